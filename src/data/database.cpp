@@ -1,0 +1,181 @@
+#include "data/database.h"
+
+#include <sqlite3.h>
+
+#include <QDir>
+#include <QFileInfo>
+
+#include "data/schema.h"
+#include "data/tallivar_error.h"
+
+namespace {
+
+int errorNumberFor(int sqliteCode) {
+    switch (sqliteCode & 0xff) {
+    case SQLITE_CORRUPT:
+    case SQLITE_NOTADB:
+        return ErrorNumber::TableCorrupted;
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+        return ErrorNumber::FileInUse;
+    case SQLITE_READONLY:
+    case SQLITE_PERM:
+    case SQLITE_FULL:
+    case SQLITE_IOERR:
+        return ErrorNumber::WriteFailed;
+    case SQLITE_CANTOPEN:
+        return ErrorNumber::FileMissing;
+    default:
+        return 0;  // an unlisted number: the error trap's SYSTEM ERROR
+    }
+}
+
+}  // namespace
+
+// ---- Statement ----
+
+Statement::Statement(Database& db, const char* sql) : db_(&db), sql_(QString::fromUtf8(sql)) {
+    const int rc = sqlite3_prepare_v2(db.handle(), sql, -1, &stmt_, nullptr);
+    if (rc != SQLITE_OK) db.fail(rc, sql_);
+}
+
+Statement::~Statement() { sqlite3_finalize(stmt_); }
+
+Statement::Statement(Statement&& other) noexcept
+    : db_(other.db_), stmt_(other.stmt_), sql_(std::move(other.sql_)) {
+    other.stmt_ = nullptr;
+}
+
+Statement& Statement::bind(int index, qint64 value) {
+    sqlite3_bind_int64(stmt_, index, value);
+    return *this;
+}
+
+Statement& Statement::bind(int index, const QString& value) {
+    const QByteArray utf8 = value.toUtf8();
+    sqlite3_bind_text(stmt_, index, utf8.constData(), static_cast<int>(utf8.size()), SQLITE_TRANSIENT);
+    return *this;
+}
+
+Statement& Statement::bind(int index, const QDate& value) {
+    if (!value.isValid()) {
+        sqlite3_bind_null(stmt_, index);
+        return *this;
+    }
+    return bind(index, value.toString(Qt::ISODate));
+}
+
+bool Statement::step() {
+    const int rc = sqlite3_step(stmt_);
+    if (rc == SQLITE_ROW) return true;
+    if (rc == SQLITE_DONE) return false;
+    db_->fail(rc, sql_);
+}
+
+void Statement::run() {
+    step();
+    reset();
+}
+
+void Statement::reset() {
+    sqlite3_reset(stmt_);
+    sqlite3_clear_bindings(stmt_);
+}
+
+qint64 Statement::integer(int column) const { return sqlite3_column_int64(stmt_, column); }
+
+QString Statement::text(int column) const {
+    const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, column));
+    return p ? QString::fromUtf8(p, sqlite3_column_bytes(stmt_, column)) : QString();
+}
+
+QDate Statement::date(int column) const {
+    if (isNull(column)) return {};
+    return QDate::fromString(text(column), Qt::ISODate);
+}
+
+bool Statement::isNull(int column) const { return sqlite3_column_type(stmt_, column) == SQLITE_NULL; }
+
+// ---- Database ----
+
+Database::Database(QString folder, sqlite3* db) : folder_(std::move(folder)), db_(db) {}
+
+Database::~Database() { sqlite3_close_v2(db_); }
+
+QString Database::filePath() const { return QDir(folder_).filePath(FileName); }
+
+std::unique_ptr<Database> Database::open(const QString& folder) {
+    const QFileInfo dir(folder);
+    if (!dir.exists() || !dir.isDir())
+        throw TallivarError(ErrorNumber::FileMissing, QStringLiteral("Folder not found: %1").arg(folder),
+                            QStringLiteral("open %1").arg(FileName));
+    const QString path = QDir(folder).filePath(FileName);
+    const QFileInfo file(path);
+    if (file.exists() ? !file.isWritable() : !dir.isWritable())
+        throw TallivarError(ErrorNumber::WriteFailed,
+                            QStringLiteral("Cannot write %1").arg(file.exists() ? path : folder),
+                            QStringLiteral("open %1").arg(FileName));
+
+    sqlite3* handle = nullptr;
+    const int rc = sqlite3_open_v2(path.toUtf8().constData(), &handle,
+                                   SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    std::unique_ptr<Database> db(new Database(QDir(folder).absolutePath(), handle));
+    if (rc != SQLITE_OK) db->fail(rc, QStringLiteral("open %1").arg(path));
+    sqlite3_busy_timeout(handle, 2000);
+    db->createSchema();
+    return db;
+}
+
+void Database::createSchema() {
+    // Reading the version is the first real read: a file that is no database fails here.
+    const int version = schemaVersion();
+    if (version == Schema::Version) return;
+    if (version > Schema::Version)
+        throw TallivarError(ErrorNumber::TableCorrupted,
+                            QStringLiteral("%1 was written by a newer version (schema %2)")
+                                .arg(filePath()).arg(version));
+    exec("PRAGMA journal_mode=WAL");
+    Transaction tx(*this);
+    for (const auto& table : Schema::tables())
+        for (const QString& sql : Schema::createStatements(table)) exec(sql.toUtf8().constData());
+    exec(QStringLiteral("PRAGMA user_version=%1").arg(Schema::Version).toUtf8().constData());
+    tx.commit();
+}
+
+int Database::schemaVersion() {
+    Statement s(*this, "PRAGMA user_version");
+    s.step();
+    return static_cast<int>(s.integer(0));
+}
+
+void Database::exec(const char* sql) {
+    char* err = nullptr;
+    const int rc = sqlite3_exec(db_, sql, nullptr, nullptr, &err);
+    sqlite3_free(err);
+    if (rc != SQLITE_OK) fail(rc, QString::fromUtf8(sql));
+}
+
+qint64 Database::rawCount(const QString& table) {
+    if (!Schema::find(table)) throw TallivarError(ErrorNumber::FileMissing, "No table " + table);
+    Statement s(*this, QStringLiteral("SELECT count(*) FROM %1").arg(table).toUtf8().constData());
+    s.step();
+    return s.integer(0);
+}
+
+void Database::fail(int code, const QString& statement) const {
+    const QString message = QStringLiteral("%1 (%2)").arg(QString::fromUtf8(sqlite3_errmsg(db_)), filePath());
+    throw TallivarError(errorNumberFor(code), message, statement);
+}
+
+// ---- Transaction ----
+
+Transaction::Transaction(Database& db) : db_(db) { db_.exec("BEGIN IMMEDIATE"); }
+
+Transaction::~Transaction() {
+    if (!done_) sqlite3_exec(db_.handle(), "ROLLBACK", nullptr, nullptr, nullptr);
+}
+
+void Transaction::commit() {
+    db_.exec("COMMIT");
+    done_ = true;
+}

@@ -1,0 +1,99 @@
+#pragma once
+
+#include <QDate>
+#include <QString>
+#include <memory>
+#include <optional>
+
+#include "data/money.h"
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+class Database;
+
+// A prepared SQL statement: bind by position (from 1), step, read columns (from 0).
+class Statement {
+public:
+    Statement(Database& db, const char* sql);
+    ~Statement();
+    Statement(Statement&& other) noexcept;
+    Statement(const Statement&) = delete;
+    Statement& operator=(const Statement&) = delete;
+
+    Statement& bind(int index, qint64 value);
+    Statement& bind(int index, int value) { return bind(index, static_cast<qint64>(value)); }
+    Statement& bind(int index, bool value) { return bind(index, static_cast<qint64>(value ? 1 : 0)); }
+    Statement& bind(int index, Money value) { return bind(index, static_cast<qint64>(value.cents())); }
+    Statement& bind(int index, const QString& value);
+    Statement& bind(int index, const QDate& value);  // an invalid date binds NULL
+
+    // Advances to the next row; false when there is none (or the statement has run).
+    bool step();
+    // Runs a statement that returns no rows, then resets it for the next use.
+    void run();
+    void reset();
+
+    qint64 integer(int column) const;
+    bool logical(int column) const { return integer(column) != 0; }
+    Money money(int column) const { return Money::fromCents(integer(column)); }
+    QString text(int column) const;
+    QDate date(int column) const;
+    bool isNull(int column) const;
+
+private:
+    Database* db_;
+    sqlite3_stmt* stmt_ = nullptr;
+    QString sql_;
+};
+
+// One tallivar.db: the tables of a folder. Opening creates the schema when the file is new.
+// Failures are thrown as TallivarError with the number the error trap expects.
+class Database {
+public:
+    ~Database();
+    Database(const Database&) = delete;
+    Database& operator=(const Database&) = delete;
+
+    static constexpr const char* FileName = "tallivar.db";
+
+    // Opens (creating when missing) the database of an existing folder.
+    static std::unique_ptr<Database> open(const QString& folder);
+
+    const QString& folder() const { return folder_; }
+    QString filePath() const;
+    int schemaVersion();
+
+    Statement prepare(const char* sql) { return Statement(*this, sql); }
+    void exec(const char* sql);
+
+    // Counts rows, the deleted ones among them.
+    qint64 rawCount(const QString& table);
+
+    sqlite3* handle() const { return db_; }
+    // Throws the SQLite error of the last call as a TallivarError.
+    [[noreturn]] void fail(int code, const QString& statement) const;
+
+private:
+    Database(QString folder, sqlite3* db);
+    void createSchema();
+
+    QString folder_;
+    sqlite3* db_;
+};
+
+// All writes that belong together: commit() makes them last, destruction without commit()
+// rolls every one of them back.
+class Transaction {
+public:
+    explicit Transaction(Database& db);
+    ~Transaction();
+    Transaction(const Transaction&) = delete;
+    Transaction& operator=(const Transaction&) = delete;
+
+    void commit();
+
+private:
+    Database& db_;
+    bool done_ = false;
+};

@@ -1,0 +1,156 @@
+#include "data/schema.h"
+
+#include <QStringList>
+
+namespace {
+
+using K = FieldKind;
+
+// A table of the suite that only clearing all data touches: a key field is all the import needs.
+TableDef suiteTable(const char* name, const char* key) {
+    return {name, {{key, K::Text, 40}}, {}};
+}
+
+std::vector<TableDef> buildTables() {
+    std::vector<TableDef> t;
+    t.push_back({"catcodes",
+                 {{"catno", K::Number, 4}, {"catcd", K::Text, 32}, {"catde", K::Text, 60},
+                  {"taxrelated", K::Text, 10}, {"inorex", K::Text, 1}, {"budgetam", K::Money, 10},
+                  {"taxinfo", K::Text, 30}, {"moneyrec", K::Logical}, {"accgrpcd", K::Number, 3},
+                  {"usercode", K::Number, 2}, {"active", K::Logical}, {"maincd", K::Logical}},
+                 {{"catno", "catno"}, {"catcd", "catcd"}}});
+    t.push_back({"catstru",
+                 {{"dadno", K::Number, 4}, {"catno", K::Number, 4}},
+                 {{"catno", "catno"}, {"DNOxCNO", "dadno, catno"}}});
+    t.push_back({"tagcodes",
+                 {{"tagnum", K::Number, 3}, {"tagcd", K::Text, 32}, {"tagde", K::Text, 40},
+                  {"active", K::Logical}},
+                 {{"tagnum", "tagnum"}, {"tagcd", "tagcd COLLATE NOCASE"}}});
+    t.push_back({"banks",
+                 {{"bankno", K::Number, 3}, {"bank_desc", K::Text, 40}, {"acctype", K::Text, 10},
+                  {"descript", K::Text, 40}, {"credlimit", K::Money, 12}, {"statbaldt", K::Date},
+                  {"statbal", K::Money, 12}, {"opbal", K::Money, 12}, {"zrostatbal", K::Money, 12},
+                  {"statdays", K::Number, 3}, {"payday", K::Number, 2}, {"days2clear", K::Number, 3},
+                  {"laststatno", K::Number, 6}, {"active", K::Logical}, {"address1", K::Text, 40},
+                  {"moneycode", K::Text, 3}, {"usercd", K::Number, 2}, {"mainbank", K::Logical},
+                  {"keepsafedt", K::Date}},
+                 {{"bankno", "bankno"}, {"bank_desc", "bank_desc COLLATE NOCASE"}}});
+    t.push_back({"bankstat",
+                 {{"bankno", K::Number, 3}, {"statno", K::Number, 6}, {"openingbal", K::Money, 12},
+                  {"complete", K::Logical}, {"statdt", K::Date}, {"statref", K::Text, 20}},
+                 {{"BXSNO", "bankno, statno"}}});
+    t.push_back({"trans",
+                 {{"transno", K::Number, 6}, {"bankno", K::Number, 3}, {"statno", K::Number, 6},
+                  {"cheqno", K::Text, 7}, {"cheqdt", K::Date}, {"effdt", K::Date},
+                  {"paidto", K::Text, 100}, {"amount", K::Money, 12}, {"xtype", K::Text, 1},
+                  {"spenton", K::Text, 30}, {"expnotes", K::Memo}, {"xferfrom", K::Number, 3},
+                  {"cleared", K::Text, 1}, {"transferec", K::Logical}, {"mthno", K::Number, 2}},
+                 {{"transno", "transno"}, {"BXSNO", "bankno, statno"}}});
+    t.push_back({"expelts",
+                 {{"transno", K::Number, 6}, {"eltno", K::Number, 2}, {"bankno", K::Number, 3},
+                  {"cheqno", K::Text, 7}, {"catno", K::Number, 4}, {"catcd", K::Text, 32},
+                  {"classcd", K::Text, 32}, {"tagnum", K::Number, 3}, {"paidto", K::Text, 100},
+                  {"spenton", K::Text, 30}, {"expnotes", K::Memo}, {"transferec", K::Logical},
+                  {"opngbalrec", K::Logical}, {"xferfrom", K::Number, 3}, {"xamount", K::Money, 12},
+                  {"xfrbankno", K::Number, 3}},
+                 {{"BankxCheq", "bankno, cheqno"}, {"transno", "transno, eltno"}}});
+    t.push_back({"tags",
+                 {{"transno", K::Number, 6}, {"eltno", K::Number, 2}, {"tagnum", K::Number, 3}},
+                 {{"TXE", "transno, eltno"}}});
+    t.push_back({"syspaths", {{"userpath1", K::Text, 254}, {"UGlocpath", K::Text, 254}}, {}});
+    t.push_back({"seqnumbs", {{"seqname", K::Text, 20}, {"seqno", K::Number, 10}}, {{"seqname", "seqname"}}});
+    t.push_back({"errfile",
+                 {{"progna", K::Text, 10}, {"program", K::Text, 10}, {"errnum", K::Number, 6},
+                  {"ermesage", K::Text, 100}, {"linenumb", K::Number, 8}, {"progcode", K::Text, 100},
+                  {"progproc", K::Text, 60}, {"errdate", K::Date}, {"errtime", K::Text, 8}},
+                 {}});
+    t.push_back({"errlog",
+                 {{"erprog", K::Text, 10}, {"snippet", K::Text, 60}, {"ercode", K::Text, 200},
+                  {"ermess", K::Text, 254}, {"statmsg", K::Text, 254}, {"errorno", K::Number, 6},
+                  {"erline", K::Number, 8}, {"usercode", K::Number, 2}, {"xdate", K::Date},
+                  {"xtime", K::Text, 8}},
+                 {}});
+    // Tables of other programs of the suite; clearing all data empties them.
+    t.push_back(suiteTable("myexgrps", "grpcd"));
+    t.push_back(suiteTable("translog", "transno"));
+    t.push_back(suiteTable("accgrps", "accgrpcd"));
+    t.push_back(suiteTable("bankgrps", "grpcd"));
+    t.push_back(suiteTable("mybkgrps", "grpcd"));
+    t.push_back(suiteTable("catsxags", "catno"));
+    t.push_back(suiteTable("expgrps", "grpcd"));
+    t.push_back(suiteTable("lodgment", "lodgeno"));
+    t.push_back(suiteTable("PANDLOSS", "plcode"));
+    t.push_back(suiteTable("TAXYEARS", "taxyear"));
+    t.push_back(suiteTable("PLheads", "plhead"));
+    t.push_back(suiteTable("PLtrans", "transno"));
+    t.push_back(suiteTable("SREPheds", "repcode"));
+    t.push_back(suiteTable("SREPdets", "repcode"));
+    t.push_back(suiteTable("STorders", "stono"));
+    t.push_back(suiteTable("SUPPlier", "suppcode"));
+    t.push_back(suiteTable("SUPPinvs", "invno"));
+    t.push_back(suiteTable("SUPPxCDS", "suppcode"));
+    t.push_back(suiteTable("wsecuser", "usercd"));
+    return t;
+}
+
+QString columnDefinition(const FieldDef& f) {
+    switch (f.kind) {
+    case K::Text:
+    case K::Memo:
+        return QStringLiteral("%1 TEXT NOT NULL DEFAULT ''").arg(f.name);
+    case K::Number:
+    case K::Money:
+    case K::Logical:
+        return QStringLiteral("%1 INTEGER NOT NULL DEFAULT 0").arg(f.name);
+    case K::Date:
+        return QStringLiteral("%1 TEXT").arg(f.name);
+    }
+    return {};
+}
+
+}  // namespace
+
+namespace Schema {
+
+const std::vector<TableDef>& tables() {
+    static const std::vector<TableDef> all = buildTables();
+    return all;
+}
+
+const TableDef* find(const QString& name) {
+    for (const auto& t : tables())
+        if (name.compare(QLatin1String(t.name), Qt::CaseInsensitive) == 0) return &t;
+    return nullptr;
+}
+
+const std::vector<QString>& zapOpenOrder() {
+    static const std::vector<QString> order = {
+        "catcodes", "catstru",  "banks",    "bankstat", "trans",    "expelts",  "tags",
+        "tagcodes", "myexgrps", "errfile",  "translog", "accgrps",  "bankgrps", "mybkgrps",
+        "catsxags", "expgrps",  "lodgment", "PANDLOSS", "TAXYEARS", "PLheads",  "PLtrans",
+        "SREPheds", "SREPdets", "STorders", "SUPPlier", "SUPPinvs", "SUPPxCDS", "wsecuser"};
+    return order;
+}
+
+const std::vector<QString>& zapEmptyOrder() {
+    static const std::vector<QString> order = {
+        "accgrps",  "bankgrps", "mybkgrps", "myexgrps", "catsxags", "lodgment", "PANDLOSS",
+        "PLheads",  "PLtrans",  "SREPheds", "SREPdets", "STorders", "SUPPlier", "SUPPinvs",
+        "SUPPxCDS", "TAXYEARS", "wsecuser", "translog", "errfile",  "expgrps",  "catcodes",
+        "catstru",  "banks",    "bankstat", "trans",    "expelts",  "tags",     "tagcodes"};
+    return order;
+}
+
+QStringList createStatements(const TableDef& table) {
+    QStringList columns{QStringLiteral("recno INTEGER PRIMARY KEY"),
+                        QStringLiteral("deleted INTEGER NOT NULL DEFAULT 0")};
+    for (const auto& f : table.fields) columns << columnDefinition(f);
+    QStringList out;
+    out << QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (%2)").arg(table.name, columns.join(", "));
+    for (const auto& ix : table.indexes)
+        out << QStringLiteral("CREATE INDEX IF NOT EXISTS %1_%2 ON %1 (%3)")
+                   .arg(table.name, ix.tag, ix.columns);
+    return out;
+}
+
+}  // namespace Schema

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QString>
+#include <vector>
+
+// The stored form of a field: text without trailing padding, money as integer cents,
+// dates as YYYY-MM-DD (NULL when empty), logicals as 0/1.
+enum class FieldKind { Text, Memo, Number, Money, Date, Logical };
+
+struct FieldDef {
+    const char* name;
+    FieldKind kind;
+    int width = 0;  // maximum length of a text, digits of a number; 0 when not fixed
+};
+
+struct IndexDef {
+    const char* tag;      // the index tag's name
+    const char* columns;  // SQL column list of the key
+};
+
+struct TableDef {
+    const char* name;
+    std::vector<FieldDef> fields;
+    std::vector<IndexDef> indexes;
+};
+
+namespace Schema {
+// Raised whenever the table layout changes; stored in PRAGMA user_version.
+constexpr int Version = 1;
+
+// Every table a tallivar.db holds. The same layout serves the data folder and the program
+// folder, so that when the data folder is the core data folder the two files are one.
+const std::vector<TableDef>& tables();
+const TableDef* find(const QString& name);
+
+// The tables that clearing all data empties, in the order they are opened.
+const std::vector<QString>& zapOpenOrder();
+// ...and in the order they are emptied.
+const std::vector<QString>& zapEmptyOrder();
+
+// CREATE statements for one table and its indexes.
+QStringList createStatements(const TableDef& table);
+}  // namespace Schema

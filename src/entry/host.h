@@ -1,0 +1,63 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+// The run-wide values that the suite's host program keeps for the programs it starts.
+// Read from host.ini in the program folder, overridable on the command line; the values that
+// are kept between runs are written back by save().
+struct Host {
+    QString programFolder;  // absolute; holds host.ini and the run-wide tables
+
+    QString fipath = QStringLiteral("./");  // data folder; "./" (or ".\") is the core data folder
+    QString datefmt = QStringLiteral("BRITISH");
+    int dbUsercd = 1;  // rights code; 1 is the System Administrator
+    int puusercd = 1;  // user number: key of saved geometry and preferences
+    bool pShowBalloons = true;
+    bool usepredict = false;
+    bool PA_altlang = false;
+    bool puShowflag = false;
+    int eflag = 0;
+    int oflag = 0;
+    QString puVersText = QStringLiteral("Version");
+    QString puUserGuid = QStringLiteral("R");  // "R" on-line, "L" local
+    QString ugRemPath;
+    QString ugLocPath;
+    bool meridoguy = false;
+    bool punagger = false;
+    int punagcount = 0;
+    bool puchgfont = false;
+    int pufontsize = 9;
+    QString puuserfont;
+    bool pufontbold = false;
+    QString sysissue;
+    QStringList pfrms;  // open-form registry, row 1 the main form
+    std::optional<bool> windowshade;
+    std::optional<int> pudoshutcode;
+    QString comonpath = QStringLiteral("./");
+    int pu419S01A = 1;
+    int pu419S02A = 1;
+    QString supportSite = QStringLiteral("support@tallivar.example");
+
+    // Created by the program itself (when absent) and kept for the host's run.
+    std::optional<int> puQIFfiletype;
+    QString progname;
+    bool getoutprog = false;
+
+    // The data folder as an absolute path.
+    QString dataFolder() const;
+    // fipath names the core data folder (compared inexactly: any path beginning with ".\" or "./").
+    bool isCoreDataFolder() const;
+    // The common folder that holds the error log errlog.
+    QString commonFolder() const;
+
+    QString iniPath() const;
+    // Reads host.ini of the folder, creating the folder and a fresh host.ini when missing.
+    static Host load(const QString& programFolder);
+    // Writes back every value (host.ini keeps the remembered positions between runs).
+    void save() const;
+};
+
+// The program folder: --home, else TALLIVAR_HOME, else the user's application data folder.
+QString resolveProgramFolder(const QString& homeOption);

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <optional>
+
+// The icon kinds of a message box. Question is the question mark with OK, the most common
+// kind, also used for plain information.
+enum class Icon { Question, Information, Exclamation };
+
+struct Message {
+    QString title;
+    QString text;  // lines joined by "\n"
+    Icon icon = Icon::Question;
+    int autoCloseMs = 0;  // 0: stays until the person closes it
+};
+
+// A read-only view of a table for the browse window: no editing, adding or deleting.
+struct BrowseTable {
+    QString title;
+    QStringList columns;
+    int rowCount = 0;
+    std::function<QString(int row, int column)> cell;
+    int currentRow = 0;  // the row the window opens on; rowCount means past the last row
+    int columnChars = 0; // characters a column shows at a time (0: no limit)
+};
+
+// The only way the screen models speak to the person. The Qt screens, the console and the
+// tests each answer it in their own way.
+class Dialogs {
+public:
+    virtual ~Dialogs() = default;
+    virtual void message(const Message& m) = 0;
+    // Yes/No with the question mark, No the default; true means Yes.
+    virtual bool ask(const Message& m) = 0;
+    // The open-file dialog; an empty folder means no starting folder and no pattern.
+    // Empty when the person cancels.
+    virtual std::optional<QString> chooseFile(const QString& folder, const QString& pattern) = 0;
+    // Waits until the person closes the window.
+    virtual void browse(const BrowseTable& table) = 0;
+    // A wait message that goes away by itself.
+    virtual void wait(const QString& text, int ms) = 0;
+};

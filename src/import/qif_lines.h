@@ -1,0 +1,69 @@
+#pragma once
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QString>
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+// The QIF line table qifdata: one row per line of the file, row numbers from 1 equal to the
+// file's line numbers. Blank rows are marked deleted and keep their numbers; every reader
+// passes over them. A row holds at most MaxChars characters; trailing spaces are not kept.
+//
+// The text is kept as one UTF-8 buffer with an index of rows, so that a file of a hundred
+// megabytes costs little more than its own size.
+class QifLines {
+public:
+    static constexpr int MaxChars = 254;
+
+    struct ReadResult {
+        std::optional<QifLines> lines;
+        QString error;  // why the file could not be read, when lines is empty
+    };
+
+    // Reads a file as bytes: valid UTF-8 (with or without a byte-order mark) is UTF-8, anything
+    // else is Windows-1252. CR LF, LF and CR each end a line.
+    static ReadResult readFile(const QString& path);
+    static QifLines fromBytes(QByteArray bytes);
+
+    // Rows, blank ones included; row numbers run from 1 to rowCount().
+    int rowCount() const { return static_cast<int>(rows_.size()); }
+    bool isDeleted(int row) const { return rows_[row - 1].deleted; }
+    // The file held a NUL byte: it is binary, not text.
+    bool hasNulByte() const { return hasNul_; }
+
+    // The row's text (qdata without its padding).
+    QString text(int row) const { return QString::fromUtf8(bytes(row)); }
+    QByteArrayView bytes(int row) const {
+        const Row& r = rows_[row - 1];
+        return QByteArrayView(buffer_.constData() + r.start, r.length);
+    }
+    // First character of the row's text, 0 for an empty row (fast path for readers).
+    char firstByte(int row) const {
+        const Row& r = rows_[row - 1];
+        return r.length ? buffer_[r.start] : '\0';
+    }
+
+    // The first live row at or after `row`; rowCount() + 1 when there is none.
+    int nextLive(int row) const;
+    int firstLive() const { return nextLive(1); }
+    bool hasLiveRows() const { return firstLive() <= rowCount(); }
+
+    // Rewrites one row (cut to MaxChars characters, trailing spaces dropped).
+    void setText(int row, const QString& text);
+    // Replaces single ASCII bytes of a row in place (the caller keeps the row's length).
+    void replaceByte(int row, int byteIndex, char c);
+
+private:
+    struct Row {
+        std::uint32_t start;
+        std::uint16_t length;
+        bool deleted;
+    };
+    void indexRows(qsizetype from);
+
+    QByteArray buffer_;
+    std::vector<Row> rows_;
+    bool hasNul_ = false;
+};

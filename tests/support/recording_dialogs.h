@@ -1,0 +1,61 @@
+#pragma once
+
+#include <QStringList>
+#include <deque>
+#include <optional>
+#include <vector>
+
+#include "import/dialogs.h"
+
+// Answers the screen models from a script and keeps everything they showed, for assertions.
+class RecordingDialogs : public Dialogs {
+public:
+    struct Asked {
+        Message message;
+        bool answer;
+    };
+
+    std::vector<Message> messages;   // every message() call, in order
+    std::vector<Asked> questions;    // every ask() call with the answer given
+    std::vector<BrowseTable> browsed;
+    QStringList waits;
+    QStringList fileDialogFolders;   // the folder each chooseFile() opened in
+    QStringList fileDialogPatterns;
+
+    std::deque<bool> answers;                    // next answers to ask(); No when empty
+    std::deque<std::optional<QString>> files;    // next answers to chooseFile(); cancel when empty
+
+    void message(const Message& m) override { messages.push_back(m); }
+    bool ask(const Message& m) override {
+        bool a = false;
+        if (!answers.empty()) {
+            a = answers.front();
+            answers.pop_front();
+        }
+        questions.push_back({m, a});
+        return a;
+    }
+    std::optional<QString> chooseFile(const QString& folder, const QString& pattern) override {
+        fileDialogFolders << folder;
+        fileDialogPatterns << pattern;
+        if (files.empty()) return std::nullopt;
+        auto f = files.front();
+        files.pop_front();
+        return f;
+    }
+    void browse(const BrowseTable& t) override { browsed.push_back(t); }
+    void wait(const QString& text, int) override { waits << text; }
+
+    QStringList texts() const {
+        QStringList out;
+        for (const auto& m : messages) out << m.text;
+        return out;
+    }
+    const Message& last() const { return messages.back(); }
+    void clear() {
+        messages.clear();
+        questions.clear();
+        browsed.clear();
+        waits.clear();
+    }
+};
