@@ -17,13 +17,9 @@ class QifLines {
 public:
     static constexpr int MaxChars = 254;
 
-    struct ReadResult {
-        std::optional<QifLines> lines;
-        QString error;  // why the file could not be read, when lines is empty
-    };
-
     // Reads a file as bytes: valid UTF-8 (with or without a byte-order mark) is UTF-8, anything
     // else is Windows-1252. CR LF, LF and CR each end a line.
+    struct ReadResult;
     static ReadResult readFile(const QString& path);
     static QifLines fromBytes(QByteArray bytes);
 
@@ -66,4 +62,9 @@ private:
     QByteArray buffer_;
     std::vector<Row> rows_;
     bool hasNul_ = false;
+};
+
+struct QifLines::ReadResult {
+    std::optional<QifLines> lines;
+    QString error;  // why the file could not be read, when lines is empty
 };

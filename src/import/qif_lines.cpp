@@ -1,0 +1,121 @@
+#include "import/qif_lines.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <cstring>
+#include <limits>
+
+namespace {
+
+// Windows-1252 differs from Latin-1 only in 0x80..0x9F. The five bytes it leaves undefined
+// keep their C1 code points, so no byte of the file is lost.
+constexpr char16_t Cp1252High[32] = {
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+
+QByteArray windows1252ToUtf8(const QByteArray& in) {
+    QString text(in.size(), Qt::Uninitialized);
+    char16_t* out = reinterpret_cast<char16_t*>(text.data());
+    for (qsizetype i = 0; i < in.size(); ++i) {
+        const auto b = static_cast<unsigned char>(in[i]);
+        out[i] = (b >= 0x80 && b < 0xA0) ? Cp1252High[b - 0x80] : char16_t(b);
+    }
+    return text.toUtf8();
+}
+
+bool isUtf8Continuation(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
+
+// Byte length of the first `maxChars` characters of a UTF-8 run.
+qsizetype utf8PrefixBytes(const char* p, qsizetype len, int maxChars) {
+    if (len <= maxChars) return len;  // never more characters than bytes
+    int chars = 0;
+    for (qsizetype i = 0; i < len; ++i) {
+        if (!isUtf8Continuation(p[i]) && chars++ == maxChars) return i;
+    }
+    return len;
+}
+
+bool isBlank(const char* p, qsizetype len) {
+    for (qsizetype i = 0; i < len; ++i)
+        if (p[i] != ' ' && p[i] != '\t') return false;
+    return true;
+}
+
+}  // namespace
+
+QifLines::ReadResult QifLines::readFile(const QString& path) {
+    const QFileInfo info(path);
+    if (!info.exists()) return {std::nullopt, QStringLiteral("The file %1 does not exist").arg(path)};
+    if (info.isDir()) return {std::nullopt, QStringLiteral("%1 is a folder, not a file").arg(path)};
+    if (info.size() >= std::numeric_limits<std::uint32_t>::max())
+        return {std::nullopt, QStringLiteral("The file %1 is too large to import").arg(path)};
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {std::nullopt, QStringLiteral("The file %1 cannot be read: %2").arg(path, file.errorString())};
+    QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        return {std::nullopt, QStringLiteral("The file %1 cannot be read: %2").arg(path, file.errorString())};
+    return {fromBytes(std::move(bytes)), {}};
+}
+
+QifLines QifLines::fromBytes(QByteArray bytes) {
+    QifLines lines;
+    lines.hasNul_ = std::memchr(bytes.constData(), 0, bytes.size()) != nullptr;
+    qsizetype from = 0;
+    if (QByteArrayView(bytes).isValidUtf8()) {
+        if (bytes.startsWith("\xEF\xBB\xBF")) from = 3;
+        lines.buffer_ = std::move(bytes);
+    } else {
+        lines.buffer_ = windows1252ToUtf8(bytes);
+    }
+    lines.indexRows(from);
+    return lines;
+}
+
+void QifLines::indexRows(qsizetype from) {
+    const char* data = buffer_.constData();
+    const qsizetype size = buffer_.size();
+    rows_.reserve(static_cast<size_t>(size / 12) + 1);
+    qsizetype pos = from;
+    while (pos < size) {
+        const char* start = data + pos;
+        const void* cr = std::memchr(start, '\r', size - pos);
+        const void* lf = std::memchr(start, '\n', size - pos);
+        const char* end = data + size;
+        if (cr && (!lf || cr < lf)) end = static_cast<const char*>(cr);
+        else if (lf) end = static_cast<const char*>(lf);
+        qsizetype len = end - start;
+        len = utf8PrefixBytes(start, len, MaxChars);
+        while (len > 0 && start[len - 1] == ' ') --len;
+        rows_.push_back({static_cast<std::uint32_t>(pos), static_cast<std::uint16_t>(len), isBlank(start, len)});
+        pos = end - data;
+        if (pos < size) pos += (data[pos] == '\r' && pos + 1 < size && data[pos + 1] == '\n') ? 2 : 1;
+    }
+}
+
+int QifLines::nextLive(int row) const {
+    const int n = rowCount();
+    while (row <= n && rows_[row - 1].deleted) ++row;
+    return row;
+}
+
+void QifLines::setText(int row, const QString& text) {
+    QByteArray utf8 = text.toUtf8();
+    qsizetype len = utf8PrefixBytes(utf8.constData(), utf8.size(), MaxChars);
+    while (len > 0 && utf8[len - 1] == ' ') --len;
+    Row& r = rows_[row - 1];
+    if (len <= r.length) {
+        std::memcpy(buffer_.data() + r.start, utf8.constData(), len);
+    } else {
+        r.start = static_cast<std::uint32_t>(buffer_.size());
+        buffer_.append(utf8.constData(), len);
+    }
+    r.length = static_cast<std::uint16_t>(len);
+    r.deleted = isBlank(buffer_.constData() + r.start, len);
+}
+
+void QifLines::replaceByte(int row, int byteIndex, char c) {
+    Row& r = rows_[row - 1];
+    if (byteIndex >= 0 && byteIndex < r.length) buffer_[r.start + byteIndex] = c;
+}
