@@ -11,12 +11,12 @@
 struct CatCode {
     qint64 recno = 0;
     int catno = 0;
-    QString catcd;
-    QString catde;
-    QString taxrelated;
-    QString inorex;
-    Money budgetam;
-    QString taxinfo;
+    QString catcd{};
+    QString catde{};
+    QString taxrelated{};
+    QString inorex{};
+    Money budgetam{};
+    QString taxinfo{};
     bool moneyrec = false;
     int accgrpcd = 0;
     int usercode = 0;
@@ -33,42 +33,42 @@ struct CatStru {
 struct TagCode {
     qint64 recno = 0;
     int tagnum = 0;
-    QString tagcd;
-    QString tagde;
+    QString tagcd{};
+    QString tagde{};
     bool active = false;
 };
 
 struct Bank {
     qint64 recno = 0;
     int bankno = 0;
-    QString bank_desc;
-    QString acctype;
-    QString descript;
-    Money credlimit;
-    QDate statbaldt;
-    Money statbal;
-    Money opbal;
-    Money zrostatbal;
+    QString bank_desc{};
+    QString acctype{};
+    QString descript{};
+    Money credlimit{};
+    QDate statbaldt{};
+    Money statbal{};
+    Money opbal{};
+    Money zrostatbal{};
     int statdays = 0;
     int payday = 0;
     int days2clear = 0;
     int laststatno = 0;
     bool active = false;
-    QString address1;
-    QString moneycode;
+    QString address1{};
+    QString moneycode{};
     int usercd = 0;
     bool mainbank = false;
-    QDate keepsafedt;
+    QDate keepsafedt{};
 };
 
 struct BankStat {
     qint64 recno = 0;
     int bankno = 0;
     int statno = 0;
-    Money openingbal;
+    Money openingbal{};
     bool complete = false;
-    QDate statdt;
-    QString statref;
+    QDate statdt{};
+    QString statref{};
 };
 
 struct Trans {
@@ -76,16 +76,16 @@ struct Trans {
     int transno = 0;
     int bankno = 0;
     int statno = 0;
-    QString cheqno;
-    QDate cheqdt;
-    QDate effdt;
-    QString paidto;
-    Money amount;
-    QString xtype;
-    QString spenton;
-    QString expnotes;
+    QString cheqno{};
+    QDate cheqdt{};
+    QDate effdt{};
+    QString paidto{};
+    Money amount{};
+    QString xtype{};
+    QString spenton{};
+    QString expnotes{};
     int xferfrom = 0;
-    QString cleared;
+    QString cleared{};
     bool transferec = false;
     int mthno = 0;
 };
@@ -95,18 +95,18 @@ struct ExpElt {
     int transno = 0;
     int eltno = 0;
     int bankno = 0;
-    QString cheqno;
+    QString cheqno{};
     int catno = 0;
-    QString catcd;
-    QString classcd;
+    QString catcd{};
+    QString classcd{};
     int tagnum = 0;
-    QString paidto;
-    QString spenton;
-    QString expnotes;
+    QString paidto{};
+    QString spenton{};
+    QString expnotes{};
     bool transferec = false;
     bool opngbalrec = false;
     int xferfrom = 0;
-    Money xamount;
+    Money xamount{};
     int xfrbankno = 0;
 };
 

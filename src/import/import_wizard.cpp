@@ -11,6 +11,8 @@
 #include "import/qif_viewer.h"
 #include "data/syspaths.h"
 #include "import/version.h"
+#include "services/error_messages.h"
+#include "services/error_trap.h"
 
 namespace {
 
@@ -25,7 +27,20 @@ QString accessDeniedText() {
 
 }  // namespace
 
-ImportWizard::ImportWizard(Host& host, Dialogs& dialogs) : host_(host), dialogs_(dialogs) { declareControls(); }
+ImportWizard::ImportWizard(Host& host, Dialogs& dialogs) : host_(host), dialogs_(dialogs) {
+    declareControls();
+    ErrorTrapSetup setup;
+    setup.programFolder = host_.programFolder;
+    setup.commonFolder = host_.commonFolder();
+    setup.supportSite = host_.supportSite;
+    setup.closeAll = [this] { closeTables(); };
+    setup.quit = [this] {
+        closed_ = true;
+        emit quitRequested();
+    };
+    setup.closeScreens = [this] { emit closeRequested(); };
+    trap_ = std::make_unique<ErrorTrap>(dialogs_, setup);
+}
 
 ImportWizard::~ImportWizard() { closeTables(); }
 
@@ -97,9 +112,12 @@ void ImportWizard::declareControls() {
 
 void ImportWizard::load() {
     closeTables();
+    // The handlers are set and cleared again: the tables open under the default handling.
+    trap_->escapeHook().install({QStringLiteral("etrap"), [] {}});
     host_.progname = QStringLiteral("BS419");
-    // The program error trap is not in force while the tables are opened.
-    errorTrapInForce_ = false;
+    trap_->setonerror(host_.progname);
+    trap_->errorHook().clear();
+    trap_->escapeHook().clear();
     const QString folder = host_.dataFolder();
     db_ = Database::open(folder);
     holds_ = std::make_unique<TableHolds>(db_->folder());
@@ -128,6 +146,22 @@ void ImportWizard::open() {
     state_.setValue("chkBalloons", host_.pShowBalloons ? 1 : 0);
     state_.setVisible("lbImage", false);
     state_.setVisible("FLAG", host_.puShowflag && (props_.altlang ? host_.oflag : host_.eflag) != 0);
+}
+
+bool ImportWizard::errorTrapInForce() const {
+    const auto* h = trap_->errorHook().installed();
+    return h && h->name == QLatin1String("errtrapa");
+}
+
+void ImportWizard::reportLoadFailure(const TallivarError& e) {
+    if (e.number() == ErrorNumber::FileInUse) {
+        closeTables();
+        dialogs_.message({ErrorMessages::Title, ErrorMessages::errtrapaText(e.number()), Icon::Exclamation});
+        closed_ = true;
+        emit quitRequested();
+        return;
+    }
+    trap_->errtrapa(host_.progname.isEmpty() ? QStringLiteral("BS419") : host_.progname, e);
 }
 
 QString ImportWizard::caption() const { return QStringLiteral("Import Quicken Data - BS419S01") + versionSuffix(); }
@@ -162,8 +196,10 @@ bool ImportWizard::isAdministrator() {
 std::optional<QString> ImportWizard::chooseQifFile() {
     const QString remembered = Syspaths(host_.programFolder).userpath1().trimmed();
     if (!remembered.isEmpty() && QFileInfo(remembered).isDir()) {
+        // Cancelling the dialog must raise nothing; afterwards errtrapa is in force for the run.
+        trap_->errorHook().install(ErrorTrap::etrapHandler());
         auto file = dialogs_.chooseFile(remembered, QStringLiteral("*.QIF"));
-        errorTrapInForce_ = true;  // from here on, unexpected errors go to the program error trap
+        trap_->setonerror(host_.progname);
         return file;
     }
     return dialogs_.chooseFile(QString(), QString());

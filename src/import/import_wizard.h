@@ -17,13 +17,15 @@ class Dialogs;
 class Database;
 class Bookkeeping;
 class TableHolds;
+class ErrorTrap;
+class TallivarError;
 
 // One row of the target-account list bks.
 struct BksRow {
-    QString text;            // what BKSx shows
+    QString text{};          // what BKSx shows
     int qifBanksRow = 0;     // row in qifBANKS, or initno
     int bankno = 0;          // account number, or initno
-    QString existing;        // existing flag as the list keeps it
+    QString existing{};      // existing flag as the list keeps it
     qint64 banksRecno = 0;   // row in banks, initno or 0 when none
 };
 
@@ -97,8 +99,13 @@ public:
     StagingWorkspace& workspace() { return workspace_; }
     const QifLines* qifdata() const { return qifdata_ ? &*qifdata_ : nullptr; }
     QifSource source() const { return static_cast<QifSource>(state_.value("OG1")); }
-    // True once the program error trap is in force (after a file chosen from the remembered folder).
-    bool errorTrapInForce() const { return errorTrapInForce_; }
+    // The run-wide error trap; every event handler runs inside errorTrap().guarded(...).
+    ErrorTrap& errorTrap() { return *trap_; }
+    // True once the program error trap errtrapa is in force (after a file chosen from the remembered folder).
+    bool errorTrapInForce() const;
+    // Reports a failure of load() and ends the program: files in use get their message and
+    // nothing is written; any other failure goes through errtrapa.
+    void reportLoadFailure(const TallivarError& e);
     bool isClosed() const { return closed_; }
     // The row of bks that BKSx shows selected (from 1).
     int selectedBksRow() const { return state_.value("BKSx"); }
@@ -133,6 +140,8 @@ public:
 signals:
     // The model ended the screen (Close, or No to another file): the window must close.
     void closeRequested();
+    // The error trap ended the application: every screen must close, the program ends.
+    void quitRequested();
     // The account list bks changed: BKSx must be refilled.
     void accountListChanged();
 
@@ -155,6 +164,6 @@ private:
     std::unique_ptr<TableHolds> holds_;
     StagingWorkspace workspace_;
     std::optional<QifLines> qifdata_;
-    bool errorTrapInForce_ = false;
+    std::unique_ptr<ErrorTrap> trap_;
     bool closed_ = false;
 };

@@ -18,77 +18,77 @@ class Bookkeeping;
 struct QifClass {
     bool existing = false;
     int tagnum = 0;
-    QString tagcd;
-    QString tagde;
+    QString tagcd{};
+    QString tagde{};
 };
 
 struct QifCat {
     bool existing = false;
     int dadno = 0;
     int catno = 0;
-    QString ucatcds;  // path key, 192 characters
-    QString dadcd;
-    QString catcd;
-    QString catde;
-    QString taxrelated;
-    QString inorex;
-    Money budgetam;
-    QString taxinfo;
+    QString ucatcds{};  // path key, 192 characters
+    QString dadcd{};
+    QString catcd{};
+    QString catde{};
+    QString taxrelated{};
+    QString inorex{};
+    Money budgetam{};
+    QString taxinfo{};
     bool moneyrec = false;
 };
 
 struct QifBank {
     int bankno = 0;
-    QString bank_desc;
-    QString acctype;
-    QString descript;
-    Money credlimit;
-    QDate statbaldt;
-    Money statbal;
-    Money opbal;
+    QString bank_desc{};
+    QString acctype{};
+    QString descript{};
+    Money credlimit{};
+    QDate statbaldt{};
+    Money statbal{};
+    Money opbal{};
     bool existing = false;
     qint64 bankrecno = 0;  // record number in banks; 0 while only staged
 };
 
 struct NewTran {
     int transno = 0;
-    QString cdate;
-    QString paidto;
-    QString desc2;
-    Money AMOUNT;
+    QString cdate{};
+    QString paidto{};
+    QString desc2{};
+    Money AMOUNT{};
     int bankno = 0;
     int statno = 0;
-    QDate cheqdt;
-    QString cheqno;
-    QString spenton;
-    QString expnotes;
+    QDate cheqdt{};
+    QString cheqno{};
+    QString spenton{};
+    QString expnotes{};
     int xferfrom = 0;
-    QString cleared;
-    QString xType;
-    QDate effdt;
+    QString cleared{};
+    QString xType{};
+    QDate effdt{};
     bool doit = false;
     int beginrec = 0;
     bool transferec = false;
     bool opngbalrec = false;
     bool wasanOBrec = false;
     bool plusminus = false;
-    QString delflag;
+    QString delflag{};
 };
 
 struct NewElt {
     int transno = 0;
     int eltno = 0;
     int bankno = 0;
-    QString cheqno;
+    QString cheqno{};
     int catno = 0;
-    QString catcd;
-    QString classcd;
+    QString catcd{};
+    QString classcd{};
     int xferfrom = 0;
     int tagnum = 0;
-    QString paidto;
-    Money AMOUNT;
-    QString spenton;
-    QString expnotes;
+    QString paidto{};
+    Money AMOUNT{};
+    QString spenton{};
+    QString expnotes{};
     bool transferec = false;
     bool opngbalrec = false;
 };
@@ -100,9 +100,9 @@ struct NewTag {
 };
 
 struct WkDadRec {
-    QString ucatcds;
-    QString dadcd;
-    QString catcd;
+    QString ucatcds{};
+    QString dadcd{};
+    QString catcd{};
     int recnum = 0;  // row number in qifcats
 };
 
