@@ -98,6 +98,7 @@ public:
     Database& database() { return *db_; }
     StagingWorkspace& workspace() { return workspace_; }
     const QifLines* qifdata() const { return qifdata_ ? &*qifdata_ : nullptr; }
+    QifLines* qifdata() { return qifdata_ ? &*qifdata_ : nullptr; }
     QifSource source() const { return static_cast<QifSource>(state_.value("OG1")); }
     // The run-wide error trap; every event handler runs inside errorTrap().guarded(...).
     ErrorTrap& errorTrap() { return *trap_; }
