@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "data/database.h"
+#include "data/schema.h"
 #include "data/tallivar_error.h"
 #include "import/version.h"
 
@@ -28,6 +29,9 @@ int runInit(const ParsedCommand& c) {
         printOut(QStringLiteral("Data folder:    %1 (%2)%3")
                      .arg(data, bookkeeping->filePath(),
                           host.isCoreDataFolder() ? QStringLiteral(", the core data folder") : QString()));
+        printOut(QStringLiteral("Tables of the data folder (rows):"));
+        for (const TableDef& t : Schema::tables())
+            printOut(QStringLiteral("  %1 %2").arg(QString::fromLatin1(t.name), -10).arg(bookkeeping->rawCount(t.name)));
     } catch (const TallivarError& e) {
         printErr(QStringLiteral("Error %1: %2").arg(e.number()).arg(e.message()));
         return ExitCode::Unexpected;

@@ -1,0 +1,23 @@
+#pragma once
+
+// The handlers of steps 2 to 4 of the main screen, each in the file of its step. The main
+// screen model calls them from its buttons; one step starts the next by itself where a file
+// lacks a list (no category list: the class scan; no class list: the account scan).
+
+class ImportWizard;
+
+// Step 2: "Categories" (cmdCAT), its "Import" (cmdImportCA) and "Show Categories" (cmdShowCats).
+void runCategoriesStep(ImportWizard& w);
+void importCategories(ImportWizard& w);
+void showCategories(ImportWizard& w);
+
+// Step 3: "Classes" (cmdCLS), its "Import" (cmdImportCLS) and "Show Classes" (cmdShowCLS).
+void runClassesStep(ImportWizard& w);
+void importClasses(ImportWizard& w);
+void showClasses(ImportWizard& w);
+
+// Step 4: "Accounts" (cmdAccount), its "Import" (cmdImportBK), and the person picking a row of
+// the target-account list BKSx (its InteractiveChange; row counts from 1).
+void runAccountsStep(ImportWizard& w);
+void importAccounts(ImportWizard& w);
+void accountPicked(ImportWizard& w, int row);
