@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <algorithm>
 #include <cstring>
 #include <limits>
 
@@ -14,14 +15,29 @@ constexpr char16_t Cp1252High[32] = {
     0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
     0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
 
-QByteArray windows1252ToUtf8(const QByteArray& in) {
-    QString text(in.size(), Qt::Uninitialized);
-    char16_t* out = reinterpret_cast<char16_t*>(text.data());
-    for (qsizetype i = 0; i < in.size(); ++i) {
-        const auto b = static_cast<unsigned char>(in[i]);
-        out[i] = (b >= 0x80 && b < 0xA0) ? Cp1252High[b - 0x80] : char16_t(b);
+void appendUtf8(QByteArray& out, char16_t c) {
+    if (c < 0x80) {
+        out.append(static_cast<char>(c));
+    } else if (c < 0x800) {
+        out.append(static_cast<char>(0xC0 | (c >> 6)));
+        out.append(static_cast<char>(0x80 | (c & 0x3F)));
+    } else {
+        out.append(static_cast<char>(0xE0 | (c >> 12)));
+        out.append(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+        out.append(static_cast<char>(0x80 | (c & 0x3F)));
     }
-    return text.toUtf8();
+}
+
+// Straight from bytes to UTF-8, so a large file is never held as UTF-16 as well.
+QByteArray windows1252ToUtf8(const QByteArray& in) {
+    QByteArray out;
+    out.reserve(in.size() + in.size() / 16);
+    for (const char ch : in) {
+        const auto b = static_cast<unsigned char>(ch);
+        if (b < 0x80) out.append(ch);
+        else appendUtf8(out, (b < 0xA0) ? Cp1252High[b - 0x80] : char16_t(b));
+    }
+    return out;
 }
 
 bool isUtf8Continuation(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
@@ -73,23 +89,54 @@ QifLines QifLines::fromBytes(QByteArray bytes) {
     return lines;
 }
 
+namespace {
+
+// Where the next line ends: the nearer of the next CR and the next LF. Both are searched once
+// and kept, so a file with only one kind of line end is still read in one pass.
+class LineEnds {
+public:
+    LineEnds(const char* data, qsizetype size) : data_(data), size_(size) {}
+    qsizetype next(qsizetype pos) {
+        if (cr_ < pos) cr_ = find('\r', pos);
+        if (lf_ < pos) lf_ = find('\n', pos);
+        return std::min(cr_, lf_);
+    }
+
+private:
+    qsizetype find(char c, qsizetype pos) const {
+        const void* p = std::memchr(data_ + pos, c, size_ - pos);
+        return p ? static_cast<const char*>(p) - data_ : size_;
+    }
+    const char* data_;
+    qsizetype size_;
+    qsizetype cr_ = -1;
+    qsizetype lf_ = -1;
+};
+
+qsizetype countLines(const char* data, qsizetype size) {
+    qsizetype lf = 0, cr = 0;
+    for (qsizetype i = 0; i < size; ++i) {
+        lf += data[i] == '\n';
+        cr += data[i] == '\r';
+    }
+    return std::max(lf, cr) + 1;
+}
+
+}  // namespace
+
 void QifLines::indexRows(qsizetype from) {
     const char* data = buffer_.constData();
     const qsizetype size = buffer_.size();
-    rows_.reserve(static_cast<size_t>(size / 12) + 1);
+    rows_.reserve(static_cast<size_t>(countLines(data + from, size - from)));
+    LineEnds ends(data, size);
     qsizetype pos = from;
     while (pos < size) {
         const char* start = data + pos;
-        const void* cr = std::memchr(start, '\r', size - pos);
-        const void* lf = std::memchr(start, '\n', size - pos);
-        const char* end = data + size;
-        if (cr && (!lf || cr < lf)) end = static_cast<const char*>(cr);
-        else if (lf) end = static_cast<const char*>(lf);
-        qsizetype len = end - start;
-        len = utf8PrefixBytes(start, len, MaxChars);
+        const qsizetype end = ends.next(pos);
+        qsizetype len = utf8PrefixBytes(start, end - pos, MaxChars);
         while (len > 0 && start[len - 1] == ' ') --len;
         rows_.push_back({static_cast<std::uint32_t>(pos), static_cast<std::uint16_t>(len), isBlank(start, len)});
-        pos = end - data;
+        pos = end;
         if (pos < size) pos += (data[pos] == '\r' && pos + 1 < size && data[pos + 1] == '\n') ? 2 : 1;
     }
 }

@@ -39,9 +39,11 @@ public:
         fileDialogFolders << folder;
         fileDialogPatterns << pattern;
         if (files.empty()) return std::nullopt;
-        auto f = files.front();
+        const bool chosen = files.front().has_value();
+        const QString path = chosen ? *files.front() : QString();
         files.pop_front();
-        return f;
+        if (!chosen) return std::nullopt;
+        return path;
     }
     void browse(const BrowseTable& t) override { browsed.push_back(t); }
     void wait(const QString& text, int) override { waits << text; }
