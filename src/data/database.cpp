@@ -169,13 +169,25 @@ void Database::fail(int code, const QString& statement) const {
 
 // ---- Transaction ----
 
-Transaction::Transaction(Database& db) : db_(db) { db_.exec("BEGIN IMMEDIATE"); }
+Transaction::Transaction(Database& db) : db_(db) {
+    name_ = "tx" + QByteArray::number(db_.transactionDepth()++);
+    try {
+        db_.exec(("SAVEPOINT " + name_).constData());
+    } catch (...) {
+        --db_.transactionDepth();
+        throw;
+    }
+}
 
 Transaction::~Transaction() {
-    if (!done_) sqlite3_exec(db_.handle(), "ROLLBACK", nullptr, nullptr, nullptr);
+    if (!done_) {
+        sqlite3_exec(db_.handle(), ("ROLLBACK TO " + name_).constData(), nullptr, nullptr, nullptr);
+        sqlite3_exec(db_.handle(), ("RELEASE " + name_).constData(), nullptr, nullptr, nullptr);
+    }
+    --db_.transactionDepth();
 }
 
 void Transaction::commit() {
-    db_.exec("COMMIT");
+    db_.exec(("RELEASE " + name_).constData());
     done_ = true;
 }

@@ -71,6 +71,8 @@ public:
     qint64 rawCount(const QString& table);
 
     sqlite3* handle() const { return db_; }
+    // Depth of open Transactions, for naming their savepoints.
+    int& transactionDepth() { return transactionDepth_; }
     // Throws the SQLite error of the last call as a TallivarError.
     [[noreturn]] void fail(int code, const QString& statement) const;
 
@@ -80,10 +82,12 @@ private:
 
     QString folder_;
     sqlite3* db_;
+    int transactionDepth_ = 0;
 };
 
 // All writes that belong together: commit() makes them last, destruction without commit()
-// rolls every one of them back.
+// rolls every one of them back. Transactions nest (as savepoints): an inner commit lasts only
+// as long as the outer transaction does, so a dry run can wrap a whole import and undo it.
 class Transaction {
 public:
     explicit Transaction(Database& db);
@@ -95,5 +99,6 @@ public:
 
 private:
     Database& db_;
+    QByteArray name_;
     bool done_ = false;
 };

@@ -230,3 +230,23 @@ TEST(TableHolds, SecondProcessIsRefusedAndAnEndedProcessReleases) {
     waitpid(holder, nullptr, 0);
     EXPECT_EQ(childTries(HoldMode::Exclusive), 0);
 }
+
+TEST(DatabaseTransaction, AnInnerCommitIsUndoneWithItsOuterTransaction) {
+    QTemporaryDir dir;
+    auto db = Database::open(dir.path());
+    Bookkeeping bk(*db);
+    {
+        Transaction outer(*db);
+        {
+            Transaction inner(*db);
+            bk.add(TagCode{0, 1, "A", "A", true});
+            inner.commit();
+        }
+        {
+            Transaction failed(*db);
+            bk.add(TagCode{0, 2, "B", "B", true});
+        }
+        EXPECT_EQ(db->rawCount("tagcodes"), 1);
+    }
+    EXPECT_EQ(db->rawCount("tagcodes"), 0);
+}
