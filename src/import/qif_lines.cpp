@@ -91,35 +91,17 @@ QifLines QifLines::fromBytes(QByteArray bytes) {
 
 namespace {
 
-// Where the next line ends: the nearer of the next CR and the next LF. Both are searched once
-// and kept, so a file with only one kind of line end is still read in one pass.
-class LineEnds {
-public:
-    LineEnds(const char* data, qsizetype size) : data_(data), size_(size) {}
-    qsizetype next(qsizetype pos) {
-        if (cr_ < pos) cr_ = find('\r', pos);
-        if (lf_ < pos) lf_ = find('\n', pos);
-        return std::min(cr_, lf_);
-    }
+qsizetype countByte(const char* data, qsizetype size, char c) {
+    qsizetype n = 0;
+    for (const char* p = data; (p = static_cast<const char*>(std::memchr(p, c, data + size - p))); ++p) ++n;
+    return n;
+}
 
-private:
-    qsizetype find(char c, qsizetype pos) const {
-        const void* p = std::memchr(data_ + pos, c, size_ - pos);
-        return p ? static_cast<const char*>(p) - data_ : size_;
-    }
-    const char* data_;
-    qsizetype size_;
-    qsizetype cr_ = -1;
-    qsizetype lf_ = -1;
-};
-
+// Lines in the text, to size the row index once: LF ends most lines; a file without any
+// ends its lines with CR.
 qsizetype countLines(const char* data, qsizetype size) {
-    qsizetype lf = 0, cr = 0;
-    for (qsizetype i = 0; i < size; ++i) {
-        lf += data[i] == '\n';
-        cr += data[i] == '\r';
-    }
-    return std::max(lf, cr) + 1;
+    const qsizetype lf = countByte(data, size, '\n');
+    return (lf > 0 ? lf : countByte(data, size, '\r')) + 1;
 }
 
 }  // namespace
@@ -128,11 +110,12 @@ void QifLines::indexRows(qsizetype from) {
     const char* data = buffer_.constData();
     const qsizetype size = buffer_.size();
     rows_.reserve(static_cast<size_t>(countLines(data + from, size - from)));
-    LineEnds ends(data, size);
     qsizetype pos = from;
     while (pos < size) {
         const char* start = data + pos;
-        const qsizetype end = ends.next(pos);
+        // Lines are short: a plain scan beats a library search started for every line.
+        qsizetype end = pos;
+        while (end < size && data[end] != '\n' && data[end] != '\r') ++end;
         qsizetype len = utf8PrefixBytes(start, end - pos, MaxChars);
         while (len > 0 && start[len - 1] == ' ') --len;
         rows_.push_back({static_cast<std::uint32_t>(pos), static_cast<std::uint16_t>(len), isBlank(start, len)});
