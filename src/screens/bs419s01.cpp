@@ -1,0 +1,255 @@
+#include "screens/bs419s01.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QShortcut>
+#include <QSpinBox>
+
+#include "import/import_wizard.h"
+#include "screens/bs419s00.h"
+#include "screens/state_mirror.h"
+
+namespace {
+
+// lbImage: a dimming laid over the whole screen while a sub-screen is open; it also keeps
+// the mouse off the controls beneath it.
+class WindowShade : public QWidget {
+public:
+    using QWidget::QWidget;
+
+protected:
+    void showEvent(QShowEvent* event) override {
+        QWidget::showEvent(event);
+        setGeometry(parentWidget()->rect());
+        raise();
+    }
+    void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(rect(), QColor(0, 0, 0, 96)); }
+};
+
+void setBold(QWidget* w) {
+    QFont f = w->font();
+    f.setBold(true);
+    w->setFont(f);
+}
+
+}  // namespace
+
+BS419S01::BS419S01(ImportWizard& model, QWidget* parent)
+    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                          Qt::WindowCloseButtonHint),
+      model_(model) {
+    setObjectName(QStringLiteral("BS419S01"));
+    setWindowTitle(model_.caption());
+    buildControls();
+    refillAccountList();
+    mirror_ = new StateMirror(model_.state(), this);
+    connectEvents();
+}
+
+template <class W>
+W* BS419S01::make(const char* name) {
+    auto* w = new W(this);
+    w->setObjectName(QLatin1String(name));
+    return w;
+}
+
+// Controls are made top to bottom, left to right: that is their tab order.
+void BS419S01::buildControls() {
+    auto* grid = new QGridLayout(this);
+    grid->setColumnStretch(4, 1);
+    buildFileRows(*grid);
+    buildStepRows(*grid);
+    buildAccountRows(*grid);
+    buildNotesRows(*grid);
+    buildBottomRow(*grid);
+    keepPlacesOfHiddenSteps();
+    shade_ = new WindowShade(this);
+    shade_->setObjectName(QStringLiteral("lbImage"));
+    shade_->hide();
+}
+
+void BS419S01::buildFileRows(QGridLayout& grid) {
+    auto* from = make<QLabel>("lblformheadFR");
+    setBold(from);
+    grid.addWidget(from, 0, 0, 1, 5);
+    grid.addWidget(make<QLabel>("lblformhead1"), 1, 0);
+    grid.addWidget(make<QPushButton>("cmdGetFile"), 1, 1);
+    auto* fname = make<QLineEdit>("fname");
+    fname->setReadOnly(true);
+    grid.addWidget(fname, 1, 2, 1, 3);
+    auto* to = make<QLabel>("lblformhead6");
+    setBold(to);
+    grid.addWidget(to, 2, 0);
+    grid.addWidget(make<QLabel>("lblDataSource"), 2, 1, 1, 4);
+    grid.addWidget(makeOptionGroup(QStringLiteral("OG1"), sourceOptionTexts(), this), 3, 1, 1, 4);
+}
+
+// One row per step: label, scan button, show button, and the Import button with the notice
+// that stands in its place.
+void BS419S01::buildStepRows(QGridLayout& grid) {
+    const char* rows[][5] = {
+        {"lblformhead2", "cmdCAT", "cmdShowCats", "cmdImportCA", "lblformhead7"},
+        {"lblformhead3", "cmdCLS", "cmdShowCLS", "cmdImportCLS", "lblformhead9"},
+        {"lblformhead4", "cmdAccount", nullptr, "cmdImportBK", "lblformheadA"},
+    };
+    int row = 4;
+    for (const auto& step : rows) {
+        grid.addWidget(make<QLabel>(step[0]), row, 0);
+        grid.addWidget(make<QPushButton>(step[1]), row, 1);
+        if (step[2]) grid.addWidget(make<QPushButton>(step[2]), row, 2);
+        grid.addWidget(make<QPushButton>(step[3]), row, 3);
+        grid.addWidget(make<QLabel>(step[4]), row, 3, 1, 2);
+        ++row;
+    }
+}
+
+void BS419S01::buildAccountRows(QGridLayout& grid) {
+    grid.addWidget(make<QLabel>("lblBKSx"), 7, 1, 1, 4);
+    auto* pick = new QHBoxLayout;
+    auto* bks = make<QComboBox>("BKSx");
+    bks->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    bks->setMinimumContentsLength(40);
+    pick->addWidget(bks, 1);
+    pick->addWidget(make<QPushButton>("cmdLastBank"));
+    pick->addWidget(make<QPushButton>("cmdGoNext"));
+    grid.addLayout(pick, 8, 1, 1, 4);
+    grid.addWidget(make<QLabel>("lblformhead8"), 9, 1, 1, 4);
+
+    auto* dates = new QHBoxLayout;
+    dates->addWidget(make<QCheckBox>("chkddmmyy"));
+    dates->addWidget(make<QCheckBox>("chkmmddyy"));
+    dates->addWidget(make<QCheckBox>("chkyymmdd"));
+    auto* datemsg = make<QLineEdit>("datemsg");
+    datemsg->setReadOnly(true);
+    dates->addWidget(datemsg, 1);
+    grid.addLayout(dates, 10, 1, 1, 4);
+
+    grid.addWidget(make<QLabel>("lblformhead5"), 11, 0);
+    grid.addWidget(make<QPushButton>("cmdTrans"), 11, 1);
+    grid.addWidget(make<QPushButton>("cmdBypass"), 11, 2);
+}
+
+void BS419S01::buildNotesRows(QGridLayout& grid) {
+    auto* heading = make<QLabel>("Label5");
+    setBold(heading);
+    grid.addWidget(heading, 12, 0, 1, 5);
+    auto* notes = make<QPlainTextEdit>("ProgressNotes");
+    notes->setTabChangesFocus(true);  // Tab leaves the box, so the keyboard can go on down the form
+    grid.addWidget(notes, 13, 0, 1, 5);
+    grid.setRowStretch(13, 1);
+
+    auto* tools = new QHBoxLayout;
+    tools->addWidget(make<QPushButton>("cmdViewQIF"));
+    tools->addWidget(make<QLineEdit>("lookuptxt"), 1);
+    auto* occurrence = make<QSpinBox>("LookupNo");
+    occurrence->setRange(1, 999999);
+    tools->addWidget(occurrence);
+    tools->addStretch();
+    tools->addWidget(make<QPushButton>("cmdShowErrs"));
+    tools->addWidget(make<QPushButton>("cmdMsgLog"));
+    grid.addLayout(tools, 14, 0, 1, 5);
+}
+
+void BS419S01::buildBottomRow(QGridLayout& grid) {
+    auto* bottom = new QHBoxLayout;
+    bottom->addWidget(make<QPushButton>("cmdZAP"));
+    bottom->addWidget(make<QCheckBox>("chkBalloons"));
+    auto* guide = make<QLabel>("UGlink");
+    guide->setStyleSheet(QStringLiteral("color: palette(link); text-decoration: underline;"));
+    guide->setCursor(Qt::PointingHandCursor);
+    bottom->addWidget(guide);
+    bottom->addWidget(make<QLabel>("FLAG"));
+    bottom->addStretch();
+    auto* quit = make<QPushButton>("QUIT");
+    // A shortcut of its own: a button's setText() replaces its shortcut with the text's mnemonic.
+    connect(new QShortcut(QKeySequence(Qt::Key_Escape), this), &QShortcut::activated, quit, &QAbstractButton::click);
+    bottom->addWidget(quit);
+    grid.addLayout(bottom, 15, 0, 1, 5);
+}
+
+// The steps come and go as the import goes on; their places stay so the form does not jump.
+void BS419S01::keepPlacesOfHiddenSteps() {
+    QStringList names = ImportWizard::stepGroup() + ImportWizard::noticeGroup();
+    names << QStringLiteral("cmdBypass");
+    for (const QString& name : names) {
+        QWidget* w = findChild<QWidget*>(name);
+        if (!w) continue;
+        QSizePolicy policy = w->sizePolicy();
+        policy.setRetainSizeWhenHidden(true);
+        w->setSizePolicy(policy);
+    }
+}
+
+void BS419S01::connectClick(const char* name, void (ImportWizard::*handler)()) {
+    connect(findChild<QPushButton*>(QLatin1String(name)), &QPushButton::clicked, this,
+            [this, handler] { handle([&] { (model_.*handler)(); }); });
+}
+
+// The mirror blocks the widgets' signals while it copies the model's state, so everything
+// below is the person's doing.
+void BS419S01::connectEvents() {
+    connectClick("cmdGetFile", &ImportWizard::getFile);
+    connectClick("cmdViewQIF", &ImportWizard::viewQif);
+    connectClick("cmdShowErrs", &ImportWizard::showErrors);
+    connectClick("cmdMsgLog", &ImportWizard::showMessageLog);
+    connectClick("cmdLastBank", &ImportWizard::lastBank);
+    connectClick("cmdGoNext", &ImportWizard::goNext);
+    connectClick("QUIT", &ImportWizard::close);
+    connect(optionButtons(findChild<QWidget*>(QStringLiteral("OG1"))), &QButtonGroup::idToggled, this,
+            [this](int option, bool checked) {
+                if (checked) handle([&] { model_.sourceChanged(option); });
+            });
+    connect(findChild<QLineEdit*>(QStringLiteral("lookuptxt")), &QLineEdit::textEdited, this,
+            [this](const QString& text) { handle([&] { model_.setLookupText(text); }); });
+    connect(findChild<QSpinBox*>(QStringLiteral("LookupNo")), &QSpinBox::valueChanged, this,
+            [this](int n) { handle([&] { model_.setLookupNo(n); }); });
+    connect(findChild<QCheckBox*>(QStringLiteral("chkBalloons")), &QCheckBox::toggled, this,
+            [this](bool on) { handle([&] { model_.setBalloons(on); }); });
+    connect(&model_, &ImportWizard::accountListChanged, this, &BS419S01::refillAccountList);
+    connect(&model_, &ImportWizard::closeRequested, this, &QWidget::close);
+}
+
+void BS419S01::refillAccountList() {
+    auto* bks = findChild<QComboBox*>(QStringLiteral("BKSx"));
+    {
+        const QSignalBlocker block(bks);
+        bks->clear();
+        for (const BksRow& row : model_.run().bks) bks->addItem(row.text);
+    }
+    if (mirror_) mirror_->apply(QStringLiteral("BKSx"));
+}
+
+bool BS419S01::event(QEvent* event) {
+    if (event->type() == QEvent::WindowActivate) onActivated();
+    return QWidget::event(event);
+}
+
+// A question asked while handling the activation takes the focus and gives it back; that
+// return is part of the same activation, not a new one.
+void BS419S01::onActivated() {
+    if (activating_) return;
+    activating_ = true;
+    handle([&] { model_.activated(); });
+    activating_ = false;
+}
+
+// The close box closes as "Close" does.
+void BS419S01::closeEvent(QCloseEvent* event) {
+    if (!model_.isClosed()) handle([&] { model_.close(); });
+    event->accept();
+}
+
+void BS419S01::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    shade_->setGeometry(rect());
+}

@@ -1,0 +1,85 @@
+#include "screens/qt_dialogs.h"
+
+#include <QDialog>
+#include <QFileDialog>
+#include <QLabel>
+#include <QMessageBox>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include "screens/browse_window.h"
+
+namespace {
+
+QMessageBox::Icon boxIcon(Icon icon) {
+    switch (icon) {
+    case Icon::Question: return QMessageBox::Question;
+    case Icon::Information: return QMessageBox::Information;
+    case Icon::Exclamation: return QMessageBox::Warning;
+    }
+    return QMessageBox::NoIcon;
+}
+
+void closeAfter(QDialog& dialog, int ms, int result) {
+    if (ms > 0) QTimer::singleShot(ms, &dialog, [&dialog, result] { dialog.done(result); });
+}
+
+// Every spelling of the pattern's letters, lower case first.
+QStringList caseVariants(const QString& pattern) {
+    QStringList out{QString()};
+    for (const QChar c : pattern) {
+        const QChar lower = c.toLower();
+        const QChar upper = c.toUpper();
+        QStringList next;
+        for (const QString& start : out) {
+            next << start + lower;
+            if (upper != lower) next << start + upper;
+        }
+        out = next;
+    }
+    return out;
+}
+
+}  // namespace
+
+void QtDialogs::message(const Message& m) {
+    QMessageBox box(boxIcon(m.icon), m.title, m.text, QMessageBox::Ok, parent_);
+    closeAfter(box, m.autoCloseMs, QMessageBox::Ok);
+    box.exec();
+}
+
+bool QtDialogs::ask(const Message& m) {
+    QMessageBox box(boxIcon(m.icon), m.title, m.text, QMessageBox::Yes | QMessageBox::No, parent_);
+    box.setDefaultButton(QMessageBox::No);
+    box.setEscapeButton(QMessageBox::No);
+    closeAfter(box, m.autoCloseMs, QMessageBox::No);
+    return box.exec() == QMessageBox::Yes;
+}
+
+std::optional<QString> QtDialogs::chooseFile(const QString& folder, const QString& pattern) {
+    QFileDialog dialog(parent_, QString(), folder);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    if (!folder.isEmpty() && !pattern.isEmpty()) dialog.setNameFilter(nameFilter(pattern));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+    return dialog.selectedFiles().constFirst();
+}
+
+void QtDialogs::browse(const BrowseTable& table) {
+    BrowseWindow window(table, parent_);
+    window.exec();
+}
+
+void QtDialogs::wait(const QString& text, int ms) {
+    if (ms <= 0) return;  // a wait message that never went away would hang the handler
+    QDialog dialog(parent_, Qt::Dialog | Qt::FramelessWindowHint);
+    auto* layout = new QVBoxLayout(&dialog);
+    layout->addWidget(new QLabel(text, &dialog));
+    closeAfter(dialog, ms, QDialog::Accepted);
+    dialog.exec();
+}
+
+QString QtDialogs::nameFilter(const QString& pattern) {
+    const qsizetype dot = pattern.lastIndexOf(QLatin1Char('.'));
+    const QString kind = dot >= 0 ? pattern.mid(dot + 1).toUpper() + QStringLiteral(" files") : QStringLiteral("Files");
+    return QStringLiteral("%1 (%2)").arg(kind, caseVariants(pattern).join(QLatin1Char(' ')));
+}

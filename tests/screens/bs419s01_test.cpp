@@ -1,0 +1,531 @@
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <functional>
+
+#include "entry/host.h"
+#include "import/import_wizard.h"
+#include "screens/browse_window.h"
+#include "screens/bs419s01.h"
+#include "screens/qt_dialogs.h"
+#include "support/recording_dialogs.h"
+#include "support/temp_home.h"
+
+namespace {
+
+const QStringList AlwaysShown = {"lblformheadFR", "cmdGetFile",   "fname",        "lblformhead6",  "lblDataSource",
+                                 "Label5",        "ProgressNotes", "lblformhead1", "lblformhead2", "lblformhead3",
+                                 "lblformhead4",  "lblformhead5", "QUIT",         "cmdZAP",        "chkBalloons",
+                                 "UGlink"};
+
+QStringList stepAndNoticeGroups() { return ImportWizard::stepGroup() + ImportWizard::noticeGroup(); }
+
+// A category list and one bank account: every header is recognised.
+const char* const CleanQif =
+    "!Type:Cat\nNFood\nDGroceries\nE\n^\n"
+    "!Type:Bank\nD01/02/2024\nT-12.50\nPBaker\nLFood\n^\n";
+
+// The main screen over an opened model on a fresh program folder, shown and active.
+struct MainFixture {
+    TempHome home;
+    RecordingDialogs dialogs;
+    std::unique_ptr<ImportWizard> model;
+    std::unique_ptr<BS419S01> screen;
+
+    explicit MainFixture(const std::function<void(Host&)>& setUp = {}) {
+        if (setUp) setUp(home.host);
+        model = std::make_unique<ImportWizard>(home.host, dialogs);
+        model->load();
+        model->open();
+        screen = std::make_unique<BS419S01>(*model);
+        screen->show();
+        screen->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(screen.get()));
+    }
+    template <class W = QWidget>
+    W* get(const QString& name) const {
+        W* w = screen->findChild<W*>(name);
+        if (!w) qFatal("no control %s", qPrintable(name));
+        return w;
+    }
+    bool shown(const QString& name) const { return get(name)->isVisibleTo(screen.get()); }
+    QStringList shownOf(const QStringList& names) const {
+        QStringList out;
+        for (const QString& n : names)
+            if (shown(n)) out << n;
+        return out;
+    }
+    void click(const QString& name) const { QTest::mouseClick(get(name), Qt::LeftButton); }
+    QString notes() const { return get<QPlainTextEdit>("ProgressNotes")->toPlainText(); }
+    QString writeQif(const QString& name, const char* text) const {
+        const QString path = home.path(name);
+        QFile f(path);
+        if (!f.open(QIODevice::WriteOnly) || f.write(text) < 0) qFatal("cannot write %s", qPrintable(path));
+        return path;
+    }
+    void readFile(const QString& path) {
+        dialogs.files.push_back(path);
+        click("cmdGetFile");
+    }
+    // Another window takes the focus, then this screen gets it back.
+    void giveFocusBack() const {
+        QWidget other;
+        other.show();
+        other.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&other));
+        other.close();
+        screen->activateWindow();
+        QTRY_VERIFY(screen->isActiveWindow() || model->isClosed());
+    }
+};
+
+}  // namespace
+
+class BS419S01Test : public QObject {
+    Q_OBJECT
+private slots:
+    void openingShowsOnlyStepOne();
+    void openingPresetsTheSourceOption();
+    void dataSourceLabel_data();
+    void dataSourceLabel();
+    void modelChangesShowWithoutCountingAsThePersons();
+    void readingAFileThenChangingTheSourceStartsAgain();
+    void lookupEntriesReachTheViewer();
+    void repeatAndGoNext_data();
+    void repeatAndGoNext();
+    void returnFromPostingOffersAnotherFile_data();
+    void returnFromPostingOffersAnotherFile();
+    void closing_data();
+    void closing();
+};
+
+void BS419S01Test::openingShowsOnlyStepOne() {
+    MainFixture f;
+    QCOMPARE(f.screen->windowTitle(), QStringLiteral("Import Quicken Data - BS419S01   Prog.Version:-  61"));
+    QVERIFY(!(f.screen->windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)));
+    QCOMPARE(f.shownOf(AlwaysShown), AlwaysShown);
+    QCOMPARE(f.shownOf(stepAndNoticeGroups() + QStringList{"cmdBypass", "lbImage"}), QStringList());
+
+    QCOMPARE(f.get<QPushButton>("cmdGetFile")->text(), QStringLiteral("Get a QIF file"));
+    QCOMPARE(f.get<QPushButton>("QUIT")->text(), QStringLiteral("Close"));
+    QCOMPARE(f.get<QPushButton>("cmdViewQIF")->text(), QStringLiteral("Browse  QIF"));
+    QCOMPARE(f.get<QLabel>("lblformhead7")->text(), QStringLiteral("No NEW Category records in this file"));
+    QCOMPARE(f.get<QRadioButton>("OG1_1")->text(), QStringLiteral("Exported from Quicken"));
+    QCOMPARE(f.get<QRadioButton>("OG1_2")->text(), QStringLiteral("Exported from MS Money"));
+    auto* fname = f.get<QLineEdit>("fname");
+    QVERIFY(fname->isReadOnly() && !fname->isEnabled());
+    QCOMPARE(f.get<QCheckBox>("chkBalloons")->isChecked(), true);
+    QCOMPARE(f.get<QSpinBox>("LookupNo")->value(), 1);
+
+    auto* bks = f.get<QComboBox>("BKSx");
+    QCOMPARE(bks->count(), 1);
+    QCOMPARE(bks->itemText(0), QStringLiteral("Pending Analysis"));
+    QCOMPARE(bks->currentIndex(), 0);
+    QCOMPARE(f.dialogs.messages.size(), size_t(0));
+}
+
+void BS419S01Test::openingPresetsTheSourceOption() {
+    MainFixture f([](Host& h) { h.puQIFfiletype = 2; });
+    QVERIFY(!f.get<QRadioButton>("OG1_1")->isChecked());
+    QVERIFY(f.get<QRadioButton>("OG1_2")->isChecked());
+}
+
+void BS419S01Test::dataSourceLabel_data() {
+    QTest::addColumn<bool>("core");
+    QTest::newRow("core data folder") << true;
+    QTest::newRow("another folder") << false;
+}
+
+void BS419S01Test::dataSourceLabel() {
+    QFETCH(bool, core);
+    QTemporaryDir elsewhere;
+    const QString other = elsewhere.path() + QLatin1Char('/');
+    MainFixture f([&](Host& h) { h.fipath = core ? QStringLiteral("./") : other; });
+    QCOMPARE(f.get<QLabel>("lblDataSource")->text(),
+             core ? QStringLiteral("Data Source: Core data folder") : QStringLiteral("Data Source: ") + other);
+}
+
+void BS419S01Test::modelChangesShowWithoutCountingAsThePersons() {
+    MainFixture f;
+    ScreenState& state = f.model->state();
+    state.setValue("OG1", 2);
+    state.setValue("LookupNo", 7);
+    state.setValue("chkBalloons", 0);
+    state.setText("lookuptxt", QStringLiteral("BANK"));
+    state.setEnabled("cmdGetFile", false);
+    QVERIFY(f.get<QRadioButton>("OG1_2")->isChecked());
+    QCOMPARE(f.get<QSpinBox>("LookupNo")->value(), 7);
+    QVERIFY(!f.get<QCheckBox>("chkBalloons")->isChecked());
+    QCOMPARE(f.get<QLineEdit>("lookuptxt")->text(), QStringLiteral("BANK"));
+    QVERIFY(!f.get("cmdGetFile")->isEnabled());
+
+    state.setValue("OG1", 0);
+    QVERIFY(!f.get<QRadioButton>("OG1_1")->isChecked() && !f.get<QRadioButton>("OG1_2")->isChecked());
+    QCOMPARE(f.dialogs.texts(), QStringList());  // the source change by the person would show its message
+}
+
+void BS419S01Test::readingAFileThenChangingTheSourceStartsAgain() {
+    MainFixture f([](Host& h) { h.puQIFfiletype = 1; });
+    const QString path = f.writeQif("clean.qif", CleanQif);
+    f.readFile(path);
+
+    QCOMPARE(f.dialogs.fileDialogFolders.size(), 1);
+    QCOMPARE(f.get<QLineEdit>("fname")->text(), path);
+    QCOMPARE(f.notes(), QStringLiteral("\nCAT Header\nBANK Header"));
+    QCOMPARE(f.shownOf(stepAndNoticeGroups()), (QStringList{"OG1", "cmdCAT", "cmdViewQIF", "lookuptxt", "LookupNo"}));
+    QCOMPARE(f.get<QPushButton>("cmdCAT")->text(), QStringLiteral("Categories"));
+    QVERIFY(f.get<QRadioButton>("OG1_1")->isChecked());
+    QCOMPARE(f.dialogs.texts(), QStringList());
+
+    f.click("OG1_2");
+    QCOMPARE(f.shownOf(stepAndNoticeGroups()), QStringList());
+    QCOMPARE(f.get<QLineEdit>("fname")->text(), QString());
+    QVERIFY(f.get<QRadioButton>("OG1_2")->isChecked());
+    QVERIFY(f.model->source() == QifSource::MsMoney);
+    QCOMPARE(f.home.host.puQIFfiletype, std::optional<int>(1));
+    QCOMPARE(f.dialogs.messages.size(), size_t(1));
+    const Message& m = f.dialogs.last();
+    QCOMPARE(m.title, QStringLiteral("Information"));
+    QCOMPARE(m.text, QStringLiteral("Please start again by choosing a file"));
+    QVERIFY(m.icon == Icon::Information);
+    QCOMPARE(m.autoCloseMs, 2000);
+}
+
+void BS419S01Test::lookupEntriesReachTheViewer() {
+    MainFixture f;
+    f.readFile(f.writeQif("clean.qif", CleanQif));
+    QTest::keyClicks(f.get("lookuptxt"), QStringLiteral("food"));
+    QTest::keyClick(f.get("LookupNo"), Qt::Key_Up);
+    QCOMPARE(f.model->state().text("lookuptxt"), QStringLiteral("food"));
+    QCOMPARE(f.model->state().value("LookupNo"), 2);
+
+    f.click("cmdViewQIF");
+    QCOMPARE(f.dialogs.browsed.size(), size_t(1));
+    const BrowseTable& t = f.dialogs.browsed.front();
+    QCOMPARE(t.title, QStringLiteral("qifdata"));
+    QCOMPARE(t.cell(t.currentRow, 1), QStringLiteral("LFood"));  // the second line with "food"
+}
+
+void BS419S01Test::repeatAndGoNext_data() {
+    QTest::addColumn<int>("remembered");
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<int>("selectedIndex");
+    QTest::addColumn<int>("rememberedAfter");
+    QTest::addColumn<QStringList>("messages");
+    QTest::newRow("GoNext on the last row") << 3 << "cmdGoNext" << 0 << 3 << QStringList{"Last account has been reached"};
+    QTest::newRow("GoNext from the first row") << 1 << "cmdGoNext" << 1 << 2 << QStringList();
+    QTest::newRow("Repeat beyond the list") << 5 << "cmdLastBank" << 0 << 5 << QStringList();
+    QTest::newRow("Repeat within the list") << 3 << "cmdLastBank" << 2 << 3 << QStringList();
+}
+
+void BS419S01Test::repeatAndGoNext() {
+    QFETCH(int, remembered);
+    QFETCH(QString, button);
+    QFETCH(int, selectedIndex);
+    QFETCH(int, rememberedAfter);
+    QFETCH(QStringList, messages);
+    MainFixture f;
+    f.model->setAccountList({{"Cash", 1, 1, {}, 1}, {"Current", 2, 2, {}, 2}, {"Savings", 3, 3, {}, 3}});
+    f.model->state().setVisible({"lblBKSx", "BKSx", "cmdLastBank", "cmdGoNext"}, true);  // as the account scan leaves it
+    f.home.host.pu419S01A = remembered;
+    auto* bks = f.get<QComboBox>("BKSx");
+    QCOMPARE(bks->count(), 3);
+    QCOMPARE(bks->itemText(2), QStringLiteral("Savings"));
+    QCOMPARE(bks->currentIndex(), 0);
+
+    f.click(button);
+    QCOMPARE(bks->currentIndex(), selectedIndex);
+    QCOMPARE(f.model->selectedBksRow(), selectedIndex + 1);
+    QCOMPARE(f.home.host.pu419S01A, rememberedAfter);
+    QCOMPARE(f.dialogs.texts(), messages);
+    if (!messages.isEmpty()) {
+        QCOMPARE(f.dialogs.last().title, QStringLiteral("Information"));
+        QVERIFY(f.dialogs.last().icon == Icon::Information);
+    }
+}
+
+void BS419S01Test::returnFromPostingOffersAnotherFile_data() {
+    QTest::addColumn<bool>("another");
+    QTest::newRow("Yes") << true;
+    QTest::newRow("No") << false;
+}
+
+void BS419S01Test::returnFromPostingOffersAnotherFile() {
+    QFETCH(bool, another);
+    MainFixture f;
+    f.readFile(f.writeQif("clean.qif", CleanQif));
+    f.model->props().offDoing = QStringLiteral("BS419S02");
+    f.model->run().alldone = true;
+    f.dialogs.answers.push_back(another);
+
+    f.giveFocusBack();
+    QCOMPARE(f.dialogs.questions.size(), size_t(1));
+    const Message& q = f.dialogs.questions.front().message;
+    QCOMPARE(q.title, QStringLiteral("Confirmation required"));
+    QCOMPARE(q.text, QStringLiteral("Do you wish to import another QIF file?"));
+    QVERIFY(q.icon == Icon::Question);
+    QCOMPARE(f.model->isClosed(), !another);
+    QCOMPARE(f.screen->isVisible(), another);
+    if (another) {
+        QCOMPARE(f.shownOf(stepAndNoticeGroups() + QStringList{"cmdBypass"}), QStringList());
+        QCOMPARE(f.get<QLineEdit>("fname")->text(), QString());
+        QVERIFY(f.get("cmdGetFile")->isEnabled());
+        QCOMPARE(f.model->props().offDoing, QString());
+    }
+}
+
+void BS419S01Test::closing_data() {
+    QTest::addColumn<QString>("how");
+    QTest::newRow("Close") << "QUIT";
+    QTest::newRow("Esc") << "Esc";
+    QTest::newRow("close box") << "close box";
+}
+
+void BS419S01Test::closing() {
+    QFETCH(QString, how);
+    MainFixture f;
+    f.click("chkBalloons");  // off
+    if (how == QLatin1String("QUIT"))
+        f.click("QUIT");
+    else if (how == QLatin1String("Esc"))
+        QTest::keyClick(f.get("lookuptxt"), Qt::Key_Escape);
+    else
+        f.screen->close();
+    QVERIFY(!f.screen->isVisible());
+    QVERIFY(f.model->isClosed());
+    QCOMPARE(f.home.host.pShowBalloons, false);
+    QCOMPARE(Host::load(f.home.path()).pShowBalloons, false);
+}
+
+// The Qt answers to the Dialogs port, driven the way a person would: each modal dialog is
+// inspected and answered from inside its own event loop.
+class QtDialogsTest : public QObject {
+    Q_OBJECT
+private slots:
+    void messageBox_data();
+    void messageBox();
+    void selfClosingMessageClosesByItself();
+    void askDefaultsToNo_data();
+    void askDefaultsToNo();
+    void fileDialogMatchesQifInAnyCase();
+    void fileDialogWithoutFolderHasNoPattern();
+    void browseWindowOpensOnTheCurrentRow_data();
+    void browseWindowOpensOnTheCurrentRow();
+    void browseWindowLimitsColumnWidth();
+};
+
+namespace {
+
+// Runs `inspect` on the modal dialog once it is up; a dialog still open after five seconds
+// is closed so that a fault fails the test instead of hanging it.
+template <class D>
+void whenOpen(std::function<void(D*)> inspect) {
+    QTimer::singleShot(0, qApp, [inspect] {
+        auto* d = qobject_cast<D*>(QApplication::activeModalWidget());
+        QVERIFY2(d, "the expected dialog is not open");
+        inspect(d);
+    });
+}
+
+void closeLeftOpenDialogs(bool& leftOpen) {
+    QTimer::singleShot(5000, qApp, [&leftOpen] {
+        if (auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+            leftOpen = true;
+            d->reject();
+        }
+    });
+}
+
+}  // namespace
+
+void QtDialogsTest::messageBox_data() {
+    QTest::addColumn<int>("icon");
+    QTest::addColumn<int>("boxIcon");
+    QTest::newRow("question") << int(Icon::Question) << int(QMessageBox::Question);
+    QTest::newRow("information") << int(Icon::Information) << int(QMessageBox::Information);
+    QTest::newRow("exclamation") << int(Icon::Exclamation) << int(QMessageBox::Warning);
+}
+
+void QtDialogsTest::messageBox() {
+    QFETCH(int, icon);
+    QFETCH(int, boxIcon);
+    QtDialogs dialogs;
+    QString title, text;
+    int shownIcon = -1;
+    QList<QMessageBox::StandardButton> buttons;
+    whenOpen<QMessageBox>([&](QMessageBox* box) {
+        title = box->windowTitle();
+        text = box->text();
+        shownIcon = box->icon();
+        for (QAbstractButton* b : box->buttons()) buttons << box->standardButton(b);
+        box->button(QMessageBox::Ok)->click();
+    });
+    dialogs.message({"Warning", "Empty file\nNo Transactions can be imported", static_cast<Icon>(icon)});
+    QCOMPARE(title, QStringLiteral("Warning"));
+    QCOMPARE(text, QStringLiteral("Empty file\nNo Transactions can be imported"));
+    QCOMPARE(shownIcon, boxIcon);
+    QCOMPARE(buttons, QList<QMessageBox::StandardButton>{QMessageBox::Ok});
+}
+
+void QtDialogsTest::selfClosingMessageClosesByItself() {
+    QtDialogs dialogs;
+    bool leftOpen = false;
+    closeLeftOpenDialogs(leftOpen);
+    dialogs.message({"Information", "Please start again by choosing a file", Icon::Information, 50});
+    QVERIFY(!leftOpen);
+    QVERIFY(!QApplication::activeModalWidget());
+}
+
+void QtDialogsTest::askDefaultsToNo_data() {
+    QTest::addColumn<QString>("answer");
+    QTest::addColumn<bool>("yes");
+    QTest::newRow("Yes clicked") << "Yes" << true;
+    QTest::newRow("No clicked") << "No" << false;
+    QTest::newRow("Enter takes the default") << "Enter" << false;
+    QTest::newRow("Esc") << "Esc" << false;
+}
+
+void QtDialogsTest::askDefaultsToNo() {
+    QFETCH(QString, answer);
+    QFETCH(bool, yes);
+    QtDialogs dialogs;
+    bool noIsDefault = false;
+    int shownIcon = -1;
+    whenOpen<QMessageBox>([&](QMessageBox* box) {
+        noIsDefault = box->defaultButton() == box->button(QMessageBox::No);
+        shownIcon = box->icon();
+        if (answer == QLatin1String("Yes")) box->button(QMessageBox::Yes)->click();
+        if (answer == QLatin1String("No")) box->button(QMessageBox::No)->click();
+        if (answer == QLatin1String("Enter")) QTest::keyClick(box, Qt::Key_Return);
+        if (answer == QLatin1String("Esc")) QTest::keyClick(box, Qt::Key_Escape);
+    });
+    QCOMPARE(dialogs.ask({"Confirmation required", "Do you wish to import another QIF file?", Icon::Question}), yes);
+    QVERIFY(noIsDefault);
+    QCOMPARE(shownIcon, int(QMessageBox::Question));
+}
+
+void QtDialogsTest::fileDialogMatchesQifInAnyCase() {
+    QTemporaryDir folder;
+    const QString file = QDir(folder.path()).filePath("Bank.Qif");
+    QFile(file).open(QIODevice::WriteOnly);
+    QtDialogs dialogs;
+    QString startFolder;
+    QStringList filters;
+    whenOpen<QFileDialog>([&](QFileDialog* d) {
+        startFolder = d->directory().absolutePath();
+        filters = d->nameFilters();
+        d->selectFile(file);
+        static_cast<QDialog*>(d)->accept();  // QFileDialog hides accept()
+    });
+    QCOMPARE(dialogs.chooseFile(folder.path() + QLatin1Char('/'), "*.QIF"), std::optional<QString>(file));
+    QCOMPARE(startFolder, folder.path());
+    QCOMPARE(filters, QStringList{"QIF files (*.qif *.qiF *.qIf *.qIF *.Qif *.QiF *.QIf *.QIF)"});
+}
+
+void QtDialogsTest::fileDialogWithoutFolderHasNoPattern() {
+    QtDialogs dialogs;
+    QStringList filters;
+    whenOpen<QFileDialog>([&](QFileDialog* d) {
+        filters = d->nameFilters();
+        d->reject();
+    });
+    QCOMPARE(dialogs.chooseFile(QString(), QString()), std::nullopt);
+    QVERIFY(filters.filter(QStringLiteral("qif"), Qt::CaseInsensitive).isEmpty());
+}
+
+void QtDialogsTest::browseWindowOpensOnTheCurrentRow_data() {
+    QTest::addColumn<int>("currentRow");
+    QTest::newRow("a row deep in the table") << 2'500'000;
+    QTest::newRow("past the last row") << 3'000'000;
+}
+
+// Three million rows: only the rows drawn are asked for.
+void QtDialogsTest::browseWindowOpensOnTheCurrentRow() {
+    QFETCH(int, currentRow);
+    BrowseTable t;
+    t.title = QStringLiteral("qifdata");
+    t.columns = {QStringLiteral("Line"), QStringLiteral("qdata")};
+    t.rowCount = 3'000'000;
+    int asked = 0;
+    t.cell = [&asked](int r, int c) {
+        ++asked;
+        return c == 0 ? QString::number(r + 1) : QStringLiteral("line %1").arg(r + 1);
+    };
+    t.currentRow = currentRow;
+
+    QtDialogs dialogs;
+    QString title;
+    QStringList headers;
+    int current = -2, lastShown = -2;
+    bool currentInView = false, selected = false, editable = true;
+    whenOpen<BrowseWindow>([&](BrowseWindow* w) {
+        QTableView* v = w->view();
+        title = w->windowTitle();
+        for (int c = 0; c < v->model()->columnCount(); ++c) headers << v->model()->headerData(c, Qt::Horizontal).toString();
+        current = v->currentIndex().isValid() ? v->currentIndex().row() : -1;
+        // In view with rows around it, not just at an edge.
+        const auto inView = [v](int row) { return v->viewport()->rect().contains(v->visualRect(v->model()->index(row, 0))); };
+        currentInView = inView(current) && inView(current - 5) && inView(current + 5);
+        lastShown = v->rowAt(v->viewport()->height() - 1);
+        editable = v->editTriggers() != QAbstractItemView::NoEditTriggers ||
+                   (v->model()->flags(v->model()->index(0, 1)) & Qt::ItemIsEditable);
+        selected = current >= 0 && v->selectionModel()->isRowSelected(current, {});
+        w->reject();
+    });
+    dialogs.browse(t);
+    QCOMPARE(title, QStringLiteral("qifdata"));
+    QCOMPARE(headers, (QStringList{"Line", "qdata"}));
+    QVERIFY(!editable);
+    QVERIFY2(asked < 10'000, qPrintable(QString::number(asked)));
+    if (currentRow < t.rowCount) {
+        QCOMPARE(current, currentRow);
+        QVERIFY(selected);
+        QVERIFY(currentInView);
+    } else {
+        QCOMPARE(current, -1);
+        QCOMPARE(lastShown, t.rowCount - 1);
+    }
+}
+
+void QtDialogsTest::browseWindowLimitsColumnWidth() {
+    BrowseTable t;
+    t.columns = {"errcode", "errdate", "errmsg", "errmsg2"};
+    t.rowCount = 3;
+    t.cell = [](int, int c) { return c == 2 ? QString(200, QLatin1Char('m')) : QStringLiteral("E1"); };
+    t.columnChars = 50;
+    BrowseWindow w(t);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QCOMPARE(w.view()->columnWidth(2), w.widthForChars(50));
+    QVERIFY(w.view()->columnWidth(0) < w.widthForChars(50));
+}
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    int failed = 0;
+    {
+        BS419S01Test screen;
+        failed += QTest::qExec(&screen, argc, argv);
+    }
+    {
+        QtDialogsTest dialogs;
+        failed += QTest::qExec(&dialogs, argc, argv);
+    }
+    return failed;
+}
+
+#include "bs419s01_test.moc"
