@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QString>
+#include <optional>
+
+class ImportWizard;
+class QifLines;
+
+// Finding the bank accounts a QIF file names and staging the new ones in qifBANKS.
+
+// The name Quicken writes when an account block has an empty N line, and the MS Money one.
+inline constexpr const char* NoQuickenName = "No name in Quicken";
+inline constexpr const char* NoMsMoneyName = "No name in MS Money";
+
+// Shows the too-long account name message and logs BANKNOT40 (date: the date text of the
+// transaction being read, empty for the account scan). The caller sets fatalErr.
+void showbigaccmsg(ImportWizard& w, const QString& name, const QString& date = {});
+
+// An account name as staged: trimmed and padded to fieldsize2, `emptyName` when empty. A longer
+// name runs showbigaccmsg, sets fatalErr and gives nothing.
+std::optional<QString> stagedAccountName(ImportWizard& w, const QString& name, const QString& emptyName,
+                                         const QString& date = {});
+
+// Stages every account block of a Quicken account list, from the "!ACCOUNT" line at `headerRow`
+// up to the next header line. Returns the last row read, so that the caller's scan meets the
+// next header. Sets fatalErr (and stops) on a name longer than fieldsize2.
+int writeaccs(ImportWizard& w, int headerRow);
+
+// Stages the account named by the first transaction after the header at `headerRow`, when it
+// is an opening-balance record with a bracketed account: the way MS Money names its account.
+// Returns the last row read.
+int writemsacc(ImportWizard& w, int headerRow, const QString& type);
+
+// The first transaction after a header row, read for an MS Money opening-balance record.
+struct OpeningBalanceRecord {
+    bool openingBalance = false;  // a P line beginning with "OPENING BALANCE"
+    bool bracketed = false;       // an L line that is exactly "[...]"
+    QString account;              // the text between the brackets
+    QString descript;             // the value of the D line
+    bool closed = false;          // the record ended with its "^"
+    int lastRow = 0;              // the last row read
+    bool namesAccount() const { return closed && openingBalance && bracketed; }
+};
+OpeningBalanceRecord readOpeningBalanceRecord(const QifLines& lines, int headerRow);
