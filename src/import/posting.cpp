@@ -1,0 +1,375 @@
+#include "import/posting.h"
+
+#include <QSet>
+#include <algorithm>
+#include <limits>
+#include <optional>
+#include <vector>
+
+#include "data/bookkeeping.h"
+#include "data/database.h"
+#include "data/posting_queries.h"
+#include "import/dialogs.h"
+#include "import/import_wizard.h"
+#include "import/month_end.h"
+
+namespace {
+
+constexpr int SplitByMonth = 2;
+constexpr qint64 ProgressEvery = 5000;
+
+const QString Warning = QStringLiteral("Warning");
+
+// A number as the error log and the messages write it: right-aligned in ten characters.
+QString str10(qint64 n) { return QString::number(n).rightJustified(10, QLatin1Char(' ')); }
+
+// The stored form of a short text: no trailing padding.
+QString stored(const QString& text) {
+    qsizetype end = text.size();
+    while (end > 0 && text.at(end - 1) == QLatin1Char(' ')) --end;
+    return text.left(end);
+}
+
+Money signedAmount(const NewTran& t) { return t.xType == QLatin1String("C") ? t.AMOUNT : -t.AMOUNT; }
+bool isCleared(const NewTran& t) { return t.cleared == QLatin1String("X"); }
+bool isPostable(const NewTran& t) { return t.delflag != QLatin1String("D") && !t.opngbalrec; }
+
+void warn(ImportWizard& w, const QString& text) { w.dialogs().message({Warning, text, Icon::Question}); }
+
+const QString FixByIgnoring = QStringLiteral(
+    "To fix this problem, select the opening balance record(s)in\n"
+    "the transactions to be imported\n"
+    "Then click the Edit button\n"
+    "Screen BS419S04 will appear\n"
+    "Choose the option to IGNORE (omit) the transaction");
+
+// Appending starts from the balance the account carries; nothing may be added to it.
+bool appendRefused(ImportWizard& w, const PostingInput& in, int statnumber) {
+    if (!in.AddingMore) return false;
+    if (!in.PLUSopBal.isZero()) {
+        warn(w, QStringLiteral("Cannot process.\n\n"
+                               "You have selected an Opening Balance record in the transactions to be imported\n"
+                               "and used the Edit button to reach screen BS419S04\n"
+                               "In screen BS419S04, you have chosen the Option:\n"
+                               "Add to first opening balance\n"
+                               "This is not permissable when appending transactions to a database\n\n") +
+                    FixByIgnoring);
+        return true;
+    }
+    if (in.ClosBal1 != in.OpeningBal) {
+        warn(w, QStringLiteral("Cannot process.\n"
+                               "The Opening Balance is incorrect\n\n"
+                               "The program sets the Opening balance equal to the Closing balance of statement number ") +
+                    str10(statnumber) +
+                    QStringLiteral("\nThe Opening Balance record(s) in transactions to be imported should be omitted\n\n") +
+                    FixByIgnoring);
+        return true;
+    }
+    return false;
+}
+
+// The notice of the confirmation, or nothing when the statement option cannot be used.
+std::optional<QString> statementNotice(ImportWizard& w, const PostingInput& in) {
+    if (in.option == 0) {
+        warn(w, QStringLiteral("Use the pop-up to select an option to deal with Statement Numbers"));
+        return std::nullopt;
+    }
+    if (in.option == 1) return QStringLiteral("Transactions will NOT be split into monthly statements");
+    if (in.totCleared == 0) {
+        w.dialogs().message({QStringLiteral("Information"),
+                             QStringLiteral("Cannot Split Transactions into monthly statements\n"
+                                            "There are no cleared Transactions in this account\n\n"
+                                            "Click the Clear All button\n"
+                                            "More info: Click the Help button beside the Clear All button"),
+                             Icon::Question});
+        return std::nullopt;
+    }
+    return QStringLiteral("Transactions will be split into monthly statements");
+}
+
+bool confirmed(ImportWizard& w, const QString& notice) {
+    return w.dialogs().ask({QStringLiteral("Verification Required"),
+                            QStringLiteral("Import Transactions as shown\n\n") + notice +
+                                QStringLiteral("\n\nDo you wish to continue?"),
+                            Icon::Question});
+}
+
+void reportLookupFailure(ImportWizard& w, const QString& what, const QString& code, const QString& logText) {
+    warn(w, QStringLiteral("ERROR: Cannot update %1 with new Statment Number\n\nClick Show Errors button for details").arg(what));
+    w.workspace().wkerrlog.add(code, logText);
+}
+
+struct Target {
+    Bank account;
+    BankStat openingStatement;
+};
+
+// The account and its statement ostatno, looked up before anything is written.
+std::optional<Target> lookUpTarget(ImportWizard& w, const PostingInput& in, int bankno) {
+    const std::optional<Bank> account = w.bookkeeping().bankByNo(bankno);
+    if (!account) {
+        reportLookupFailure(w, QStringLiteral("BANKS"), QStringLiteral("Process01"),
+                            QStringLiteral("Cannot update BANKS with new Statment Number:- ") + str10(bankno));
+        return std::nullopt;
+    }
+    const Seek<BankStat> statement = w.bookkeeping().seekStatement(bankno, in.ostatno);
+    if (!statement.exact) {
+        reportLookupFailure(w, QStringLiteral("BANKSTAT"), QStringLiteral("Process02"),
+                            QStringLiteral("Cannot update BANKSTAT with new Statment Number:- ") + str10(bankno) +
+                                str10(in.ostatno));
+        return std::nullopt;
+    }
+    return Target{*account, *statement.row};
+}
+
+// Staged rows (indexes into NewTrans) by date, ties by cheque number as text; a row without a
+// date sorts first, as a blank date key does.
+std::vector<int> inDateOrder(const std::vector<NewTran>& rows) {
+    std::vector<int> order(rows.size());
+    for (int i = 0; i < static_cast<int>(order.size()); ++i) order[i] = i;
+    auto dateKey = [](const QDate& d) { return d.isValid() ? d.toJulianDay() : std::numeric_limits<qint64>::min(); };
+    std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
+        const qint64 da = dateKey(rows[a].cheqdt), db = dateKey(rows[b].cheqdt);
+        if (da != db) return da < db;
+        return rows[a].cheqno < rows[b].cheqno;
+    });
+    return order;
+}
+
+// What a posting writes, worked out before the first write: the transactions of each pass in
+// order, and the elements and tags that follow them.
+struct PostingPlan {
+    int firstMonth = 0;
+    std::vector<int> clearedPass;  // indexes into NewTrans
+    std::vector<int> otherPass;
+    QSet<int> imported;            // transno of every transaction posted
+    std::vector<int> elements;     // indexes into newElts
+    std::vector<int> tags;         // indexes into newTags
+
+    qint64 rows() const {
+        return static_cast<qint64>(clearedPass.size() + otherPass.size() + elements.size() + tags.size());
+    }
+};
+
+PostingPlan planPosting(const StagingWorkspace& ws) {
+    PostingPlan plan;
+    const std::vector<int> order = inDateOrder(ws.NewTrans);
+    if (!order.empty()) plan.firstMonth = yearMonthOf(ws.NewTrans[order.front()].cheqdt);
+    for (int i : order) {
+        const NewTran& t = ws.NewTrans[i];
+        if (!isPostable(t)) continue;
+        (isCleared(t) ? plan.clearedPass : plan.otherPass).push_back(i);
+        plan.imported.insert(t.transno);
+    }
+    for (int i = 0; i < static_cast<int>(ws.newElts.size()); ++i)
+        if (plan.imported.contains(ws.newElts[i].transno) && !ws.newElts[i].opngbalrec) plan.elements.push_back(i);
+    for (int i = 0; i < static_cast<int>(ws.newTags.size()); ++i)
+        if (plan.imported.contains(ws.newTags[i].transno)) plan.tags.push_back(i);
+    return plan;
+}
+
+Trans transRow(const NewTran& t, int statno) {
+    Trans row;
+    row.transno = t.transno;
+    row.bankno = t.bankno;
+    row.statno = statno;
+    row.cheqno = stored(t.cheqno);
+    row.cheqdt = t.cheqdt;
+    row.effdt = t.effdt;
+    row.paidto = stored(t.paidto);
+    row.amount = t.AMOUNT;
+    row.xtype = stored(t.xType);
+    row.spenton = stored(t.spenton);
+    row.expnotes = t.expnotes;
+    row.xferfrom = t.xferfrom;
+    row.cleared = stored(t.cleared);
+    row.transferec = t.transferec;
+    row.mthno = t.cheqdt.isValid() ? t.cheqdt.month() : 0;
+    return row;
+}
+
+ExpElt elementRow(const NewElt& e) {
+    ExpElt row;
+    row.transno = e.transno;
+    row.eltno = e.eltno;
+    row.bankno = e.bankno;
+    row.cheqno = stored(e.cheqno);
+    row.catno = e.catno;
+    row.catcd = stored(e.catcd);
+    row.classcd = stored(e.classcd);
+    row.tagnum = e.tagnum;
+    row.paidto = stored(e.paidto);
+    row.spenton = stored(e.spenton);
+    row.expnotes = e.expnotes;
+    row.transferec = e.transferec;
+    row.opngbalrec = e.opngbalrec;
+    row.xferfrom = e.xferfrom;
+    row.xamount = e.AMOUNT;
+    row.xfrbankno = e.xferfrom;
+    return row;
+}
+
+// The writing of one posting, inside the caller's database transaction.
+class Poster {
+public:
+    Poster(ImportWizard& w, const PostingInput& in, const PostingHooks& hooks, const PostingPlan& plan,
+           const Target& target, int statnumber, Money openingBalance)
+        : w_(w), in_(in), hooks_(hooks), plan_(plan), target_(target), q_(w.database()),
+          bankno_(target.account.bankno),
+          bankRecno_(in.oBankRecNo != 0 ? in.oBankRecNo : target.account.recno),
+          statnumber_(statnumber), balance_(openingBalance), currentMonth_(plan.firstMonth) {}
+
+    void setUpOpeningStatement(Money openingBalance) {
+        q_.setAccountOpening(target_.account.recno, statnumber_, openingBalance);
+        wrote();
+        q_.renumberStatement(target_.openingStatement.recno, statnumber_, openingBalance);
+        wrote();
+    }
+
+    void postTransactions() {
+        progress();
+        const auto& rows = w_.workspace().NewTrans;
+        for (int i : plan_.clearedPass) {
+            if (in_.option == SplitByMonth) startMonthOf(rows[i]);
+            post(rows[i]);
+        }
+        for (int i : plan_.otherPass) post(rows[i]);
+    }
+
+    void postElementsAndTags() {
+        const StagingWorkspace& ws = w_.workspace();
+        for (int i : plan_.elements) {
+            q_.addElement(elementRow(ws.newElts[i]));
+            wroteStagedRow();
+        }
+        for (int i : plan_.tags) {
+            const NewTag& t = ws.newTags[i];
+            q_.addTag(Tag{0, t.transno, t.eltno, t.tagnum});
+            wroteStagedRow();
+        }
+        if (stagedDone_ % ProgressEvery != 0) progress();
+    }
+
+    int statnumber() const { return statnumber_; }
+    bool cutAny() const { return cutAny_; }
+
+private:
+    // A cleared transaction of a later month closes the statement in use, unless it is still empty.
+    void startMonthOf(const NewTran& t) {
+        const int month = yearMonthOf(t.cheqdt);
+        if (month <= currentMonth_) return;
+        if (inStatement_ > 0) cutStatement(currentMonth_, month);
+        currentMonth_ = month;
+        inStatement_ = 0;
+    }
+
+    void post(const NewTran& t) {
+        balance_ += signedAmount(t);
+        q_.addTrans(transRow(t, statnumber_));
+        ++inStatement_;
+        wroteStagedRow();
+    }
+
+    void cutStatement(int closingMonth, int nextMonth) {
+        const Seek<BankStat> closing = w_.bookkeeping().seekStatement(bankno_, statnumber_);
+        if (closing.exact) {
+            const MonthEnd end = monthEndOf(closingMonth);
+            q_.completeStatement(closing.row->recno, end.date, statementRef(end));
+            wrote();
+        } else {
+            reportMissingStatement();
+        }
+        ++statnumber_;
+        cutAny_ = true;
+        const MonthEnd next = monthEndOf(nextMonth);
+        q_.addStatement(BankStat{0, bankno_, statnumber_, balance_, false, next.date, statementRef(next)});
+        wrote();
+        q_.setLastStatement(bankRecno_, statnumber_);
+        wrote();
+    }
+
+    // The statement is left as it is and posting goes on with the next number.
+    void reportMissingStatement() {
+        warn(w_, QStringLiteral("ERROR: Cannot update BANKSTAT with new Statment Details\n\n"
+                                "Click Show Errors button for details"));
+        w_.workspace().wkerrlog.add(QStringLiteral("MkStat-3"),
+                                    QStringLiteral("Cannot update BANKSTAT with new Statement Details:- ") +
+                                        str10(bankno_) + str10(statnumber_));
+    }
+
+    void wrote() {
+        ++written_;
+        if (hooks_.afterEachWrite) hooks_.afterEachWrite(written_);
+    }
+
+    void wroteStagedRow() {
+        wrote();
+        if (++stagedDone_ % ProgressEvery == 0) progress();
+    }
+
+    void progress() {
+        if (hooks_.progress) hooks_.progress(stagedDone_, plan_.rows());
+    }
+
+    ImportWizard& w_;
+    const PostingInput& in_;
+    const PostingHooks& hooks_;
+    const PostingPlan& plan_;
+    const Target& target_;
+    PostingQueries q_;
+    int bankno_;
+    qint64 bankRecno_;
+    int statnumber_;
+    Money balance_;
+    int currentMonth_;
+    int inStatement_ = 0;
+    bool cutAny_ = false;
+    int written_ = 0;
+    qint64 stagedDone_ = 0;
+};
+
+}  // namespace
+
+PostingResult postTransactions(ImportWizard& w, const PostingInput& in, const PostingHooks& hooks) {
+    PostingResult result;
+    const int statnumber = in.statno1;
+    if (appendRefused(w, in, statnumber)) return result;
+    const std::optional<QString> notice = statementNotice(w, in);
+    if (!notice || !confirmed(w, *notice)) return result;
+
+    const Money openingBalance = in.OpeningBal + in.PLUSopBal;
+    const auto& staged = w.workspace().NewTrans;
+    const int bankno = staged.empty() ? w.run().bankno : staged.front().bankno;
+    const std::optional<Target> target = lookUpTarget(w, in, bankno);
+    if (!target) {
+        result.showErrors = true;
+        return result;
+    }
+
+    const PostingPlan plan = planPosting(w.workspace());
+    Transaction tx(w.database());
+    int lastStatement = 0;
+    bool cutAny = false;
+    {
+        Poster poster(w, in, hooks, plan, *target, statnumber, openingBalance);
+        if (!in.AddingMore) poster.setUpOpeningStatement(openingBalance);
+        poster.postTransactions();
+        poster.postElementsAndTags();
+        lastStatement = poster.statnumber();
+        cutAny = poster.cutAny();
+    }  // the prepared statements end before the transaction does
+    tx.commit();
+
+    if (cutAny) w.run().statno = lastStatement;
+    result.posted = true;
+    result.transactionsPosted = static_cast<int>(plan.clearedPass.size() + plan.otherPass.size());
+    result.elementsPosted = static_cast<int>(plan.elements.size());
+    result.tagsPosted = static_cast<int>(plan.tags.size());
+    if (result.transactionsPosted > 0)
+        w.dialogs().message({QStringLiteral("Information Only"),
+                             QString::number(result.transactionsPosted) +
+                                 QStringLiteral(" Transactions have been imported sucessfully"),
+                             Icon::Question});
+    w.run().alldone = true;
+    return result;
+}

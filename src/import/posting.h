@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QtGlobal>
+#include <functional>
+
+#include "data/money.h"
+
+class ImportWizard;
+
+// What the review screen BS419S02 holds when "Import all transactions" (cmdProcess) is clicked.
+struct PostingInput {
+    bool AddingMore = false;  // append to the account's last statement
+    int statno1 = 0;          // first statement number
+    int option = 0;           // OPTSx: 0 none chosen, 1 one statement, 2 a statement per calendar month
+    int totCleared = 0;       // listed transactions that will be imported as cleared
+    Money OpeningBal{};
+    Money PLUSopBal{};        // amounts added to the first opening balance
+    Money ClosBal1{};         // closing balance the account carries (append mode)
+    qint64 oBankRecNo = 0;    // record of the account in banks
+    int ostatno = 0;          // the account's last statement number when the screen opened
+};
+
+struct PostingHooks {
+    // Called every few thousand rows written, and once at the start and at the end.
+    std::function<void(qint64 done, qint64 total)> progress;
+    // Called after every database write with the number written so far; for tests that break
+    // a posting half-way. Empty in production.
+    std::function<void(int rowsWritten)> afterEachWrite;
+};
+
+struct PostingResult {
+    bool posted = false;         // written and committed: the review screen closes itself
+    int transactionsPosted = 0;
+    int elementsPosted = 0;
+    int tagsPosted = 0;
+    bool showErrors = false;     // the review screen shows cmdShowErrs
+};
+
+// Posts the staged transactions of one account (NewTrans, newElts, newTags) into trans,
+// expelts and tags, sets up the account's statements in banks and bankstat, and sets
+// run().alldone (and run().statno when statements were cut). Refusals and lookups come before
+// any write; all writes are one database transaction, so a failure (thrown as TallivarError,
+// for the error trap) leaves the database as it was.
+PostingResult postTransactions(ImportWizard& w, const PostingInput& in, const PostingHooks& hooks = {});
