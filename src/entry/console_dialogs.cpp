@@ -1,5 +1,7 @@
 #include "entry/console_dialogs.h"
 
+#include "import/review_screen.h"
+
 #include <unistd.h>
 
 #include <QTextStream>
@@ -52,3 +54,23 @@ void ConsoleDialogs::browse(const BrowseTable& table) {
 }
 
 void ConsoleDialogs::wait(const QString& text, int) { print(QStringLiteral("Wait"), text); }
+
+void ConsoleDialogs::review(ReviewScreen& screen) {
+    if (reviewScript_) reviewScript_(screen);
+    if (!screen.isClosed()) screen.close();
+}
+
+// A progress line is only for a person watching a terminal; a log file gets the messages alone.
+void ConsoleDialogs::progress(const QString& text, qint64 done, qint64 total) {
+    if (!isatty(fileno(out_)) || total <= 0) return;
+    const int percent = static_cast<int>(done * 100 / total);
+    if (percent == lastPercent_ && done < total) return;
+    lastPercent_ = percent;
+    std::fprintf(out_, "\r%s: %lld of %lld (%d%%)", qUtf8Printable(text), static_cast<long long>(done),
+                 static_cast<long long>(total), percent);
+    if (done >= total) {
+        std::fprintf(out_, "\n");
+        lastPercent_ = -1;
+    }
+    std::fflush(out_);
+}

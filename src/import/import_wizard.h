@@ -9,6 +9,7 @@
 
 #include "import/header_census.h"
 #include "import/qif_lines.h"
+#include "import/review_screen.h"
 #include "import/screen_state.h"
 #include "import/staging.h"
 
@@ -69,7 +70,7 @@ struct RunValues {
     int mm = 0;
     QString bank_desc;
     std::vector<BksRow> bks;
-    QStringList XNS;
+    std::vector<XnsRow> XNS;  // the review listing
 };
 
 // The main import screen BS419S01: its properties, what it shows, and its handlers.

@@ -1,6 +1,6 @@
 #pragma once
 
-// The handlers of steps 2 to 4 of the main screen, each in the file of its step. The main
+// The handlers of steps 2 to 5 of the main screen, each in the file of its step. The main
 // screen model calls them from its buttons; one step starts the next by itself where a file
 // lacks a list (no category list: the class scan; no class list: the account scan).
 
@@ -21,3 +21,7 @@ void showClasses(ImportWizard& w);
 void runAccountsStep(ImportWizard& w);
 void importAccounts(ImportWizard& w);
 void accountPicked(ImportWizard& w, int row);
+
+// Step 5: "Transactions" (cmdTrans; also run by cmdBypass once appending is confirmed): the
+// pre-checks, the parse of every transaction section and the hand-over to the review screen.
+void runTransactionsStep(ImportWizard& w);

@@ -3,10 +3,12 @@
 #include <QDialog>
 #include <QFileDialog>
 #include <QLabel>
+#include <QCoreApplication>
 #include <QMessageBox>
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "import/review_screen.h"
 #include "screens/browse_window.h"
 
 namespace {
@@ -82,4 +84,24 @@ QString QtDialogs::nameFilter(const QString& pattern) {
     const qsizetype dot = pattern.lastIndexOf(QLatin1Char('.'));
     const QString kind = dot >= 0 ? pattern.mid(dot + 1).toUpper() + QStringLiteral(" files") : QStringLiteral("Files");
     return QStringLiteral("%1 (%2)").arg(kind, caseVariants(pattern).join(QLatin1Char(' ')));
+}
+
+// The review screen's window comes with the screen itself; until then the model closes unposted.
+void QtDialogs::review(ReviewScreen& screen) {
+    if (!screen.isClosed()) screen.close();
+}
+
+// One progress dialog per long step, kept while it runs; the events it lets through repaint it.
+void QtDialogs::progress(const QString& text, qint64 done, qint64 total) {
+    if (total <= 0) return;
+    if (!progress_) {
+        progress_ = std::make_unique<QProgressDialog>(text, QString(), 0, 1000, parent_);
+        progress_->setWindowModality(Qt::WindowModal);
+        progress_->setMinimumDuration(500);
+        progress_->setAutoClose(false);
+    }
+    progress_->setLabelText(text);
+    progress_->setValue(static_cast<int>(done * 1000 / total));
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    if (done >= total) progress_.reset();
 }

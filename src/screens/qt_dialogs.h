@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QPointer>
+#include <QProgressDialog>
+#include <memory>
 #include <QString>
 #include <QWidget>
 
@@ -20,6 +22,8 @@ public:
     std::optional<QString> chooseFile(const QString& folder, const QString& pattern) override;
     void browse(const BrowseTable& table) override;
     void wait(const QString& text, int ms) override;
+    void review(ReviewScreen& screen) override;
+    void progress(const QString& text, qint64 done, qint64 total) override;
 
     // "*.QIF" -> "QIF files (*.qif *.qiF ... *.QIF)": file systems here tell letter case
     // apart, and a native file dialog may match patterns exactly.
@@ -27,4 +31,5 @@ public:
 
 private:
     QPointer<QWidget> parent_;
+    std::unique_ptr<QProgressDialog> progress_;
 };

@@ -2,6 +2,7 @@
 
 #include <QStringList>
 #include <deque>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -21,6 +22,16 @@ public:
     QStringList waits;
     QStringList fileDialogFolders;   // the folder each chooseFile() opened in
     QStringList fileDialogPatterns;
+
+    struct Progress {
+        QString text;
+        qint64 done;
+        qint64 total;
+    };
+    std::vector<Progress> progressShown;
+    int reviewsOpened = 0;
+    // Plays the person on the review screen while it is open; empty: the screen opens and closes.
+    std::function<void(ReviewScreen&)> onReview;
 
     std::deque<bool> answers;                    // next answers to ask(); No when empty
     std::deque<std::optional<QString>> files;    // next answers to chooseFile(); cancel when empty
@@ -47,6 +58,13 @@ public:
     }
     void browse(const BrowseTable& t) override { browsed.push_back(t); }
     void wait(const QString& text, int) override { waits << text; }
+    void review(ReviewScreen& screen) override {
+        ++reviewsOpened;
+        if (onReview) onReview(screen);
+    }
+    void progress(const QString& text, qint64 done, qint64 total) override {
+        progressShown.push_back({text, done, total});
+    }
 
     QStringList texts() const {
         QStringList out;
