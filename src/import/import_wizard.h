@@ -134,6 +134,8 @@ public:
     void setLookupText(const QString& text) { state_.setText("lookuptxt", text); }
     void setLookupNo(int n) { state_.setValue("LookupNo", n); }
     void setBalloons(bool on) { state_.setValue("chkBalloons", on ? 1 : 0); }
+    // The person ticks or clears one of the date boxes chkddmmyy, chkmmddyy, chkyymmdd.
+    void setDateBox(const QString& name, bool ticked) { state_.setValue(name, ticked ? 1 : 0); }
 
     // Fills bks with its start row "Pending Analysis" and selects it.
     void resetAccountList();

@@ -16,8 +16,10 @@
 #include <QSpinBox>
 
 #include "import/import_wizard.h"
+#include "import/steps.h"
 #include "screens/bs419s00.h"
 #include "screens/state_mirror.h"
+#include "services/error_trap.h"
 
 namespace {
 
@@ -190,9 +192,11 @@ void BS419S01::keepPlacesOfHiddenSteps() {
     }
 }
 
-void BS419S01::connectClick(const char* name, void (ImportWizard::*handler)()) {
+void BS419S01::handle(const std::function<void()>& f) { model_.errorTrap().guarded(f); }
+
+void BS419S01::connectClick(const char* name, std::function<void(ImportWizard&)> handler) {
     connect(findChild<QPushButton*>(QLatin1String(name)), &QPushButton::clicked, this,
-            [this, handler] { handle([&] { (model_.*handler)(); }); });
+            [this, handler] { handle([&] { handler(model_); }); });
 }
 
 // The mirror blocks the widgets' signals while it copies the model's state, so everything
@@ -205,6 +209,22 @@ void BS419S01::connectEvents() {
     connectClick("cmdLastBank", &ImportWizard::lastBank);
     connectClick("cmdGoNext", &ImportWizard::goNext);
     connectClick("QUIT", &ImportWizard::close);
+    connectClick("cmdCAT", runCategoriesStep);
+    connectClick("cmdImportCA", importCategories);
+    connectClick("cmdShowCats", showCategories);
+    connectClick("cmdCLS", runClassesStep);
+    connectClick("cmdImportCLS", importClasses);
+    connectClick("cmdShowCLS", showClasses);
+    connectClick("cmdAccount", runAccountsStep);
+    connectClick("cmdImportBK", importAccounts);
+    // activated is the person's choice only, never a refill of the list.
+    connect(findChild<QComboBox*>(QStringLiteral("BKSx")), &QComboBox::activated, this,
+            [this](int index) { handle([&] { accountPicked(model_, index + 1); }); });
+    for (const char* box : {"chkddmmyy", "chkmmddyy", "chkyymmdd"}) {
+        const QString name = QLatin1String(box);
+        connect(findChild<QCheckBox*>(name), &QCheckBox::toggled, this,
+                [this, name](bool on) { handle([&] { model_.setDateBox(name, on); }); });
+    }
     connect(optionButtons(findChild<QWidget*>(QStringLiteral("OG1"))), &QButtonGroup::idToggled, this,
             [this](int option, bool checked) {
                 if (checked) handle([&] { model_.sourceChanged(option); });

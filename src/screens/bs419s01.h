@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QWidget>
+#include <functional>
 
 class ImportWizard;
 class StateMirror;
@@ -29,16 +30,12 @@ private:
     void buildBottomRow(QGridLayout& grid);
     void keepPlacesOfHiddenSteps();
     void connectEvents();
-    void connectClick(const char* name, void (ImportWizard::*handler)());
+    void connectClick(const char* name, std::function<void(ImportWizard&)> handler);
     void refillAccountList();
     void onActivated();
 
-    // Every handler of the person's events runs through here: the one place where an error
-    // trap boundary goes round all of them.
-    template <class F>
-    void handle(F f) {
-        f();
-    }
+    // Every handler of the person's events runs through here, inside the run-wide error trap.
+    void handle(const std::function<void()>& f);
 
     ImportWizard& model_;
     StateMirror* mirror_ = nullptr;

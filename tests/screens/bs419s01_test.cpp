@@ -17,6 +17,7 @@
 #include <QtTest>
 #include <functional>
 
+#include "data/bookkeeping.h"
 #include "entry/host.h"
 #include "import/import_wizard.h"
 #include "screens/browse_window.h"
@@ -105,6 +106,7 @@ private slots:
     void modelChangesShowWithoutCountingAsThePersons();
     void readingAFileThenChangingTheSourceStartsAgain();
     void lookupEntriesReachTheViewer();
+    void referenceStepsRunFromTheirButtons();
     void repeatAndGoNext_data();
     void repeatAndGoNext();
     void returnFromPostingOffersAnotherFile_data();
@@ -218,6 +220,42 @@ void BS419S01Test::lookupEntriesReachTheViewer() {
     const BrowseTable& t = f.dialogs.browsed.front();
     QCOMPARE(t.title, QStringLiteral("qifdata"));
     QCOMPARE(t.cell(t.currentRow, 1), QStringLiteral("LFood"));  // the second line with "food"
+}
+
+// Categories, classes and accounts each scanned and imported by their own buttons; the account
+// picked and the date box ticked by the person reach the model.
+void BS419S01Test::referenceStepsRunFromTheirButtons() {
+    MainFixture f([](Host& h) { h.puQIFfiletype = 1; });
+    f.readFile(f.writeQif("full.qif",
+                          "!Type:Cat\nNFood\nDGroceries\nE\n^\n"
+                          "!Type:Class\nNHome\nDHousehold\n^\n"
+                          "!Option:AutoSwitch\n!Account\nNCurrent\nTBank\n^\n!Clear:AutoSwitch\n"
+                          "!Account\nNCurrent\nTBank\n^\n"
+                          "!Type:Bank\nD01/02/24\nT-12.50\nPBaker\nLFood/Home\n^\n"));
+    f.click("cmdCAT");
+    QVERIFY(f.shown("cmdImportCA"));
+    f.click("cmdImportCA");
+    QVERIFY(!f.shown("cmdImportCA"));
+    QVERIFY(f.model->props().catImported);
+    QVERIFY(f.model->bookkeeping().liveRows<CatCode>().size() >= 1);
+
+    f.click("cmdCLS");
+    QVERIFY(f.shown("cmdImportCLS"));
+    f.click("cmdImportCLS");
+    QVERIFY(f.model->props().clsImported);
+    QCOMPARE(f.model->bookkeeping().liveRows<TagCode>().size(), size_t(1));
+
+    f.click("cmdAccount");
+    QVERIFY(f.shown("cmdImportBK"));
+    f.click("cmdImportBK");
+    QVERIFY(f.model->props().BksImported);
+    auto* bks = f.get<QComboBox>("BKSx");
+    QVERIFY(bks->count() >= 1);
+    QVERIFY(bks->itemText(0).contains(QStringLiteral("Current"), Qt::CaseInsensitive));
+
+    auto* box = f.get<QCheckBox>("chkmmddyy");
+    box->setChecked(!box->isChecked());
+    QCOMPARE(f.model->state().value("chkmmddyy"), box->isChecked() ? 1 : 0);
 }
 
 void BS419S01Test::repeatAndGoNext_data() {
