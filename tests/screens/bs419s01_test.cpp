@@ -251,7 +251,9 @@ void BS419S01Test::referenceStepsRunFromTheirButtons() {
     QVERIFY(f.model->props().BksImported);
     auto* bks = f.get<QComboBox>("BKSx");
     QVERIFY(bks->count() >= 1);
-    QVERIFY(bks->itemText(0).contains(QStringLiteral("Current"), Qt::CaseInsensitive));
+    QVERIFY(bks->itemText(bks->currentIndex()).contains(QStringLiteral("Current"), Qt::CaseInsensitive));
+    QVERIFY(f.shown("cmdTrans"));
+    QVERIFY(f.get("cmdTrans")->isEnabled());
 
     auto* box = f.get<QCheckBox>("chkmmddyy");
     box->setChecked(!box->isChecked());
