@@ -41,6 +41,7 @@ int runScreens(int argc, char** argv, const HostOptions& options) {
         }
         wizard->open();
         mainScreen = std::make_unique<BS419S01>(*wizard);
+        dialogs.setParentWidget(mainScreen.get());
         mainScreen->show();
     });
     startScreen->show();
