@@ -11,6 +11,8 @@
 #include "import/screen_state.h"
 
 class ImportWizard;
+struct Bank;
+struct BankStat;
 
 // One row of the review listing XNS (the row source of XNSx).
 struct XnsRow {
@@ -84,6 +86,21 @@ signals:
     void listingChanged();
 
 private:
+    void declareControls();
+    void showChosenOption();
+    void lookUpAccount();
+    void openOnAccount(const Bank& account);
+    void openAppending(int bankno);
+    void accountMissing();
+    void remindOfAccount();
+    void showDataSource();
+    Money carriedClosingBalance(const BankStat& statement);
+    void showAmount(const QString& control, Money amount);
+    // The row of XNSx (from 1) when it shows a staged transaction; warns otherwise.
+    bool isTransactionRow(int row);
+    PostingInput postingInput() const;
+    void end();
+
     ImportWizard& wizard_;
     ScreenState state_;
     ReviewProperties props_;

@@ -217,6 +217,7 @@ void BS419S01::connectEvents() {
     connectClick("cmdShowCLS", showClasses);
     connectClick("cmdAccount", runAccountsStep);
     connectClick("cmdImportBK", importAccounts);
+    connectClick("cmdTrans", runTransactionsStep);
     // activated is the person's choice only, never a refill of the list.
     connect(findChild<QComboBox*>(QStringLiteral("BKSx")), &QComboBox::activated, this,
             [this](int index) { handle([&] { accountPicked(model_, index + 1); }); });
