@@ -14,5 +14,6 @@ class Bookkeeping;
 QHash<QString, int> accountNumbersByName(Bookkeeping& db);
 
 // Adds the account `name` (stored upper-cased) with number `bankno`, and its opening statement 1,
-// in one transaction committed at once. Returns the banks row as written.
+// in one Transaction committed at once (a savepoint when the caller holds one open, so that the
+// caller's rollback removes the account too). Returns the banks row as written.
 Bank createTransferAccount(Bookkeeping& db, int bankno, const QString& name);

@@ -17,8 +17,9 @@ struct TransactionTarget {
 // error rows to wkerrlog.
 //
 // A transfer to an account that the database lacks creates that account and its statement 1 at
-// once, each in a transaction of its own: those rows stay whatever becomes of the import, so the
-// caller must not wrap the parse in a Transaction of its own.
+// once, each account in a Transaction of its own: those rows stay whatever becomes of the import.
+// The caller may wrap the parse in a Transaction (a dry run): the accounts then nest inside it,
+// and rolling it back removes them too.
 //
 // Returns the last row the parse read: the last row of the section (the caller's header scan
 // goes on with the row after it and so meets the next header), or the row where an error
