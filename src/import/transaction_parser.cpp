@@ -149,8 +149,13 @@ int SectionParser::run(int headerRow) {
     resetTransaction();
     firstRow_ = row;
     int lastRead = headerRow;
+    int nextReport = row + ParseProgressEveryRows;
     for (; row <= n && lines_.firstByte(row) != '!'; row = lines_.nextLive(row + 1)) {
         lastRead = row;
+        if (row >= nextReport) {
+            w_.dialogs().progress(ReadingTransactions, row, n);
+            nextReport = row + ParseProgressEveryRows;
+        }
         if (readLine(row) == Outcome::Stop) return row;
         if (!open_) firstRow_ = lines_.nextLive(row + 1);
     }

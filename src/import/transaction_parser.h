@@ -1,8 +1,14 @@
 #pragma once
 
+#include <QString>
+
 #include "import/dates.h"
 
 class ImportWizard;
+
+// The progress notice of the parse, shown every ParseProgressEveryRows lines.
+inline const QString ReadingTransactions = QStringLiteral("Reading transactions");
+constexpr int ParseProgressEveryRows = 5000;
 
 // The account that receives the parsed transactions, as the transaction pre-check set it up.
 struct TransactionTarget {

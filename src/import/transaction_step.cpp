@@ -19,8 +19,6 @@
 
 namespace {
 
-const QString ReadingTransactions = QStringLiteral("Reading transactions");
-constexpr int ProgressEveryRows = 5000;
 
 void warn(ImportWizard& w, const QString& text) {
     w.dialogs().message({QStringLiteral("Warning"), text, Icon::Question});
@@ -170,12 +168,12 @@ bool readTransactionSections(ImportWizard& w, const TransactionTarget& target) {
     w.props().fatalErr = false;
     const QifLines& lines = *w.qifdata();
     const int total = lines.rowCount();
-    int nextReport = ProgressEveryRows;
+    int nextReport = ParseProgressEveryRows;
     bool stopped = false;
     for (int row = lines.firstLive(); row <= total; row = lines.nextLive(row + 1)) {
         if (row >= nextReport && row < total) {
             w.dialogs().progress(ReadingTransactions, row, total);
-            nextReport = row + ProgressEveryRows;
+            nextReport = row + ParseProgressEveryRows;
         }
         if (lines.firstByte(row) != '!') continue;
         row = readHeader(w, row, target);

@@ -156,6 +156,29 @@ TEST_F(TransactionStepFixture, CleanFileIsStagedOnceAndHandedToTheReviewScreen) 
     EXPECT_TRUE(dialogs.questions.empty());
 }
 
+// One long section reports its progress while it is read, not only at its end.
+TEST_F(TransactionStepFixture, LongSectionShowsProgressAsItIsRead) {
+    QByteArray qif = "!Type:Bank\n";
+    for (int i = 0; i < 4000; ++i) qif += "D31/01/2005\nT-5.00\nPShop\n^\n";
+    seedAccount(1, "Checking", 1);
+    prepare(write(qif));
+    pick("Checking");
+
+    runTransactionsStep(w());
+
+    ASSERT_EQ(ws().NewTrans.size(), 4000u);
+    const int total = w().qifdata()->rowCount();
+    ASSERT_GE(dialogs.progressShown.size(), 3u);
+    qint64 previous = 0;
+    for (const auto& p : dialogs.progressShown) {
+        EXPECT_EQ(p.text, "Reading transactions");
+        EXPECT_EQ(p.total, total);
+        EXPECT_GT(p.done, previous);
+        previous = p.done;
+    }
+    EXPECT_EQ(previous, total);
+}
+
 TEST_F(TransactionStepFixture, WithoutTheWindowShadeSettingNoShadeIsSpread) {
     prepare(fixture("trans_clean.qif"));
     runTransactionsStep(w());
