@@ -135,8 +135,10 @@ void CategoryListScan::readLine(const QString& line, CategoryRecord& record, Pla
     record.lastValue = value;
     switch (letter.unicode()) {
     case 'N':
-        record.hasName = true;
         record.catde.clear();
+        // An N line without a path names no category: the record is reported as one without N.
+        if (value.trimmed().isEmpty()) break;
+        record.hasName = true;
         placement = placePath(value, record.row);
         break;
     case 'D': record.catde = value.left(DescriptionWidth); break;

@@ -9,7 +9,6 @@
 
 namespace {
 
-constexpr int MaxColons = 100;
 constexpr int DateWidth = 12;
 constexpr int DescriptionWidth = 60;
 
@@ -108,6 +107,14 @@ private:
         return stagePath(line->value);
     }
 
+    // Six levels is all the path key holds; a deeper path would be filed under its sixth level.
+    bool tooDeep(const QStringList& levels) {
+        if (levels.size() <= CategoryKey::Levels) return false;
+        ws_.wkerrlog.add(QStringLiteral("CAT6"), levels.join(QLatin1Char(':')),
+                         QStringLiteral("This category path has more than 6 levels"), logDate());
+        return true;
+    }
+
     void stageClass(const QString& classText) {
         const QString cleaned = makeclas1(classText, ws_.msglog, true, logDate());
         w_.props().shortCLde = cleaned;
@@ -122,7 +129,7 @@ private:
     // alone; the parent of a path is staged, when missing, by the linking.
     bool stagePath(const QString& value) {
         QStringList levels = value.split(QLatin1Char(':'));
-        while (levels.size() > MaxColons + 1) levels.removeLast();
+        if (tooDeep(levels)) return true;
         for (QString& level : levels) {
             const std::optional<QString> code = make32(level, ws_.wkerrlog, w_.props().fatalErr);
             if (!code) return false;

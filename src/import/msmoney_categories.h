@@ -9,7 +9,8 @@ class ImportWizard;
 // category path is staged in qifcats, every class named after a "/" in qifClasses; the new
 // categories are numbered after lastcatno in the order first met and linked to their parents,
 // a missing top-level parent being staged on the way. Lines of account lists ("!Account") are
-// not read: their L line is a credit limit.
+// not read: their L line is a credit limit. A path deeper than six levels is logged (CAT6)
+// and not staged.
 //
 // Ends Stopped when a code breaks the 32-character rule, Errors when the error log holds any
 // row (numbering is then skipped), Aborted after an "Error Code" message, Clean otherwise. The

@@ -179,6 +179,16 @@ TEST_F(CategoryStepTest, RecordWithoutNameIsReportedAndTheScanGoesOn) {
     EXPECT_EQ(staged({"Kept"}).taxrelated, "");
 }
 
+TEST_F(CategoryStepTest, NameLineWithoutPathStagesNoNamelessCategory) {
+    chooseList("N  \nDNo path\n^\nNKept\n^\n");
+    runCategoriesStep(w());
+
+    EXPECT_EQ(messages(), (std::vector<std::string>{"Warning [?] Category not found for this record\n\nNo path",
+                                                    scanSuccessful(1)}));
+    EXPECT_FALSE(isStaged({""}));
+    EXPECT_EQ(staged({"Kept"}).catno, 1);
+}
+
 TEST_F(CategoryStepTest, CodesMatchTheDatabaseWithoutRegardToCaseAndExistingRowsAreNeverChanged) {
     seed(1, "Food", 0, "Food from the books");
     seed(2, "Dining", 1, "Dining from the books");
