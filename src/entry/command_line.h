@@ -5,6 +5,8 @@
 #include <optional>
 
 #include "entry/host.h"
+#include "entry/import_command.h"
+#include "entry/show_command.h"
 
 // The options every command takes: where the program folder and the data are, who is working.
 struct HostOptions {
@@ -26,9 +28,11 @@ Host loadHost(const HostOptions& options);
 
 // What the arguments ask for. Screens means: open the start screen (no command was named).
 struct ParsedCommand {
-    QString command;  // "", "help", "version", "init"
+    QString command;  // "", "help", "version", "init", "import", "show"
     HostOptions host;
     QStringList positional;
+    ImportOptions import;
+    ShowOptions show;
     QString usageError;
 };
 ParsedCommand parseCommandLine(const QStringList& arguments);

@@ -1,0 +1,253 @@
+#include <gtest/gtest.h>
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include "data/database.h"
+
+// bs419 import and bs419 show, run as the real program so that exit codes and output are the
+// ones a script sees.
+
+namespace {
+
+const QString Sample = QDir(QStringLiteral(FIXTURES_DIR)).filePath("../../samples/quicken_sample.qif");
+
+struct Outcome {
+    int exit = -1;
+    QByteArray out;
+    QString err;
+
+    QJsonObject json() const { return QJsonDocument::fromJson(out).object(); }
+    // The command's own last word on standard error.
+    QString lastErrLine() const { return err.trimmed().split(QLatin1Char('\n')).last(); }
+};
+
+// One account with an opening balance and a cleared debit; every date fits both day-first and
+// month-first, so the date layout is the person's to choose.
+const QByteArray UndecidedDates =
+    "!Option:AutoSwitch\n!Account\nNChecking\nTBank\n^\n!Clear:AutoSwitch\n!Account\nNChecking\nTBank\n^\n"
+    "!Type:Bank\nD01/01/2023\nT100.00\nPOpening Balance\nL[Checking]\n^\n"
+    "D01/02/2023\nT-10.00\nCX\nPCorner Shop\n^\n";
+
+// Nothing cleared: statements can be cut by month only after Clear All.
+const QByteArray NothingCleared =
+    "!Option:AutoSwitch\n!Account\nNChecking\nTBank\n^\n!Clear:AutoSwitch\n!Account\nNChecking\nTBank\n^\n"
+    "!Type:Bank\nD15/01/2023\nT100.00\nPOpening Balance\nL[Checking]\n^\n"
+    "D16/01/2023\nT-10.00\nPShop\n^\nD16/02/2023\nT-20.00\nPShop\n^\n";
+
+// Transactions of two accounts in one file.
+const QByteArray TwoBankSections =
+    "!Type:Bank\nD15/01/2023\nT-1.00\nPShop\n^\n!Type:Bank\nD16/01/2023\nT-2.00\nPShop\n^\n";
+
+struct ImportCommandTest : ::testing::Test {
+    QTemporaryDir dir;
+
+    QString home() const { return dir.filePath("home"); }
+    QString data() const { return dir.filePath("data"); }
+    QString dataFile() const { return QDir(data()).filePath(Database::FileName); }
+
+    void SetUp() override {
+        QDir(dir.path()).mkpath("home");
+        QDir(dir.path()).mkpath("data");
+        ASSERT_EQ(bs419({"init"}).exit, 0);
+    }
+
+    Outcome bs419(QStringList arguments) const {
+        arguments << "--home" << home() << "--data" << data();
+        QProcess p;
+        p.setProgram(QStringLiteral(BS419_BINARY));
+        p.setArguments(arguments);
+        p.setStandardInputFile(QProcess::nullDevice());
+        p.start();
+        p.waitForFinished(120000);
+        return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, p.readAllStandardOutput(),
+                QString::fromUtf8(p.readAllStandardError())};
+    }
+
+    QString qif(const QByteArray& content) const {
+        QFile f(dir.filePath("file.qif"));
+        f.open(QIODevice::WriteOnly | QIODevice::Truncate);
+        f.write(content);
+        return f.fileName();
+    }
+
+    QByteArray dataHash() const {
+        QFile f(dataFile());
+        f.open(QIODevice::ReadOnly);
+        return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256).toHex();
+    }
+};
+
+QJsonObject counts(int categories, int classes, int accounts, int transactions, int elements, int tags) {
+    return {{"categories", categories}, {"classes", classes},   {"accounts", accounts},
+            {"transactions", transactions}, {"elements", elements}, {"tags", tags}};
+}
+
+QJsonObject statement(int statno, const char* statdt, const char* statref, double openingbal, bool complete) {
+    return {{"statno", statno},
+            {"statdt", statdt ? QJsonValue(QString::fromLatin1(statdt)) : QJsonValue()},
+            {"statref", QString::fromLatin1(statref)},
+            {"openingbal", openingbal},
+            {"complete", complete}};
+}
+
+const QJsonObject SampleCounts = counts(10, 2, 2, 12, 13, 4);
+
+TEST_F(ImportCommandTest, SampleImportsIntoMonthlyStatements) {
+    const Outcome r = bs419({"import", Sample, "--yes", "--statements", "monthly", "--json"});
+    ASSERT_EQ(r.exit, 0) << r.err.toStdString();
+    const QJsonObject j = r.json();
+    EXPECT_EQ(j["outcome"].toString(), "posted");
+    EXPECT_EQ(j["source"].toString(), "quicken");
+    EXPECT_FALSE(j["dry_run"].toBool());
+    EXPECT_EQ(j["account"].toObject(), (QJsonObject{{"bankno", 1}, {"bank_desc", "Current Account"}}));
+    EXPECT_EQ(j["written"].toObject(), SampleCounts);
+    EXPECT_EQ(j["statements"].toArray(), (QJsonArray{statement(1, "2023-01-31", "January 2023", 1250.00, true),
+                                                     statement(2, "2023-02-28", "February 2023", 2919.43, true),
+                                                     statement(3, "2023-03-31", "March 2023", 4881.93, false)}));
+    const QJsonArray messages = j["messages"].toArray();
+    ASSERT_FALSE(messages.isEmpty());
+    EXPECT_EQ(messages.last().toObject(),
+              (QJsonObject{{"title", "Information Only"}, {"text", "12 Transactions have been imported sucessfully"}}));
+    // Every message is on standard error with its title.
+    EXPECT_TRUE(r.err.contains("Information Only: 12 Transactions have been imported sucessfully\n"));
+    EXPECT_TRUE(r.err.contains("Verification Required: Import Transactions as shown\n"));
+}
+
+TEST_F(ImportCommandTest, DryRunWritesNothingAndCountsAsTheRealImport) {
+    const QByteArray before = dataHash();
+    const Outcome dry = bs419({"import", Sample, "--dry-run", "--yes", "--json"});
+    ASSERT_EQ(dry.exit, 0) << dry.err.toStdString();
+    EXPECT_EQ(dataHash(), before);
+    EXPECT_TRUE(dry.json()["dry_run"].toBool());
+    EXPECT_EQ(dry.json()["written"].toObject(), SampleCounts);
+    EXPECT_EQ(bs419({"show", "accounts", "--csv"}).out, "bankno,bank_desc,acctype,descript,opbal,laststatno,active\n");
+
+    const Outcome real = bs419({"import", Sample, "--yes", "--json"});
+    ASSERT_EQ(real.exit, 0) << real.err.toStdString();
+    EXPECT_EQ(real.json()["written"], dry.json()["written"]);
+    EXPECT_EQ(real.json()["statements"], dry.json()["statements"]);
+    EXPECT_EQ(real.json()["statements"].toArray(), (QJsonArray{statement(1, nullptr, "", 1250.00, false)}));
+}
+
+TEST_F(ImportCommandTest, ShowPrintsTheImportedSample) {
+    ASSERT_EQ(bs419({"import", Sample, "--yes", "--statements", "monthly"}).exit, 0);
+
+    EXPECT_EQ(bs419({"show", "statements", "--account", "current account"}).out,
+              "bankno  account          statno  statdt      statref        openingbal  complete\n"
+              "     1  Current Account       1  2023-01-31  January 2023      1250.00  yes\n"
+              "     1  Current Account       2  2023-02-28  February 2023     2919.43  yes\n"
+              "     1  Current Account       3  2023-03-31  March 2023        4881.93  no\n");
+    EXPECT_EQ(bs419({"show", "accounts", "--csv"}).out,
+              "bankno,bank_desc,acctype,descript,opbal,laststatno,active\n"
+              "1,Current Account,Bank,Everyday current account,1250.00,3,yes\n"
+              "2,Savings Account,Bank,Instant access savings,0.00,1,yes\n");
+
+    const QStringList rows = QString::fromUtf8(bs419({"show", "transactions", "--csv"}).out).split('\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(rows.size(), 13);
+    EXPECT_EQ(rows[0], "bankno,statno,transno,cheqdt,cheqno,amount,type,paidto,spenton,cleared");
+    EXPECT_EQ(rows[3], "1,1,4,2023-01-20,,200.00,Debit,Transfer to savings,Transfer: SAVINGS ACCOUNT,X");
+    EXPECT_EQ(rows[12], "1,3,13,2023-03-29,,150.00,Debit,Transfer to savings,Transfer: SAVINGS ACCOUNT,");
+
+    const QStringList categories = QString::fromUtf8(bs419({"show", "categories", "--csv"}).out).split('\n');
+    EXPECT_EQ(categories[5], "5,Household:Utilities,\"Gas, electricity and water\",E,");
+}
+
+TEST_F(ImportCommandTest, UsageErrorsExitTwo) {
+    const struct {
+        QStringList arguments;
+        const char* error;
+    } cases[] = {
+        {{"import"}, "import takes one QIF FILE"},
+        {{"import", "a.qif", "b.qif"}, "import takes one QIF FILE"},
+        {{"import", "a.qif", "--statements", "weekly"}, "--statements takes single|monthly, not \"weekly\""},
+        {{"import", "a.qif", "--first-statement", "100000"}, "--first-statement takes a number from 1 to 99999, not \"100000\""},
+        {{"import", "a.qif", "--date-format", "yy/mm/dd"}, "--date-format takes dd/mm/yy|mm/dd/yy|ccyy/mm/dd, not \"yy/mm/dd\""},
+        {{"import", "a.qif", "--csv"}, "--csv is not an option of import"},
+        {{"show", "everything"}, "show takes one of accounts|statements|transactions|categories|tags"},
+        {{"show", "tags", "--account", "Current Account"}, "--account applies to accounts, statements, transactions only"},
+        {{"init", "--dry-run"}, "--dry-run is not an option of init"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.arguments.join(' ').toStdString());
+        const Outcome r = bs419(c.arguments);
+        EXPECT_EQ(r.exit, 2);
+        EXPECT_EQ(r.err, QString::fromUtf8(c.error) + "\nTry: bs419 --help\n");
+    }
+}
+
+TEST_F(ImportCommandTest, RefusalsExitOneNamingTheMessage) {
+    const struct {
+        QByteArray file;  // empty: the sample
+        QStringList options;
+        const char* refusal;
+    } cases[] = {
+        {TwoBankSections, {"--yes"},
+         "\"Transactions\" refused: Warning: Cannot process transactions The transactions in this QIF file belong to "
+         "more than one account All transactions muct belong to one single account type for this program to work Do "
+         "another QIF extraction, or edit this QIF file and try again"},
+        {{}, {},
+         "\"Verification Required\" was answered No: Import Transactions as shown Transactions will NOT be split "
+         "into monthly statements Do you wish to continue?"},
+        {{}, {"--yes", "--date-format", "mm/dd/yy"},
+         "--date-format mm/dd/yy contradicts the dates of the file: All transaction dates are in dd/mm/yy format"},
+        {UndecidedDates, {"--yes"},
+         "\"Transactions\" refused: Warning: ERROR: Date format has not been checked Select ONE date format and try "
+         "again Tip: Click the Browse QIF button and view the dates in the transactions to be imported"},
+        {NothingCleared, {"--yes", "--statements", "monthly"},
+         "\"Import all transactions\" refused: Information: Cannot Split Transactions into monthly statements There "
+         "are no cleared Transactions in this account Click the Clear All button More info: Click the Help button "
+         "beside the Clear All button"},
+        {{}, {"--yes", "--account", "Nowhere"},
+         "No account named \"Nowhere\" in the list of target accounts (Current Account)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.refusal);
+        QDir(data()).removeRecursively();
+        QDir().mkpath(data());
+        const Outcome r = bs419(QStringList{"import", c.file.isEmpty() ? Sample : qif(c.file), "--json"} + c.options);
+        EXPECT_EQ(r.exit, 1);
+        EXPECT_EQ(r.lastErrLine(), "bs419 import: " + QString::fromUtf8(c.refusal));
+        EXPECT_EQ(r.json()["outcome"].toString(), "refused");
+        EXPECT_EQ(r.json()["written"].toObject()["transactions"].toInt(), 0);
+        EXPECT_EQ(r.json()["statements"].toArray(), QJsonArray());
+    }
+}
+
+TEST_F(ImportCommandTest, AccountInAnyCaseAndTheDateLayoutTheFileLeavesOpen) {
+    const Outcome r = bs419({"import", qif(UndecidedDates), "--yes", "--json", "--account", "CHECKING", "--date-format",
+                         "mm/dd/yy"});
+    ASSERT_EQ(r.exit, 0) << r.err.toStdString();
+    EXPECT_EQ(r.json()["account"].toObject()["bank_desc"].toString(), "Checking");
+    EXPECT_EQ(bs419({"show", "transactions", "--account", "checking", "--csv"}).out,
+              "bankno,statno,transno,cheqdt,cheqno,amount,type,paidto,spenton,cleared\n"
+              "1,1,2,2023-01-02,,10.00,Debit,Corner Shop,Undefined,X\n");
+}
+
+TEST_F(ImportCommandTest, ClearAllThenMonthlyStatementsFromTheFirstNumberChosen) {
+    const Outcome r = bs419({"import", qif(NothingCleared), "--yes", "--json", "--clear-all", "--statements", "monthly",
+                             "--first-statement", "100"});
+    ASSERT_EQ(r.exit, 0) << r.err.toStdString();
+    EXPECT_EQ(r.json()["statements"].toArray(), (QJsonArray{statement(100, "2023-01-31", "January 2023", 100.00, true),
+                                                            statement(101, "2023-02-28", "February 2023", 90.00, false)}));
+}
+
+TEST_F(ImportCommandTest, UnexpectedErrorExitsThreeAndIsLogged) {
+    QFile db(dataFile());
+    ASSERT_TRUE(db.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    db.write(QByteArray(4096, 'x'));
+    db.close();
+    const Outcome r = bs419({"import", Sample, "--yes", "--json"});
+    EXPECT_EQ(r.exit, 3);
+    EXPECT_EQ(r.json()["outcome"].toString(), "error");
+    EXPECT_EQ(r.lastErrLine(), "bs419 import: stopped by an unexpected error (logged in errfile)");
+    EXPECT_EQ(Database::open(home())->rawCount("errfile"), 1);
+}
+
+}  // namespace
