@@ -169,10 +169,13 @@ void Database::fail(int code, const QString& statement) const {
 
 // ---- Transaction ----
 
+// The outermost level is a plain BEGIN ... COMMIT/ROLLBACK: releasing a savepoint after rolling
+// back to it would commit an empty transaction and still touch the file. Inner levels are savepoints.
 Transaction::Transaction(Database& db) : db_(db) {
-    name_ = "tx" + QByteArray::number(db_.transactionDepth()++);
+    const int depth = db_.transactionDepth()++;
+    if (depth > 0) name_ = "tx" + QByteArray::number(depth);
     try {
-        db_.exec(("SAVEPOINT " + name_).constData());
+        db_.exec(isOutermost() ? "BEGIN" : ("SAVEPOINT " + name_).constData());
     } catch (...) {
         --db_.transactionDepth();
         throw;
@@ -181,13 +184,17 @@ Transaction::Transaction(Database& db) : db_(db) {
 
 Transaction::~Transaction() {
     if (!done_) {
-        sqlite3_exec(db_.handle(), ("ROLLBACK TO " + name_).constData(), nullptr, nullptr, nullptr);
-        sqlite3_exec(db_.handle(), ("RELEASE " + name_).constData(), nullptr, nullptr, nullptr);
+        if (isOutermost()) {
+            sqlite3_exec(db_.handle(), "ROLLBACK", nullptr, nullptr, nullptr);
+        } else {
+            sqlite3_exec(db_.handle(), ("ROLLBACK TO " + name_).constData(), nullptr, nullptr, nullptr);
+            sqlite3_exec(db_.handle(), ("RELEASE " + name_).constData(), nullptr, nullptr, nullptr);
+        }
     }
     --db_.transactionDepth();
 }
 
 void Transaction::commit() {
-    db_.exec(("RELEASE " + name_).constData());
+    db_.exec(isOutermost() ? "COMMIT" : ("RELEASE " + name_).constData());
     done_ = true;
 }

@@ -99,6 +99,8 @@ public:
 
 private:
     Database& db_;
-    QByteArray name_;
+    bool isOutermost() const { return name_.isEmpty(); }
+
+    QByteArray name_;  // the savepoint's name; empty at the outermost level
     bool done_ = false;
 };

@@ -6,7 +6,6 @@
 
 #include "data/bookkeeping.h"
 #include "data/database.h"
-#include "data/dry_run.h"
 #include "data/show_queries.h"
 #include "data/tallivar_error.h"
 #include "entry/command_line.h"
@@ -92,7 +91,7 @@ private:
     ImportDialogs dialogs_;
     ImportWizard wizard_;
     // Declared after the wizard: it must roll back before the wizard closes the database.
-    std::optional<DryRun> dryRun_;
+    std::optional<Transaction> dryRun_;  // never committed: rolled back when reset
     TableCounts before_;
     bool trapped_ = false;
     bool reviewOpened_ = false;

@@ -10,6 +10,7 @@
 
 #include "import/review_screen.h"
 #include "screens/browse_window.h"
+#include "screens/bs419s02.h"
 
 namespace {
 
@@ -86,9 +87,16 @@ QString QtDialogs::nameFilter(const QString& pattern) {
     return QStringLiteral("%1 (%2)").arg(kind, caseVariants(pattern).join(QLatin1Char(' ')));
 }
 
-// The review screen's window comes with the screen itself; until then the model closes unposted.
+// The review screen's own messages open over it while it is up. A progress notice of a posting
+// that stopped half-way is a child of the window, so it must go before the window does.
 void QtDialogs::review(ReviewScreen& screen) {
-    if (!screen.isClosed()) screen.close();
+    if (screen.isClosed()) return;
+    const QPointer<QWidget> opener = parent_;
+    BS419S02 window(screen, parent_);
+    parent_ = &window;
+    window.exec();
+    progress_.reset();
+    parent_ = opener;
 }
 
 // One progress dialog per long step, kept while it runs; the events it lets through repaint it.

@@ -1,0 +1,313 @@
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QSpinBox>
+#include <QtTest>
+#include <algorithm>
+#include <functional>
+#include <memory>
+
+#include "data/bookkeeping.h"
+#include "entry/host.h"
+#include "import/import_wizard.h"
+#include "import/review_listing.h"
+#include "import/review_screen.h"
+#include "screens/bs419s02.h"
+#include "screens/qt_dialogs.h"
+#include "support/recording_dialogs.h"
+#include "support/temp_home.h"
+
+namespace {
+
+constexpr int Checking = 7;
+constexpr int LastStatement = 3;
+
+Money cents(qint64 c) { return Money::fromCents(c); }
+
+NewTran openingBalance(qint64 amountCents) {
+    return NewTran{.paidto = "Opening Balance", .AMOUNT = cents(amountCents), .cheqdt = QDate(2005, 1, 1),
+                   .xType = "C", .opngbalrec = true};
+}
+
+NewTran transaction(int day, qint64 amountCents, const char* xtype, const char* paidto) {
+    return NewTran{.paidto = QString::fromLatin1(paidto), .AMOUNT = cents(amountCents), .cheqdt = QDate(2005, 1, day),
+                   .spenton = "Groceries", .xType = QString::fromLatin1(xtype)};
+}
+
+const QString OpeningBanner =
+    QStringLiteral("---------------- BEGIN: OPENING BALANCE RECORDS --------------------------------");
+const QString UnclearedBanner =
+    QStringLiteral("---------------- BEGIN: UN-CLEARED TRANSACTIONS --------------------------------");
+
+// The review screen over an opened model: an account with its last statement and, unless a
+// test stages its own, one opening balance and two transactions that are not cleared.
+struct ReviewFixture {
+    TempHome home;
+    RecordingDialogs dialogs;
+    std::unique_ptr<ImportWizard> wizard;
+    std::unique_ptr<ReviewScreen> model;
+    std::unique_ptr<BS419S02> screen;
+
+    ReviewFixture() {
+        wizard = std::make_unique<ImportWizard>(home.host, dialogs);
+        wizard->load();
+        wizard->open();
+        Bank account;
+        account.bankno = Checking;
+        account.bank_desc = QStringLiteral("Checking");
+        account.laststatno = LastStatement;
+        wizard->bookkeeping().add(account);
+        wizard->bookkeeping().add(BankStat{0, Checking, LastStatement, Money(), false, QDate(), QString()});
+    }
+    void stage(NewTran t) {
+        std::vector<NewTran>& staged = wizard->workspace().NewTrans;
+        t.bankno = Checking;
+        t.transno = static_cast<int>(staged.size()) + 1;
+        staged.push_back(std::move(t));
+    }
+    void stageThree() {
+        stage(openingBalance(100000));
+        stage(transaction(5, 1250, "D", "Baker"));
+        stage(transaction(6, 20000, "C", "Salary"));
+    }
+    // Opens the model and makes the screen over it; the screen is shown unless the test
+    // shows it through QtDialogs.
+    void open(bool show = true) {
+        if (wizard->workspace().NewTrans.empty()) stageThree();
+        model = std::make_unique<ReviewScreen>(*wizard, false);
+        model->open();
+        dialogs.clear();
+        if (!show) return;
+        screen = std::make_unique<BS419S02>(*model);
+        screen->show();
+        QVERIFY(QTest::qWaitForWindowExposed(screen.get()));
+    }
+    template <class W = QWidget>
+    W* get(const QString& name) const {
+        W* w = screen->findChild<W*>(name);
+        if (!w) qFatal("no control %s", qPrintable(name));
+        return w;
+    }
+    bool shown(const QString& name) const { return get(name)->isVisibleTo(screen.get()); }
+    void click(const QString& name) const { QTest::mouseClick(get(name), Qt::LeftButton); }
+    QListView* listing() const { return get<QListView>("XNSx"); }
+    QStringList shownRows() const {
+        QStringList out;
+        const QAbstractItemModel* rows = listing()->model();
+        for (int r = 0; r < rows->rowCount(); ++r) out << rows->index(r, 0).data().toString();
+        return out;
+    }
+    QStringList modelRows() const {
+        QStringList out;
+        for (const XnsRow& r : model->listing()) out << r.text;
+        return out;
+    }
+};
+
+}  // namespace
+
+class BS419S02Test : public QObject {
+    Q_OBJECT
+private slots:
+    void openingShowsTheModel();
+    void unbuiltActionsStayDisabled();
+    void choicesReachTheModel();
+    void clearAll_data();
+    void clearAll();
+    void importPostsAndCloses();
+    void widestRowCanBeScrolledIntoView();
+    void reviewRunsUntilTheScreenEnds_data();
+    void reviewRunsUntilTheScreenEnds();
+};
+
+void BS419S02Test::openingShowsTheModel() {
+    ReviewFixture f;
+    f.home.host.pu419S02A = 0;
+    f.open();
+    QCOMPARE(f.screen->windowTitle(), QStringLiteral("Import Transactions from a QIF file- BS419S02"));
+    for (const QString& name : f.model->state().names()) QVERIFY2(f.screen->findChild<QWidget*>(name), qPrintable(name));
+
+    const QStringList buttons = {"cmdProcess", "cmdViewQIF", "cmdViewCats", "cmdShowErrs", "cmdClearAll", "cmdClrAllHelp",
+                                 "cmdUndoSTAT", "cmdUndoHelp", "cmdapendHelp", "ESCAPE"};
+    const QStringList captions = {"Import all transactions", "Edit ", "View Details", "Show errors", "Clear All", "Help",
+                                  "UnReconcile ALL", "Help", "Help", "Close"};
+    QStringList shownCaptions, hidden;
+    for (const QString& b : buttons) {
+        shownCaptions << f.get<QPushButton>(b)->text();
+        if (!f.shown(b)) hidden << b;
+    }
+    QCOMPARE(shownCaptions, captions);
+    QCOMPARE(hidden, (QStringList{"cmdShowErrs", "cmdUndoSTAT", "cmdUndoHelp", "cmdapendHelp"}));
+    QVERIFY(f.get("cmdProcess")->isEnabled());
+
+    QCOMPARE(f.get<QLineEdit>("BankDesc")->text(), QStringLiteral("Checking"));
+    QCOMPARE(f.get<QLabel>("lblImporting")->text(), QStringLiteral("Importing Transactions to"));
+    QCOMPARE(f.get<QLabel>("lblHeading")->text(), QStringLiteral("Transactions found in your QIF file - Ready for Import"));
+    QCOMPARE(f.get<QLabel>("lblcolHeader")->text(), listingColumnHeading());
+    QCOMPARE(f.get<QLineEdit>("OpeningBal")->text(), QStringLiteral("1000.00"));
+    QCOMPARE(f.get<QLineEdit>("Closingbal")->text(), QStringLiteral("1187.50"));
+    QCOMPARE(f.get<QLineEdit>("OpenBalrecs")->text(), QStringLiteral("1"));
+    QVERIFY(!f.shown("PLUSopBal") && !f.shown("lblFormHead2") && !f.shown("ClosBal1") && !f.shown("lblFormHead3"));
+    QCOMPARE(f.get<QLabel>("lblBeginSno")->text(), QStringLiteral("1st Statement No"));
+    auto* statno = f.get<QSpinBox>("statno1");
+    QCOMPARE(statno->value(), LastStatement);
+    QCOMPARE(statno->maximum(), 99999);
+    QVERIFY(statno->isEnabled());
+
+    auto* options = f.get<QComboBox>("OPTSx");
+    QCOMPARE(options->count(), 2);
+    QCOMPARE(options->itemText(0), QStringLiteral("Do not split into statements"));
+    QCOMPARE(options->itemText(1), QStringLiteral("Ending last day of each calendar month"));
+    QCOMPARE(options->currentIndex(), -1);
+
+    const QStringList rows = f.shownRows();
+    QCOMPARE(rows, f.modelRows());
+    QCOMPARE(rows.first(), OpeningBanner);
+    QVERIFY(rows.contains(UnclearedBanner));
+    QCOMPARE(f.dialogs.messages.size(), size_t(0));
+}
+
+// Edit, View Details, the Help buttons and UnReconcile ALL show as the model says, but their
+// screens do not exist yet; a double-click, which is Edit, does nothing either.
+void BS419S02Test::unbuiltActionsStayDisabled() {
+    ReviewFixture f;
+    f.open();
+    const QStringList unbuilt = {"cmdViewQIF", "cmdViewCats", "cmdClrAllHelp", "cmdUndoSTAT", "cmdUndoHelp", "cmdapendHelp"};
+    f.model->state().setVisible(unbuilt, true);
+    for (const QString& name : unbuilt) f.model->state().setEnabled(name, true);
+    for (const QString& name : unbuilt) {
+        QVERIFY2(f.shown(name), qPrintable(name));
+        QVERIFY2(!f.get(name)->isEnabled(), qPrintable(name));
+    }
+    QListView* list = f.listing();
+    const QRect banner = list->visualRect(list->model()->index(0, 0));
+    QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, banner.center());
+    QCOMPARE(list->currentIndex().row(), 0);  // the click reached the listing
+    QCOMPARE(f.dialogs.texts(), QStringList());
+}
+
+void BS419S02Test::choicesReachTheModel() {
+    ReviewFixture f;
+    f.home.host.pu419S02A = 0;
+    f.open();
+    auto* options = f.get<QComboBox>("OPTSx");
+    options->setFocus();
+    QTest::keyClick(options, Qt::Key_Down);
+    QCOMPARE(f.home.host.pu419S02A, 1);
+    QCOMPARE(f.model->state().value("OPTSx"), 1);
+    QTest::keyClick(options, Qt::Key_Down);
+    QCOMPARE(f.home.host.pu419S02A, 2);
+    QCOMPARE(options->currentIndex(), 1);
+
+    auto* statno = f.get<QSpinBox>("statno1");
+    statno->setFocus();
+    statno->selectAll();
+    QTest::keyClicks(statno, QStringLiteral("42"));
+    QCOMPARE(f.model->state().value("statno1"), 42);
+    QTest::keyClicks(statno, QStringLiteral("9999"));  // one digit too many
+    QCOMPARE(statno->value(), 42999);
+    QCOMPARE(f.model->state().value("statno1"), 42999);
+}
+
+void BS419S02Test::clearAll_data() {
+    QTest::addColumn<bool>("yes");
+    QTest::newRow("Yes") << true;
+    QTest::newRow("No") << false;
+}
+
+void BS419S02Test::clearAll() {
+    QFETCH(bool, yes);
+    ReviewFixture f;
+    f.open();
+    QVERIFY(f.shown("cmdClearAll") && f.shown("cmdClrAllHelp"));
+    const QStringList before = f.shownRows();
+    f.dialogs.answers.push_back(yes);
+    f.click("cmdClearAll");
+
+    QCOMPARE(f.dialogs.questions.size(), size_t(1));
+    QCOMPARE(f.dialogs.questions.front().message.title, QStringLiteral("Verification Required"));
+    const QStringList after = f.shownRows();
+    QCOMPARE(after, f.modelRows());
+    QCOMPARE(after.contains(UnclearedBanner), !yes);
+    QCOMPARE(after == before, !yes);
+    QCOMPARE(f.shown("cmdClearAll"), !yes);
+    QCOMPARE(f.shown("cmdClrAllHelp"), !yes);
+}
+
+// "Import all transactions" posts through the model, whose end closes the screen.
+void BS419S02Test::importPostsAndCloses() {
+    ReviewFixture f;
+    f.home.host.pu419S02A = 1;
+    f.open();
+    f.dialogs.answers.push_back(true);
+    f.click("cmdProcess");
+    QCOMPARE(f.dialogs.questions.size(), size_t(1));
+    QVERIFY(f.model->lastPosting().posted);
+    QCOMPARE(f.dialogs.texts(), QStringList{"2 Transactions have been imported sucessfully"});
+    QVERIFY(f.model->isClosed());
+    QVERIFY(!f.screen->isVisible());
+    QCOMPARE(f.screen->result(), int(QDialog::Accepted));
+}
+
+// A hundred thousand rows; the widest can be scrolled into view whichever row the view measures.
+void BS419S02Test::widestRowCanBeScrolledIntoView() {
+    ReviewFixture f;
+    f.stage(openingBalance(100000));
+    for (int i = 0; i < 100000; ++i) f.stage(transaction(1 + i % 28, 100 + i, i % 2 ? "C" : "D", "A rather long payee name"));
+    f.open();
+    f.screen->resize(400, 400);
+    QListView* list = f.listing();
+    QCOMPARE(list->model()->rowCount(), static_cast<int>(f.model->listing().size()));
+    int widest = 0;
+    for (const XnsRow& row : f.model->listing()) widest = std::max(widest, list->fontMetrics().horizontalAdvance(row.text));
+    QTRY_VERIFY(list->horizontalScrollBar()->maximum() > 0);
+    const int reach = list->horizontalScrollBar()->maximum() + list->viewport()->width();
+    QVERIFY2(reach >= widest, qPrintable(QStringLiteral("%1 < %2").arg(reach).arg(widest)));
+}
+
+void BS419S02Test::reviewRunsUntilTheScreenEnds_data() {
+    QTest::addColumn<QString>("how");
+    QTest::newRow("Close") << "ESCAPE";
+    QTest::newRow("Esc") << "Esc";
+    QTest::newRow("close box") << "close box";
+}
+
+// QtDialogs::review shows the screen modally and returns once it has ended, the model closed.
+void BS419S02Test::reviewRunsUntilTheScreenEnds() {
+    QFETCH(QString, how);
+    ReviewFixture f;
+    f.open(false);
+    QtDialogs qt;
+    bool wasOpen = false;
+    QTimer::singleShot(0, qApp, [&] {
+        auto* window = qobject_cast<BS419S02*>(QApplication::activeModalWidget());
+        wasOpen = window != nullptr;
+        if (!window) return;
+        if (how == QLatin1String("ESCAPE"))
+            QTest::mouseClick(window->findChild<QWidget*>(QStringLiteral("ESCAPE")), Qt::LeftButton);
+        else if (how == QLatin1String("Esc"))
+            QTest::keyClick(window->findChild<QWidget*>(QStringLiteral("statno1")), Qt::Key_Escape);
+        else
+            window->close();
+    });
+    // A screen left open fails the test instead of hanging it.
+    QTimer::singleShot(5000, qApp, [] {
+        if (auto* window = qobject_cast<QDialog*>(QApplication::activeModalWidget())) window->done(QDialog::Rejected);
+    });
+    qt.review(*f.model);
+    QVERIFY(wasOpen);
+    QVERIFY(f.model->isClosed());
+    QVERIFY(!QApplication::activeModalWidget());
+}
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    BS419S02Test test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "bs419s02_test.moc"
