@@ -187,8 +187,12 @@ Transaction::~Transaction() {
         if (isOutermost()) {
             sqlite3_exec(db_.handle(), "ROLLBACK", nullptr, nullptr, nullptr);
         } else {
-            sqlite3_exec(db_.handle(), ("ROLLBACK TO " + name_).constData(), nullptr, nullptr, nullptr);
-            sqlite3_exec(db_.handle(), ("RELEASE " + name_).constData(), nullptr, nullptr, nullptr);
+            // Should rolling back to the savepoint fail, releasing it would keep the half-done
+            // writes: undo the whole transaction instead, so the outer commit fails loudly.
+            if (sqlite3_exec(db_.handle(), ("ROLLBACK TO " + name_).constData(), nullptr, nullptr, nullptr) == SQLITE_OK)
+                sqlite3_exec(db_.handle(), ("RELEASE " + name_).constData(), nullptr, nullptr, nullptr);
+            else
+                sqlite3_exec(db_.handle(), "ROLLBACK", nullptr, nullptr, nullptr);
         }
     }
     --db_.transactionDepth();

@@ -59,6 +59,7 @@ class ImportRun {
 public:
     ImportRun(Host& host, const ImportOptions& options)
         : host_(host), options_(options), dialogs_(options.yes), wizard_(host, dialogs_) {
+        wizard_.setRemembersFolder(!options.dryRun);
         QObject::connect(&wizard_, &ImportWizard::quitRequested, [this] { trapped_ = true; });
     }
 

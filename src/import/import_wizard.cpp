@@ -206,6 +206,7 @@ std::optional<QString> ImportWizard::chooseQifFile() {
 }
 
 void ImportWizard::rememberFolder(const QString& file) {
+    if (!remembersFolder_) return;
     Syspaths(host_.programFolder).setUserpath1(QFileInfo(file).absolutePath() + QLatin1Char('/'));
 }
 

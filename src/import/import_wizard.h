@@ -137,6 +137,9 @@ public:
     // The person ticks or clears one of the date boxes chkddmmyy, chkmmddyy, chkyymmdd.
     void setDateBox(const QString& name, bool ticked) { state_.setValue(name, ticked ? 1 : 0); }
 
+    // A dry run leaves even the remembered folder of the file dialog as it was.
+    void setRemembersFolder(bool on) { remembersFolder_ = on; }
+
     // Fills bks with its start row "Pending Analysis" and selects it.
     void resetAccountList();
     void setAccountList(std::vector<BksRow> rows);
@@ -170,4 +173,5 @@ private:
     std::optional<QifLines> qifdata_;
     std::unique_ptr<ErrorTrap> trap_;
     bool closed_ = false;
+    bool remembersFolder_ = true;
 };

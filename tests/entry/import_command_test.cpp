@@ -58,8 +58,10 @@ struct ImportCommandTest : ::testing::Test {
         ASSERT_EQ(bs419({"init"}).exit, 0);
     }
 
-    Outcome bs419(QStringList arguments) const {
-        arguments << "--home" << home() << "--data" << data();
+    // Without a data folder of its own the program folder is the core data folder: one file.
+    Outcome bs419(QStringList arguments, bool ownDataFolder = true) const {
+        arguments << "--home" << home();
+        if (ownDataFolder) arguments << "--data" << data();
         QProcess p;
         p.setProgram(QStringLiteral(BS419_BINARY));
         p.setArguments(arguments);
@@ -134,6 +136,21 @@ TEST_F(ImportCommandTest, DryRunWritesNothingAndCountsAsTheRealImport) {
     EXPECT_EQ(real.json()["written"], dry.json()["written"]);
     EXPECT_EQ(real.json()["statements"], dry.json()["statements"]);
     EXPECT_EQ(real.json()["statements"].toArray(), (QJsonArray{statement(1, nullptr, "", 1250.00, false)}));
+}
+
+TEST_F(ImportCommandTest, DryRunInTheCoreDataFolderLeavesItsOneFileAsItWas) {
+    const QString coreFile = QDir(home()).filePath(Database::FileName);
+    ASSERT_EQ(bs419({"init"}, false).exit, 0);
+    auto hash = [&] {
+        QFile f(coreFile);
+        f.open(QIODevice::ReadOnly);
+        return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256);
+    };
+    const QByteArray before = hash();
+    const Outcome dry = bs419({"import", Sample, "--dry-run", "--yes", "--json"}, false);
+    ASSERT_EQ(dry.exit, 0) << dry.err.toStdString();
+    EXPECT_EQ(dry.json()["written"].toObject(), SampleCounts);
+    EXPECT_EQ(hash(), before);
 }
 
 TEST_F(ImportCommandTest, ShowPrintsTheImportedSample) {
