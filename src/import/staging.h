@@ -50,28 +50,29 @@ struct QifBank {
     qint64 bankrecno = 0;  // record number in banks; 0 while only staged
 };
 
+// A large file stages millions of these rows, so the fields are ordered to leave little padding.
 struct NewTran {
     int transno = 0;
+    int bankno = 0;
+    int statno = 0;
+    int xferfrom = 0;
+    int beginrec = 0;
+    bool doit = false;
+    bool transferec = false;
+    bool wasanOBrec = false;
+    bool plusminus = false;
     QString cdate{};
     QString paidto{};
     QString desc2{};
     Money AMOUNT{};
-    int bankno = 0;
-    int statno = 0;
     QDate cheqdt{};
+    QDate effdt{};
     QString cheqno{};
     QString spenton{};
     QString expnotes{};
-    int xferfrom = 0;
     QString cleared{};
     QString xType{};
-    QDate effdt{};
-    bool doit = false;
-    int beginrec = 0;
-    bool transferec = false;
     bool opngbalrec = false;
-    bool wasanOBrec = false;
-    bool plusminus = false;
     QString delflag{};
 };
 
@@ -79,18 +80,18 @@ struct NewElt {
     int transno = 0;
     int eltno = 0;
     int bankno = 0;
-    QString cheqno{};
     int catno = 0;
-    QString catcd{};
-    QString classcd{};
     int xferfrom = 0;
     int tagnum = 0;
+    bool transferec = false;
+    bool opngbalrec = false;
+    QString cheqno{};
+    QString catcd{};
+    QString classcd{};
     QString paidto{};
     Money AMOUNT{};
     QString spenton{};
     QString expnotes{};
-    bool transferec = false;
-    bool opngbalrec = false;
 };
 
 struct NewTag {

@@ -1,6 +1,7 @@
 #include "import/transaction_parser.h"
 
 #include <QHash>
+#include <QSet>
 #include <algorithm>
 #include <optional>
 
@@ -57,6 +58,58 @@ QString clearedStatus(const QString& value) {
 
 Message warning(const QString& text) { return Message{QStringLiteral("Warning"), text, Icon::Question}; }
 
+// Equal texts of the staged rows share one buffer: dates, payees, memos and cheque numbers
+// repeat across rows, and a heap block for each copy would cost more than the row itself.
+class SharedTexts {
+public:
+    QString operator()(const QString& text) {
+        if (text.isEmpty()) return text;  // kept as it is, null or empty
+        if (const auto known = texts_.constFind(text); known != texts_.constEnd()) return *known;
+        QString kept = text;
+        if (kept.capacity() > kept.size()) kept.squeeze();
+        texts_.insert(kept);
+        return kept;
+    }
+
+private:
+    QSet<QString> texts_;
+};
+
+// The rows a section will stage, counted ahead so the tables grow once.
+struct SectionSize {
+    std::size_t transactions = 0;
+    std::size_t elements = 0;
+    std::size_t classed = 0;  // category lines naming a class: at most one tag each
+};
+
+bool namesClass(QByteArrayView line) { return line.contains('/'); }
+
+SectionSize countSection(const QifLines& lines, int firstRow) {
+    SectionSize size;
+    const int n = lines.rowCount();
+    bool open = false;
+    std::size_t splits = 0;
+    const auto close = [&] {
+        ++size.transactions;
+        size.elements += std::max<std::size_t>(splits, 1);
+        splits = 0;
+        open = false;
+    };
+    for (int row = firstRow; row <= n; row = lines.nextLive(row + 1)) {
+        const char first = lines.firstByte(row);
+        if (first == '!') break;
+        if (first == '^') {
+            close();
+            continue;
+        }
+        open = true;
+        if (first == 'S') ++splits;
+        if ((first == 'S' || first == 'L') && namesClass(lines.bytes(row))) ++size.classed;
+    }
+    if (open) close();
+    return size;
+}
+
 class SectionParser {
 public:
     SectionParser(ImportWizard& w, const TransactionTarget& target)
@@ -65,6 +118,8 @@ public:
     int run(int headerRow);
 
 private:
+    void reserveRows(int firstRow);
+
     // Record boundaries.
     void endHeaderPart(bool unsplit);
     void endTransaction();
@@ -106,6 +161,7 @@ private:
     QString lastDValue_;
     std::optional<QHash<QString, int>> accountsByName_;
     QHash<QString, ResolvedCategory> resolved_;  // category texts already found among the staged ones
+    SharedTexts shared_;
 
     // The transaction.
     bool open_ = false;  // a line of it has been read since the last "^"
@@ -125,7 +181,7 @@ private:
     bool plusminus_ = false;
     bool transfer_ = false;
     int xferfrom_ = 0;
-    QString memo_ = Undefined;
+    QString memo_ = Undefined;  // already cut to the width of spenton
 
     // The element.
     int catno_ = 0;
@@ -146,6 +202,7 @@ int SectionParser::run(int headerRow) {
         w_.dialogs().message(warning(QStringLiteral("Error NONINV01: EOF encountered")));
         return headerRow;
     }
+    reserveRows(row);
     resetTransaction();
     firstRow_ = row;
     int lastRead = headerRow;
@@ -163,6 +220,13 @@ int SectionParser::run(int headerRow) {
     if (open_) endTransaction();
     showOpeningBalanceCount();
     return row <= n ? row - 1 : lastRead;
+}
+
+void SectionParser::reserveRows(int firstRow) {
+    const SectionSize size = countSection(lines_, firstRow);
+    ws_.NewTrans.reserve(ws_.NewTrans.size() + size.transactions);
+    ws_.newElts.reserve(ws_.newElts.size() + size.elements);
+    ws_.newTags.reserve(ws_.newTags.size() + std::min(size.classed, size.elements));
 }
 
 Outcome SectionParser::readLine(int row) {
@@ -264,7 +328,7 @@ void SectionParser::writeTransactionRow() {
     t.statno = target_.statno;
     t.cheqdt = cheqdt_;
     t.cheqno = cheqno_;
-    t.spenton = memo_.left(SpentonWidth);
+    t.spenton = memo_;
     t.xferfrom = xferfrom_;
     t.cleared = cleared_;
     t.xType = xType_;
@@ -289,7 +353,7 @@ void SectionParser::writeElementRow(Money amount) {
     e.tagnum = tagnum_;
     e.paidto = paidto_;
     e.AMOUNT = amount;
-    e.spenton = memo_.left(SpentonWidth);
+    e.spenton = memo_;
     e.transferec = transfer_;
     e.opngbalrec = opngbal_;
     ws_.newElts.push_back(std::move(e));
@@ -302,10 +366,10 @@ Outcome SectionParser::readField(QChar flag, const QString& value, int row) {
     case 'T': readTransactionAmount(value); break;
     case '$': readSplitAmount(value); break;
     case 'P': readPayee(value); break;
-    case 'N': cheqno_ = value.left(CheqnoWidth); break;
+    case 'N': cheqno_ = shared_(value.left(CheqnoWidth)); break;
     case 'M':
-    case 'E': memo_ = value; break;
-    case 'C': cleared_ = clearedStatus(value); break;
+    case 'E': memo_ = shared_(value.left(SpentonWidth)); break;
+    case 'C': cleared_ = shared_(clearedStatus(value)); break;
     case 'L':
     case 'S': return readCategoryLine(value, row);
     default:
@@ -322,7 +386,7 @@ void SectionParser::readDate(const QString& value) {
     const ConvertedDate d = convertDate(value, target_.dateMode);
     if (d.ok()) {
         cheqdt_ = d.date;
-        cdate_ = target_.dateMode == DateMode::SA ? QString() : d.text;
+        cdate_ = target_.dateMode == DateMode::SA ? QString() : shared_(d.text);
     } else {
         cheqdt_ = QDate();
         cdate_.clear();
@@ -352,7 +416,7 @@ void SectionParser::readSplitAmount(QString value) {
 }
 
 void SectionParser::readPayee(const QString& value) {
-    paidto_ = value.left(PaidtoWidth);
+    paidto_ = shared_(value.left(PaidtoWidth));
     if (value.toUpper().startsWith(QLatin1String("OPENING BALANCE"))) {
         opngbal_ = true;
         ++openingBalances_;
@@ -382,7 +446,7 @@ Outcome SectionParser::readTransfer(QString& value, bool& transferLine) {
     catno_ = w_.props().xfercatno;
     catcd_ = w_.props().xfercatcd;
     transfer_ = true;
-    memo_ = QStringLiteral("Transfer: ") + name;
+    memo_ = shared_((QStringLiteral("Transfer: ") + name).left(SpentonWidth));
     noteTransferAccount(name);
 
     const QString before = value.left(open);
