@@ -96,8 +96,8 @@ public:
         screen.optionChosen(option);
         timed(QStringLiteral("posting"), [&] { screen.process(); });
         posting = screen.lastPosting();
-        // A rebuild (as Clear All makes one) holds the old listing and the new one at once, a
-        // peak the import itself never reaches: so it comes last, once the import's peak is known.
+        // A rebuild (as Clear All makes one) is no part of the import: it comes last, once the
+        // import's peak is known.
         importPeakKib = peakRssKib();
         timed(QStringLiteral("listing"), [&] { screen.buildListing(); });
         if (!screen.isClosed()) screen.close();

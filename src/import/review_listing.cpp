@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <iterator>
 #include <limits>
 
 namespace {
@@ -13,24 +12,70 @@ constexpr int CheqnoWidth = 7;
 constexpr int AmountWidth = 10;
 constexpr int PaidtoWidth = 30;
 constexpr int SpentonWidth = 20;
+// The date, cheque number, type and payee with the blanks between them: all but the amount.
+constexpr int UpToPayeeWidth = DateWidth + 1 + CheqnoWidth + 1 + 3 + 6 + 3 + PaidtoWidth;
 
 // Banners: sixteen hyphens before the text; after it 32 hyphens, or 29 for the sections of
 // rows that will not be imported.
 constexpr int LongTail = 32;
 constexpr int ShortTail = 29;
 
-QString banner(const QString& text, int tail) {
-    return QString(16, QLatin1Char('-')) + QLatin1Char(' ') + text + QLatin1Char(' ') + QString(tail, QLatin1Char('-'));
+QString banner(const char* text, int tail) {
+    return QString(16, QLatin1Char('-')) + QLatin1Char(' ') + QLatin1String(text) + QLatin1Char(' ') +
+           QString(tail, QLatin1Char('-'));
 }
+
+QString markerText(XnsKind kind) {
+    switch (kind) {
+    case XnsKind::None: return QStringLiteral("None");
+    case XnsKind::OpeningBegin: return banner("BEGIN: OPENING BALANCE RECORDS", LongTail);
+    case XnsKind::OpeningEnd: return banner("END: OPENING BALANCE RECORDS", LongTail);
+    case XnsKind::NoOpening: return banner("NO OPENING BALANCE RECORDS FOUND", LongTail);
+    case XnsKind::RedundantBegin: return banner("BEGIN: REDUNDANT OPENING BALANCES -OR-TO BE IGNORED", ShortTail);
+    case XnsKind::RedundantEnd: return banner("END: REDUNDANT OPENING BALANCES -OR- TO BE IGNORED", ShortTail);
+    case XnsKind::ClearedBegin: return banner("BEGIN: CLEARED TRANSACTIONS", LongTail);
+    case XnsKind::ClearedEnd: return banner("END: CLEARED TRANSACTIONS", LongTail);
+    case XnsKind::UnclearedBegin: return banner("BEGIN: UN-CLEARED TRANSACTIONS", LongTail);
+    case XnsKind::UnclearedEnd: return banner("END: UN-CLEARED TRANSACTIONS", LongTail);
+    case XnsKind::IgnoredBegin: return banner("BEGIN: TRANSACTIONS TO BE IGNORED", ShortTail);
+    case XnsKind::IgnoredEnd: return banner("END: TRANSACTIONS TO BE IGNORED", ShortTail);
+    default: return QString();  // the blank line; transaction rows have no fixed text
+    }
+}
+
+// What follows the base format of a transaction row.
+QLatin1String suffix(XnsKind kind) {
+    switch (kind) {
+    case XnsKind::NotImported: return QLatin1String(" ***Will NOT be imported***");
+    case XnsKind::Cleared: return QLatin1String(" CLEARED");
+    case XnsKind::NotCleared: return QLatin1String(" NOT cleared");
+    case XnsKind::UnsureMany: return QLatin1String(" UnKnown(?=Cleared)");
+    case XnsKind::UnsureOther: return QLatin1String(" UnKnown(=Cleared?)");
+    default: return QLatin1String();
+    }
+}
+
+// Written in place of the blank and spenton.
+constexpr QLatin1String AddedToOpening(" ADDED TO FIRST OPENING BALANCE");
 
 QString fit(const QString& text, int width) { return text.left(width).leftJustified(width, QLatin1Char(' ')); }
 
-// Appends the first `width` characters of the text, padded with blanks to `width`; the listing
-// writes every staged row, so it avoids temporaries.
+// Appends the first `width` characters of the text, padded with blanks to `width`.
 void appendFitted(QString& out, const QString& text, int width) {
     const qsizetype n = std::min<qsizetype>(text.size(), width);
     out.append(text.constData(), n);
     out.resize(out.size() + width - n, QLatin1Char(' '));
+}
+
+// An amount with two decimals: at least one digit before the point, a minus sign when negative.
+int amountLength(Money amount) {
+    int length = amount.isNegative() ? 4 : 3;
+    std::int64_t whole = amount.abs().cents() / 100;
+    do {
+        ++length;
+        whole /= 10;
+    } while (whole > 0);
+    return length;
 }
 
 // Appends an amount with two decimals, right-aligned in `width` characters (wider when it must be).
@@ -51,10 +96,6 @@ void appendAmount(QString& out, Money amount, int width) {
     out.append(QLatin1String(p, length));
 }
 
-bool isBlank(const QString& flag) { return flag.trimmed().isEmpty(); }
-bool isCredit(const NewTran& t) { return t.xType == QLatin1String("C"); }
-Money signedAmount(const NewTran& t) { return isCredit(t) ? t.AMOUNT : -t.AMOUNT; }
-
 void appendTwoDigits(QString& out, int n) {
     out += QLatin1Char(static_cast<char>('0' + n / 10 % 10));
     out += QLatin1Char(static_cast<char>('0' + n % 10));
@@ -62,11 +103,43 @@ void appendTwoDigits(QString& out, int n) {
 
 void appendYear(QString& out, int year) { out += QString::number(year).rightJustified(4, QLatin1Char('0')); }
 
+void appendDate(QString& out, const QDate& date, const ListingDateStyle& style) {
+    if (!date.isValid()) {
+        out.resize(out.size() + DateWidth, QLatin1Char(' '));
+        return;
+    }
+    switch (style.order) {
+    case ListingDateStyle::Order::MonthDayYear:
+        appendTwoDigits(out, date.month());
+        out += style.separator;
+        appendTwoDigits(out, date.day());
+        out += style.separator;
+        appendYear(out, date.year());
+        break;
+    case ListingDateStyle::Order::DayMonthYear:
+        appendTwoDigits(out, date.day());
+        out += style.separator;
+        appendTwoDigits(out, date.month());
+        out += style.separator;
+        appendYear(out, date.year());
+        break;
+    case ListingDateStyle::Order::YearMonthDay:
+        appendYear(out, date.year());
+        out += style.separator;
+        appendTwoDigits(out, date.month());
+        out += style.separator;
+        appendTwoDigits(out, date.day());
+        break;
+    }
+}
+
+bool isBlank(const QString& flag) { return flag.trimmed().isEmpty(); }
+bool isCredit(const NewTran& t) { return t.xType == QLatin1String("C"); }
+Money signedAmount(const NewTran& t) { return isCredit(t) ? t.AMOUNT : -t.AMOUNT; }
+
 // The row format up to and including the payee.
-QString upToPayee(const NewTran& t, const QString& date) {
-    QString out;
-    out.reserve(DateWidth + CheqnoWidth + AmountWidth + PaidtoWidth + SpentonWidth + 40);
-    out += date;
+void appendUpToPayee(QString& out, const NewTran& t, const QDate& date, const ListingDateStyle& dates) {
+    appendDate(out, date, dates);
     out += QLatin1Char(' ');
     appendFitted(out, t.cheqno, CheqnoWidth);
     out += QLatin1Char(' ');
@@ -75,21 +148,17 @@ QString upToPayee(const NewTran& t, const QString& date) {
     out += isCredit(t) ? QLatin1String("Credit") : QLatin1String("Debit ");
     out += QLatin1String("   ");
     appendFitted(out, t.paidto, PaidtoWidth);
-    return out;
 }
 
-QString baseFormat(const NewTran& t, const QString& date) {
-    QString out = upToPayee(t, date);
-    out += QLatin1Char(' ');
-    appendFitted(out, t.spenton, SpentonWidth);
-    return out;
+int transactionRowLength(XnsKind kind, Money amount) {
+    const int upToPayee = UpToPayeeWidth + std::max(AmountWidth, amountLength(amount));
+    if (kind == XnsKind::AddedToOpening) return upToPayee + static_cast<int>(AddedToOpening.size());
+    return upToPayee + 1 + SpentonWidth + static_cast<int>(suffix(kind).size());
 }
 
-QString clearedStatus(const QString& cleared) {
-    if (isBlank(cleared)) return QStringLiteral("NOT cleared");
-    if (cleared == QLatin1String("U")) return QStringLiteral("UnKnown(?=Cleared)");
-    if (cleared == QLatin1String("X")) return QStringLiteral("CLEARED");
-    return QStringLiteral("UnKnown(=Cleared?)");
+const NewTran* stagedRow(const XnsRow& row, const std::vector<NewTran>& staged) {
+    if (row.isMarker() || row.recno < 1 || row.recno > static_cast<int>(staged.size())) return nullptr;
+    return &staged[row.recno - 1];
 }
 
 // The staging order by date then cheque number as text; an empty date sorts first, as its
@@ -108,103 +177,126 @@ std::vector<int> inDateOrder(const std::vector<NewTran>& rows) {
     return order;
 }
 
+// The section of the listing a staged row goes to.
+enum class Section : quint8 { Opening, Redundant, Cleared, Uncleared, Ignored, Unlisted };
+
+struct Placement {
+    Section section = Section::Unlisted;
+    XnsKind kind = XnsKind::Plain;
+    bool openingBalance = false;
+};
+
+Placement placeOpeningBalance(const NewTran& t) {
+    if (isBlank(t.delflag)) return {Section::Opening, XnsKind::Plain, true};
+    if (t.delflag == QLatin1String("P")) return {Section::Redundant, XnsKind::AddedToOpening, true};
+    if (t.delflag == QLatin1String("D")) return {Section::Redundant, XnsKind::Plain, true};
+    return {Section::Unlisted, XnsKind::Plain, true};
+}
+
+XnsKind clearedKind(const QString& cleared) {
+    if (isBlank(cleared)) return XnsKind::NotCleared;
+    if (cleared == QLatin1String("U")) return XnsKind::UnsureMany;
+    if (cleared == QLatin1String("X")) return XnsKind::Cleared;
+    return XnsKind::UnsureOther;
+}
+
+Placement place(const NewTran& t) {
+    if (t.opngbalrec) return placeOpeningBalance(t);
+    if (t.delflag == QLatin1String("D")) return {Section::Ignored, XnsKind::NotImported};
+    const XnsKind kind = clearedKind(t.cleared);
+    return {kind == XnsKind::Cleared ? Section::Cleared : Section::Uncleared, kind};
+}
+
+// The projected closing balance takes every row that will be posted, and the amounts added to
+// the first opening balance.
+bool countsInClosing(const Placement& p) {
+    return p.section == Section::Opening || p.section == Section::Cleared || p.section == Section::Uncleared ||
+           p.kind == XnsKind::AddedToOpening;
+}
+
+// Each section is written by a pass over the rows in date order, so that no row is built twice
+// or held aside.
 class ListingWriter {
 public:
-    ListingWriter(const std::vector<NewTran>& staged, const ListingDateStyle& dates) : staged_(staged), dates_(dates) {
-        out_.rows.reserve(staged.size() + 16);
-    }
+    explicit ListingWriter(const std::vector<NewTran>& staged)
+        : staged_(staged), order_(inDateOrder(staged)), placed_(staged.size()) {}
 
     ReviewListing build() {
-        const std::vector<int> order = inDateOrder(staged_);
-        writeOpeningBalances(order);
-        writeTransactions(order);
+        placeAndTally();
+        out_.rows.reserve(staged_.size() + MostMarkers);
+        if (out_.openingRecords == 0) {
+            marker(XnsKind::NoOpening);
+        } else {
+            marker(XnsKind::OpeningBegin);
+            writeRows(Section::Opening);
+            marker(XnsKind::OpeningEnd);
+        }
+        writeSetAside(Section::Redundant, XnsKind::RedundantBegin, XnsKind::RedundantEnd);
+        marker(XnsKind::Blank);
+        marker(XnsKind::ClearedBegin);
+        writeRows(Section::Cleared);
+        marker(XnsKind::ClearedEnd);
+        writeSetAside(Section::Uncleared, XnsKind::UnclearedBegin, XnsKind::UnclearedEnd);
+        writeSetAside(Section::Ignored, XnsKind::IgnoredBegin, XnsKind::IgnoredEnd);
         return std::move(out_);
     }
 
 private:
-    void writeOpeningBalances(const std::vector<int>& order) {
-        std::vector<XnsRow> redundant;
-        int sequence = 0;
-        for (int i : order) {
+    static constexpr size_t MostMarkers = 16;
+
+    void placeAndTally() {
+        for (size_t i = 0; i < staged_.size(); ++i) {
             const NewTran& t = staged_[i];
-            if (!t.opngbalrec) continue;
-            ++sequence;
-            if (isBlank(t.delflag)) {
-                if (++out_.openingRecords == 1) marker(banner(QStringLiteral("BEGIN: OPENING BALANCE RECORDS"), LongTail));
-                out_.opening += signedAmount(t);
-                out_.closing += signedAmount(t);
-                out_.rows.push_back(row(i, baseFormat(t, date(t)), sequence));
-            } else if (t.delflag == QLatin1String("P")) {
-                out_.plus += signedAmount(t);
-                out_.closing += signedAmount(t);
-                redundant.push_back(row(i, upToPayee(t, date(t)) + QStringLiteral(" ADDED TO FIRST OPENING BALANCE"), sequence));
-            } else if (t.delflag == QLatin1String("D")) {
-                redundant.push_back(row(i, baseFormat(t, date(t)), sequence));
-            }
+            const Placement p = place(t);
+            placed_[i] = p;
+            ++counts_[static_cast<int>(p.section)];
+            if (p.section == Section::Opening) out_.opening += signedAmount(t);
+            if (p.kind == XnsKind::AddedToOpening) out_.plus += signedAmount(t);
+            if (countsInClosing(p)) out_.closing += signedAmount(t);
         }
-        marker(banner(out_.openingRecords == 0 ? QStringLiteral("NO OPENING BALANCE RECORDS FOUND")
-                                               : QStringLiteral("END: OPENING BALANCE RECORDS"),
-                      LongTail));
-        section(redundant, QStringLiteral("BEGIN: REDUNDANT OPENING BALANCES -OR-TO BE IGNORED"),
-                QStringLiteral("END: REDUNDANT OPENING BALANCES -OR- TO BE IGNORED"), ShortTail);
+        out_.openingRecords = count(Section::Opening);
+        out_.totCleared = count(Section::Cleared);
+        out_.ignored = count(Section::Ignored);
     }
 
-    void writeTransactions(const std::vector<int>& order) {
-        std::vector<XnsRow> uncleared;
-        std::vector<XnsRow> ignored;
-        blankLine();
-        marker(banner(QStringLiteral("BEGIN: CLEARED TRANSACTIONS"), LongTail));
-        for (int i : order) {
+    int count(Section s) const { return counts_[static_cast<int>(s)]; }
+
+    // The rows of one section in date order. Opening-balance records carry their position
+    // among all of them, whichever section they went to.
+    void writeRows(Section section) {
+        int sequence = 0;
+        for (int i : order_) {
+            const Placement& p = placed_[i];
+            if (p.openingBalance) ++sequence;
+            if (p.section != section) continue;
             const NewTran& t = staged_[i];
-            if (t.opngbalrec) continue;
-            QString base = baseFormat(t, date(t));
-            if (t.delflag == QLatin1String("D")) {
-                base += QLatin1String(" ***Will NOT be imported***");
-                ignored.push_back(row(i, std::move(base), 0));
-                continue;
-            }
-            out_.closing += signedAmount(t);
-            base += QLatin1Char(' ');
-            base += clearedStatus(t.cleared);
-            XnsRow r = row(i, std::move(base), 0);
-            if (t.cleared == QLatin1String("X")) {
-                out_.rows.push_back(std::move(r));
-                ++out_.totCleared;
-            } else {
-                uncleared.push_back(std::move(r));
-            }
+            const XnsRow r{i + 1, t.cheqdt, p.openingBalance ? sequence : 0, p.kind};
+            out_.widest = std::max(out_.widest, transactionRowLength(r.kind, t.AMOUNT));
+            out_.rows.push_back(r);
         }
-        marker(banner(QStringLiteral("END: CLEARED TRANSACTIONS"), LongTail));
-        section(uncleared, QStringLiteral("BEGIN: UN-CLEARED TRANSACTIONS"), QStringLiteral("END: UN-CLEARED TRANSACTIONS"),
-                LongTail);
-        out_.ignored = static_cast<int>(ignored.size());
-        section(ignored, QStringLiteral("BEGIN: TRANSACTIONS TO BE IGNORED"), QStringLiteral("END: TRANSACTIONS TO BE IGNORED"),
-                ShortTail);
     }
 
     // Rows set aside, between a blank line and their banners; nothing when there are none.
-    void section(std::vector<XnsRow>& rows, const QString& begin, const QString& end, int tail) {
-        if (rows.empty()) return;
-        blankLine();
-        marker(banner(begin, tail));
-        std::move(rows.begin(), rows.end(), std::back_inserter(out_.rows));
-        marker(banner(end, tail));
+    void writeSetAside(Section section, XnsKind begin, XnsKind end) {
+        if (count(section) == 0) return;
+        marker(XnsKind::Blank);
+        marker(begin);
+        writeRows(section);
+        marker(end);
     }
 
-    XnsRow row(int index, QString text, int obSeq) const {
-        return XnsRow{std::move(text), index + 1, staged_[index].cheqdt, obSeq};
-    }
-    // A banner or a blank line: XnsRow's defaults mark it as no transaction.
-    void marker(const QString& text) {
+    // A banner or a blank line: no staged row, no date.
+    void marker(XnsKind kind) {
         XnsRow r;
-        r.text = text;
-        out_.rows.push_back(std::move(r));
+        r.kind = kind;
+        out_.widest = std::max(out_.widest, static_cast<int>(markerText(kind).size()));
+        out_.rows.push_back(r);
     }
-    void blankLine() { marker(QString()); }
-    QString date(const NewTran& t) const { return listingDate(t.cheqdt, dates_); }
 
     const std::vector<NewTran>& staged_;
-    const ListingDateStyle& dates_;
+    const std::vector<int> order_;
+    std::vector<Placement> placed_;
+    int counts_[static_cast<int>(Section::Unlisted) + 1] = {};
     ReviewListing out_;
 };
 
@@ -231,32 +323,9 @@ ListingDateStyle listingDateStyle(const QString& datefmt) {
 }
 
 QString listingDate(const QDate& date, const ListingDateStyle& style) {
-    if (!date.isValid()) return QString(DateWidth, QLatin1Char(' '));
     QString out;
     out.reserve(DateWidth);
-    switch (style.order) {
-    case ListingDateStyle::Order::MonthDayYear:
-        appendTwoDigits(out, date.month());
-        out += style.separator;
-        appendTwoDigits(out, date.day());
-        out += style.separator;
-        appendYear(out, date.year());
-        break;
-    case ListingDateStyle::Order::DayMonthYear:
-        appendTwoDigits(out, date.day());
-        out += style.separator;
-        appendTwoDigits(out, date.month());
-        out += style.separator;
-        appendYear(out, date.year());
-        break;
-    case ListingDateStyle::Order::YearMonthDay:
-        appendYear(out, date.year());
-        out += style.separator;
-        appendTwoDigits(out, date.month());
-        out += style.separator;
-        appendTwoDigits(out, date.day());
-        break;
-    }
+    appendDate(out, date, style);
     return out;
 }
 
@@ -267,6 +336,27 @@ QString listingColumnHeading() {
            QLatin1Char(' ') + fit(QStringLiteral("Spent on"), SpentonWidth) + QStringLiteral(" Message");
 }
 
-ReviewListing buildReviewListing(const std::vector<NewTran>& staged, const ListingDateStyle& dates) {
-    return ListingWriter(staged, dates).build();
+QString listingRowText(const XnsRow& row, const std::vector<NewTran>& staged, const ListingDateStyle& dates) {
+    if (row.isMarker()) return markerText(row.kind);
+    const NewTran* t = stagedRow(row, staged);
+    if (!t) return QString();
+    QString out;
+    out.reserve(transactionRowLength(row.kind, t->AMOUNT));
+    appendUpToPayee(out, *t, row.date, dates);
+    if (row.kind == XnsKind::AddedToOpening) {
+        out += AddedToOpening;
+        return out;
+    }
+    out += QLatin1Char(' ');
+    appendFitted(out, t->spenton, SpentonWidth);
+    out += suffix(row.kind);
+    return out;
 }
+
+int listingRowLength(const XnsRow& row, const std::vector<NewTran>& staged) {
+    if (row.isMarker()) return static_cast<int>(markerText(row.kind).size());
+    const NewTran* t = stagedRow(row, staged);
+    return t ? transactionRowLength(row.kind, t->AMOUNT) : 0;
+}
+
+ReviewListing buildReviewListing(const std::vector<NewTran>& staged) { return ListingWriter(staged).build(); }

@@ -3,10 +3,10 @@
 #include <QChar>
 #include <QDate>
 #include <QString>
+#include <QtGlobal>
 #include <vector>
 
 #include "data/money.h"
-#include "import/review_screen.h"
 #include "import/staging.h"
 
 // How the listing writes a date: the host's date order with four-digit years.
@@ -26,6 +26,48 @@ QString listingDate(const QDate& date, const ListingDateStyle& style);
 // The column heading of the listing (lblcolHeader).
 QString listingColumnHeading();
 
+// What a row of the review listing shows. The banners, the blank line and "None" have texts of
+// their own; every later kind is a staged transaction in the format of its section, written from
+// its NewTrans row only when it is shown, so a long listing holds no text.
+enum class XnsKind : quint8 {
+    None,
+    Blank,
+    OpeningBegin,
+    OpeningEnd,
+    NoOpening,
+    RedundantBegin,
+    RedundantEnd,
+    ClearedBegin,
+    ClearedEnd,
+    UnclearedBegin,
+    UnclearedEnd,
+    IgnoredBegin,
+    IgnoredEnd,
+    Plain,           // the base format
+    AddedToOpening,  // up to the payee, then " ADDED TO FIRST OPENING BALANCE"
+    NotImported,     // then " ***Will NOT be imported***"
+    Cleared,         // then " CLEARED"
+    NotCleared,      // then " NOT cleared"
+    UnsureMany,      // cleared "U": then " UnKnown(?=Cleared)"
+    UnsureOther,     // any other cleared value: then " UnKnown(=Cleared?)"
+};
+
+// One row of the review listing XNS (the row source of XNSx).
+struct XnsRow {
+    int recno = 9999999;  // the NewTrans row shown (from 1), or initno for a banner, blank or "None"
+    QDate date{};         // cheqdt; empty for marker rows
+    int obSeq = 0;        // an opening-balance record's sequence number; 0 for every other row
+    XnsKind kind = XnsKind::None;
+
+    bool isMarker() const { return kind < XnsKind::Plain; }
+};
+
+// The display text of a listing row; a transaction row is written from its staged row.
+QString listingRowText(const XnsRow& row, const std::vector<NewTran>& staged, const ListingDateStyle& dates);
+
+// The length of that text, worked out without writing it.
+int listingRowLength(const XnsRow& row, const std::vector<NewTran>& staged);
+
 // The review listing XNS and what it derives from the staged transactions.
 struct ReviewListing {
     std::vector<XnsRow> rows;
@@ -35,8 +77,9 @@ struct ReviewListing {
     int openingRecords = 0;
     int totCleared = 0;
     int ignored = 0;       // transactions marked "D" that are not opening-balance records
+    int widest = 0;        // the length of the longest row text
 };
 
 // Builds the listing from NewTrans: sorted by date, ties by cheque number as text; the
 // opening-balance records first, then the cleared, un-cleared and ignored sections.
-ReviewListing buildReviewListing(const std::vector<NewTran>& staged, const ListingDateStyle& dates);
+ReviewListing buildReviewListing(const std::vector<NewTran>& staged);

@@ -64,13 +64,19 @@ QString ReviewScreen::caption() const { return QStringLiteral("Import Transactio
 
 const std::vector<XnsRow>& ReviewScreen::listing() const { return wizard_.run().XNS; }
 
+QString ReviewScreen::rowText(int index) const {
+    const std::vector<XnsRow>& rows = listing();
+    if (index < 0 || index >= static_cast<int>(rows.size())) return QString();
+    return listingRowText(rows[index], wizard_.workspace().NewTrans, dates_);
+}
+
 void ReviewScreen::open() {
     showChosenOption();
     state_.setVisible(QStringList{"cmdapendHelp", "cmdUndoSTAT", "cmdUndoHelp"}, false);
     if (wizard_.workspace().NewTrans.empty()) {
-        XnsRow none;
-        none.text = QStringLiteral("None");
+        const XnsRow none;
         wizard_.run().XNS = {none};
+        widestRow_ = listingRowLength(none, wizard_.workspace().NewTrans);
         state_.setEnabled("cmdProcess", false);
         state_.setText("BankDesc", QString());
         emit listingChanged();
@@ -164,8 +170,12 @@ void ReviewScreen::showDataSource() {
 void ReviewScreen::showAmount(const QString& control, Money amount) { state_.setText(control, amount.toString()); }
 
 void ReviewScreen::buildListing() {
-    ReviewListing built = buildReviewListing(wizard_.workspace().NewTrans, listingDateStyle(wizard_.host().datefmt));
+    // The old rows go first, so that the old listing and the new one never live at once.
+    wizard_.run().XNS = std::vector<XnsRow>();
+    ReviewListing built = buildReviewListing(wizard_.workspace().NewTrans);
     wizard_.run().XNS = std::move(built.rows);
+    dates_ = listingDateStyle(wizard_.host().datefmt);
+    widestRow_ = built.widest;
     props_.totCleared = built.totCleared;
 
     state_.setVisible("lblFormHead3", built.ignored > 0);

@@ -8,19 +8,12 @@
 
 #include "data/money.h"
 #include "import/posting.h"
+#include "import/review_listing.h"
 #include "import/screen_state.h"
 
 class ImportWizard;
 struct Bank;
 struct BankStat;
-
-// One row of the review listing XNS (the row source of XNSx).
-struct XnsRow {
-    QString text{};         // the display text
-    int recno = 9999999;    // the NewTrans row shown (from 1), or initno for a banner, blank or "None"
-    QDate date{};           // cheqdt; empty for marker rows
-    int obSeq = 0;          // an opening-balance record's sequence number; 0 for every other row
-};
 
 // The screen properties of the review screen.
 struct ReviewProperties {
@@ -60,6 +53,10 @@ public:
     const ReviewProperties& props() const { return props_; }
     ImportWizard& wizard() { return wizard_; }
     const std::vector<XnsRow>& listing() const;
+    // The text of listing()[index], written when it is asked for; empty beyond the listing.
+    QString rowText(int index) const;
+    // The length of the longest row text, known without writing the rows.
+    int widestRowLength() const { return widestRow_; }
     bool isClosed() const { return closed_; }
 
     // Rebuilds the listing, the balances, the counts and the buttons they decide.
@@ -106,4 +103,6 @@ private:
     ReviewProperties props_;
     PostingResult posted_;
     bool closed_ = false;
+    ListingDateStyle dates_;  // the date style the listing was built with
+    int widestRow_ = 0;
 };

@@ -1,7 +1,6 @@
 #include "screens/review_list_model.h"
 
 #include <QtMath>
-#include <algorithm>
 
 #include "import/review_screen.h"
 
@@ -19,9 +18,8 @@ QVariant ReviewListModel::data(const QModelIndex& index, int role) const {
     if (role == Qt::SizeHintRole && cell_.isValid())
         return QSize(qCeil(widestChars_ * cell_.width()) + padding_, qCeil(cell_.height()));
     if (role != Qt::DisplayRole) return {};
-    const std::vector<XnsRow>& rows = screen_.listing();
-    if (index.row() >= static_cast<int>(rows.size())) return {};
-    return rows[index.row()].text;
+    if (index.row() >= static_cast<int>(screen_.listing().size())) return {};
+    return screen_.rowText(index.row());
 }
 
 Qt::ItemFlags ReviewListModel::flags(const QModelIndex& index) const {
@@ -42,8 +40,6 @@ void ReviewListModel::refill() {
 }
 
 void ReviewListModel::measure() {
-    const std::vector<XnsRow>& rows = screen_.listing();
-    rows_ = static_cast<int>(rows.size());
-    widestChars_ = 0;
-    for (const XnsRow& row : rows) widestChars_ = std::max(widestChars_, static_cast<int>(row.text.size()));
+    rows_ = static_cast<int>(screen_.listing().size());
+    widestChars_ = screen_.widestRowLength();
 }

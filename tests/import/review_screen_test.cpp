@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 
 #include "data/bookkeeping.h"
@@ -66,7 +67,7 @@ struct ReviewFixture : ::testing::Test {
     const std::vector<XnsRow>& xns() { return screen->listing(); }
     QStringList listedTexts() {
         QStringList out;
-        for (const XnsRow& r : xns()) out << r.text;
+        for (int i = 0; i < static_cast<int>(xns().size()); ++i) out << screen->rowText(i);
         return out;
     }
 };
@@ -141,6 +142,11 @@ TEST_F(ReviewFixture, ListingShowsEverySectionWithItsBannersRowsAndBalances) {
         "---------------- END: TRANSACTIONS TO BE IGNORED -----------------------------",
     };
     EXPECT_EQ(listedTexts(), expected);
+    EXPECT_EQ(screen->rowText(-1), "");
+    EXPECT_EQ(screen->rowText(static_cast<int>(expected.size())), "");
+    int widest = 0;
+    for (const QString& text : expected) widest = std::max(widest, static_cast<int>(text.size()));
+    EXPECT_EQ(screen->widestRowLength(), widest);
 
     // Columns 2 to 4: the staged row, its date and the opening-balance sequence.
     const std::vector<std::pair<int, int>> recnoAndSeq = {
@@ -206,7 +212,7 @@ TEST_F(ReviewFixture, OpeningBalanceRecordCountDecidesTheImportButton) {
         stage(transaction(jan(9), 2500, "D"));
         openScreen();
 
-        EXPECT_EQ(xns().front().text, c.firstBanner);
+        EXPECT_EQ(screen->rowText(0), c.firstBanner);
         int listedOpenings = 0;
         for (const XnsRow& r : xns()) listedOpenings += r.obSeq > 0 ? 1 : 0;
         EXPECT_EQ(listedOpenings, c.openingRecords);
@@ -249,7 +255,8 @@ TEST_F(ReviewFixture, NoStagedRowsListsNoneAndDisablesImportWithoutReminder) {
     addAccount(1);
     openScreen();
     ASSERT_EQ(xns().size(), 1u);
-    EXPECT_EQ(xns()[0].text, "None");
+    EXPECT_EQ(screen->rowText(0), "None");
+    EXPECT_EQ(screen->widestRowLength(), 4);
     EXPECT_EQ(xns()[0].recno, initno);
     EXPECT_FALSE(xns()[0].date.isValid());
     EXPECT_EQ(xns()[0].obSeq, 0);
@@ -509,10 +516,13 @@ TEST(ReviewListingDates, FourDigitYearsInTheHostDateOrder) {
 }
 
 TEST(ReviewListingRows, AmountsWiderThanTheirColumnKeepEveryDigit) {
-    NewTran t{.paidto = "Big", .AMOUNT = Money::fromCents(12345678901), .cheqdt = QDate(2005, 1, 2), .cleared = "X",
-              .xType = "C"};
-    const ReviewListing listing = buildReviewListing({t}, listingDateStyle("BRITISH"));
+    const std::vector<NewTran> staged = {NewTran{.paidto = "Big", .AMOUNT = Money::fromCents(12345678901),
+                                                 .cheqdt = QDate(2005, 1, 2), .cleared = "X", .xType = "C"}};
+    const ReviewListing listing = buildReviewListing(staged);
     ASSERT_EQ(listing.rows.size(), 5u);
-    EXPECT_TRUE(listing.rows[3].text.startsWith("02/01/2005         123456789.01   Credit   Big "));
+    const QString text = listingRowText(listing.rows[3], staged, listingDateStyle("BRITISH"));
+    EXPECT_EQ(text, "02/01/2005         123456789.01   Credit   Big                                                 CLEARED");
+    EXPECT_EQ(listingRowLength(listing.rows[3], staged), text.size());
+    EXPECT_EQ(listing.widest, text.size());
     EXPECT_EQ(listing.closing, Money::fromCents(12345678901));
 }

@@ -103,7 +103,7 @@ struct ReviewFixture {
     }
     QStringList modelRows() const {
         QStringList out;
-        for (const XnsRow& r : model->listing()) out << r.text;
+        for (int i = 0; i < static_cast<int>(model->listing().size()); ++i) out << model->rowText(i);
         return out;
     }
 };
@@ -263,7 +263,8 @@ void BS419S02Test::widestRowCanBeScrolledIntoView() {
     QListView* list = f.listing();
     QCOMPARE(list->model()->rowCount(), static_cast<int>(f.model->listing().size()));
     int widest = 0;
-    for (const XnsRow& row : f.model->listing()) widest = std::max(widest, list->fontMetrics().horizontalAdvance(row.text));
+    for (int i = 0; i < list->model()->rowCount(); ++i)
+        widest = std::max(widest, list->fontMetrics().horizontalAdvance(f.model->rowText(i)));
     QTRY_VERIFY(list->horizontalScrollBar()->maximum() > 0);
     const int reach = list->horizontalScrollBar()->maximum() + list->viewport()->width();
     QVERIFY2(reach >= widest, qPrintable(QStringLiteral("%1 < %2").arg(reach).arg(widest)));
