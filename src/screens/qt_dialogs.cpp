@@ -97,6 +97,9 @@ void QtDialogs::review(ReviewScreen& screen) {
     window.exec();
     progress_.reset();
     parent_ = opener;
+    // The main screen acts on getting the focus back (another file after a posting); not every
+    // window manager hands it back by itself when a modal window closes.
+    if (opener) opener->activateWindow();
 }
 
 // One progress dialog per long step, kept while it runs; the events it lets through repaint it.

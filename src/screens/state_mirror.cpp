@@ -59,6 +59,8 @@ void applyText(QWidget& w, const QString& text) {
         if (line->text() != text) {
             const QSignalBlocker block(line);
             line->setText(text);
+            // A read-only box shows the start of its text, as a message reads.
+            if (line->isReadOnly()) line->setCursorPosition(0);
         }
     } else if (auto* edit = qobject_cast<QPlainTextEdit*>(&w)) {
         if (edit->toPlainText() != text) {
