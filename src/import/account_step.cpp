@@ -20,10 +20,6 @@ void inform(ImportWizard& w, const QString& text, Icon icon) {
     w.dialogs().message({QStringLiteral("Information"), text, icon});
 }
 
-void warn(ImportWizard& w, const QString& text) {
-    w.dialogs().message({QStringLiteral("Warning"), text, Icon::Question});
-}
-
 // The refusals of the Accounts button; true when the scan may run.
 bool mayScanAccounts(ImportWizard& w) {
     if (w.state().isVisible("cmdImportBK")) {
@@ -34,17 +30,7 @@ bool mayScanAccounts(ImportWizard& w) {
         inform(w, QStringLiteral("Accounts have already been imported from this file"), Icon::Information);
         return false;
     }
-    const QifLines* lines = w.qifdata();
-    if (!lines || !lines->hasLiveRows()) {
-        warn(w, QStringLiteral("Empty file\nNo Transactions in this file"));
-        return false;
-    }
-    if (lines->firstByte(lines->firstLive()) != '!') {
-        warn(w, QStringLiteral("Wrong file format. This is NOT a QIF file. Try another button\n"
-                               "No Transactions were imported"));
-        return false;
-    }
-    return true;
+    return w.linesHoldAQifFile();
 }
 
 // The account type MS Money gives the account its first transaction names.

@@ -205,6 +205,19 @@ std::optional<QString> ImportWizard::chooseQifFile() {
     return dialogs_.chooseFile(QString(), QString());
 }
 
+bool ImportWizard::linesHoldAQifFile() {
+    if (!qifdata_ || !qifdata_->hasLiveRows()) {
+        dialogs_.message(warning(QStringLiteral("Empty file\nNo Transactions in this file")));
+        return false;
+    }
+    if (qifdata_->firstByte(qifdata_->firstLive()) != '!') {
+        dialogs_.message(warning(QStringLiteral(
+            "Wrong file format. This is NOT a QIF file. Try another button\nNo Transactions were imported")));
+        return false;
+    }
+    return true;
+}
+
 void ImportWizard::rememberFolder(const QString& file) {
     if (!remembersFolder_) return;
     Syspaths(host_.programFolder).setUserpath1(QFileInfo(file).absolutePath() + QLatin1Char('/'));

@@ -118,6 +118,10 @@ public:
     void setviz(bool visible);
     void setviz2(bool visible);
 
+    // The check steps 4 and 5 start with: false, after its warning, when the line table is
+    // empty or does not begin with a header.
+    bool linesHoldAQifFile();
+
     // Rebuilds the staging workspace and reports critical category errors (mktempfils).
     void mktempfils();
 

@@ -71,19 +71,6 @@ std::optional<DateMode> chosenDateMode(ImportWizard& w) {
     return modeForTicked(uk, us, sa);
 }
 
-bool isQifFile(ImportWizard& w) {
-    const QifLines* lines = w.qifdata();
-    if (!lines || !lines->hasLiveRows()) {
-        warn(w, QStringLiteral("Empty file\nNo Transactions in this file"));
-        return false;
-    }
-    if (lines->firstByte(lines->firstLive()) != '!') {
-        warn(w, QStringLiteral("Wrong file format. This is NOT a QIF file. Try another button\n"
-                               "No Transactions were imported"));
-        return false;
-    }
-    return true;
-}
 
 // The banks row of the account chosen in BKSx.
 std::optional<Bank> chosenAccount(ImportWizard& w) {
@@ -216,7 +203,7 @@ void handOver(ImportWizard& w) {
 void runTransactionsStep(ImportWizard& w) {
     if (!holdsOneAccount(w) || !earlierStepsImported(w)) return;
     const std::optional<DateMode> dateMode = chosenDateMode(w);
-    if (!dateMode || !isQifFile(w)) return;
+    if (!dateMode || !w.linesHoldAQifFile()) return;
     const std::optional<Bank> account = chosenAccount(w);
     if (!account || !targetIsReady(w, *account)) return;
 
