@@ -4,6 +4,7 @@
 
 #include <optional>
 
+#include "data/account_defaults.h"
 #include "data/bookkeeping.h"
 #include "data/database.h"
 #include "entry/host.h"
@@ -125,8 +126,7 @@ void detectDateFormat(ImportWizard& w) {
 }
 
 Bank newBankRow(const QifBank& staged, bool mainbank) {
-    Bank b;
-    b.bankno = staged.bankno;
+    Bank b = newAccountDefaults(staged.bankno);
     b.bank_desc = staged.bank_desc.trimmed();
     b.acctype = staged.acctype.left(10);
     b.descript = staged.descript.left(40);
@@ -134,26 +134,8 @@ Bank newBankRow(const QifBank& staged, bool mainbank) {
     b.statbaldt = staged.statbaldt;
     b.statbal = staged.statbal;
     b.opbal = staged.opbal;
-    b.zrostatbal = Money();
-    b.statdays = 30;
-    b.payday = 1;
-    b.days2clear = 3;
-    b.laststatno = 1;
-    b.active = true;
-    b.address1 = QStringLiteral("To be defined after Import");
-    b.moneycode = QStringLiteral("GBP");
-    b.usercd = 1;
     b.mainbank = mainbank;
     return b;
-}
-
-BankStat openingStatement(int bankno) {
-    BankStat s;
-    s.bankno = bankno;
-    s.statno = 1;
-    s.openingbal = Money();
-    s.complete = false;
-    return s;
 }
 
 struct WrittenAccount {
