@@ -6,7 +6,6 @@
 // at the rows. Lines beginning "result " are for scripts/bench, which sets sqlite_floor the
 // row counts they report.
 
-#include <sys/resource.h>
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -27,33 +26,10 @@
 #include "import/import_wizard.h"
 #include "import/review_screen.h"
 #include "import/steps.h"
+#include "bench_output.h"
 #include "qif_generator.h"
 
 namespace {
-
-QTextStream& out() {
-    static QTextStream stream(stdout);
-    return stream;
-}
-
-QTextStream& err() {
-    static QTextStream stream(stderr);
-    return stream;
-}
-
-long peakRssKib() {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_maxrss;  // KiB on Linux
-}
-
-long currentRssKib() {
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly)) return 0;
-    for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith("VmRSS:")) return line.mid(6).trimmed().split(' ').front().toLong();
-    return 0;
-}
 
 struct Phase {
     QString name;

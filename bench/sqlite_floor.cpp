@@ -7,7 +7,6 @@
 // "result " are for scripts/bench.
 
 #include <sqlite3.h>
-#include <sys/resource.h>
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -23,25 +22,10 @@
 #include <string>
 #include <vector>
 
+#include "bench_output.h"
 #include "data/schema.h"
 
 namespace {
-
-QTextStream& out() {
-    static QTextStream stream(stdout);
-    return stream;
-}
-
-QTextStream& err() {
-    static QTextStream stream(stderr);
-    return stream;
-}
-
-long peakRssKib() {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_maxrss;  // KiB on Linux
-}
 
 [[noreturn]] void fail(sqlite3* db, const char* what) {
     err() << "sqlite_floor: " << what << ": " << sqlite3_errmsg(db) << "\n";
