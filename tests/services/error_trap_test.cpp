@@ -149,7 +149,8 @@ INSTANTIATE_TEST_SUITE_P(
         TableACase{202, FileMissingText},
         TableACase{0, SystemErrorText},
         TableACase{13, SystemErrorText},
-        TableACase{9999, SystemErrorText}));
+        TableACase{9999, SystemErrorText}),
+    [](const auto& info) { return "Error" + std::to_string(info.param.number); });
 
 TEST_F(ErrorTrapTest, ClosesTablesThenLogsThenWarnsThenQuits) {
     std::size_t rowsAtClose = 99, messagesAtClose = 99, rowsAtQuit = 0, messagesAtQuit = 0;
@@ -249,7 +250,8 @@ INSTANTIATE_TEST_SUITE_P(
                       TableBCase{1, "File does not exist"},
                       TableBCase{1002, "I/O failure. Check if CD is inserted"},
                       TableBCase{777, "Error Number        777"},
-                      TableBCase{1105, "Error Number       1105"}));
+                      TableBCase{1105, "Error Number       1105"}),
+    [](const auto& info) { return "Error" + std::to_string(info.param.number); });
 
 TEST_F(ErrorTrapTest, ErrtrapbSetsNothingUndeclared) {
     TrapSignals onlyMessage{.ermesag = QString()};
