@@ -37,12 +37,17 @@ int errorNumberFor(int sqliteCode) {
 Statement::Statement(Database& db, const char* sql) : db_(&db), sql_(QString::fromUtf8(sql)) {
     const int rc = sqlite3_prepare_v2(db.handle(), sql, -1, &stmt_, nullptr);
     if (rc != SQLITE_OK) db.fail(rc, sql_);
+    scratch_.resize(static_cast<size_t>(sqlite3_bind_parameter_count(stmt_)) + 1);
 }
 
 Statement::~Statement() { sqlite3_finalize(stmt_); }
 
 Statement::Statement(Statement&& other) noexcept
-    : db_(other.db_), stmt_(other.stmt_), sql_(std::move(other.sql_)) {
+    : db_(other.db_),
+      stmt_(other.stmt_),
+      sql_(std::move(other.sql_)),
+      scratch_(std::move(other.scratch_)),
+      utf8_(std::move(other.utf8_)) {
     other.stmt_ = nullptr;
 }
 
@@ -51,18 +56,54 @@ Statement& Statement::bind(int index, qint64 value) {
     return *this;
 }
 
+bool Statement::hasParameter(int index) const { return index >= 1 && index < static_cast<int>(scratch_.size()); }
+
+QByteArray& Statement::scratch(int index) { return scratch_[static_cast<size_t>(index)]; }
+
+void Statement::bindScratch(int index, qsizetype length) {
+    // An empty text stays a text: a null pointer would bind NULL.
+    const char* data = length > 0 ? scratch(index).constData() : "";
+    sqlite3_bind_text(stmt_, index, data, static_cast<int>(length), SQLITE_STATIC);
+}
+
+// A parameter the statement does not have is left alone, as SQLite itself refuses it.
 Statement& Statement::bind(int index, const QString& value) {
-    const QByteArray utf8 = value.toUtf8();
-    sqlite3_bind_text(stmt_, index, utf8.constData(), static_cast<int>(utf8.size()), SQLITE_TRANSIENT);
+    if (!hasParameter(index)) return *this;
+    QByteArray& buffer = scratch(index);
+    buffer.resize(utf8_.requiredSpace(value.size()));
+    const char* end = utf8_.appendToBuffer(buffer.data(), value);
+    bindScratch(index, end - buffer.constData());
     return *this;
 }
+
+namespace {
+
+char* writeDigits(char* out, int value, int digits) {
+    for (int i = digits - 1; i >= 0; --i, value /= 10) out[i] = static_cast<char>('0' + value % 10);
+    return out + digits;
+}
+
+}  // namespace
 
 Statement& Statement::bind(int index, const QDate& value) {
     if (!value.isValid()) {
         sqlite3_bind_null(stmt_, index);
         return *this;
     }
-    return bind(index, value.toString(Qt::ISODate));
+    if (!hasParameter(index)) return *this;
+    int year = 0, month = 0, day = 0;
+    value.getDate(&year, &month, &day);
+    // Beyond four digits the ISO text is Qt's to write (it writes none).
+    if (year < 0 || year > 9999) return bind(index, value.toString(Qt::ISODate));
+    QByteArray& buffer = scratch(index);
+    buffer.resize(10);
+    char* p = writeDigits(buffer.data(), year, 4);
+    *p++ = '-';
+    p = writeDigits(p, month, 2);
+    *p++ = '-';
+    writeDigits(p, day, 2);
+    bindScratch(index, 10);
+    return *this;
 }
 
 bool Statement::step() {
@@ -117,8 +158,10 @@ std::unique_ptr<Database> Database::open(const QString& folder) {
                             QStringLiteral("open %1").arg(FileName));
 
     sqlite3* handle = nullptr;
+    // A connection is only ever used by the thread that opened it: without SQLite's own
+    // locking, each bind and step of a posting's million rows skips a mutex.
     const int rc = sqlite3_open_v2(path.toUtf8().constData(), &handle,
-                                   SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+                                   SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
     std::unique_ptr<Database> db(new Database(QDir(folder).absolutePath(), handle));
     if (rc != SQLITE_OK) db->fail(rc, QStringLiteral("open %1").arg(path));
     sqlite3_busy_timeout(handle, 2000);

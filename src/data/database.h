@@ -1,9 +1,12 @@
 #pragma once
 
+#include <QByteArray>
 #include <QDate>
 #include <QString>
+#include <QStringEncoder>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "data/money.h"
 
@@ -42,9 +45,17 @@ public:
     bool isNull(int column) const;
 
 private:
+    // The parameter's own buffer, refilled in place: SQLite reads a bound text from it
+    // without copying (SQLITE_STATIC) until the parameter is bound again or cleared.
+    bool hasParameter(int index) const;
+    QByteArray& scratch(int index);
+    void bindScratch(int index, qsizetype length);
+
     Database* db_;
     sqlite3_stmt* stmt_ = nullptr;
     QString sql_;
+    std::vector<QByteArray> scratch_;  // by parameter index, from 1
+    QStringEncoder utf8_{QStringEncoder::Utf8, QStringConverter::Flag::Stateless};
 };
 
 // One tallivar.db: the tables of a folder. Opening creates the schema when the file is new.
