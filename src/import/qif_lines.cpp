@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 #include <limits>
+#include <utility>
 
 namespace {
 
@@ -15,29 +16,38 @@ constexpr char16_t Cp1252High[32] = {
     0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
     0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
 
-void appendUtf8(QByteArray& out, char16_t c) {
+char16_t windows1252CodePoint(unsigned char b) { return (b >= 0x80 && b < 0xA0) ? Cp1252High[b - 0x80] : b; }
+
+int utf8Length(char16_t c) { return c < 0x80 ? 1 : c < 0x800 ? 2 : 3; }
+
+// Writes the character's UTF-8 bytes so that they end just before `end`; returns their start.
+char* putUtf8Before(char* end, char16_t c) {
     if (c < 0x80) {
-        out.append(static_cast<char>(c));
-    } else if (c < 0x800) {
-        out.append(static_cast<char>(0xC0 | (c >> 6)));
-        out.append(static_cast<char>(0x80 | (c & 0x3F)));
-    } else {
-        out.append(static_cast<char>(0xE0 | (c >> 12)));
-        out.append(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-        out.append(static_cast<char>(0x80 | (c & 0x3F)));
+        *--end = static_cast<char>(c);
+        return end;
     }
+    if (c < 0x800) {
+        *--end = static_cast<char>(0x80 | (c & 0x3F));
+        *--end = static_cast<char>(0xC0 | (c >> 6));
+        return end;
+    }
+    *--end = static_cast<char>(0x80 | (c & 0x3F));
+    *--end = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    *--end = static_cast<char>(0xE0 | (c >> 12));
+    return end;
 }
 
-// Straight from bytes to UTF-8, so a large file is never held as UTF-16 as well.
-QByteArray windows1252ToUtf8(const QByteArray& in) {
-    QByteArray out;
-    out.reserve(in.size() + in.size() / 16);
-    for (const char ch : in) {
-        const auto b = static_cast<unsigned char>(ch);
-        if (b < 0x80) out.append(ch);
-        else appendUtf8(out, (b < 0xA0) ? Cp1252High[b - 0x80] : char16_t(b));
-    }
-    return out;
+// Converts in the file's own buffer, from the back (the UTF-8 is never shorter, so no byte
+// is overwritten before it is read): a large file is never held twice.
+QByteArray windows1252ToUtf8(QByteArray bytes) {
+    const qsizetype inSize = bytes.size();
+    qsizetype outSize = 0;
+    for (const char ch : std::as_const(bytes)) outSize += utf8Length(windows1252CodePoint(static_cast<unsigned char>(ch)));
+    bytes.resize(outSize);
+    char* data = bytes.data();
+    char* out = data + outSize;
+    for (qsizetype in = inSize; in-- > 0;) out = putUtf8Before(out, windows1252CodePoint(static_cast<unsigned char>(data[in])));
+    return bytes;
 }
 
 bool isUtf8Continuation(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
@@ -83,7 +93,7 @@ QifLines QifLines::fromBytes(QByteArray bytes) {
         if (bytes.startsWith("\xEF\xBB\xBF")) from = 3;
         lines.buffer_ = std::move(bytes);
     } else {
-        lines.buffer_ = windows1252ToUtf8(bytes);
+        lines.buffer_ = windows1252ToUtf8(std::move(bytes));
     }
     lines.indexRows(from);
     return lines;
@@ -109,7 +119,10 @@ qsizetype countLines(const char* data, qsizetype size) {
 void QifLines::indexRows(qsizetype from) {
     const char* data = buffer_.constData();
     const qsizetype size = buffer_.size();
-    rows_.reserve(static_cast<size_t>(countLines(data + from, size - from)));
+    const auto lines = static_cast<size_t>(countLines(data + from, size - from));
+    starts_.reserve(lines);
+    lengths_.reserve(lines);
+    deleted_.reserve(lines);
     qsizetype pos = from;
     while (pos < size) {
         const char* start = data + pos;
@@ -118,15 +131,38 @@ void QifLines::indexRows(qsizetype from) {
         while (end < size && data[end] != '\n' && data[end] != '\r') ++end;
         qsizetype len = utf8PrefixBytes(start, end - pos, MaxChars);
         while (len > 0 && start[len - 1] == ' ') --len;
-        rows_.push_back({static_cast<std::uint32_t>(pos), static_cast<std::uint16_t>(len), isBlank(start, len)});
+        addRow(pos, len);
         pos = end;
         if (pos < size) pos += (data[pos] == '\r' && pos + 1 < size && data[pos + 1] == '\n') ? 2 : 1;
     }
 }
 
+void QifLines::addRow(qsizetype start, qsizetype length) {
+    starts_.push_back(static_cast<std::uint32_t>(start));
+    if (length < LongRow) {
+        lengths_.push_back(static_cast<std::uint8_t>(length));
+    } else {
+        lengths_.push_back(LongRow);
+        longLengths_.emplace(rowCount(), static_cast<std::uint16_t>(length));
+    }
+    deleted_.push_back(isBlank(buffer_.constData() + start, length));
+}
+
+void QifLines::setLength(int row, qsizetype length) {
+    const auto i = static_cast<size_t>(row - 1);
+    if (length < LongRow) {
+        if (lengths_[i] == LongRow) longLengths_.erase(row);
+        lengths_[i] = static_cast<std::uint8_t>(length);
+    } else {
+        lengths_[i] = LongRow;
+        longLengths_[row] = static_cast<std::uint16_t>(length);
+    }
+    deleted_[i] = isBlank(buffer_.constData() + starts_[i], length);
+}
+
 int QifLines::nextLive(int row) const {
     const int n = rowCount();
-    while (row <= n && rows_[row - 1].deleted) ++row;
+    while (row <= n && deleted_[static_cast<size_t>(row - 1)]) ++row;
     return row;
 }
 
@@ -134,18 +170,16 @@ void QifLines::setText(int row, const QString& text) {
     QByteArray utf8 = text.toUtf8();
     qsizetype len = utf8PrefixBytes(utf8.constData(), utf8.size(), MaxChars);
     while (len > 0 && utf8[len - 1] == ' ') --len;
-    Row& r = rows_[row - 1];
-    if (len <= r.length) {
-        std::memcpy(buffer_.data() + r.start, utf8.constData(), len);
+    const auto i = static_cast<size_t>(row - 1);
+    if (len <= length(row)) {
+        std::memcpy(buffer_.data() + starts_[i], utf8.constData(), len);
     } else {
-        r.start = static_cast<std::uint32_t>(buffer_.size());
+        starts_[i] = static_cast<std::uint32_t>(buffer_.size());
         buffer_.append(utf8.constData(), len);
     }
-    r.length = static_cast<std::uint16_t>(len);
-    r.deleted = isBlank(buffer_.constData() + r.start, len);
+    setLength(row, len);
 }
 
 void QifLines::replaceByte(int row, int byteIndex, char c) {
-    Row& r = rows_[row - 1];
-    if (byteIndex >= 0 && byteIndex < r.length) buffer_[r.start + byteIndex] = c;
+    if (byteIndex >= 0 && byteIndex < length(row)) buffer_[start(row) + byteIndex] = c;
 }
