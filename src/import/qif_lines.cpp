@@ -119,10 +119,7 @@ qsizetype countLines(const char* data, qsizetype size) {
 void QifLines::indexRows(qsizetype from) {
     const char* data = buffer_.constData();
     const qsizetype size = buffer_.size();
-    const auto lines = static_cast<size_t>(countLines(data + from, size - from));
-    starts_.reserve(lines);
-    lengths_.reserve(lines);
-    deleted_.reserve(lines);
+    rows_.reserve(static_cast<size_t>(countLines(data + from, size - from)));
     qsizetype pos = from;
     while (pos < size) {
         const char* start = data + pos;
@@ -131,38 +128,15 @@ void QifLines::indexRows(qsizetype from) {
         while (end < size && data[end] != '\n' && data[end] != '\r') ++end;
         qsizetype len = utf8PrefixBytes(start, end - pos, MaxChars);
         while (len > 0 && start[len - 1] == ' ') --len;
-        addRow(pos, len);
+        rows_.push_back({static_cast<std::uint32_t>(pos), static_cast<std::uint16_t>(len), isBlank(start, len)});
         pos = end;
         if (pos < size) pos += (data[pos] == '\r' && pos + 1 < size && data[pos + 1] == '\n') ? 2 : 1;
     }
 }
 
-void QifLines::addRow(qsizetype start, qsizetype length) {
-    starts_.push_back(static_cast<std::uint32_t>(start));
-    if (length < LongRow) {
-        lengths_.push_back(static_cast<std::uint8_t>(length));
-    } else {
-        lengths_.push_back(LongRow);
-        longLengths_.emplace(rowCount(), static_cast<std::uint16_t>(length));
-    }
-    deleted_.push_back(isBlank(buffer_.constData() + start, length));
-}
-
-void QifLines::setLength(int row, qsizetype length) {
-    const auto i = static_cast<size_t>(row - 1);
-    if (length < LongRow) {
-        if (lengths_[i] == LongRow) longLengths_.erase(row);
-        lengths_[i] = static_cast<std::uint8_t>(length);
-    } else {
-        lengths_[i] = LongRow;
-        longLengths_[row] = static_cast<std::uint16_t>(length);
-    }
-    deleted_[i] = isBlank(buffer_.constData() + starts_[i], length);
-}
-
 int QifLines::nextLive(int row) const {
     const int n = rowCount();
-    while (row <= n && deleted_[static_cast<size_t>(row - 1)]) ++row;
+    while (row <= n && rows_[row - 1].deleted) ++row;
     return row;
 }
 
@@ -170,16 +144,18 @@ void QifLines::setText(int row, const QString& text) {
     QByteArray utf8 = text.toUtf8();
     qsizetype len = utf8PrefixBytes(utf8.constData(), utf8.size(), MaxChars);
     while (len > 0 && utf8[len - 1] == ' ') --len;
-    const auto i = static_cast<size_t>(row - 1);
-    if (len <= length(row)) {
-        std::memcpy(buffer_.data() + starts_[i], utf8.constData(), len);
+    Row& r = rows_[row - 1];
+    if (len <= r.length) {
+        std::memcpy(buffer_.data() + r.start, utf8.constData(), len);
     } else {
-        starts_[i] = static_cast<std::uint32_t>(buffer_.size());
+        r.start = static_cast<std::uint32_t>(buffer_.size());
         buffer_.append(utf8.constData(), len);
     }
-    setLength(row, len);
+    r.length = static_cast<std::uint16_t>(len);
+    r.deleted = isBlank(buffer_.constData() + r.start, len);
 }
 
 void QifLines::replaceByte(int row, int byteIndex, char c) {
-    if (byteIndex >= 0 && byteIndex < length(row)) buffer_[start(row) + byteIndex] = c;
+    Row& r = rows_[row - 1];
+    if (byteIndex >= 0 && byteIndex < r.length) buffer_[r.start + byteIndex] = c;
 }

@@ -5,7 +5,6 @@
 #include <QString>
 #include <cstdint>
 #include <optional>
-#include <unordered_map>
 #include <vector>
 
 // The QIF line table qifdata: one row per line of the file, row numbers from 1 equal to the
@@ -13,8 +12,7 @@
 // passes over them. A row holds at most MaxChars characters; trailing spaces are not kept.
 //
 // The text is kept as one UTF-8 buffer with an index of rows, so that a file of a hundred
-// megabytes costs little more than its own size. The index takes five bytes a row: where the
-// row starts and, for the usual short row, its length; longer rows keep theirs aside.
+// megabytes costs little more than its own size.
 class QifLines {
 public:
     static constexpr int MaxChars = 254;
@@ -26,16 +24,22 @@ public:
     static QifLines fromBytes(QByteArray bytes);
 
     // Rows, blank ones included; row numbers run from 1 to rowCount().
-    int rowCount() const { return static_cast<int>(starts_.size()); }
-    bool isDeleted(int row) const { return deleted_[static_cast<size_t>(row - 1)]; }
+    int rowCount() const { return static_cast<int>(rows_.size()); }
+    bool isDeleted(int row) const { return rows_[row - 1].deleted; }
     // The file held a NUL byte: it is binary, not text.
     bool hasNulByte() const { return hasNul_; }
 
     // The row's text (qdata without its padding).
     QString text(int row) const { return QString::fromUtf8(bytes(row)); }
-    QByteArrayView bytes(int row) const { return QByteArrayView(buffer_.constData() + start(row), length(row)); }
+    QByteArrayView bytes(int row) const {
+        const Row& r = rows_[row - 1];
+        return QByteArrayView(buffer_.constData() + r.start, r.length);
+    }
     // First character of the row's text, 0 for an empty row (fast path for readers).
-    char firstByte(int row) const { return lengths_[static_cast<size_t>(row - 1)] ? buffer_[start(row)] : '\0'; }
+    char firstByte(int row) const {
+        const Row& r = rows_[row - 1];
+        return r.length ? buffer_[r.start] : '\0';
+    }
 
     // The first live row at or after `row`; rowCount() + 1 when there is none.
     int nextLive(int row) const;
@@ -48,22 +52,15 @@ public:
     void replaceByte(int row, int byteIndex, char c);
 
 private:
-    static constexpr std::uint8_t LongRow = 0xFF;  // the length is kept in longLengths_
-
-    qsizetype start(int row) const { return starts_[static_cast<size_t>(row - 1)]; }
-    qsizetype length(int row) const {
-        const std::uint8_t shortLength = lengths_[static_cast<size_t>(row - 1)];
-        return shortLength != LongRow ? shortLength : longLengths_.at(row);
-    }
+    struct Row {
+        std::uint32_t start;
+        std::uint16_t length;
+        bool deleted;
+    };
     void indexRows(qsizetype from);
-    void addRow(qsizetype start, qsizetype length);
-    void setLength(int row, qsizetype length);
 
     QByteArray buffer_;
-    std::vector<std::uint32_t> starts_;
-    std::vector<std::uint8_t> lengths_;
-    std::unordered_map<int, std::uint16_t> longLengths_;  // by row, lengths of LongRow and more
-    std::vector<bool> deleted_;
+    std::vector<Row> rows_;
     bool hasNul_ = false;
 };
 
