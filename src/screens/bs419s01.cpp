@@ -133,6 +133,9 @@ void BS419S01::buildAccountRows(QGridLayout& grid) {
     dates->addWidget(make<QCheckBox>("chkyymmdd"));
     auto* datemsg = make<QLineEdit>("datemsg");
     datemsg->setReadOnly(true);
+    // Wide enough for the longest finding, so it reads whole.
+    datemsg->setMinimumWidth(
+        datemsg->fontMetrics().horizontalAdvance(QStringLiteral("Conflict in date formats in the Transaction data")) + 16);
     dates->addWidget(datemsg, 1);
     grid.addLayout(dates, 10, 1, 1, 4);
 
