@@ -7,7 +7,7 @@
 #include "import/dialogs.h"
 #include "import/import_wizard.h"
 #include "import/msmoney_categories.h"
-#include "import/special_categories.h"
+#include "import/builtin_categories.h"
 #include "import/steps.h"
 
 namespace {

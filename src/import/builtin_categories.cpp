@@ -1,4 +1,4 @@
-#include "import/special_categories.h"
+#include "import/builtin_categories.h"
 
 #include "import/dialogs.h"
 #include "import/import_wizard.h"
