@@ -6,7 +6,7 @@
 #include "data/bookkeeping.h"
 #include "data/database.h"
 #include "import/import_wizard.h"
-#include "import/special_categories.h"
+#include "import/builtin_categories.h"
 #include "import/transaction_parser.h"
 #include "support/recording_dialogs.h"
 #include "support/temp_home.h"
