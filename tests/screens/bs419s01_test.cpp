@@ -255,9 +255,17 @@ void BS419S01Test::referenceStepsRunFromTheirButtons() {
     QVERIFY(f.shown("cmdTrans"));
     QVERIFY(f.get("cmdTrans")->isEnabled());
 
-    auto* box = f.get<QCheckBox>("chkmmddyy");
-    box->setChecked(!box->isChecked());
-    QCOMPARE(f.model->state().value("chkmmddyy"), box->isChecked() ? 1 : 0);
+    // The person settles the date layout on one box; Transactions then hands over to the review.
+    for (const char* name : {"chkddmmyy", "chkmmddyy", "chkyymmdd"}) {
+        auto* box = f.get<QCheckBox>(QLatin1String(name));
+        QVERIFY(box->isEnabled());  // the dates fit both day-first and month-first
+        box->setChecked(QLatin1String(name) == QLatin1String("chkddmmyy"));
+        QCOMPARE(f.model->state().value(QLatin1String(name)), box->isChecked() ? 1 : 0);
+    }
+    f.click("cmdTrans");
+    QCOMPARE(f.dialogs.reviewsOpened, 1);
+    QCOMPARE(f.model->workspace().NewTrans.size(), size_t(1));
+    QCOMPARE(f.model->props().offDoing, QStringLiteral("BS419S02"));
 }
 
 void BS419S01Test::repeatAndGoNext_data() {
