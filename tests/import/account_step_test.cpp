@@ -10,6 +10,7 @@
 #include "import/dates.h"
 #include "import/import_wizard.h"
 #include "import/steps.h"
+#include "support/open_wizard.h"
 #include "support/recording_dialogs.h"
 #include "support/temp_home.h"
 
@@ -26,9 +27,7 @@ struct AccountStepFixture : ::testing::Test {
 
     void start(int source = 1) {
         home.host.puQIFfiletype = source;
-        wizard = std::make_unique<ImportWizard>(home.host, dialogs);
-        wizard->load();
-        wizard->open();
+        wizard = openWizard(home.host, dialogs);
     }
     // A fresh start on an empty database, for each case of a table.
     void restart(int source = 1) {

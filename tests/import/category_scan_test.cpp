@@ -6,6 +6,7 @@
 #include "data/database.h"
 #include "import/import_wizard.h"
 #include "import/steps.h"
+#include "support/open_wizard.h"
 #include "support/recording_dialogs.h"
 #include "support/temp_home.h"
 
@@ -65,9 +66,7 @@ struct CategoryStepTest : ::testing::Test {
     void choose(const QByteArray& qif, QifSource source = QifSource::Quicken) {
         wizard.reset();  // a second file in one test: the first wizard lets go of the tables
         home.host.puQIFfiletype = static_cast<int>(source);
-        wizard = std::make_unique<ImportWizard>(home.host, dialogs);
-        wizard->load();
-        wizard->open();
+        wizard = openWizard(home.host, dialogs);
         QFile f(home.path("file.qif"));
         f.open(QIODevice::WriteOnly);
         f.write(qif);

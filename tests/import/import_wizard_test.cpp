@@ -9,6 +9,7 @@
 #include "data/syspaths.h"
 #include "data/tallivar_error.h"
 #include "import/import_wizard.h"
+#include "support/open_wizard.h"
 #include "support/recording_dialogs.h"
 #include "support/temp_home.h"
 
@@ -20,9 +21,7 @@ struct WizardFixture : ::testing::Test {
     std::unique_ptr<ImportWizard> wizard;
 
     void start() {
-        wizard = std::make_unique<ImportWizard>(home.host, dialogs);
-        wizard->load();
-        wizard->open();
+        wizard = openWizard(home.host, dialogs);
     }
     QString writeFile(const QString& name, const QByteArray& content) {
         QFile f(home.path(name));

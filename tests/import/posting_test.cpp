@@ -16,6 +16,7 @@
 #include "import/posting.h"
 #include "services/error_messages.h"
 #include "services/error_trap.h"
+#include "support/open_wizard.h"
 #include "support/recording_dialogs.h"
 #include "support/temp_home.h"
 
@@ -81,9 +82,7 @@ struct PostingFixture : ::testing::Test {
 
     void SetUp() override {
         home.host.puQIFfiletype = 1;
-        wizard = std::make_unique<ImportWizard>(home.host, dialogs);
-        wizard->load();
-        wizard->open();
+        wizard = openWizard(home.host, dialogs);
         accountRecno = seedAccount(AccountNo, "Checking");
         seedAccount(OtherAccountNo, "Savings");
         w().run().bankno = AccountNo;

@@ -11,6 +11,7 @@
 #include "data/bookkeeping.h"
 #include "data/database.h"
 #include "import/import_wizard.h"
+#include "support/open_wizard.h"
 #include "support/recording_dialogs.h"
 #include "support/temp_home.h"
 
@@ -24,9 +25,7 @@ struct ReferenceStepFixture : ::testing::Test {
     void start(QifSource source = QifSource::Quicken) {
         wizard.reset();
         home.host.puQIFfiletype = static_cast<int>(source);
-        wizard = std::make_unique<ImportWizard>(home.host, dialogs);
-        wizard->load();
-        wizard->open();
+        wizard = openWizard(home.host, dialogs);
     }
     // Takes a file as step 1 does (the workspace is rebuilt from the database) and forgets
     // what taking it showed.

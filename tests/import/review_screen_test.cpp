@@ -9,6 +9,7 @@
 #include "import/import_wizard.h"
 #include "import/review_listing.h"
 #include "import/review_screen.h"
+#include "support/open_wizard.h"
 #include "support/recording_dialogs.h"
 #include "support/temp_home.h"
 
@@ -27,9 +28,7 @@ struct ReviewFixture : ::testing::Test {
     int closes = 0;
 
     void SetUp() override {
-        wizard = std::make_unique<ImportWizard>(home.host, dialogs);
-        wizard->load();
-        wizard->open();
+        wizard = openWizard(home.host, dialogs);
         dialogs.clear();
     }
     Bookkeeping& books() { return wizard->bookkeeping(); }

@@ -8,6 +8,7 @@
 #include "import/import_wizard.h"
 #include "import/builtin_categories.h"
 #include "import/transaction_parser.h"
+#include "support/open_wizard.h"
 #include "support/recording_dialogs.h"
 #include "support/temp_home.h"
 
@@ -47,9 +48,7 @@ struct ParserFixture : ::testing::Test {
     // classes Class1 and Business, and the accounts Checking and Savings.
     void start(int source = 1) {
         home.host.puQIFfiletype = source;
-        wizard = std::make_unique<ImportWizard>(home.host, dialogs);
-        wizard->load();
-        wizard->open();
+        wizard = openWizard(home.host, dialogs);
         Bookkeeping& bk = wizard->bookkeeping();
         const struct {
             int catno, dadno;

@@ -13,6 +13,7 @@
 #include "import/import_wizard.h"
 #include "import/review_screen.h"
 #include "import/steps.h"
+#include "support/open_wizard.h"
 #include "support/recording_dialogs.h"
 #include "support/temp_home.h"
 
@@ -49,9 +50,7 @@ struct TransactionStepFixture : ::testing::Test {
     void SetUp() override { start(); }
     void start() {
         home.host.puQIFfiletype = 1;
-        wizard = std::make_unique<ImportWizard>(home.host, dialogs);
-        wizard->load();
-        wizard->open();
+        wizard = openWizard(home.host, dialogs);
     }
     // A fresh start on an empty database, for each case of a table.
     void restart() {

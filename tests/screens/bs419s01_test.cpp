@@ -23,6 +23,7 @@
 #include "screens/browse_window.h"
 #include "screens/bs419s01.h"
 #include "screens/qt_dialogs.h"
+#include "support/open_wizard.h"
 #include "support/recording_dialogs.h"
 #include "support/temp_home.h"
 
@@ -49,9 +50,7 @@ struct MainFixture {
 
     explicit MainFixture(const std::function<void(Host&)>& setUp = {}) {
         if (setUp) setUp(home.host);
-        model = std::make_unique<ImportWizard>(home.host, dialogs);
-        model->load();
-        model->open();
+        model = openWizard(home.host, dialogs);
         screen = std::make_unique<BS419S01>(*model);
         screen->show();
         screen->activateWindow();

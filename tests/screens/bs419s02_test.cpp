@@ -18,6 +18,7 @@
 #include "import/review_screen.h"
 #include "screens/bs419s02.h"
 #include "screens/qt_dialogs.h"
+#include "support/open_wizard.h"
 #include "support/recording_dialogs.h"
 #include "support/temp_home.h"
 
@@ -53,9 +54,7 @@ struct ReviewFixture {
     std::unique_ptr<BS419S02> screen;
 
     ReviewFixture() {
-        wizard = std::make_unique<ImportWizard>(home.host, dialogs);
-        wizard->load();
-        wizard->open();
+        wizard = openWizard(home.host, dialogs);
         Bank account;
         account.bankno = Checking;
         account.bank_desc = QStringLiteral("Checking");
