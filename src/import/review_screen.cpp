@@ -14,6 +14,10 @@ constexpr int MaxStatementNumber = 99999;  // statno1 holds five digits
 Message warning(const QString& text) { return {QStringLiteral("Warning"), text, Icon::Question}; }
 
 const QStringList AppendOnlyControls = {"lblFormHead4", "lblClosBal1", "ClosBal1"};
+// The editor, the split view, the help messages and un-reconciling have no screens yet: their
+// buttons come and go as the listing decides but cannot be pressed.
+const QStringList UnbuiltActions = {"cmdViewQIF", "cmdViewCats", "cmdClrAllHelp",
+                                    "cmdUndoSTAT", "cmdUndoHelp", "cmdapendHelp"};
 
 }  // namespace
 
@@ -58,6 +62,7 @@ void ReviewScreen::declareControls() {
     };
     for (const auto& [name, text] : controls) state_.declare(QString::fromLatin1(name), QString::fromLatin1(text));
     state_.setVisible(AppendOnlyControls, props_.AddingMore);
+    for (const QString& name : UnbuiltActions) state_.setEnabled(name, false);
 }
 
 QString ReviewScreen::caption() const { return QStringLiteral("Import Transactions from a QIF file- BS419S02"); }

@@ -26,11 +26,6 @@ constexpr int MaxStatementNumber = 99999;  // five digits
 constexpr int AmountChars = 14;
 constexpr int ListingChars = 120;          // the screen opens wide enough for a whole transaction line
 
-// The editor, the split view, the help messages and un-reconciling have no screens here yet:
-// their buttons come and go as the model says but cannot be clicked.
-const QStringList UnbuiltActions = {"cmdViewQIF", "cmdViewCats", "cmdClrAllHelp",
-                                    "cmdUndoSTAT", "cmdUndoHelp", "cmdapendHelp"};
-
 void setBold(QWidget* w) {
     QFont f = w->font();
     f.setBold(true);
@@ -103,7 +98,6 @@ BS419S02::BS419S02(ReviewScreen& model, QWidget* parent)
     setSizeGripEnabled(true);
     buildControls();
     mirror_ = new StateMirror(model_.state(), this);
-    holdBackUnbuiltActions();
     connectEvents();
 }
 
@@ -207,15 +201,6 @@ void BS419S02::buildButtonRow(QGridLayout& grid) {
     // Enter in the statement number must not post: no button answers Enter unless it has the focus.
     for (QPushButton* b : findChildren<QPushButton*>()) b->setAutoDefault(false);
     grid.addLayout(buttons, 12, 0, 1, 5);
-}
-
-// Connected after the mirror, so it runs after each copy of the model's state.
-void BS419S02::holdBackUnbuiltActions() {
-    const auto holdBack = [this](const QString& name) {
-        if (UnbuiltActions.contains(name)) findChild<QWidget*>(name)->setEnabled(false);
-    };
-    for (const QString& name : UnbuiltActions) holdBack(name);
-    connect(&model_.state(), &ScreenState::changed, this, holdBack);
 }
 
 void BS419S02::handle(const std::function<void()>& f) { model_.wizard().errorTrap().guarded(f); }

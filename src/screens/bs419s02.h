@@ -33,7 +33,6 @@ private:
     void buildBalanceRows(QGridLayout& grid);
     void buildStatementRow(QGridLayout& grid);
     void buildButtonRow(QGridLayout& grid);
-    void holdBackUnbuiltActions();
     void connectEvents();
     void connectClick(const char* name, std::function<void(ReviewScreen&)> handler);
     void finish();

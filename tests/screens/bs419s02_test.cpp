@@ -171,13 +171,13 @@ void BS419S02Test::openingShowsTheModel() {
 }
 
 // Edit, View Details, the Help buttons and UnReconcile ALL show as the model says, but their
-// screens do not exist yet; a double-click, which is Edit, does nothing either.
+// screens do not exist yet, so the model keeps them disabled; a double-click, which is Edit,
+// does nothing either.
 void BS419S02Test::unbuiltActionsStayDisabled() {
     ReviewFixture f;
     f.open();
     const QStringList unbuilt = {"cmdViewQIF", "cmdViewCats", "cmdClrAllHelp", "cmdUndoSTAT", "cmdUndoHelp", "cmdapendHelp"};
     f.model->state().setVisible(unbuilt, true);
-    for (const QString& name : unbuilt) f.model->state().setEnabled(name, true);
     for (const QString& name : unbuilt) {
         QVERIFY2(f.shown(name), qPrintable(name));
         QVERIFY2(!f.get(name)->isEnabled(), qPrintable(name));
