@@ -225,8 +225,8 @@ bool report(ImportRun& run, const BenchDialogs& dialogs, qint64 fileBytes) {
     const StagingWorkspace& ws = w.workspace();
     const PostingResult& posted = dialogs.posting;
     out() << "\nfile: " << fileBytes << " bytes (" << QString::number(fileBytes / 1048576.0, 'f', 1) << " MiB)\n";
-    out() << "staged: NewTrans " << ws.NewTrans.size() << ", newElts " << ws.newElts.size() << ", newTags "
-          << ws.newTags.size() << "\n";
+    out() << "staged: NewTrans " << ws.staged.transactionCount() << ", newElts " << ws.staged.elementCount() << ", newTags "
+          << ws.staged.tagCount() << "\n";
     out() << "posted: " << (posted.posted ? "yes" : "NO") << ", trans " << posted.transactionsPosted
           << ", expelts " << posted.elementsPosted << ", tags " << posted.tagsPosted << "\n";
     out() << "database rows: trans " << w.database().rawCount("trans") << ", expelts "

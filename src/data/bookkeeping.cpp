@@ -1,6 +1,5 @@
 #include "data/bookkeeping.h"
 
-#include <sqlite3.h>
 
 #include <limits>
 
@@ -74,4 +73,4 @@ void Bookkeeping::markDeleted(const char* table, qint64 recno) {
     s.step();
 }
 
-qint64 Bookkeeping::lastRecno() { return sqlite3_last_insert_rowid(db_.handle()); }
+qint64 Bookkeeping::lastRecno() { return db_.lastInsertedRecno(); }

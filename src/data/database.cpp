@@ -143,7 +143,7 @@ Database::Database(QString folder, sqlite3* db) : folder_(std::move(folder)), db
 
 Database::~Database() { sqlite3_close_v2(db_); }
 
-QString Database::filePath() const { return QDir(folder_).filePath(FileName); }
+QString Database::filePath() const { return folder_.isEmpty() ? QString() : QDir(folder_).filePath(FileName); }
 
 std::unique_ptr<Database> Database::open(const QString& folder) {
     const QFileInfo dir(folder);
@@ -166,6 +166,14 @@ std::unique_ptr<Database> Database::open(const QString& folder) {
     if (rc != SQLITE_OK) db->fail(rc, QStringLiteral("open %1").arg(path));
     sqlite3_busy_timeout(handle, 2000);
     db->createSchema();
+    return db;
+}
+
+std::unique_ptr<Database> Database::openTemporary() {
+    sqlite3* handle = nullptr;
+    const int rc = sqlite3_open_v2("", &handle, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+    std::unique_ptr<Database> db(new Database(QString(), handle));
+    if (rc != SQLITE_OK) db->fail(rc, QStringLiteral("open a temporary database"));
     return db;
 }
 
@@ -198,6 +206,8 @@ void Database::exec(const char* sql) {
     if (rc != SQLITE_OK) fail(rc, QString::fromUtf8(sql));
 }
 
+qint64 Database::lastInsertedRecno() const { return sqlite3_last_insert_rowid(db_); }
+
 qint64 Database::rawCount(const QString& table) {
     if (!Schema::find(table)) throw TallivarError(ErrorNumber::FileMissing, "No table " + table);
     Statement s(*this, QStringLiteral("SELECT count(*) FROM %1").arg(table).toUtf8().constData());
@@ -206,7 +216,8 @@ qint64 Database::rawCount(const QString& table) {
 }
 
 void Database::fail(int code, const QString& statement) const {
-    const QString message = QStringLiteral("%1 (%2)").arg(QString::fromUtf8(sqlite3_errmsg(db_)), filePath());
+    const QString file = folder_.isEmpty() ? QStringLiteral("temporary database") : filePath();
+    const QString message = QStringLiteral("%1 (%2)").arg(QString::fromUtf8(sqlite3_errmsg(db_)), file);
     throw TallivarError(errorNumberFor(code), message, statement);
 }
 

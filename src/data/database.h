@@ -70,13 +70,17 @@ public:
 
     // Opens (creating when missing) the database of an existing folder.
     static std::unique_ptr<Database> open(const QString& folder);
+    // Opens a private, empty database in a temporary file that SQLite deletes when it closes.
+    static std::unique_ptr<Database> openTemporary();
 
     const QString& folder() const { return folder_; }
-    QString filePath() const;
+    QString filePath() const;  // empty for a temporary database
     int schemaVersion();
 
     Statement prepare(const char* sql) { return Statement(*this, sql); }
     void exec(const char* sql);
+    // The record number of the row the last INSERT added.
+    qint64 lastInsertedRecno() const;
 
     // Counts rows, the deleted ones among them.
     qint64 rawCount(const QString& table);

@@ -1,6 +1,5 @@
 #include "import/posting.h"
 
-#include <QSet>
 #include <algorithm>
 #include <limits>
 #include <optional>
@@ -122,49 +121,33 @@ std::optional<Target> lookUpTarget(ImportWizard& w, const PostingInput& in, int 
     return Target{*account, *statement.row};
 }
 
-// Staged rows (indexes into NewTrans) by date, ties by cheque number as text; a row without a
-// date sorts first, as a blank date key does.
-std::vector<int> inDateOrder(const std::vector<NewTran>& rows) {
-    std::vector<int> order(rows.size());
-    for (int i = 0; i < static_cast<int>(order.size()); ++i) order[i] = i;
-    auto dateKey = [](const QDate& d) { return d.isValid() ? d.toJulianDay() : std::numeric_limits<qint64>::min(); };
-    std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
-        const qint64 da = dateKey(rows[a].cheqdt), db = dateKey(rows[b].cheqdt);
-        if (da != db) return da < db;
-        return rows[a].cheqno < rows[b].cheqno;
-    });
-    return order;
-}
-
-// What a posting writes, worked out before the first write: the transactions of each pass in
-// order, and the elements and tags that follow them.
+// What a posting writes, counted before the first write: the transactions posted, and the
+// elements and tags that follow them.
 struct PostingPlan {
-    int firstMonth = 0;
-    std::vector<int> clearedPass;  // indexes into NewTrans
-    std::vector<int> otherPass;
-    QSet<int> imported;            // transno of every transaction posted
-    std::vector<int> elements;     // indexes into newElts
-    std::vector<int> tags;         // indexes into newTags
+    int firstMonth = 0;                 // the month of the first staged row in date order
+    std::vector<int> imported;          // transno of every transaction posted, ascending
+    qint64 transactions = 0;
+    qint64 elements = 0;
+    qint64 tags = 0;
 
-    qint64 rows() const {
-        return static_cast<qint64>(clearedPass.size() + otherPass.size() + elements.size() + tags.size());
-    }
+    bool posts(int transno) const { return std::binary_search(imported.begin(), imported.end(), transno); }
+    bool posts(const NewElt& e) const { return posts(e.transno) && !e.opngbalrec; }
+    qint64 rows() const { return transactions + elements + tags; }
 };
 
-PostingPlan planPosting(const StagingWorkspace& ws) {
+PostingPlan planPosting(const StagedTransactions& staged) {
     PostingPlan plan;
-    const std::vector<int> order = inDateOrder(ws.NewTrans);
-    if (!order.empty()) plan.firstMonth = yearMonthOf(ws.NewTrans[order.front()].cheqdt);
-    for (int i : order) {
-        const NewTran& t = ws.NewTrans[i];
-        if (!isPostable(t)) continue;
-        (isCleared(t) ? plan.clearedPass : plan.otherPass).push_back(i);
-        plan.imported.insert(t.transno);
-    }
-    for (int i = 0; i < static_cast<int>(ws.newElts.size()); ++i)
-        if (plan.imported.contains(ws.newElts[i].transno) && !ws.newElts[i].opngbalrec) plan.elements.push_back(i);
-    for (int i = 0; i < static_cast<int>(ws.newTags.size()); ++i)
-        if (plan.imported.contains(ws.newTags[i].transno)) plan.tags.push_back(i);
+    std::optional<int> firstMonth;
+    staged.forEachTransaction([&](const NewTran& t) {
+        firstMonth = std::min(firstMonth.value_or(std::numeric_limits<int>::max()), yearMonthOf(t.cheqdt));
+        if (isPostable(t)) plan.imported.push_back(t.transno);
+    });
+    plan.firstMonth = firstMonth.value_or(0);
+    std::sort(plan.imported.begin(), plan.imported.end());
+    plan.transactions = static_cast<qint64>(plan.imported.size());
+    plan.imported.erase(std::unique(plan.imported.begin(), plan.imported.end()), plan.imported.end());
+    staged.forEachElement([&](const NewElt& e) { plan.elements += plan.posts(e) ? 1 : 0; });
+    staged.forEachTag([&](const NewTag& t) { plan.tags += plan.posts(t.transno) ? 1 : 0; });
     return plan;
 }
 
@@ -226,27 +209,32 @@ public:
         wrote();
     }
 
+    // The cleared transactions in date order, cut into statements, then the others.
     void postTransactions() {
         progress();
-        const auto& rows = w_.workspace().NewTrans;
-        for (int i : plan_.clearedPass) {
-            if (in_.option == SplitByMonth) startMonthOf(rows[i]);
-            post(rows[i]);
-        }
-        for (int i : plan_.otherPass) post(rows[i]);
+        const StagedTransactions& staged = w_.workspace().staged;
+        staged.forEachTransactionByDate([this](const NewTran& t) {
+            if (!isPostable(t) || !isCleared(t)) return;
+            if (in_.option == SplitByMonth) startMonthOf(t);
+            post(t);
+        });
+        staged.forEachTransactionByDate([this](const NewTran& t) {
+            if (isPostable(t) && !isCleared(t)) post(t);
+        });
     }
 
     void postElementsAndTags() {
-        const StagingWorkspace& ws = w_.workspace();
-        for (int i : plan_.elements) {
-            q_.addElement(elementRow(ws.newElts[i]));
+        const StagedTransactions& staged = w_.workspace().staged;
+        staged.forEachElement([this](const NewElt& e) {
+            if (!plan_.posts(e)) return;
+            q_.addElement(elementRow(e));
             wroteStagedRow();
-        }
-        for (int i : plan_.tags) {
-            const NewTag& t = ws.newTags[i];
+        });
+        staged.forEachTag([this](const NewTag& t) {
+            if (!plan_.posts(t.transno)) return;
             q_.addTag(Tag{0, t.transno, t.eltno, t.tagnum});
             wroteStagedRow();
-        }
+        });
         if (stagedDone_ % ProgressEvery != 0) progress();
     }
 
@@ -338,15 +326,15 @@ PostingResult postTransactions(ImportWizard& w, const PostingInput& in, const Po
     if (!notice || !confirmed(w, *notice)) return result;
 
     const Money openingBalance = in.OpeningBal + in.PLUSopBal;
-    const auto& staged = w.workspace().NewTrans;
-    const int bankno = staged.empty() ? w.run().bankno : staged.front().bankno;
+    const StagedTransactions& staged = w.workspace().staged;
+    const int bankno = staged.empty() ? w.run().bankno : staged.transaction(1)->bankno;
     const std::optional<Target> target = lookUpTarget(w, in, bankno);
     if (!target) {
         result.showErrors = true;
         return result;
     }
 
-    const PostingPlan plan = planPosting(w.workspace());
+    const PostingPlan plan = planPosting(staged);
     Transaction tx(w.database());
     int lastStatement = 0;
     bool cutAny = false;
@@ -362,9 +350,9 @@ PostingResult postTransactions(ImportWizard& w, const PostingInput& in, const Po
 
     if (cutAny) w.run().statno = lastStatement;
     result.posted = true;
-    result.transactionsPosted = static_cast<int>(plan.clearedPass.size() + plan.otherPass.size());
-    result.elementsPosted = static_cast<int>(plan.elements.size());
-    result.tagsPosted = static_cast<int>(plan.tags.size());
+    result.transactionsPosted = static_cast<int>(plan.transactions);
+    result.elementsPosted = static_cast<int>(plan.elements);
+    result.tagsPosted = static_cast<int>(plan.tags);
     if (result.transactionsPosted > 0)
         w.dialogs().message({QStringLiteral("Information Only"),
                              QString::number(result.transactionsPosted) +

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <limits>
+#include <optional>
 
 namespace {
 
@@ -156,27 +156,6 @@ int transactionRowLength(XnsKind kind, Money amount) {
     return upToPayee + 1 + SpentonWidth + static_cast<int>(suffix(kind).size());
 }
 
-const NewTran* stagedRow(const XnsRow& row, const std::vector<NewTran>& staged) {
-    if (row.isMarker() || row.recno < 1 || row.recno > static_cast<int>(staged.size())) return nullptr;
-    return &staged[row.recno - 1];
-}
-
-// The staging order by date then cheque number as text; an empty date sorts first, as its
-// blank key does. Equal keys keep the order the rows were staged in.
-std::vector<int> inDateOrder(const std::vector<NewTran>& rows) {
-    std::vector<qint64> day(rows.size());
-    std::vector<int> order(rows.size());
-    for (size_t i = 0; i < rows.size(); ++i) {
-        day[i] = rows[i].cheqdt.isValid() ? rows[i].cheqdt.toJulianDay() : std::numeric_limits<qint64>::min();
-        order[i] = static_cast<int>(i);
-    }
-    std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
-        if (day[a] != day[b]) return day[a] < day[b];
-        return rows[a].cheqno < rows[b].cheqno;
-    });
-    return order;
-}
-
 // The section of the listing a staged row goes to.
 enum class Section : quint8 { Opening, Redundant, Cleared, Uncleared, Ignored, Unlisted };
 
@@ -214,74 +193,74 @@ bool countsInClosing(const Placement& p) {
            p.kind == XnsKind::AddedToOpening;
 }
 
-// Each section is written by a pass over the rows in date order, so that no row is built twice
-// or held aside.
+constexpr int SectionCount = static_cast<int>(Section::Unlisted);
+
+// The listing is laid out from the section counts of a first pass, so that the pass in date
+// order writes each row straight into its place and no row is built twice or held aside.
 class ListingWriter {
 public:
-    explicit ListingWriter(const std::vector<NewTran>& staged)
-        : staged_(staged), order_(inDateOrder(staged)), placed_(staged.size()) {}
+    explicit ListingWriter(const StagedTransactions& staged) : staged_(staged) {}
 
     ReviewListing build() {
-        placeAndTally();
-        out_.rows.reserve(staged_.size() + MostMarkers);
-        if (out_.openingRecords == 0) {
-            marker(XnsKind::NoOpening);
-        } else {
-            marker(XnsKind::OpeningBegin);
-            writeRows(Section::Opening);
-            marker(XnsKind::OpeningEnd);
-        }
-        writeSetAside(Section::Redundant, XnsKind::RedundantBegin, XnsKind::RedundantEnd);
-        marker(XnsKind::Blank);
-        marker(XnsKind::ClearedBegin);
-        writeRows(Section::Cleared);
-        marker(XnsKind::ClearedEnd);
-        writeSetAside(Section::Uncleared, XnsKind::UnclearedBegin, XnsKind::UnclearedEnd);
-        writeSetAside(Section::Ignored, XnsKind::IgnoredBegin, XnsKind::IgnoredEnd);
+        staged_.forEachTransaction([this](const NewTran& t) { tally(t, place(t)); });
+        out_.openingRecords = count(Section::Opening);
+        out_.totCleared = count(Section::Cleared);
+        out_.ignored = count(Section::Ignored);
+        layOut();
+        int sequence = 0;
+        staged_.forEachTransactionByDate([&](const NewTran& t) {
+            const Placement p = place(t);
+            if (p.openingBalance) ++sequence;
+            if (p.section == Section::Unlisted) return;
+            out_.rows[next_[static_cast<int>(p.section)]++] =
+                XnsRow{static_cast<int>(t.recno), t.cheqdt, p.openingBalance ? sequence : 0, p.kind};
+            out_.widest = std::max(out_.widest, transactionRowLength(p.kind, t.AMOUNT));
+        });
         return std::move(out_);
     }
 
 private:
-    static constexpr size_t MostMarkers = 16;
-
-    void placeAndTally() {
-        for (size_t i = 0; i < staged_.size(); ++i) {
-            const NewTran& t = staged_[i];
-            const Placement p = place(t);
-            placed_[i] = p;
-            ++counts_[static_cast<int>(p.section)];
-            if (p.section == Section::Opening) out_.opening += signedAmount(t);
-            if (p.kind == XnsKind::AddedToOpening) out_.plus += signedAmount(t);
-            if (countsInClosing(p)) out_.closing += signedAmount(t);
-        }
-        out_.openingRecords = count(Section::Opening);
-        out_.totCleared = count(Section::Cleared);
-        out_.ignored = count(Section::Ignored);
+    void tally(const NewTran& t, const Placement& p) {
+        ++counts_[static_cast<int>(p.section)];
+        if (p.section == Section::Opening) out_.opening += signedAmount(t);
+        if (p.kind == XnsKind::AddedToOpening) out_.plus += signedAmount(t);
+        if (countsInClosing(p)) out_.closing += signedAmount(t);
     }
 
     int count(Section s) const { return counts_[static_cast<int>(s)]; }
 
-    // The rows of one section in date order. Opening-balance records carry their position
-    // among all of them, whichever section they went to.
-    void writeRows(Section section) {
-        int sequence = 0;
-        for (int i : order_) {
-            const Placement& p = placed_[i];
-            if (p.openingBalance) ++sequence;
-            if (p.section != section) continue;
-            const NewTran& t = staged_[i];
-            const XnsRow r{i + 1, t.cheqdt, p.openingBalance ? sequence : 0, p.kind};
-            out_.widest = std::max(out_.widest, transactionRowLength(r.kind, t.AMOUNT));
-            out_.rows.push_back(r);
+    // The banners and blank lines in place, and where each section's rows begin.
+    void layOut() {
+        qsizetype listed = 0;
+        for (int s = 0; s < SectionCount; ++s) listed += counts_[s];
+        out_.rows.reserve(listed + MostMarkers);
+        if (out_.openingRecords == 0) {
+            marker(XnsKind::NoOpening);
+        } else {
+            marker(XnsKind::OpeningBegin);
+            leaveRoom(Section::Opening);
+            marker(XnsKind::OpeningEnd);
         }
+        setAside(Section::Redundant, XnsKind::RedundantBegin, XnsKind::RedundantEnd);
+        marker(XnsKind::Blank);
+        marker(XnsKind::ClearedBegin);
+        leaveRoom(Section::Cleared);
+        marker(XnsKind::ClearedEnd);
+        setAside(Section::Uncleared, XnsKind::UnclearedBegin, XnsKind::UnclearedEnd);
+        setAside(Section::Ignored, XnsKind::IgnoredBegin, XnsKind::IgnoredEnd);
+    }
+
+    void leaveRoom(Section s) {
+        next_[static_cast<int>(s)] = out_.rows.size();
+        out_.rows.resize(out_.rows.size() + count(s));
     }
 
     // Rows set aside, between a blank line and their banners; nothing when there are none.
-    void writeSetAside(Section section, XnsKind begin, XnsKind end) {
+    void setAside(Section section, XnsKind begin, XnsKind end) {
         if (count(section) == 0) return;
         marker(XnsKind::Blank);
         marker(begin);
-        writeRows(section);
+        leaveRoom(section);
         marker(end);
     }
 
@@ -293,10 +272,11 @@ private:
         out_.rows.push_back(r);
     }
 
-    const std::vector<NewTran>& staged_;
-    const std::vector<int> order_;
-    std::vector<Placement> placed_;
-    int counts_[static_cast<int>(Section::Unlisted) + 1] = {};
+    static constexpr size_t MostMarkers = 16;
+
+    const StagedTransactions& staged_;
+    int counts_[SectionCount + 1] = {};
+    size_t next_[SectionCount] = {};
     ReviewListing out_;
 };
 
@@ -336,9 +316,9 @@ QString listingColumnHeading() {
            QLatin1Char(' ') + fit(QStringLiteral("Spent on"), SpentonWidth) + QStringLiteral(" Message");
 }
 
-QString listingRowText(const XnsRow& row, const std::vector<NewTran>& staged, const ListingDateStyle& dates) {
+QString listingRowText(const XnsRow& row, const StagedTransactions& staged, const ListingDateStyle& dates) {
     if (row.isMarker()) return markerText(row.kind);
-    const NewTran* t = stagedRow(row, staged);
+    const std::optional<NewTran> t = staged.transaction(row.recno);
     if (!t) return QString();
     QString out;
     out.reserve(transactionRowLength(row.kind, t->AMOUNT));
@@ -353,10 +333,10 @@ QString listingRowText(const XnsRow& row, const std::vector<NewTran>& staged, co
     return out;
 }
 
-int listingRowLength(const XnsRow& row, const std::vector<NewTran>& staged) {
+int listingRowLength(const XnsRow& row, const StagedTransactions& staged) {
     if (row.isMarker()) return static_cast<int>(markerText(row.kind).size());
-    const NewTran* t = stagedRow(row, staged);
+    const std::optional<NewTran> t = staged.transaction(row.recno);
     return t ? transactionRowLength(row.kind, t->AMOUNT) : 0;
 }
 
-ReviewListing buildReviewListing(const std::vector<NewTran>& staged) { return ListingWriter(staged).build(); }
+ReviewListing buildReviewListing(const StagedTransactions& staged) { return ListingWriter(staged).build(); }

@@ -63,10 +63,10 @@ struct XnsRow {
 };
 
 // The display text of a listing row; a transaction row is written from its staged row.
-QString listingRowText(const XnsRow& row, const std::vector<NewTran>& staged, const ListingDateStyle& dates);
+QString listingRowText(const XnsRow& row, const StagedTransactions& staged, const ListingDateStyle& dates);
 
 // The length of that text, worked out without writing it.
-int listingRowLength(const XnsRow& row, const std::vector<NewTran>& staged);
+int listingRowLength(const XnsRow& row, const StagedTransactions& staged);
 
 // The review listing XNS and what it derives from the staged transactions.
 struct ReviewListing {
@@ -82,4 +82,4 @@ struct ReviewListing {
 
 // Builds the listing from NewTrans: sorted by date, ties by cheque number as text; the
 // opening-balance records first, then the cleared, un-cleared and ignored sections.
-ReviewListing buildReviewListing(const std::vector<NewTran>& staged);
+ReviewListing buildReviewListing(const StagedTransactions& staged);

@@ -72,16 +72,16 @@ const std::vector<XnsRow>& ReviewScreen::listing() const { return wizard_.run().
 QString ReviewScreen::rowText(int index) const {
     const std::vector<XnsRow>& rows = listing();
     if (index < 0 || index >= static_cast<int>(rows.size())) return QString();
-    return listingRowText(rows[index], wizard_.workspace().NewTrans, dates_);
+    return listingRowText(rows[index], wizard_.workspace().staged, dates_);
 }
 
 void ReviewScreen::open() {
     showChosenOption();
     state_.setVisible(QStringList{"cmdapendHelp", "cmdUndoSTAT", "cmdUndoHelp"}, false);
-    if (wizard_.workspace().NewTrans.empty()) {
+    if (wizard_.workspace().staged.empty()) {
         const XnsRow none;
         wizard_.run().XNS = {none};
-        widestRow_ = listingRowLength(none, wizard_.workspace().NewTrans);
+        widestRow_ = listingRowLength(none, wizard_.workspace().staged);
         state_.setEnabled("cmdProcess", false);
         state_.setText("BankDesc", QString());
         emit listingChanged();
@@ -104,7 +104,7 @@ void ReviewScreen::showChosenOption() {
 
 // Every staged row carries the target account.
 void ReviewScreen::lookUpAccount() {
-    const int bankno = wizard_.workspace().NewTrans.front().bankno;
+    const int bankno = wizard_.workspace().staged.transaction(1)->bankno;
     wizard_.run().bankno = bankno;
     const std::optional<Bank> account = wizard_.bookkeeping().bankByNo(bankno);
     if (account)
@@ -177,7 +177,7 @@ void ReviewScreen::showAmount(const QString& control, Money amount) { state_.set
 void ReviewScreen::buildListing() {
     // The old rows go first, so that the old listing and the new one never live at once.
     wizard_.run().XNS = std::vector<XnsRow>();
-    ReviewListing built = buildReviewListing(wizard_.workspace().NewTrans);
+    ReviewListing built = buildReviewListing(wizard_.workspace().staged);
     wizard_.run().XNS = std::move(built.rows);
     dates_ = listingDateStyle(wizard_.host().datefmt);
     widestRow_ = built.widest;
@@ -226,11 +226,15 @@ void ReviewScreen::clearAll() {
                                                            "CLEARED\n\nDo you wish to continue?"),
                                             Icon::Question});
     if (!yes) return;
-    std::vector<NewTran>& staged = wizard_.workspace().NewTrans;
-    for (const XnsRow& row : listing()) {
-        if (row.recno < 1 || row.recno > static_cast<int>(staged.size())) continue;
-        NewTran& t = staged[row.recno - 1];
-        if (!t.opngbalrec) t.cleared = QStringLiteral("X");
+    StagedTransactions& staged = wizard_.workspace().staged;
+    std::vector<qint64> uncleared;
+    staged.forEachTransaction([&](const NewTran& t) {
+        if (!t.opngbalrec && t.cleared != QLatin1String("X")) uncleared.push_back(t.recno);
+    });
+    for (const qint64 recno : uncleared) {
+        NewTran t = *staged.transaction(recno);
+        t.cleared = QStringLiteral("X");
+        staged.update(t);
     }
     buildListing();
 }

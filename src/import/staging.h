@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "data/money.h"
+#include "data/staged_transactions.h"
 #include "import/logs.h"
 
 class Bookkeeping;
@@ -50,56 +51,6 @@ struct QifBank {
     qint64 bankrecno = 0;  // record number in banks; 0 while only staged
 };
 
-// A large file stages millions of these rows, so the fields are ordered to leave little padding.
-struct NewTran {
-    int transno = 0;
-    int bankno = 0;
-    int statno = 0;
-    int xferfrom = 0;
-    int beginrec = 0;
-    bool doit = false;
-    bool transferec = false;
-    bool wasanOBrec = false;
-    bool plusminus = false;
-    QString cdate{};
-    QString paidto{};
-    QString desc2{};
-    Money AMOUNT{};
-    QDate cheqdt{};
-    QDate effdt{};
-    QString cheqno{};
-    QString spenton{};
-    QString expnotes{};
-    QString cleared{};
-    QString xType{};
-    bool opngbalrec = false;
-    QString delflag{};
-};
-
-struct NewElt {
-    int transno = 0;
-    int eltno = 0;
-    int bankno = 0;
-    int catno = 0;
-    int xferfrom = 0;
-    int tagnum = 0;
-    bool transferec = false;
-    bool opngbalrec = false;
-    QString cheqno{};
-    QString catcd{};
-    QString classcd{};
-    QString paidto{};
-    Money AMOUNT{};
-    QString spenton{};
-    QString expnotes{};
-};
-
-struct NewTag {
-    int transno = 0;
-    int eltno = 0;
-    int tagnum = 0;
-};
-
 struct WkDadRec {
     QString ucatcds{};
     QString dadcd{};
@@ -133,9 +84,7 @@ public:
     std::vector<QifClass> qifClasses;
     std::vector<QifCat> qifcats;
     std::vector<QifBank> qifBANKS;
-    std::vector<NewTran> NewTrans;
-    std::vector<NewElt> newElts;
-    std::vector<NewTag> newTags;
+    StagedTransactions staged;  // NewTrans, newElts and newTags
     std::vector<WkDadRec> wkdadrecs;
 
     // Adds rows, keeping the keyed indexes. Return the new row's number (from 1).

@@ -1,7 +1,6 @@
 #include "import/transaction_parser.h"
 
 #include <QHash>
-#include <QSet>
 #include <algorithm>
 #include <optional>
 
@@ -58,58 +57,6 @@ QString clearedStatus(const QString& value) {
 
 Message warning(const QString& text) { return Message{QStringLiteral("Warning"), text, Icon::Question}; }
 
-// Equal texts of the staged rows share one buffer: dates, payees, memos and cheque numbers
-// repeat across rows, and a heap block for each copy would cost more than the row itself.
-class SharedTexts {
-public:
-    QString operator()(const QString& text) {
-        if (text.isEmpty()) return text;  // kept as it is, null or empty
-        if (const auto known = texts_.constFind(text); known != texts_.constEnd()) return *known;
-        QString kept = text;
-        if (kept.capacity() > kept.size()) kept.squeeze();
-        texts_.insert(kept);
-        return kept;
-    }
-
-private:
-    QSet<QString> texts_;
-};
-
-// The rows a section will stage, counted ahead so the tables grow once.
-struct SectionSize {
-    std::size_t transactions = 0;
-    std::size_t elements = 0;
-    std::size_t classed = 0;  // category lines naming a class: at most one tag each
-};
-
-bool namesClass(QByteArrayView line) { return line.contains('/'); }
-
-SectionSize countSection(const QifLines& lines, int firstRow) {
-    SectionSize size;
-    const int n = lines.rowCount();
-    bool open = false;
-    std::size_t splits = 0;
-    const auto close = [&] {
-        ++size.transactions;
-        size.elements += std::max<std::size_t>(splits, 1);
-        splits = 0;
-        open = false;
-    };
-    for (int row = firstRow; row <= n; row = lines.nextLive(row + 1)) {
-        const char first = lines.firstByte(row);
-        if (first == '!') break;
-        if (first == '^') {
-            close();
-            continue;
-        }
-        open = true;
-        if (first == 'S') ++splits;
-        if ((first == 'S' || first == 'L') && namesClass(lines.bytes(row))) ++size.classed;
-    }
-    if (open) close();
-    return size;
-}
-
 class SectionParser {
 public:
     SectionParser(ImportWizard& w, const TransactionTarget& target)
@@ -118,8 +65,6 @@ public:
     int run(int headerRow);
 
 private:
-    void reserveRows(int firstRow);
-
     // Record boundaries.
     void endHeaderPart(bool unsplit);
     void endTransaction();
@@ -128,6 +73,7 @@ private:
     void resetElement();
     void writeTransactionRow();
     void writeElementRow(Money amount);
+    void stageWritten();
 
     // Field lines.
     Outcome readLine(int row);
@@ -161,13 +107,14 @@ private:
     QString lastDValue_;
     std::optional<QHash<QString, int>> accountsByName_;
     QHash<QString, ResolvedCategory> resolved_;  // category texts already found among the staged ones
-    SharedTexts shared_;
 
     // The transaction.
     bool open_ = false;  // a line of it has been read since the last "^"
     int firstRow_ = 0;
     int transno_ = 0;
-    std::size_t transRow_ = 0;  // its row in NewTrans
+    // Its rows as written so far; they are staged when it ends, its plus/minus flag known.
+    std::optional<NewTran> written_;
+    std::vector<NewElt> writtenElements_;
     bool inSplits_ = false;
     int eltno_ = 0;
     QString paidto_;
@@ -192,17 +139,14 @@ private:
 
 int SectionParser::run(int headerRow) {
     const int n = lines_.rowCount();
-    int highest = w_.bookkeeping().highestTransnoEverUsed();
     // A second section of the same parse must not take the numbers of the first.
-    for (const NewTran& t : ws_.NewTrans) highest = std::max(highest, t.transno);
-    nextTransno_ = highest + 1;
+    nextTransno_ = std::max(w_.bookkeeping().highestTransnoEverUsed(), ws_.staged.highestTransno()) + 1;
 
     int row = lines_.nextLive(headerRow + 1);
     if (row > n) {
         w_.dialogs().message(warning(QStringLiteral("Error NONINV01: EOF encountered")));
         return headerRow;
     }
-    reserveRows(row);
     resetTransaction();
     firstRow_ = row;
     int lastRead = headerRow;
@@ -213,20 +157,16 @@ int SectionParser::run(int headerRow) {
             w_.dialogs().progress(ReadingTransactions, row, n);
             nextReport = row + ParseProgressEveryRows;
         }
-        if (readLine(row) == Outcome::Stop) return row;
+        if (readLine(row) == Outcome::Stop) {
+            stageWritten();
+            return row;
+        }
         if (!open_) firstRow_ = lines_.nextLive(row + 1);
     }
     // A transaction cut off by the end of its section still holds money: close it as its "^" would.
     if (open_) endTransaction();
     showOpeningBalanceCount();
     return row <= n ? row - 1 : lastRead;
-}
-
-void SectionParser::reserveRows(int firstRow) {
-    const SectionSize size = countSection(lines_, firstRow);
-    ws_.NewTrans.reserve(ws_.NewTrans.size() + size.transactions);
-    ws_.newElts.reserve(ws_.newElts.size() + size.elements);
-    ws_.newTags.reserve(ws_.newTags.size() + std::min(size.classed, size.elements));
 }
 
 Outcome SectionParser::readLine(int row) {
@@ -272,7 +212,8 @@ void SectionParser::endTransaction() {
         memo_ = Undefined;
         resetElement();
     }
-    ws_.NewTrans[transRow_].plusminus = plusminus_;
+    written_->plusminus = plusminus_;
+    stageWritten();
     resetTransaction();
 }
 
@@ -336,8 +277,7 @@ void SectionParser::writeTransactionRow() {
     t.beginrec = firstRow_;
     t.transferec = transfer_;
     t.opngbalrec = opngbal_;
-    ws_.NewTrans.push_back(std::move(t));
-    transRow_ = ws_.NewTrans.size() - 1;
+    written_ = std::move(t);
 }
 
 void SectionParser::writeElementRow(Money amount) {
@@ -356,8 +296,18 @@ void SectionParser::writeElementRow(Money amount) {
     e.spenton = memo_;
     e.transferec = transfer_;
     e.opngbalrec = opngbal_;
-    ws_.newElts.push_back(std::move(e));
-    if (tagnum_ != 0) ws_.newTags.push_back({transno_, eltno_, tagnum_});
+    writtenElements_.push_back(std::move(e));
+}
+
+// The transaction row first, then its elements, each followed by its tag.
+void SectionParser::stageWritten() {
+    if (written_) ws_.staged.add(*written_);
+    for (const NewElt& e : writtenElements_) {
+        ws_.staged.add(e);
+        if (e.tagnum != 0) ws_.staged.add(NewTag{e.transno, e.eltno, e.tagnum});
+    }
+    written_.reset();
+    writtenElements_.clear();
 }
 
 Outcome SectionParser::readField(QChar flag, const QString& value, int row) {
@@ -366,10 +316,10 @@ Outcome SectionParser::readField(QChar flag, const QString& value, int row) {
     case 'T': readTransactionAmount(value); break;
     case '$': readSplitAmount(value); break;
     case 'P': readPayee(value); break;
-    case 'N': cheqno_ = shared_(value.left(CheqnoWidth)); break;
+    case 'N': cheqno_ = value.left(CheqnoWidth); break;
     case 'M':
-    case 'E': memo_ = shared_(value.left(SpentonWidth)); break;
-    case 'C': cleared_ = shared_(clearedStatus(value)); break;
+    case 'E': memo_ = value.left(SpentonWidth); break;
+    case 'C': cleared_ = clearedStatus(value); break;
     case 'L':
     case 'S': return readCategoryLine(value, row);
     default:
@@ -386,7 +336,7 @@ void SectionParser::readDate(const QString& value) {
     const ConvertedDate d = convertDate(value, target_.dateMode);
     if (d.ok()) {
         cheqdt_ = d.date;
-        cdate_ = target_.dateMode == DateMode::SA ? QString() : shared_(d.text);
+        cdate_ = target_.dateMode == DateMode::SA ? QString() : d.text;
     } else {
         cheqdt_ = QDate();
         cdate_.clear();
@@ -416,7 +366,7 @@ void SectionParser::readSplitAmount(QString value) {
 }
 
 void SectionParser::readPayee(const QString& value) {
-    paidto_ = shared_(value.left(PaidtoWidth));
+    paidto_ = value.left(PaidtoWidth);
     if (value.toUpper().startsWith(QLatin1String("OPENING BALANCE"))) {
         opngbal_ = true;
         ++openingBalances_;
@@ -446,7 +396,7 @@ Outcome SectionParser::readTransfer(QString& value, bool& transferLine) {
     catno_ = w_.props().xfercatno;
     catcd_ = w_.props().xfercatcd;
     transfer_ = true;
-    memo_ = shared_((QStringLiteral("Transfer: ") + name).left(SpentonWidth));
+    memo_ = (QStringLiteral("Transfer: ") + name).left(SpentonWidth);
     noteTransferAccount(name);
 
     const QString before = value.left(open);

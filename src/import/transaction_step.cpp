@@ -102,12 +102,6 @@ bool targetIsReady(ImportWizard& w, const Bank& account) {
     return true;
 }
 
-void emptyTransactionStaging(StagingWorkspace& ws) {
-    ws.NewTrans.clear();
-    ws.newElts.clear();
-    ws.newTags.clear();
-}
-
 enum class HeaderAction { PassOver, Parse, Investment, AccountBlock };
 
 HeaderAction actionFor(const QString& header) {
@@ -180,7 +174,7 @@ bool anythingStaged(ImportWizard& w) {
         w.state().setVisible("cmdShowErrs", true);
         return false;
     }
-    if (w.workspace().NewTrans.empty()) {
+    if (w.workspace().staged.empty()) {
         warn(w, QStringLiteral("No Transactions were found in the selected file\nNo Transactions can be imported"));
         return false;
     }
@@ -207,7 +201,7 @@ void runTransactionsStep(ImportWizard& w) {
     const std::optional<Bank> account = chosenAccount(w);
     if (!account || !targetIsReady(w, *account)) return;
 
-    emptyTransactionStaging(w.workspace());
+    w.workspace().staged.clear();
     if (!readTransactionSections(w, TransactionTarget{w.run().bankno, w.run().statno, *dateMode})) {
         w.state().setVisible("cmdShowErrs", true);
         return;

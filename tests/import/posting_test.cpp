@@ -2,6 +2,7 @@
 #include <sqlite3.h>
 
 #include <QDate>
+#include <deque>
 #include <map>
 #include <memory>
 #include <string>
@@ -79,6 +80,9 @@ struct PostingFixture : ::testing::Test {
     RecordingDialogs dialogs;
     std::unique_ptr<ImportWizard> wizard;
     qint64 accountRecno = 0;
+    std::deque<NewTran> trans_;
+    std::deque<NewElt> elts_;
+    std::vector<NewTag> tags_;
 
     void SetUp() override {
         home.host.puQIFfiletype = 1;
@@ -112,7 +116,8 @@ struct PostingFixture : ::testing::Test {
         return recno;
     }
 
-    // A staged transaction of the account with its single element.
+    // A staged transaction of the account with its single element. The rows stay open to
+    // changes until a posting stages them.
     NewTran& stage(int transno, const QDate& date, qint64 amountCents, const QString& xtype, const QString& cleared) {
         NewTran t;
         t.transno = transno;
@@ -122,24 +127,37 @@ struct PostingFixture : ::testing::Test {
         t.xType = xtype;
         t.cleared = cleared;
         t.paidto = QStringLiteral("Payee %1").arg(transno);
-        ws().NewTrans.push_back(t);
+        trans_.push_back(t);
         NewElt e;
         e.transno = transno;
         e.eltno = 1;
         e.bankno = AccountNo;
         e.catno = 10;
         e.AMOUNT = cents(amountCents);
-        ws().newElts.push_back(e);
-        return ws().NewTrans.back();
+        elts_.push_back(e);
+        return trans_.back();
     }
     NewTran& stageOpeningBalance(int transno, const QDate& date, qint64 amountCents, const QString& delflag = {}) {
         NewTran& t = stage(transno, date, amountCents, "C", "X");
         t.opngbalrec = true;
         t.delflag = delflag;
-        ws().newElts.back().opngbalrec = true;
+        elts_.back().opngbalrec = true;
         return t;
     }
-    void tag(int transno, int tagnum) { ws().newTags.push_back({transno, 1, tagnum}); }
+    void tag(int transno, int tagnum) { tags_.push_back({transno, 1, tagnum}); }
+    void unstage() {
+        trans_.clear();
+        elts_.clear();
+        tags_.clear();
+    }
+
+    PostingResult post(const PostingInput& in, const PostingHooks& hooks = {}) {
+        ws().staged.clear();
+        for (const NewTran& t : trans_) ws().staged.add(t);
+        for (const NewElt& e : elts_) ws().staged.add(e);
+        for (const NewTag& t : tags_) ws().staged.add(t);
+        return postTransactions(w(), in, hooks);
+    }
 
     PostingInput input(int option, int statno1, qint64 openingCents, int totCleared) const {
         PostingInput in;
@@ -153,7 +171,7 @@ struct PostingFixture : ::testing::Test {
     }
     PostingResult postConfirmed(const PostingInput& in, const PostingHooks& hooks = {}) {
         dialogs.answers.push_back(true);
-        return postTransactions(w(), in, hooks);
+        return post(in, hooks);
     }
 
     Bank account(int bankno = AccountNo) { return *bk().bankByNo(bankno); }
@@ -249,7 +267,7 @@ TEST_F(PostingFixture, RefusalsStopBeforeTheQuestionAndWriteNothing) {
         dialogs.answers = {true};
         PostingInput in = input(1, 1, 0, 1);
         c.setUp(in);
-        const PostingResult result = postTransactions(w(), in);
+        const PostingResult result = post(in);
 
         ASSERT_EQ(dialogs.messages.size(), 1u);
         EXPECT_EQ(dialogs.last().title, c.title);
@@ -273,7 +291,7 @@ TEST_F(PostingFixture, TheQuestionNamesTheStatementOptionAndNoWritesNothing) {
     for (const auto& [option, notice] : cases) {
         SCOPED_TRACE(option);
         dialogs.clear();
-        const PostingResult result = postTransactions(w(), input(option, 1, 0, 1));  // answered No
+        const PostingResult result = post(input(option, 1, 0, 1));  // answered No
 
         ASSERT_EQ(dialogs.questions.size(), 1u);
         const Message& q = dialogs.questions[0].message;
@@ -305,8 +323,7 @@ TEST_F(PostingFixture, AMissingAccountOrStatementIsLoggedAndNothingIsWritten) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.code);
-        ws().NewTrans.clear();
-        ws().newElts.clear();
+        unstage();
         ws().wkerrlog.clear();
         dialogs.clear();
         stage(1, QDate(2025, 1, 10), 6000, "D", "X").bankno = c.stagedBankno;
@@ -414,7 +431,7 @@ TEST_F(PostingFixture, IgnoredOpeningBalanceAndAddedRowsNeverReachTheBooks) {
     // A former opening balance turned into a transaction; its element keeps the flag.
     NewTran& former = stage(6, QDate(2025, 1, 6), 4000, "C", "X");
     former.wasanOBrec = true;
-    ws().newElts.back().opngbalrec = true;
+    elts_.back().opngbalrec = true;
     PostingInput in = input(1, 1, 50000, 2);
     in.PLUSopBal = cents(2500);
     const PostingResult result = postConfirmed(in);
@@ -456,7 +473,7 @@ TEST_F(PostingFixture, PostedRowsReadBackFieldByField) {
     t.xferfrom = OtherAccountNo;
     t.transferec = true;
     t.cdate = "05/06/2025";
-    NewElt& food = ws().newElts.back();
+    NewElt& food = elts_.back();
     food.cheqno = "101    ";
     food.catno = 12;
     food.catcd = "Food";
@@ -476,7 +493,7 @@ TEST_F(PostingFixture, PostedRowsReadBackFieldByField) {
     transfer.xferfrom = OtherAccountNo;
     transfer.AMOUNT = cents(2345);
     transfer.transferec = true;
-    ws().newElts.push_back(transfer);
+    elts_.push_back(transfer);
     tag(41, 5);
     std::vector<std::pair<qint64, qint64>> progress;
     PostingHooks hooks;

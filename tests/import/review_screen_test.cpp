@@ -50,11 +50,12 @@ struct ReviewFixture : ::testing::Test {
         t.xtype = QString::fromLatin1(xtype);
         return books().add(t);
     }
-    std::vector<NewTran>& staged() { return wizard->workspace().NewTrans; }
+    StagedTransactions& store() { return wizard->workspace().staged; }
+    std::vector<NewTran> staged() { return store().transactions(); }
     void stage(NewTran t) {
         t.bankno = t.bankno ? t.bankno : Checking;
-        t.transno = static_cast<int>(staged().size()) + 1;
-        staged().push_back(std::move(t));
+        t.transno = static_cast<int>(store().transactionCount()) + 1;
+        store().add(t);
     }
     ReviewScreen& openScreen(bool addingMore = false) {
         screen = std::make_unique<ReviewScreen>(*wizard, addingMore);
@@ -157,7 +158,7 @@ TEST_F(ReviewFixture, ListingShowsEverySectionWithItsBannersRowsAndBalances) {
         SCOPED_TRACE(i);
         EXPECT_EQ(xns()[i].recno, recnoAndSeq[i].first);
         EXPECT_EQ(xns()[i].obSeq, recnoAndSeq[i].second);
-        EXPECT_EQ(xns()[i].date, xns()[i].recno == initno ? QDate() : staged()[xns()[i].recno - 1].cheqdt);
+        EXPECT_EQ(xns()[i].date, xns()[i].recno == initno ? QDate() : store().transaction(xns()[i].recno)->cheqdt);
     }
 
     EXPECT_EQ(state().text("lblcolHeader"),
@@ -205,7 +206,7 @@ TEST_F(ReviewFixture, OpeningBalanceRecordCountDecidesTheImportButton) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.openingRecords);
-        staged().clear();
+        store().clear();
         dialogs.clear();
         for (int i = 0; i < c.openingRecords; ++i) stage(openingBalance(jan(1 + i), 10000));
         stage(transaction(jan(9), 2500, "D"));
@@ -381,7 +382,9 @@ TEST_F(ReviewFixture, BackFromTheEditorTheListingIsRebuilt) {
     openScreen();
     int rebuilt = 0;
     QObject::connect(screen.get(), &ReviewScreen::listingChanged, [&] { ++rebuilt; });
-    staged()[0].delflag = "D";
+    NewTran first = *store().transaction(1);
+    first.delflag = "D";
+    store().update(first);
 
     screen->props().offdoing = "VIEWCATS";
     screen->activated();
@@ -515,8 +518,9 @@ TEST(ReviewListingDates, FourDigitYearsInTheHostDateOrder) {
 }
 
 TEST(ReviewListingRows, AmountsWiderThanTheirColumnKeepEveryDigit) {
-    const std::vector<NewTran> staged = {NewTran{.paidto = "Big", .AMOUNT = Money::fromCents(12345678901),
-                                                 .cheqdt = QDate(2005, 1, 2), .cleared = "X", .xType = "C"}};
+    StagedTransactions staged;
+    staged.add(NewTran{.paidto = "Big", .AMOUNT = Money::fromCents(12345678901), .cheqdt = QDate(2005, 1, 2),
+                       .cleared = "X", .xType = "C"});
     const ReviewListing listing = buildReviewListing(staged);
     ASSERT_EQ(listing.rows.size(), 5u);
     const QString text = listingRowText(listing.rows[3], staged, listingDateStyle("BRITISH"));

@@ -97,14 +97,15 @@ struct ParserFixture : ::testing::Test {
 
     ImportWizard& w() { return *wizard; }
     StagingWorkspace& ws() { return wizard->workspace(); }
-    const std::vector<NewTran>& trans() { return ws().NewTrans; }
-    const std::vector<NewElt>& elts() { return ws().newElts; }
+    std::vector<NewTran> trans() { return ws().staged.transactions(); }
+    std::vector<NewElt> elts() { return ws().staged.elements(); }
+    std::vector<NewTag> tags() { return ws().staged.tags(); }
 
     void expectElts(const std::vector<Elt>& expected) {
         ASSERT_EQ(elts().size(), expected.size());
         for (std::size_t i = 0; i < expected.size(); ++i) {
             const Elt& x = expected[i];
-            const NewElt& e = elts()[i];
+            const NewElt e = elts()[i];
             SCOPED_TRACE(testing::Message() << "element " << x.transno << "/" << x.eltno);
             EXPECT_EQ(e.transno, x.transno);
             EXPECT_EQ(e.eltno, x.eltno);
@@ -139,7 +140,7 @@ TEST_F(ParserFixture, UnsplitTransactionsFillEveryField) {
     expectNoLogsOrMessages();
 
     ASSERT_EQ(trans().size(), 5u);
-    const NewTran& t = trans()[0];
+    const NewTran t = trans()[0];
     EXPECT_EQ(t.transno, 1);
     EXPECT_EQ(t.cdate, "01/31/2005");
     EXPECT_EQ(t.paidto, "Supermarket Limited");
@@ -163,7 +164,7 @@ TEST_F(ParserFixture, UnsplitTransactionsFillEveryField) {
     EXPECT_FALSE(t.plusminus);
     EXPECT_EQ(t.delflag, "");
 
-    const NewElt& e = elts()[0];
+    const NewElt e = elts()[0];
     EXPECT_EQ(e.cheqno, "CHQ1234");
     EXPECT_EQ(e.classcd, "");
     EXPECT_EQ(e.paidto, "Supermarket Limited");
@@ -181,7 +182,7 @@ TEST_F(ParserFixture, UnsplitTransactionsFillEveryField) {
                 {"02/06/2005", "D", "", 24}};
     for (int i = 0; i < 4; ++i) {
         SCOPED_TRACE(i + 2);
-        const NewTran& r = trans()[i + 1];
+        const NewTran r = trans()[i + 1];
         EXPECT_EQ(r.transno, i + 2);
         EXPECT_EQ(r.cdate, rest[i].cdate);
         EXPECT_EQ(r.xType, rest[i].xType);
@@ -195,12 +196,12 @@ TEST_F(ParserFixture, UnsplitTransactionsFillEveryField) {
                 {3, 1, 1, pad32("Food"), 0, 0, 500, "Undefined", false},
                 {4, 1, Uncoded, "", 0, 2, 750, "Undefined", false},
                 {5, 1, Uncoded, "", 0, 0, 100, "Undefined", false}});
-    ASSERT_EQ(ws().newTags.size(), 2u);
-    EXPECT_EQ(ws().newTags[0].transno, 1);
-    EXPECT_EQ(ws().newTags[0].eltno, 1);
-    EXPECT_EQ(ws().newTags[0].tagnum, 1);
-    EXPECT_EQ(ws().newTags[1].transno, 4);
-    EXPECT_EQ(ws().newTags[1].tagnum, 2);
+    ASSERT_EQ(tags().size(), 2u);
+    EXPECT_EQ(tags()[0].transno, 1);
+    EXPECT_EQ(tags()[0].eltno, 1);
+    EXPECT_EQ(tags()[0].tagnum, 1);
+    EXPECT_EQ(tags()[1].transno, 4);
+    EXPECT_EQ(tags()[1].tagnum, 2);
 }
 
 TEST_F(ParserFixture, SplitAmountsRunInTheDebitsDirectionAndEachSplitNamesItsOwnTransfer) {
@@ -233,10 +234,10 @@ TEST_F(ParserFixture, SplitAmountsRunInTheDebitsDirectionAndEachSplitNamesItsOwn
                 {2, 1, 6, pad32("Salary"), 0, 0, 6000, "Undefined", false},
                 {2, 2, BrokenXfr, "", Savings, 0, -1000, "Transfer: SAVINGS", true},
                 {2, 3, 1, pad32("Food"), 0, 0, 0, "Undefined", false}});
-    ASSERT_EQ(ws().newTags.size(), 1u);
-    EXPECT_EQ(ws().newTags[0].transno, 1);
-    EXPECT_EQ(ws().newTags[0].eltno, 1);
-    EXPECT_EQ(ws().newTags[0].tagnum, 1);
+    ASSERT_EQ(tags().size(), 1u);
+    EXPECT_EQ(tags()[0].transno, 1);
+    EXPECT_EQ(tags()[0].eltno, 1);
+    EXPECT_EQ(tags()[0].tagnum, 1);
 }
 
 TEST_F(ParserFixture, TransfersFindTheirAccountOrCreateItOnce) {
@@ -260,9 +261,9 @@ TEST_F(ParserFixture, TransfersFindTheirAccountOrCreateItOnce) {
                 {4, 1, BrokenXfr, "", Savings, 0, 500, "Transfer: SAVINGS", true}});
     EXPECT_EQ(trans()[2].xferfrom, 3);
     EXPECT_TRUE(trans()[2].transferec);
-    ASSERT_EQ(ws().newTags.size(), 1u);
-    EXPECT_EQ(ws().newTags[0].transno, 3);
-    EXPECT_EQ(ws().newTags[0].tagnum, 2);
+    ASSERT_EQ(tags().size(), 1u);
+    EXPECT_EQ(tags()[0].transno, 3);
+    EXPECT_EQ(tags()[0].tagnum, 2);
     ASSERT_EQ(ws().msglog.size(), 1u);
     EXPECT_EQ(ws().msglog[0].code, "TRANSFER-2");
     EXPECT_EQ(ws().msglog[0].date, "01/06/2005");

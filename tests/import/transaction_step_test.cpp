@@ -61,6 +61,7 @@ struct TransactionStepFixture : ::testing::Test {
     ImportWizard& w() { return *wizard; }
     ScreenState& state() { return wizard->state(); }
     StagingWorkspace& ws() { return wizard->workspace(); }
+    std::vector<NewTran> trans() { return ws().staged.transactions(); }
 
     // An account with the given statements; the account list of the next file offers it.
     qint64 seedAccount(int bankno, const QString& name, int laststatno, const std::vector<int>& statements = {1}) {
@@ -130,13 +131,13 @@ TEST_F(TransactionStepFixture, CleanFileIsStagedOnceAndHandedToTheReviewScreen) 
 
     EXPECT_TRUE(stepTexts().isEmpty()) << stepTexts().join("\n").toStdString();
     EXPECT_TRUE(w().props().goon);
-    ASSERT_EQ(ws().NewTrans.size(), 2u);
+    ASSERT_EQ(ws().staged.transactionCount(), 2);
     const Bank checking = *w().bookkeeping().bankByName("Checking");
     EXPECT_EQ(w().run().bankno, checking.bankno);
     EXPECT_EQ(w().run().statno, 1);
-    EXPECT_EQ(ws().NewTrans[0].bankno, checking.bankno);
-    EXPECT_EQ(ws().NewTrans[0].cheqdt, QDate(2005, 1, 31));  // the ticked day/month box decides
-    EXPECT_EQ(ws().NewTrans[1].AMOUNT.cents(), 120000);
+    EXPECT_EQ(trans()[0].bankno, checking.bankno);
+    EXPECT_EQ(trans()[0].cheqdt, QDate(2005, 1, 31));  // the ticked day/month box decides
+    EXPECT_EQ(trans()[1].AMOUNT.cents(), 120000);
 
     EXPECT_EQ(dialogs.reviewsOpened, 1);
     EXPECT_FALSE(addingMore);
@@ -165,7 +166,7 @@ TEST_F(TransactionStepFixture, LongSectionShowsProgressAsItIsRead) {
 
     runTransactionsStep(w());
 
-    ASSERT_EQ(ws().NewTrans.size(), 4000u);
+    ASSERT_EQ(ws().staged.transactionCount(), 4000);
     const int total = w().qifdata()->rowCount();
     ASSERT_GE(dialogs.progressShown.size(), 3u);
     qint64 previous = 0;
@@ -192,12 +193,12 @@ TEST_F(TransactionStepFixture, PressingTransactionsTwiceStagesEachRowOnce) {
     runTransactionsStep(w());
 
     EXPECT_EQ(dialogs.reviewsOpened, 2);
-    ASSERT_EQ(ws().NewTrans.size(), 2u);
-    EXPECT_EQ(ws().NewTrans[0].transno, 1);
-    EXPECT_EQ(ws().NewTrans[1].transno, 2);
-    EXPECT_EQ(ws().newElts.size(), 2u);
-    ASSERT_EQ(ws().newTags.size(), 1u);
-    EXPECT_EQ(ws().newTags[0].transno, 1);
+    ASSERT_EQ(ws().staged.transactionCount(), 2);
+    EXPECT_EQ(trans()[0].transno, 1);
+    EXPECT_EQ(trans()[1].transno, 2);
+    EXPECT_EQ(ws().staged.elementCount(), 2);
+    ASSERT_EQ(ws().staged.tagCount(), 1);
+    EXPECT_EQ(ws().staged.tags()[0].transno, 1);
 }
 
 TEST_F(TransactionStepFixture, ClickRefusesInItsOrderWithExactTexts) {
@@ -268,7 +269,7 @@ TEST_F(TransactionStepFixture, ClickRefusesInItsOrderWithExactTexts) {
         if (c.then) c.then(*this);
         runTransactionsStep(w());
         expectMessages(dialogs, {warning(c.expected)});
-        EXPECT_TRUE(ws().NewTrans.empty());
+        EXPECT_TRUE(ws().staged.empty());
         EXPECT_TRUE(dialogs.progressShown.empty());
         EXPECT_EQ(dialogs.reviewsOpened, 0);
     }
@@ -331,7 +332,7 @@ TEST_F(TransactionStepFixture, PreCheckRefusesAnAccountThatIsNotEmptyOrNotSetUp)
         if (c.offersBypass) {
             EXPECT_FALSE(w().props().AddMoreData);
         }
-        EXPECT_TRUE(ws().NewTrans.empty());
+        EXPECT_TRUE(ws().staged.empty());
         EXPECT_EQ(dialogs.reviewsOpened, 0);
     }
 }
@@ -358,10 +359,10 @@ TEST_F(TransactionStepFixture, ConfirmedAppendSkipsThePreCheckAndParsesIntoThatA
     EXPECT_TRUE(stepTexts().isEmpty()) << stepTexts().join("\n").toStdString();
     EXPECT_EQ(dialogs.reviewsOpened, 1);
     EXPECT_TRUE(addingMore);
-    ASSERT_EQ(ws().NewTrans.size(), 2u);
-    EXPECT_EQ(ws().NewTrans[0].bankno, 5);
-    EXPECT_EQ(ws().NewTrans[0].statno, 3);
-    EXPECT_EQ(ws().NewTrans[0].transno, 41);
+    ASSERT_EQ(ws().staged.transactionCount(), 2);
+    EXPECT_EQ(trans()[0].bankno, 5);
+    EXPECT_EQ(trans()[0].statno, 3);
+    EXPECT_EQ(trans()[0].transno, 41);
 }
 
 TEST_F(TransactionStepFixture, MemorisedSectionsArePassedOver) {
@@ -370,8 +371,8 @@ TEST_F(TransactionStepFixture, MemorisedSectionsArePassedOver) {
     runTransactionsStep(w());
     EXPECT_TRUE(stepTexts().isEmpty()) << stepTexts().join("\n").toStdString();
     EXPECT_EQ(dialogs.reviewsOpened, 1);
-    ASSERT_EQ(ws().NewTrans.size(), 1u);
-    EXPECT_EQ(ws().NewTrans[0].paidto, "Shop");
+    ASSERT_EQ(ws().staged.transactionCount(), 1);
+    EXPECT_EQ(trans()[0].paidto, "Shop");
 }
 
 TEST_F(TransactionStepFixture, InvestmentSectionIsNotReadAndLeavesNothingToImport) {
@@ -389,7 +390,7 @@ TEST_F(TransactionStepFixture, AccountBlockWithoutItsEndDoesNotHideTheSectionAft
     prepare(write(QByteArray("!Account\nNChecking\nTBank\n") + OneSection));
     runTransactionsStep(w());
     EXPECT_EQ(dialogs.reviewsOpened, 1);
-    EXPECT_EQ(ws().NewTrans.size(), 2u);
+    EXPECT_EQ(ws().staged.transactionCount(), 2);
 }
 
 TEST_F(TransactionStepFixture, ErrorLogRowsStopBeforeTheReviewOnEveryRun) {
@@ -417,7 +418,7 @@ TEST_F(TransactionStepFixture, FatalParseErrorEndsTheStepAtOnceThoughTransaction
     ASSERT_EQ(dialogs.messages.size(), 1u);
     EXPECT_TRUE(dialogs.last().text.startsWith("Cannot process this file. Do not attempt to Import"));
     EXPECT_TRUE(w().props().fatalErr);
-    EXPECT_FALSE(ws().NewTrans.empty());
+    EXPECT_FALSE(ws().staged.empty());
     EXPECT_TRUE(state().isVisible("cmdShowErrs"));
     EXPECT_EQ(dialogs.reviewsOpened, 0);
     ASSERT_FALSE(dialogs.progressShown.empty());

@@ -263,7 +263,7 @@ void BS419S01Test::referenceStepsRunFromTheirButtons() {
     }
     f.click("cmdTrans");
     QCOMPARE(f.dialogs.reviewsOpened, 1);
-    QCOMPARE(f.model->workspace().NewTrans.size(), size_t(1));
+    QCOMPARE(f.model->workspace().staged.transactionCount(), qint64(1));
     QCOMPARE(f.model->props().offDoing, QStringLiteral("BS419S02"));
 }
 

@@ -63,10 +63,10 @@ struct ReviewFixture {
         wizard->bookkeeping().add(BankStat{0, Checking, LastStatement, Money(), false, QDate(), QString()});
     }
     void stage(NewTran t) {
-        std::vector<NewTran>& staged = wizard->workspace().NewTrans;
+        StagedTransactions& staged = wizard->workspace().staged;
         t.bankno = Checking;
-        t.transno = static_cast<int>(staged.size()) + 1;
-        staged.push_back(std::move(t));
+        t.transno = static_cast<int>(staged.transactionCount()) + 1;
+        staged.add(t);
     }
     void stageThree() {
         stage(openingBalance(100000));
@@ -76,7 +76,7 @@ struct ReviewFixture {
     // Opens the model and makes the screen over it; the screen is shown unless the test
     // shows it through QtDialogs.
     void open(bool show = true) {
-        if (wizard->workspace().NewTrans.empty()) stageThree();
+        if (wizard->workspace().staged.empty()) stageThree();
         model = std::make_unique<ReviewScreen>(*wizard, false);
         model->open();
         dialogs.clear();

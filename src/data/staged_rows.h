@@ -1,0 +1,61 @@
+#pragma once
+
+#include <QDate>
+#include <QString>
+
+#include "data/money.h"
+
+// The staged transactions of one account, as the parser writes them and posting reads them.
+// recno is the row's number in its table (from 1, in staging order); 0 for a row not yet staged.
+
+struct NewTran {
+    int transno = 0;
+    int bankno = 0;
+    int statno = 0;
+    int xferfrom = 0;
+    int beginrec = 0;
+    bool doit = false;
+    bool transferec = false;
+    bool wasanOBrec = false;
+    bool plusminus = false;
+    QString cdate{};
+    QString paidto{};
+    QString desc2{};
+    Money AMOUNT{};
+    QDate cheqdt{};
+    QDate effdt{};
+    QString cheqno{};
+    QString spenton{};
+    QString expnotes{};
+    QString cleared{};
+    QString xType{};
+    bool opngbalrec = false;
+    QString delflag{};
+    qint64 recno = 0;
+};
+
+struct NewElt {
+    int transno = 0;
+    int eltno = 0;
+    int bankno = 0;
+    int catno = 0;
+    int xferfrom = 0;
+    int tagnum = 0;
+    bool transferec = false;
+    bool opngbalrec = false;
+    QString cheqno{};
+    QString catcd{};
+    QString classcd{};
+    QString paidto{};
+    Money AMOUNT{};
+    QString spenton{};
+    QString expnotes{};
+    qint64 recno = 0;
+};
+
+struct NewTag {
+    int transno = 0;
+    int eltno = 0;
+    int tagnum = 0;
+    qint64 recno = 0;
+};

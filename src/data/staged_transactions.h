@@ -1,0 +1,56 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "data/staged_rows.h"
+
+// The tables NewTrans, newElts and newTags of the staging workspace. They live in a private
+// temporary SQLite database behind a small page cache, so that staging a file of a million
+// transactions costs disk space, not memory; SQLite deletes the file when the store closes.
+// The database opens with the first row added; until then the tables are empty.
+//
+// Writes are never committed: the tables die with the store, and only this connection reads them.
+class StagedTransactions {
+public:
+    StagedTransactions();
+    ~StagedTransactions();
+    StagedTransactions(StagedTransactions&&) noexcept;
+    StagedTransactions& operator=(StagedTransactions&&) noexcept;
+
+    // Adds a row and returns its number (from 1).
+    qint64 add(const NewTran& row);
+    qint64 add(const NewElt& row);
+    qint64 add(const NewTag& row);
+    // Replaces the NewTrans row t.recno.
+    void update(const NewTran& row);
+    // Empties the three tables; row numbers start again from 1.
+    void clear();
+
+    bool empty() const;
+    qint64 transactionCount() const;
+    qint64 elementCount() const;
+    qint64 tagCount() const;
+    int highestTransno() const;
+    std::optional<NewTran> transaction(qint64 recno) const;
+
+    // Visits every row of a table in staging order. The visitor must not add or change rows.
+    void forEachTransaction(const std::function<void(const NewTran&)>& visit) const;
+    // The same in date order, ties by cheque number as text, then in staging order; a row
+    // without a date comes first, as a blank date key sorts.
+    void forEachTransactionByDate(const std::function<void(const NewTran&)>& visit) const;
+    void forEachElement(const std::function<void(const NewElt&)>& visit) const;
+    void forEachTag(const std::function<void(const NewTag&)>& visit) const;
+
+    // Whole tables, for a small staging.
+    std::vector<NewTran> transactions() const;
+    std::vector<NewElt> elements() const;
+    std::vector<NewTag> tags() const;
+
+private:
+    struct Tables;
+    Tables& tables();
+    std::unique_ptr<Tables> tables_;
+};

@@ -1,0 +1,94 @@
+#include <gtest/gtest.h>
+
+#include <QStringList>
+
+#include "data/staged_transactions.h"
+
+namespace {
+
+NewTran dated(const QDate& date, const QString& cheqno, int transno) {
+    NewTran t;
+    t.transno = transno;
+    t.cheqdt = date;
+    t.cheqno = cheqno;
+    return t;
+}
+
+std::vector<int> transnosByDate(const StagedTransactions& staged) {
+    std::vector<int> order;
+    staged.forEachTransactionByDate([&](const NewTran& t) { order.push_back(t.transno); });
+    return order;
+}
+
+}  // namespace
+
+TEST(StagedTransactions, RowsReadBackFieldByFieldUnderTheirNumbers) {
+    StagedTransactions staged;
+    EXPECT_TRUE(staged.empty());
+    EXPECT_FALSE(staged.transaction(1));
+    EXPECT_EQ(staged.highestTransno(), 0);
+
+    NewTran t{.transno = 41, .bankno = 3, .statno = 2, .xferfrom = 7, .beginrec = 12, .doit = true,
+              .transferec = true, .wasanOBrec = true, .plusminus = true, .cdate = "01/31/2005",
+              .paidto = "Grocer", .desc2 = "", .AMOUNT = Money::fromCents(-12345), .cheqdt = QDate(2005, 1, 31),
+              .effdt = QDate(), .cheqno = "101", .spenton = "Food", .expnotes = "Weekly", .cleared = "X",
+              .xType = "D", .opngbalrec = true, .delflag = "P"};
+    EXPECT_EQ(staged.add(t), 1);
+    EXPECT_EQ(staged.add(dated(QDate(2005, 2, 1), "", 40)), 2);
+    const NewElt e{.transno = 41, .eltno = 2, .bankno = 3, .catno = 9, .xferfrom = 7, .tagnum = 5,
+                   .transferec = true, .opngbalrec = true, .cheqno = "101", .catcd = "Food", .classcd = "Home",
+                   .paidto = "Grocer", .AMOUNT = Money::fromCents(2345), .spenton = "Bread", .expnotes = "Split"};
+    EXPECT_EQ(staged.add(e), 1);
+    EXPECT_EQ(staged.add(NewTag{41, 2, 5}), 1);
+
+    t.recno = 1;
+    const NewTran back = *staged.transaction(1);
+    EXPECT_EQ(std::tie(back.transno, back.bankno, back.statno, back.xferfrom, back.beginrec, back.recno),
+              std::tie(t.transno, t.bankno, t.statno, t.xferfrom, t.beginrec, t.recno));
+    EXPECT_EQ((std::vector<bool>{back.doit, back.transferec, back.wasanOBrec, back.plusminus, back.opngbalrec}),
+              (std::vector<bool>{true, true, true, true, true}));
+    EXPECT_EQ((QStringList{back.cdate, back.paidto, back.desc2, back.cheqno, back.spenton, back.expnotes,
+                           back.cleared, back.xType, back.delflag}),
+              (QStringList{t.cdate, t.paidto, t.desc2, t.cheqno, t.spenton, t.expnotes, t.cleared, t.xType, t.delflag}));
+    EXPECT_EQ(back.AMOUNT, t.AMOUNT);
+    EXPECT_EQ(back.cheqdt, t.cheqdt);
+    EXPECT_FALSE(back.effdt.isValid());
+
+    const NewElt eb = staged.elements().at(0);
+    EXPECT_EQ(std::tie(eb.transno, eb.eltno, eb.bankno, eb.catno, eb.xferfrom, eb.tagnum, eb.transferec, eb.opngbalrec),
+              std::tie(e.transno, e.eltno, e.bankno, e.catno, e.xferfrom, e.tagnum, e.transferec, e.opngbalrec));
+    EXPECT_EQ((QStringList{eb.cheqno, eb.catcd, eb.classcd, eb.paidto, eb.spenton, eb.expnotes}),
+              (QStringList{e.cheqno, e.catcd, e.classcd, e.paidto, e.spenton, e.expnotes}));
+    EXPECT_EQ(eb.AMOUNT, e.AMOUNT);
+    const NewTag tag = staged.tags().at(0);
+    EXPECT_EQ(std::tie(tag.transno, tag.eltno, tag.tagnum, tag.recno), std::tie(e.transno, e.eltno, e.tagnum, tag.recno));
+
+    EXPECT_EQ(staged.transactionCount(), 2);
+    EXPECT_EQ(staged.elementCount(), 1);
+    EXPECT_EQ(staged.tagCount(), 1);
+    EXPECT_EQ(staged.highestTransno(), 41);
+
+    NewTran changed = back;
+    changed.cleared = "";
+    changed.delflag = "D";
+    staged.update(changed);
+    EXPECT_EQ(staged.transaction(1)->cleared, "");
+    EXPECT_EQ(staged.transaction(1)->delflag, "D");
+    EXPECT_EQ(staged.transaction(2)->transno, 40);  // the other row is left alone
+
+    staged.clear();
+    EXPECT_TRUE(staged.empty());
+    EXPECT_TRUE(staged.elements().empty());
+    EXPECT_EQ(staged.add(dated(QDate(2005, 3, 1), "", 1)), 1);  // numbering starts again
+}
+
+TEST(StagedTransactions, DateOrderPutsUndatedRowsFirstAndComparesChequeNumbersAsText) {
+    StagedTransactions staged;
+    staged.add(dated(QDate(2005, 1, 20), "9", 1));
+    staged.add(dated(QDate(2005, 1, 20), "10", 2));
+    staged.add(dated(QDate(2004, 12, 31), "500", 3));
+    staged.add(dated(QDate(), "7", 4));
+    staged.add(dated(QDate(2005, 1, 20), "10", 5));  // a tie keeps the staging order
+    staged.add(dated(QDate(2005, 1, 3), "", 6));
+    EXPECT_EQ(transnosByDate(staged), (std::vector<int>{4, 3, 6, 2, 5, 1}));
+}
