@@ -1,5 +1,7 @@
 #include "data/database.h"
 
+#include <optional>
+
 #include <sqlite3.h>
 
 #include <QDir>
@@ -130,8 +132,33 @@ QString Statement::text(int column) const {
     return p ? QString::fromUtf8(p, sqlite3_column_bytes(stmt_, column)) : QString();
 }
 
+namespace {
+
+// The value of `count` ASCII digits, or -1 when one of them is not a digit.
+int readDigits(const char* p, int count) {
+    int value = 0;
+    for (int i = 0; i < count; ++i) {
+        if (p[i] < '0' || p[i] > '9') return -1;
+        value = value * 10 + (p[i] - '0');
+    }
+    return value;
+}
+
+// "yyyy-MM-dd", the form bind() writes, read without Qt's general parser; nothing otherwise.
+std::optional<QDate> plainIsoDate(const char* p, int length) {
+    if (length != 10 || p[4] != '-' || p[7] != '-') return std::nullopt;
+    const int year = readDigits(p, 4), month = readDigits(p + 5, 2), day = readDigits(p + 8, 2);
+    if (year < 0 || month < 0 || day < 0) return std::nullopt;
+    return QDate(year, month, day);  // invalid when the day does not exist, as Qt's parser has it
+}
+
+}  // namespace
+
 QDate Statement::date(int column) const {
     if (isNull(column)) return {};
+    const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, column));
+    if (!p) return {};
+    if (const std::optional<QDate> d = plainIsoDate(p, sqlite3_column_bytes(stmt_, column))) return *d;
     return QDate::fromString(text(column), Qt::ISODate);
 }
 

@@ -59,3 +59,23 @@ struct NewTag {
     int tagnum = 0;
     qint64 recno = 0;
 };
+
+// What places a staged transaction in the review listing and in a posting, read without the
+// texts of its row.
+struct NewTranSummary {
+    qint64 recno = 0;
+    int transno = 0;
+    QDate cheqdt{};
+    Money AMOUNT{};
+    QString xType{};
+    QString cleared{};
+    QString delflag{};
+    bool opngbalrec = false;
+};
+
+// What decides whether a staged element is posted.
+struct NewEltSummary {
+    qint64 recno = 0;
+    int transno = 0;
+    bool opngbalrec = false;
+};

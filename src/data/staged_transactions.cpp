@@ -38,11 +38,28 @@ struct RowMap<NewTag> {
                                                    field("tagnum", &NewTag::tagnum));
 };
 
+template <>
+struct RowMap<NewTranSummary> {
+    static constexpr const char* table = "NewTrans";
+    static constexpr auto fields = std::make_tuple(
+        field("transno", &NewTranSummary::transno), field("cheqdt", &NewTranSummary::cheqdt),
+        field("AMOUNT", &NewTranSummary::AMOUNT), field("xType", &NewTranSummary::xType),
+        field("cleared", &NewTranSummary::cleared), field("delflag", &NewTranSummary::delflag),
+        field("opngbalrec", &NewTranSummary::opngbalrec));
+};
+
+template <>
+struct RowMap<NewEltSummary> {
+    static constexpr const char* table = "newElts";
+    static constexpr auto fields =
+        std::make_tuple(field("transno", &NewEltSummary::transno), field("opngbalrec", &NewEltSummary::opngbalrec));
+};
+
 namespace {
 
 // A page cache of a few MiB: enough for the inserts to go in page by page, and for the listing to
 // draw what is on screen.
-constexpr int CacheKiB = 4096;
+constexpr int CacheKiB = 1024;
 
 template <class Row>
 QByteArray createSql() {
@@ -101,6 +118,8 @@ struct StagedTransactions::Tables {
         db->exec("PRAGMA synchronous = OFF");
         db->exec("PRAGMA temp_store = FILE");  // sorting a long table spills to disk too
         db->exec(createSql<NewTran>().constData());
+        // The date order of the review and of posting, read off the index instead of sorted anew.
+        db->exec("CREATE INDEX NewTransByDate ON NewTrans (cheqdt, cheqno)");
         db->exec(createSql<NewElt>().constData());
         db->exec(createSql<NewTag>().constData());
         // One transaction for the life of the tables: pages reach the file only when the cache is full.
@@ -186,18 +205,26 @@ void StagedTransactions::forEachTransaction(const std::function<void(const NewTr
     if (tables_) visitAll<NewTran>(*tables_->db, "ORDER BY recno", visit);
 }
 
-// The dates are stored as ISO text, which sorts as the dates do; NULL, the empty date, sorts
-// first. Cheque numbers compare as UTF-8 bytes, the order of their characters.
-void StagedTransactions::forEachTransactionByDate(const std::function<void(const NewTran&)>& visit) const {
-    if (tables_) visitAll<NewTran>(*tables_->db, "ORDER BY cheqdt, cheqno, recno", visit);
-}
-
 void StagedTransactions::forEachElement(const std::function<void(const NewElt&)>& visit) const {
     if (tables_) visitAll<NewElt>(*tables_->db, "ORDER BY recno", visit);
 }
 
 void StagedTransactions::forEachTag(const std::function<void(const NewTag&)>& visit) const {
     if (tables_) visitAll<NewTag>(*tables_->db, "ORDER BY recno", visit);
+}
+
+void StagedTransactions::forEachSummary(const std::function<void(const NewTranSummary&)>& visit) const {
+    if (tables_) visitAll<NewTranSummary>(*tables_->db, "ORDER BY recno", visit);
+}
+
+void StagedTransactions::forEachElementSummary(const std::function<void(const NewEltSummary&)>& visit) const {
+    if (tables_) visitAll<NewEltSummary>(*tables_->db, "ORDER BY recno", visit);
+}
+
+// The dates are stored as ISO text, which sorts as the dates do; NULL, the empty date, sorts
+// first. Cheque numbers compare as UTF-8 bytes, the order of their characters.
+void StagedTransactions::forEachSummaryByDate(const std::function<void(const NewTranSummary&)>& visit) const {
+    if (tables_) visitAll<NewTranSummary>(*tables_->db, "ORDER BY cheqdt, cheqno, recno", visit);
 }
 
 std::vector<NewTran> StagedTransactions::transactions() const {

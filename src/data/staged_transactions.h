@@ -38,11 +38,14 @@ public:
 
     // Visits every row of a table in staging order. The visitor must not add or change rows.
     void forEachTransaction(const std::function<void(const NewTran&)>& visit) const;
-    // The same in date order, ties by cheque number as text, then in staging order; a row
-    // without a date comes first, as a blank date key sorts.
-    void forEachTransactionByDate(const std::function<void(const NewTran&)>& visit) const;
     void forEachElement(const std::function<void(const NewElt&)>& visit) const;
     void forEachTag(const std::function<void(const NewTag&)>& visit) const;
+    // The summaries of the rows, which read far less than whole rows.
+    void forEachSummary(const std::function<void(const NewTranSummary&)>& visit) const;
+    void forEachElementSummary(const std::function<void(const NewEltSummary&)>& visit) const;
+    // The transactions' summaries in date order, ties by cheque number as text, then in staging
+    // order; a row without a date comes first, as a blank date key sorts.
+    void forEachSummaryByDate(const std::function<void(const NewTranSummary&)>& visit) const;
 
     // Whole tables, for a small staging.
     std::vector<NewTran> transactions() const;

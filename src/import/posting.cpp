@@ -8,6 +8,7 @@
 #include "data/bookkeeping.h"
 #include "data/database.h"
 #include "data/posting_queries.h"
+#include "data/tallivar_error.h"
 #include "import/dialogs.h"
 #include "import/import_wizard.h"
 #include "import/month_end.h"
@@ -30,8 +31,8 @@ QString stored(const QString& text) {
 }
 
 Money signedAmount(const NewTran& t) { return t.xType == QLatin1String("C") ? t.AMOUNT : -t.AMOUNT; }
-bool isCleared(const NewTran& t) { return t.cleared == QLatin1String("X"); }
-bool isPostable(const NewTran& t) { return t.delflag != QLatin1String("D") && !t.opngbalrec; }
+bool isCleared(const NewTranSummary& t) { return t.cleared == QLatin1String("X"); }
+bool isPostable(const NewTranSummary& t) { return t.delflag != QLatin1String("D") && !t.opngbalrec; }
 
 void warn(ImportWizard& w, const QString& text) { w.dialogs().message({Warning, text, Icon::Question}); }
 
@@ -121,32 +122,42 @@ std::optional<Target> lookUpTarget(ImportWizard& w, const PostingInput& in, int 
     return Target{*account, *statement.row};
 }
 
-// What a posting writes, counted before the first write: the transactions posted, and the
-// elements and tags that follow them.
+// What a posting writes, worked out from the summaries before the first write: the transactions
+// posted in the order they are posted, and the elements and tags that follow them. The lists
+// are sized once, so that a long staging costs eight bytes a transaction here.
 struct PostingPlan {
-    int firstMonth = 0;                 // the month of the first staged row in date order
+    int firstMonth = 0;                 // the earliest month of the staged rows
+    std::vector<int> posted;            // recno of the transactions posted: the cleared ones in
+    size_t clearedCount = 0;            // date order, then the others in date order
     std::vector<int> imported;          // transno of every transaction posted, ascending
-    qint64 transactions = 0;
     qint64 elements = 0;
     qint64 tags = 0;
 
     bool posts(int transno) const { return std::binary_search(imported.begin(), imported.end(), transno); }
-    bool posts(const NewElt& e) const { return posts(e.transno) && !e.opngbalrec; }
-    qint64 rows() const { return transactions + elements + tags; }
+    template <class Element>
+    bool posts(const Element& e) const { return posts(e.transno) && !e.opngbalrec; }
+    qint64 transactions() const { return static_cast<qint64>(posted.size()); }
+    qint64 rows() const { return transactions() + elements + tags; }
 };
 
 PostingPlan planPosting(const StagedTransactions& staged) {
     PostingPlan plan;
+    plan.posted.reserve(static_cast<size_t>(staged.transactionCount()));
+    plan.imported.reserve(static_cast<size_t>(staged.transactionCount()));
+    std::vector<int> others;  // few: the last weeks of a file are not yet cleared
     std::optional<int> firstMonth;
-    staged.forEachTransaction([&](const NewTran& t) {
+    staged.forEachSummaryByDate([&](const NewTranSummary& t) {
         firstMonth = std::min(firstMonth.value_or(std::numeric_limits<int>::max()), yearMonthOf(t.cheqdt));
-        if (isPostable(t)) plan.imported.push_back(t.transno);
+        if (!isPostable(t)) return;
+        (isCleared(t) ? plan.posted : others).push_back(static_cast<int>(t.recno));
+        plan.imported.push_back(t.transno);
     });
     plan.firstMonth = firstMonth.value_or(0);
+    plan.clearedCount = plan.posted.size();
+    plan.posted.insert(plan.posted.end(), others.begin(), others.end());
     std::sort(plan.imported.begin(), plan.imported.end());
-    plan.transactions = static_cast<qint64>(plan.imported.size());
     plan.imported.erase(std::unique(plan.imported.begin(), plan.imported.end()), plan.imported.end());
-    staged.forEachElement([&](const NewElt& e) { plan.elements += plan.posts(e) ? 1 : 0; });
+    staged.forEachElementSummary([&](const NewEltSummary& e) { plan.elements += plan.posts(e) ? 1 : 0; });
     staged.forEachTag([&](const NewTag& t) { plan.tags += plan.posts(t.transno) ? 1 : 0; });
     return plan;
 }
@@ -212,15 +223,11 @@ public:
     // The cleared transactions in date order, cut into statements, then the others.
     void postTransactions() {
         progress();
-        const StagedTransactions& staged = w_.workspace().staged;
-        staged.forEachTransactionByDate([this](const NewTran& t) {
-            if (!isPostable(t) || !isCleared(t)) return;
-            if (in_.option == SplitByMonth) startMonthOf(t);
+        for (size_t i = 0; i < plan_.posted.size(); ++i) {
+            const NewTran t = staged(plan_.posted[i]);
+            if (in_.option == SplitByMonth && i < plan_.clearedCount) startMonthOf(t);
             post(t);
-        });
-        staged.forEachTransactionByDate([this](const NewTran& t) {
-            if (isPostable(t) && !isCleared(t)) post(t);
-        });
+        }
     }
 
     void postElementsAndTags() {
@@ -242,6 +249,16 @@ public:
     bool cutAny() const { return cutAny_; }
 
 private:
+    // The plan holds only rows that are staged, and nothing changes them while posting runs.
+    NewTran staged(qint64 recno) const {
+        std::optional<NewTran> t = w_.workspace().staged.transaction(recno);
+        if (!t)
+            throw TallivarError(ErrorNumber::TableCorrupted,
+                                QStringLiteral("The staged transaction %1 is missing").arg(recno), {},
+                                QStringLiteral("postTransactions"));
+        return *std::move(t);
+    }
+
     // A cleared transaction of a later month closes the statement in use, unless it is still empty.
     void startMonthOf(const NewTran& t) {
         const int month = yearMonthOf(t.cheqdt);
@@ -350,7 +367,7 @@ PostingResult postTransactions(ImportWizard& w, const PostingInput& in, const Po
 
     if (cutAny) w.run().statno = lastStatement;
     result.posted = true;
-    result.transactionsPosted = static_cast<int>(plan.transactions);
+    result.transactionsPosted = static_cast<int>(plan.transactions());
     result.elementsPosted = static_cast<int>(plan.elements);
     result.tagsPosted = static_cast<int>(plan.tags);
     if (result.transactionsPosted > 0)

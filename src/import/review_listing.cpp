@@ -134,8 +134,8 @@ void appendDate(QString& out, const QDate& date, const ListingDateStyle& style) 
 }
 
 bool isBlank(const QString& flag) { return flag.trimmed().isEmpty(); }
-bool isCredit(const NewTran& t) { return t.xType == QLatin1String("C"); }
-Money signedAmount(const NewTran& t) { return isCredit(t) ? t.AMOUNT : -t.AMOUNT; }
+bool isCredit(const QString& xType) { return xType == QLatin1String("C"); }
+Money signedAmount(const NewTranSummary& t) { return isCredit(t.xType) ? t.AMOUNT : -t.AMOUNT; }
 
 // The row format up to and including the payee.
 void appendUpToPayee(QString& out, const NewTran& t, const QDate& date, const ListingDateStyle& dates) {
@@ -145,7 +145,7 @@ void appendUpToPayee(QString& out, const NewTran& t, const QDate& date, const Li
     out += QLatin1Char(' ');
     appendAmount(out, t.AMOUNT, AmountWidth);
     out += QLatin1String("   ");
-    out += isCredit(t) ? QLatin1String("Credit") : QLatin1String("Debit ");
+    out += isCredit(t.xType) ? QLatin1String("Credit") : QLatin1String("Debit ");
     out += QLatin1String("   ");
     appendFitted(out, t.paidto, PaidtoWidth);
 }
@@ -165,7 +165,7 @@ struct Placement {
     bool openingBalance = false;
 };
 
-Placement placeOpeningBalance(const NewTran& t) {
+Placement placeOpeningBalance(const NewTranSummary& t) {
     if (isBlank(t.delflag)) return {Section::Opening, XnsKind::Plain, true};
     if (t.delflag == QLatin1String("P")) return {Section::Redundant, XnsKind::AddedToOpening, true};
     if (t.delflag == QLatin1String("D")) return {Section::Redundant, XnsKind::Plain, true};
@@ -179,7 +179,7 @@ XnsKind clearedKind(const QString& cleared) {
     return XnsKind::UnsureOther;
 }
 
-Placement place(const NewTran& t) {
+Placement place(const NewTranSummary& t) {
     if (t.opngbalrec) return placeOpeningBalance(t);
     if (t.delflag == QLatin1String("D")) return {Section::Ignored, XnsKind::NotImported};
     const XnsKind kind = clearedKind(t.cleared);
@@ -202,13 +202,13 @@ public:
     explicit ListingWriter(const StagedTransactions& staged) : staged_(staged) {}
 
     ReviewListing build() {
-        staged_.forEachTransaction([this](const NewTran& t) { tally(t, place(t)); });
+        staged_.forEachSummary([this](const NewTranSummary& t) { tally(t, place(t)); });
         out_.openingRecords = count(Section::Opening);
         out_.totCleared = count(Section::Cleared);
         out_.ignored = count(Section::Ignored);
         layOut();
         int sequence = 0;
-        staged_.forEachTransactionByDate([&](const NewTran& t) {
+        staged_.forEachSummaryByDate([&](const NewTranSummary& t) {
             const Placement p = place(t);
             if (p.openingBalance) ++sequence;
             if (p.section == Section::Unlisted) return;
@@ -220,7 +220,7 @@ public:
     }
 
 private:
-    void tally(const NewTran& t, const Placement& p) {
+    void tally(const NewTranSummary& t, const Placement& p) {
         ++counts_[static_cast<int>(p.section)];
         if (p.section == Section::Opening) out_.opening += signedAmount(t);
         if (p.kind == XnsKind::AddedToOpening) out_.plus += signedAmount(t);

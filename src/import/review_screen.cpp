@@ -228,7 +228,7 @@ void ReviewScreen::clearAll() {
     if (!yes) return;
     StagedTransactions& staged = wizard_.workspace().staged;
     std::vector<qint64> uncleared;
-    staged.forEachTransaction([&](const NewTran& t) {
+    staged.forEachSummary([&](const NewTranSummary& t) {
         if (!t.opngbalrec && t.cleared != QLatin1String("X")) uncleared.push_back(t.recno);
     });
     for (const qint64 recno : uncleared) {

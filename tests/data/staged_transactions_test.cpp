@@ -16,7 +16,7 @@ NewTran dated(const QDate& date, const QString& cheqno, int transno) {
 
 std::vector<int> transnosByDate(const StagedTransactions& staged) {
     std::vector<int> order;
-    staged.forEachTransactionByDate([&](const NewTran& t) { order.push_back(t.transno); });
+    staged.forEachSummaryByDate([&](const NewTranSummary& t) { order.push_back(t.transno); });
     return order;
 }
 
@@ -53,6 +53,18 @@ TEST(StagedTransactions, RowsReadBackFieldByFieldUnderTheirNumbers) {
     EXPECT_EQ(back.AMOUNT, t.AMOUNT);
     EXPECT_EQ(back.cheqdt, t.cheqdt);
     EXPECT_FALSE(back.effdt.isValid());
+
+    std::vector<NewTranSummary> summaries;
+    staged.forEachSummary([&](const NewTranSummary& r) { summaries.push_back(r); });
+    ASSERT_EQ(summaries.size(), 2u);
+    const NewTranSummary& sb = summaries[0];
+    EXPECT_EQ(std::tie(sb.recno, sb.transno, sb.cheqdt, sb.AMOUNT, sb.xType, sb.cleared, sb.delflag, sb.opngbalrec),
+              std::tie(t.recno, t.transno, t.cheqdt, t.AMOUNT, t.xType, t.cleared, t.delflag, t.opngbalrec));
+    std::vector<NewEltSummary> elementSummaries;
+    staged.forEachElementSummary([&](const NewEltSummary& r) { elementSummaries.push_back(r); });
+    ASSERT_EQ(elementSummaries.size(), 1u);
+    EXPECT_EQ(std::tie(elementSummaries[0].recno, elementSummaries[0].transno, elementSummaries[0].opngbalrec),
+              std::make_tuple(qint64{1}, e.transno, e.opngbalrec));
 
     const NewElt eb = staged.elements().at(0);
     EXPECT_EQ(std::tie(eb.transno, eb.eltno, eb.bankno, eb.catno, eb.xferfrom, eb.tagnum, eb.transferec, eb.opngbalrec),
