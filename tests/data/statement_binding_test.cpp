@@ -58,6 +58,26 @@ TEST(StatementBinding, DatesAreStoredAsIsoTextAndInvalidOnesAsNull) {
     }
 }
 
+// The quick reading of plain ISO dates must agree with Qt's parser on every text.
+TEST(StatementBinding, StoredTextsReadAsDatesAsQtParsesThem) {
+    Scratch s;
+    s.db->exec("CREATE TABLE t(n INTEGER, d)");
+    const std::pair<const char*, QDate> cases[] = {
+        {"2024-02-29", QDate(2024, 2, 29)}, {"2023-02-29", QDate()}, {"2005-13-01", QDate()},
+        {"2005-1-31", QDate()},             {"2005/01/31", QDate(2005, 1, 31)}, {"20050131", QDate()},
+        {"2005-01-3x", QDate()},            {"", QDate()},
+    };
+    Statement insert = s.db->prepare("INSERT INTO t(n, d) VALUES (?1, ?2)");
+    for (int i = 0; i < std::ssize(cases); ++i) insert.bind(1, i).bind(2, QString::fromLatin1(cases[i].first)).run();
+
+    Statement read = s.db->prepare("SELECT d FROM t ORDER BY n");
+    for (const auto& [text, date] : cases) {
+        ASSERT_TRUE(read.step());
+        EXPECT_EQ(read.date(0), date) << text;
+        EXPECT_EQ(read.date(0), QDate::fromString(QString::fromLatin1(text), Qt::ISODate)) << text;
+    }
+}
+
 TEST(MoneyText, TwoDecimalsAndASignWhenNegative) {
     const std::pair<std::int64_t, const char*> cases[] = {
         {0, "0.00"},
