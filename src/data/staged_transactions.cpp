@@ -118,8 +118,6 @@ struct StagedTransactions::Tables {
         db->exec("PRAGMA synchronous = OFF");
         db->exec("PRAGMA temp_store = FILE");  // sorting a long table spills to disk too
         db->exec(createSql<NewTran>().constData());
-        // The date order of the review and of posting, read off the index instead of sorted anew.
-        db->exec("CREATE INDEX NewTransByDate ON NewTrans (cheqdt, cheqno)");
         db->exec(createSql<NewElt>().constData());
         db->exec(createSql<NewTag>().constData());
         // One transaction for the life of the tables: pages reach the file only when the cache is full.
@@ -222,7 +220,8 @@ void StagedTransactions::forEachElementSummary(const std::function<void(const Ne
 }
 
 // The dates are stored as ISO text, which sorts as the dates do; NULL, the empty date, sorts
-// first. Cheque numbers compare as UTF-8 bytes, the order of their characters.
+// first. Cheque numbers compare as UTF-8 bytes, the order of their characters. Sorting the
+// narrow summaries costs less than keeping an index on the date while the parse stages rows.
 void StagedTransactions::forEachSummaryByDate(const std::function<void(const NewTranSummary&)>& visit) const {
     if (tables_) visitAll<NewTranSummary>(*tables_->db, "ORDER BY cheqdt, cheqno, recno", visit);
 }
