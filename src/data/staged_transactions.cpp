@@ -174,6 +174,10 @@ void StagedTransactions::update(const NewTran& row) {
     s.run();
 }
 
+void StagedTransactions::clearAllButOpeningBalances() {
+    if (tables_) tables_->db->exec("UPDATE NewTrans SET cleared = 'X' WHERE opngbalrec = 0 AND cleared IS NOT 'X'");
+}
+
 void StagedTransactions::clear() { tables_.reset(); }
 
 bool StagedTransactions::empty() const { return transactionCount() == 0; }

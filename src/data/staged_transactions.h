@@ -26,6 +26,8 @@ public:
     qint64 add(const NewTag& row);
     // Replaces the NewTrans row t.recno.
     void update(const NewTran& row);
+    // Sets cleared to "X" on every transaction that is not an opening-balance record.
+    void clearAllButOpeningBalances();
     // Empties the three tables; row numbers start again from 1.
     void clear();
 

@@ -226,16 +226,7 @@ void ReviewScreen::clearAll() {
                                                            "CLEARED\n\nDo you wish to continue?"),
                                             Icon::Question});
     if (!yes) return;
-    StagedTransactions& staged = wizard_.workspace().staged;
-    std::vector<qint64> uncleared;
-    staged.forEachSummary([&](const NewTranSummary& t) {
-        if (!t.opngbalrec && t.cleared != QLatin1String("X")) uncleared.push_back(t.recno);
-    });
-    for (const qint64 recno : uncleared) {
-        NewTran t = *staged.transaction(recno);
-        t.cleared = QStringLiteral("X");
-        staged.update(t);
-    }
+    wizard_.workspace().staged.clearAllButOpeningBalances();
     buildListing();
 }
 
