@@ -1,6 +1,5 @@
 #include "data/bookkeeping.h"
 
-
 #include <limits>
 
 #include "data/schema.h"
