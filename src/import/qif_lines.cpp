@@ -119,7 +119,9 @@ qsizetype countLines(const char* data, qsizetype size) {
 void QifLines::indexRows(qsizetype from) {
     const char* data = buffer_.constData();
     const qsizetype size = buffer_.size();
-    rows_.reserve(static_cast<size_t>(countLines(data + from, size - from)));
+    const auto lines = static_cast<size_t>(countLines(data + from, size - from));
+    starts_.reserve(lines);
+    lengths_.reserve(lines);
     qsizetype pos = from;
     while (pos < size) {
         const char* start = data + pos;
@@ -128,7 +130,9 @@ void QifLines::indexRows(qsizetype from) {
         while (end < size && data[end] != '\n' && data[end] != '\r') ++end;
         qsizetype len = utf8PrefixBytes(start, end - pos, MaxChars);
         while (len > 0 && start[len - 1] == ' ') --len;
-        rows_.push_back({static_cast<std::uint32_t>(pos), static_cast<std::uint16_t>(len), isBlank(start, len)});
+        starts_.push_back(0);
+        lengths_.push_back(0);
+        setRow(starts_.size() - 1, pos, len);
         pos = end;
         if (pos < size) pos += (data[pos] == '\r' && pos + 1 < size && data[pos + 1] == '\n') ? 2 : 1;
     }
@@ -136,7 +140,7 @@ void QifLines::indexRows(qsizetype from) {
 
 int QifLines::nextLive(int row) const {
     const int n = rowCount();
-    while (row <= n && rows_[row - 1].deleted) ++row;
+    while (row <= n && isDeleted(row)) ++row;
     return row;
 }
 
@@ -144,18 +148,22 @@ void QifLines::setText(int row, const QString& text) {
     QByteArray utf8 = text.toUtf8();
     qsizetype len = utf8PrefixBytes(utf8.constData(), utf8.size(), MaxChars);
     while (len > 0 && utf8[len - 1] == ' ') --len;
-    Row& r = rows_[row - 1];
-    if (len <= r.length) {
-        std::memcpy(buffer_.data() + r.start, utf8.constData(), len);
+    qsizetype start = starts_[row - 1];
+    if (len <= length(row)) {
+        std::memcpy(buffer_.data() + start, utf8.constData(), len);
     } else {
-        r.start = static_cast<std::uint32_t>(buffer_.size());
+        start = buffer_.size();
         buffer_.append(utf8.constData(), len);
     }
-    r.length = static_cast<std::uint16_t>(len);
-    r.deleted = isBlank(buffer_.constData() + r.start, len);
+    setRow(row - 1, start, len);
+}
+
+void QifLines::setRow(size_t index, qsizetype start, qsizetype length) {
+    starts_[index] = static_cast<std::uint32_t>(start);
+    const bool blank = isBlank(buffer_.constData() + start, length);
+    lengths_[index] = static_cast<std::uint16_t>(length) | (blank ? DeletedBit : 0);
 }
 
 void QifLines::replaceByte(int row, int byteIndex, char c) {
-    Row& r = rows_[row - 1];
-    if (byteIndex >= 0 && byteIndex < r.length) buffer_[r.start + byteIndex] = c;
+    if (byteIndex >= 0 && byteIndex < length(row)) buffer_[starts_[row - 1] + byteIndex] = c;
 }

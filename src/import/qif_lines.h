@@ -24,22 +24,16 @@ public:
     static QifLines fromBytes(QByteArray bytes);
 
     // Rows, blank ones included; row numbers run from 1 to rowCount().
-    int rowCount() const { return static_cast<int>(rows_.size()); }
-    bool isDeleted(int row) const { return rows_[row - 1].deleted; }
+    int rowCount() const { return static_cast<int>(starts_.size()); }
+    bool isDeleted(int row) const { return (lengths_[row - 1] & DeletedBit) != 0; }
     // The file held a NUL byte: it is binary, not text.
     bool hasNulByte() const { return hasNul_; }
 
     // The row's text (qdata without its padding).
     QString text(int row) const { return QString::fromUtf8(bytes(row)); }
-    QByteArrayView bytes(int row) const {
-        const Row& r = rows_[row - 1];
-        return QByteArrayView(buffer_.constData() + r.start, r.length);
-    }
+    QByteArrayView bytes(int row) const { return QByteArrayView(buffer_.constData() + starts_[row - 1], length(row)); }
     // First character of the row's text, 0 for an empty row (fast path for readers).
-    char firstByte(int row) const {
-        const Row& r = rows_[row - 1];
-        return r.length ? buffer_[r.start] : '\0';
-    }
+    char firstByte(int row) const { return length(row) ? buffer_[starts_[row - 1]] : '\0'; }
 
     // The first live row at or after `row`; rowCount() + 1 when there is none.
     int nextLive(int row) const;
@@ -52,15 +46,18 @@ public:
     void replaceByte(int row, int byteIndex, char c);
 
 private:
-    struct Row {
-        std::uint32_t start;
-        std::uint16_t length;
-        bool deleted;
-    };
+    // A row's byte length (at most four bytes a character, so well under the bit) and, in
+    // the top bit, whether it is deleted. Two arrays, six bytes a row in all, not a padded
+    // struct of eight: the index of a large file is most of what it costs beyond its text.
+    static constexpr std::uint16_t DeletedBit = 0x8000;
+    static_assert(MaxChars * 4 < DeletedBit);
+    int length(int row) const { return lengths_[row - 1] & ~DeletedBit; }
+    void setRow(size_t index, qsizetype start, qsizetype length);
     void indexRows(qsizetype from);
 
     QByteArray buffer_;
-    std::vector<Row> rows_;
+    std::vector<std::uint32_t> starts_;
+    std::vector<std::uint16_t> lengths_;
     bool hasNul_ = false;
 };
 

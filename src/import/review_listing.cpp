@@ -213,7 +213,7 @@ public:
             if (p.openingBalance) ++sequence;
             if (p.section == Section::Unlisted) return;
             out_.rows[next_[static_cast<int>(p.section)]++] =
-                XnsRow{static_cast<int>(t.recno), t.cheqdt, p.openingBalance ? sequence : 0, p.kind};
+                XnsRow{static_cast<int>(t.recno), XnsRow::dayOf(t.cheqdt), p.openingBalance ? sequence : 0, p.kind};
             out_.widest = std::max(out_.widest, transactionRowLength(p.kind, t.AMOUNT));
         });
         return std::move(out_);
@@ -322,7 +322,7 @@ QString listingRowText(const XnsRow& row, const StagedTransactions& staged, cons
     if (!t) return QString();
     QString out;
     out.reserve(transactionRowLength(row.kind, t->AMOUNT));
-    appendUpToPayee(out, *t, row.date, dates);
+    appendUpToPayee(out, *t, row.date(), dates);
     if (row.kind == XnsKind::AddedToOpening) {
         out += AddedToOpening;
         return out;

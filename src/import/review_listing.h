@@ -4,6 +4,7 @@
 #include <QDate>
 #include <QString>
 #include <QtGlobal>
+#include <limits>
 #include <vector>
 
 #include "data/money.h"
@@ -53,12 +54,17 @@ enum class XnsKind : quint8 {
 };
 
 // One row of the review listing XNS (the row source of XNSx).
+// The date is held as a 32-bit day number, not a QDate, so that a row takes 16 bytes.
 struct XnsRow {
+    static constexpr qint32 NoDay = std::numeric_limits<qint32>::min();
+
     int recno = 9999999;  // the NewTrans row shown (from 1), or initno for a banner, blank or "None"
-    QDate date{};         // cheqdt; empty for marker rows
+    qint32 day = NoDay;   // cheqdt as a Julian day; NoDay for marker rows and empty dates
     int obSeq = 0;        // an opening-balance record's sequence number; 0 for every other row
     XnsKind kind = XnsKind::None;
 
+    static qint32 dayOf(const QDate& date) { return date.isValid() ? static_cast<qint32>(date.toJulianDay()) : NoDay; }
+    QDate date() const { return day == NoDay ? QDate() : QDate::fromJulianDay(day); }
     bool isMarker() const { return kind < XnsKind::Plain; }
 };
 

@@ -158,7 +158,7 @@ TEST_F(ReviewFixture, ListingShowsEverySectionWithItsBannersRowsAndBalances) {
         SCOPED_TRACE(i);
         EXPECT_EQ(xns()[i].recno, recnoAndSeq[i].first);
         EXPECT_EQ(xns()[i].obSeq, recnoAndSeq[i].second);
-        EXPECT_EQ(xns()[i].date, xns()[i].recno == initno ? QDate() : store().transaction(xns()[i].recno)->cheqdt);
+        EXPECT_EQ(xns()[i].date(), xns()[i].recno == initno ? QDate() : store().transaction(xns()[i].recno)->cheqdt);
     }
 
     EXPECT_EQ(state().text("lblcolHeader"),
@@ -258,7 +258,7 @@ TEST_F(ReviewFixture, NoStagedRowsListsNoneAndDisablesImportWithoutReminder) {
     EXPECT_EQ(screen->rowText(0), "None");
     EXPECT_EQ(screen->widestRowLength(), 4);
     EXPECT_EQ(xns()[0].recno, initno);
-    EXPECT_FALSE(xns()[0].date.isValid());
+    EXPECT_FALSE(xns()[0].date().isValid());
     EXPECT_EQ(xns()[0].obSeq, 0);
     EXPECT_FALSE(state().isEnabled("cmdProcess"));
     EXPECT_EQ(state().text("BankDesc"), "");
