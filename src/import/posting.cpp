@@ -1,7 +1,6 @@
 #include "import/posting.h"
 
 #include <algorithm>
-#include <limits>
 #include <optional>
 #include <vector>
 
@@ -145,9 +144,9 @@ PostingPlan planPosting(const StagedTransactions& staged) {
     plan.posted.reserve(static_cast<size_t>(staged.transactionCount()));
     plan.imported.reserve(static_cast<size_t>(staged.transactionCount()));
     std::vector<int> others;  // few: the last weeks of a file are not yet cleared
-    std::optional<int> firstMonth;
+    std::optional<int> firstMonth;  // of the first row in date order
     staged.forEachSummaryByDate([&](const NewTranSummary& t) {
-        firstMonth = std::min(firstMonth.value_or(std::numeric_limits<int>::max()), yearMonthOf(t.cheqdt));
+        if (!firstMonth) firstMonth = yearMonthOf(t.cheqdt);
         if (!isPostable(t)) return;
         (isCleared(t) ? plan.posted : others).push_back(static_cast<int>(t.recno));
         plan.imported.push_back(t.transno);
