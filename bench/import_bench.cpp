@@ -21,11 +21,11 @@
 
 #include "data/database.h"
 #include "data/tallivar_error.h"
-#include "entry/host.h"
-#include "import/dialogs.h"
-#include "import/import_wizard.h"
-#include "import/review_screen.h"
-#include "import/steps.h"
+#include "core/host.h"
+#include "core/dialogs.h"
+#include "import/models/import_wizard.h"
+#include "import/models/review_screen.h"
+#include "import/models/steps.h"
 #include "bench_output.h"
 #include "qif_generator.h"
 

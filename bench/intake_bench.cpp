@@ -10,9 +10,9 @@
 // the timings, each step in a child process of its own, so that one step's leftovers never
 // count against the next.
 
-#include "import/dates.h"
-#include "import/header_census.h"
-#include "import/qif_lines.h"
+#include "import/intake/dates.h"
+#include "import/intake/header_census.h"
+#include "import/intake/qif_lines.h"
 #include "qif_generator.h"
 
 #include <QDir>

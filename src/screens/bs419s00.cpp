@@ -10,8 +10,8 @@
 #include <QPushButton>
 #include <QScreen>
 
-#include "import/start_screen.h"
-#include "screens/state_mirror.h"
+#include "import/models/start_screen.h"
+#include "screens/kit/state_mirror.h"
 
 const QStringList& sourceOptionTexts() {
     static const QStringList texts = {QStringLiteral("Exported from Quicken"), QStringLiteral("Exported from MS Money")};

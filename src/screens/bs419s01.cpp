@@ -15,10 +15,10 @@
 #include <QShortcut>
 #include <QSpinBox>
 
-#include "import/import_wizard.h"
-#include "import/steps.h"
+#include "import/models/import_wizard.h"
+#include "import/models/steps.h"
 #include "screens/bs419s00.h"
-#include "screens/state_mirror.h"
+#include "screens/kit/state_mirror.h"
 #include "services/error_trap.h"
 
 namespace {

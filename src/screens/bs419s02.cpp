@@ -14,10 +14,10 @@
 #include <QStyle>
 #include <algorithm>
 
-#include "import/import_wizard.h"
-#include "import/review_screen.h"
+#include "import/models/import_wizard.h"
+#include "import/models/review_screen.h"
 #include "screens/review_list_model.h"
-#include "screens/state_mirror.h"
+#include "screens/kit/state_mirror.h"
 #include "services/error_trap.h"
 
 namespace {

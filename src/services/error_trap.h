@@ -7,7 +7,7 @@
 #include <utility>
 
 #include "data/tallivar_error.h"
-#include "import/dialogs.h"
+#include "core/dialogs.h"
 
 // A run-wide hook: at most one handler, installing one replaces the previous, clearing it
 // gives the platform's default behaviour back.

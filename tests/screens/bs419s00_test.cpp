@@ -5,7 +5,7 @@
 #include <QSignalSpy>
 #include <QtTest>
 
-#include "import/start_screen.h"
+#include "import/models/start_screen.h"
 #include "screens/bs419s00.h"
 #include "support/temp_home.h"
 

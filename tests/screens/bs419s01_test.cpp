@@ -18,11 +18,11 @@
 #include <functional>
 
 #include "data/bookkeeping.h"
-#include "entry/host.h"
-#include "import/import_wizard.h"
-#include "screens/browse_window.h"
+#include "core/host.h"
+#include "import/models/import_wizard.h"
+#include "screens/kit/browse_window.h"
 #include "screens/bs419s01.h"
-#include "screens/qt_dialogs.h"
+#include "screens/kit/qt_dialogs.h"
 #include "support/open_wizard.h"
 #include "support/recording_dialogs.h"
 #include "support/temp_home.h"

@@ -12,12 +12,12 @@
 #include <memory>
 
 #include "data/bookkeeping.h"
-#include "entry/host.h"
-#include "import/import_wizard.h"
-#include "import/review_listing.h"
-#include "import/review_screen.h"
+#include "core/host.h"
+#include "import/models/import_wizard.h"
+#include "import/transactions/review_listing.h"
+#include "import/models/review_screen.h"
 #include "screens/bs419s02.h"
-#include "screens/qt_dialogs.h"
+#include "screens/kit/qt_dialogs.h"
 #include "support/open_wizard.h"
 #include "support/recording_dialogs.h"
 #include "support/temp_home.h"

@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "import/import_wizard.h"
+#include "import/models/import_wizard.h"
 
 // The main screen model as the program starts it: made, loaded (its tables held), opened.
 inline std::unique_ptr<ImportWizard> openWizard(Host& host, Dialogs& dialogs) {

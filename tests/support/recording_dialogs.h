@@ -6,7 +6,7 @@
 #include <optional>
 #include <vector>
 
-#include "import/dialogs.h"
+#include "core/dialogs.h"
 
 // Answers the screen models from a script and keeps everything they showed, for assertions.
 class RecordingDialogs : public Dialogs {

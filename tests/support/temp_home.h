@@ -3,7 +3,7 @@
 #include <QDir>
 #include <QTemporaryDir>
 
-#include "entry/host.h"
+#include "core/host.h"
 
 // A fresh program folder (and so a core data folder) for one test.
 struct TempHome {

@@ -1,0 +1,76 @@
+#include "cli/console_dialogs.h"
+
+#include "import/models/review_screen.h"
+
+#include <unistd.h>
+
+#include <QTextStream>
+#include <iostream>
+#include <string>
+
+ConsoleDialogs::ConsoleDialogs(bool answerYes, std::FILE* out) : answerYes_(answerYes), out_(out) {}
+
+void ConsoleDialogs::print(const QString& title, const QString& text) {
+    shown_.push_back({title, text});
+    QString indented = text;
+    indented.replace(QLatin1Char('\n'), QLatin1String("\n    "));
+    std::fprintf(out_, "%s: %s\n", qUtf8Printable(title), qUtf8Printable(indented));
+    std::fflush(out_);
+}
+
+void ConsoleDialogs::message(const Message& m) { print(m.title, m.text); }
+
+bool ConsoleDialogs::ask(const Message& m) {
+    print(m.title, m.text);
+    if (answerYes_) {
+        std::fprintf(out_, "    -> Yes (--yes)\n");
+        return true;
+    }
+    if (!isatty(STDIN_FILENO)) {
+        std::fprintf(out_, "    -> No (no terminal to ask; use --yes)\n");
+        return false;
+    }
+    std::fprintf(out_, "    [y/N] ");
+    std::fflush(out_);
+    std::string answer;
+    std::getline(std::cin, answer);
+    return !answer.empty() && (answer[0] == 'y' || answer[0] == 'Y');
+}
+
+std::optional<QString> ConsoleDialogs::chooseFile(const QString&, const QString&) {
+    auto file = nextFile_;
+    nextFile_.reset();
+    return file;
+}
+
+void ConsoleDialogs::browse(const BrowseTable& table) {
+    std::fprintf(out_, "%s (%d rows)\n", qUtf8Printable(table.title), table.rowCount);
+    std::fprintf(out_, "  %s\n", qUtf8Printable(table.columns.join(QLatin1String(" | "))));
+    for (int r = 0; r < table.rowCount; ++r) {
+        QStringList cells;
+        for (int c = 0; c < table.columns.size(); ++c) cells << table.cell(r, c).trimmed();
+        std::fprintf(out_, "  %s\n", qUtf8Printable(cells.join(QLatin1String(" | "))));
+    }
+}
+
+void ConsoleDialogs::wait(const QString& text, int) { print(QStringLiteral("Wait"), text); }
+
+void ConsoleDialogs::review(ReviewScreen& screen) {
+    if (reviewScript_) reviewScript_(screen);
+    if (!screen.isClosed()) screen.close();
+}
+
+// A progress line is only for a person watching a terminal; a log file gets the messages alone.
+void ConsoleDialogs::progress(const QString& text, qint64 done, qint64 total) {
+    if (!isatty(fileno(out_)) || total <= 0) return;
+    const int percent = static_cast<int>(done * 100 / total);
+    if (percent == lastPercent_ && done < total) return;
+    lastPercent_ = percent;
+    std::fprintf(out_, "\r%s: %lld of %lld (%d%%)", qUtf8Printable(text), static_cast<long long>(done),
+                 static_cast<long long>(total), percent);
+    if (done >= total) {
+        std::fprintf(out_, "\n");
+        lastPercent_ = -1;
+    }
+    std::fflush(out_);
+}

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <cstdio>
+#include <functional>
+
+#include "core/dialogs.h"
+
+// The Dialogs of the command line: every message goes to standard error with its title;
+// a question is answered Yes with --yes, asked on the terminal when standard input is one,
+// and answered No otherwise.
+class ConsoleDialogs : public Dialogs {
+public:
+    struct Shown {
+        QString title;
+        QString text;
+    };
+
+    explicit ConsoleDialogs(bool answerYes = false, std::FILE* out = stderr);
+
+    // The file the next open-file dialog "chooses".
+    void setNextFile(const QString& path) { nextFile_ = path; }
+
+    void message(const Message& m) override;
+    bool ask(const Message& m) override;
+    std::optional<QString> chooseFile(const QString& folder, const QString& pattern) override;
+    void browse(const BrowseTable& table) override;
+    void wait(const QString& text, int ms) override;
+    // The command line plays the person on the review screen through the script it sets;
+    // without one the screen closes unposted.
+    void review(ReviewScreen& screen) override;
+    void progress(const QString& text, qint64 done, qint64 total) override;
+
+    void setReviewScript(std::function<void(ReviewScreen&)> script) { reviewScript_ = std::move(script); }
+
+    // Everything shown so far, for the summary.
+    const std::vector<Shown>& shown() const { return shown_; }
+
+private:
+    void print(const QString& title, const QString& text);
+
+    bool answerYes_;
+    std::FILE* out_;
+    std::optional<QString> nextFile_;
+    std::vector<Shown> shown_;
+    std::function<void(ReviewScreen&)> reviewScript_;
+    int lastPercent_ = -1;
+};

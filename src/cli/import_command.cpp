@@ -1,0 +1,312 @@
+#include "cli/import_command.h"
+
+#include <QFileInfo>
+#include <cstdio>
+#include <functional>
+
+#include "data/bookkeeping.h"
+#include "data/database.h"
+#include "data/show_queries.h"
+#include "data/tallivar_error.h"
+#include "cli/command_line.h"
+#include "cli/console_dialogs.h"
+#include "core/host.h"
+#include "cli/import_summary.h"
+#include "import/reference/account_list.h"
+#include "import/models/review_screen.h"
+#include "import/models/start_screen.h"
+#include "import/models/steps.h"
+#include "services/error_trap.h"
+
+namespace {
+
+// The console Dialogs, remembering whether the last thing shown was a question answered No,
+// so that a run ended by the answer can say so.
+class ImportDialogs : public ConsoleDialogs {
+public:
+    using ConsoleDialogs::ConsoleDialogs;
+    void message(const Message& m) override {
+        answeredNo_ = false;
+        ConsoleDialogs::message(m);
+    }
+    bool ask(const Message& m) override {
+        const bool yes = ConsoleDialogs::ask(m);
+        answeredNo_ = !yes;
+        return yes;
+    }
+    bool lastAnsweredNo() const { return answeredNo_; }
+
+private:
+    bool answeredNo_ = false;
+};
+
+QString oneLine(const QString& text) {
+    return text.split(QLatin1Char('\n'), Qt::SkipEmptyParts).join(QLatin1Char(' '));
+}
+
+const char* boxName(DateBox box) {
+    switch (box) {
+    case DateBox::chkddmmyy: return "chkddmmyy";
+    case DateBox::chkmmddyy: return "chkmmddyy";
+    case DateBox::chkyymmdd: return "chkyymmdd";
+    case DateBox::none: break;
+    }
+    return "";
+}
+
+// One run of the command: the screen models and what the run has seen of them.
+class ImportRun {
+public:
+    ImportRun(Host& host, const ImportOptions& options)
+        : host_(host), options_(options), dialogs_(options.yes), wizard_(host, dialogs_) {
+        wizard_.setRemembersFolder(!options.dryRun);
+        QObject::connect(&wizard_, &ImportWizard::quitRequested, [this] { trapped_ = true; });
+    }
+
+    int run();
+
+private:
+    bool click(const std::function<void()>& handler);
+    bool refuse(const QString& step) { return stop(QStringLiteral("\"%1\" refused").arg(step)); }
+    bool stop(const QString& reason);
+    bool shownAfter(const char* control, const QString& step);
+
+    void chooseSource();
+    bool loadWizard();
+    bool getFile();
+    bool beginWrites();
+    bool categories();
+    bool classes();
+    bool accounts();
+    bool dateFormat();
+    bool targetAccount();
+    bool transactions();
+    void review(ReviewScreen& screen);
+
+    int finish(bool posted);
+    ImportSummary summary(bool posted);
+    std::optional<int> findAccountRow();
+
+    Host& host_;
+    const ImportOptions& options_;
+    ImportDialogs dialogs_;
+    ImportWizard wizard_;
+    // Declared after the wizard: it must roll back before the wizard closes the database.
+    std::optional<Transaction> dryRun_;  // never committed: rolled back when reset
+    TableCounts before_;
+    bool trapped_ = false;
+    bool reviewOpened_ = false;
+    bool processDisabled_ = false;
+    bool posted_ = false;
+    QString refusal_;
+};
+
+// A click as the screens make it: inside the error trap. The dry run's writes are undone before
+// the trap writes errfile, since that may be the same database file.
+bool ImportRun::click(const std::function<void()>& handler) {
+    if (trapped_) return false;
+    wizard_.errorTrap().guarded([&] {
+        try {
+            handler();
+        } catch (const TallivarError&) {
+            dryRun_.reset();
+            throw;
+        }
+    });
+    return !trapped_;
+}
+
+// Ends the run with the reason and the last thing the screens showed.
+bool ImportRun::stop(const QString& reason) {
+    if (trapped_) return false;
+    refusal_ = reason;
+    const auto& shown = dialogs_.shown();
+    if (dialogs_.lastAnsweredNo() && !shown.empty())
+        refusal_ = QStringLiteral("\"%1\" was answered No: %2").arg(shown.back().title, oneLine(shown.back().text));
+    else if (!shown.empty())
+        refusal_ += QStringLiteral(": %1: %2").arg(shown.back().title, oneLine(shown.back().text));
+    return false;
+}
+
+// A step went through when the screen shows what comes after it.
+bool ImportRun::shownAfter(const char* control, const QString& step) {
+    if (trapped_) return false;
+    return wizard_.state().isVisible(QLatin1String(control)) || refuse(step);
+}
+
+void ImportRun::chooseSource() {
+    StartScreen start(host_);
+    start.chooseSource(static_cast<int>(options_.source));
+    start.go();
+}
+
+bool ImportRun::loadWizard() {
+    try {
+        wizard_.load();
+    } catch (const TallivarError& e) {
+        wizard_.reportLoadFailure(e);
+        trapped_ = true;
+        return false;
+    }
+    wizard_.open();
+    // The screens arm errtrapa once a file has come from the remembered folder; a headless run
+    // arms it at once, so that every unexpected failure is logged in errfile.
+    wizard_.errorTrap().setonerror(host_.progname);
+    before_ = TableCounts::of(wizard_.database());
+    return true;
+}
+
+bool ImportRun::getFile() {
+    dialogs_.setNextFile(QFileInfo(options_.file).absoluteFilePath());
+    return click([this] { wizard_.getFile(); }) && shownAfter("cmdCAT", QStringLiteral("Get a QIF file"));
+}
+
+bool ImportRun::beginWrites() {
+    if (!options_.dryRun) return true;
+    return click([this] { dryRun_.emplace(wizard_.database()); });
+}
+
+bool ImportRun::categories() {
+    if (!click([this] { runCategoriesStep(wizard_); })) return false;
+    if (wizard_.state().isVisible("cmdImportCA") && !click([this] { importCategories(wizard_); })) return false;
+    return shownAfter("cmdCLS", QStringLiteral("Categories"));
+}
+
+// A file without a category list runs the class step by itself, and an MS Money file stages its
+// classes with its categories: then the step has run and a person would not click it again.
+bool ImportRun::classes() {
+    const ScreenState& s = wizard_.state();
+    const bool ran = s.isVisible("cmdAccount") || s.isVisible("cmdImportCLS");
+    if (!ran && !click([this] { runClassesStep(wizard_); })) return false;
+    if (s.isVisible("cmdImportCLS") && !click([this] { importClasses(wizard_); })) return false;
+    return shownAfter("cmdAccount", QStringLiteral("Classes"));
+}
+
+bool ImportRun::accounts() {
+    const ScreenState& s = wizard_.state();
+    const bool ran = s.isVisible("BKSx") || s.isVisible("cmdImportBK");
+    if (!ran && !click([this] { runAccountsStep(wizard_); })) return false;
+    if (s.isVisible("cmdImportBK") && !click([this] { importAccounts(wizard_); })) return false;
+    return shownAfter("BKSx", QStringLiteral("Accounts"));
+}
+
+// The box is ticked only where a person could tick it: when the detection left the boxes open.
+bool ImportRun::dateFormat() {
+    if (!options_.dateFormat) return true;
+    const QString box = QLatin1String(boxName(*options_.dateFormat));
+    const ScreenState& s = wizard_.state();
+    if (s.isEnabled(box)) return click([&] { wizard_.setDateBox(box, true); });
+    if (s.value(box) == 1) return true;
+    refusal_ = QStringLiteral("--date-format %1 contradicts the dates of the file: %2")
+                   .arg(dateFormatName(*options_.dateFormat), s.text("datemsg"));
+    return false;
+}
+
+std::optional<int> ImportRun::findAccountRow() {
+    const std::vector<BksRow>& bks = wizard_.run().bks;
+    StagingWorkspace& ws = wizard_.workspace();
+    for (std::size_t i = 0; i < bks.size(); ++i) {
+        if (isPlaceholder(bks[i])) continue;
+        if (ws.bankRow(bks[i].qifBanksRow).bank_desc.trimmed().compare(options_.account.trimmed(),
+                                                                       Qt::CaseInsensitive) == 0)
+            return static_cast<int>(i) + 1;
+    }
+    return std::nullopt;
+}
+
+bool ImportRun::targetAccount() {
+    if (options_.account.isEmpty()) return true;
+    const std::optional<int> row = findAccountRow();
+    if (!row) {
+        QStringList names;
+        for (const BksRow& r : wizard_.run().bks)
+            if (!isPlaceholder(r)) names << wizard_.workspace().bankRow(r.qifBanksRow).bank_desc.trimmed();
+        refusal_ = QStringLiteral("No account named \"%1\" in the list of target accounts (%2)")
+                       .arg(options_.account, names.join(QLatin1String(", ")));
+        return false;
+    }
+    return click([&] { accountPicked(wizard_, *row); });
+}
+
+bool ImportRun::transactions() {
+    dialogs_.setReviewScript([this](ReviewScreen& screen) { review(screen); });
+    if (!click([this] { runTransactionsStep(wizard_); })) return false;
+    if (!reviewOpened_) return refuse(QStringLiteral("Transactions"));
+    if (processDisabled_) return stop(QStringLiteral("\"Import all transactions\" is disabled"));
+    return posted_ || refuse(QStringLiteral("Import all transactions"));
+}
+
+void ImportRun::review(ReviewScreen& screen) {
+    reviewOpened_ = true;
+    const ScreenState& s = screen.state();
+    if (options_.clearAll && s.isVisible("cmdClearAll") && !click([&] { screen.clearAll(); })) return;
+    if (!click([&] { screen.optionChosen(options_.statements); })) return;
+    if (options_.firstStatement && s.isEnabled("statno1") &&
+        !click([&] { screen.firstStatementChanged(*options_.firstStatement); }))
+        return;
+    if (!s.isEnabled("cmdProcess")) {
+        processDisabled_ = true;
+        return;
+    }
+    if (!click([&] { screen.process(); })) return;
+    posted_ = screen.lastPosting().posted;
+}
+
+ImportSummary ImportRun::summary(bool posted) {
+    ImportSummary s;
+    s.file = QFileInfo(options_.file).absoluteFilePath();
+    s.source = options_.source == QifSource::MsMoney ? QStringLiteral("msmoney") : QStringLiteral("quicken");
+    s.dryRun = options_.dryRun;
+    s.outcome = trapped_ ? ImportSummary::Outcome::Unexpected
+                         : posted ? ImportSummary::Outcome::Posted : ImportSummary::Outcome::Refused;
+    s.refusal = refusal_;
+    s.messages = dialogs_.shown();
+    if (trapped_) return s;
+    s.written = TableCounts::of(wizard_.database()) - before_;
+    const std::vector<BksRow>& bks = wizard_.run().bks;
+    const int row = wizard_.selectedBksRow();
+    if (row < 1 || row > static_cast<int>(bks.size()) || isPlaceholder(bks[row - 1])) return s;
+    s.bankno = bks[row - 1].bankno;
+    const std::optional<Bank> bank = wizard_.bookkeeping().bankByNo(*s.bankno);
+    s.bank_desc = bank ? bank->bank_desc : wizard_.workspace().bankRow(bks[row - 1].qifBanksRow).bank_desc.trimmed();
+    if (posted) s.statements = ShowQueries(wizard_.database()).statements(*s.bankno);
+    return s;
+}
+
+// What would have been written is counted before the dry run is rolled back.
+int ImportRun::finish(bool posted) {
+    ImportSummary s = summary(posted);
+    dryRun_.reset();
+    if (!trapped_ && !options_.dryRun) click([this] { wizard_.close(); });
+    if (!refusal_.isEmpty()) std::fprintf(stderr, "bs419 import: %s\n", qUtf8Printable(refusal_));
+    if (trapped_) std::fprintf(stderr, "bs419 import: stopped by an unexpected error (logged in errfile)\n");
+    const QByteArray out = options_.json ? summaryJson(s) : summaryText(s).toUtf8();
+    std::fwrite(out.constData(), 1, static_cast<std::size_t>(out.size()), stdout);
+    std::fflush(stdout);
+    if (trapped_) return ExitCode::Unexpected;
+    return posted ? ExitCode::Done : ExitCode::Refused;
+}
+
+int ImportRun::run() {
+    chooseSource();
+    if (!loadWizard()) return finish(false);
+    const bool posted = getFile() && beginWrites() && categories() && classes() && accounts() && dateFormat() &&
+                        targetAccount() && transactions();
+    return finish(posted);
+}
+
+}  // namespace
+
+const QList<std::pair<QString, DateBox>>& dateFormatChoices() {
+    static const QList<std::pair<QString, DateBox>> choices = {
+        {"dd/mm/yy", DateBox::chkddmmyy}, {"mm/dd/yy", DateBox::chkmmddyy}, {"ccyy/mm/dd", DateBox::chkyymmdd}};
+    return choices;
+}
+
+QString dateFormatName(DateBox box) {
+    for (const auto& [name, b] : dateFormatChoices())
+        if (b == box) return name;
+    return {};
+}
+
+int runImportCommand(Host& host, const ImportOptions& options) { return ImportRun(host, options).run(); }

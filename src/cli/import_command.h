@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <optional>
+#include <utility>
+
+#include "import/intake/dates.h"
+#include "import/models/import_wizard.h"
+
+struct Host;
+
+// The choices of bs419 import: what a person would click and pick on the screens.
+struct ImportOptions {
+    QString file;
+    QifSource source = QifSource::Quicken;  // the start screen's option
+    std::optional<DateBox> dateFormat;      // the date box to tick when the file leaves it open
+    QString account;                        // the target account by name; empty: the row preselected
+    int statements = 1;                     // the review screen's statement option: 1 single, 2 monthly
+    std::optional<int> firstStatement;      // the review screen's first statement number
+    bool clearAll = false;
+    bool dryRun = false;                    // run every step, then roll every write back
+    bool yes = false;                       // answer Yes to every question
+    bool json = false;                      // the summary as one JSON object
+};
+
+// The values of --date-format and the date boxes they tick.
+const QList<std::pair<QString, DateBox>>& dateFormatChoices();
+QString dateFormatName(DateBox box);
+
+// Imports the file the way a person clicks through the start, main and review screens.
+// Returns the exit code: 0 posted (or would have been), 1 refused or answered No, 3 unexpected.
+int runImportCommand(Host& host, const ImportOptions& options);

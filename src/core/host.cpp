@@ -1,0 +1,118 @@
+#include "core/host.h"
+
+#include <QDir>
+#include <QSettings>
+#include <QStandardPaths>
+
+#include "data/tallivar_error.h"
+
+namespace {
+
+QString resolveFolder(const Host& host, const QString& path) {
+    if (path.startsWith(QLatin1String("./")) || path.startsWith(QLatin1String(".\\")))
+        return QDir(host.programFolder).absoluteFilePath(path.mid(2));
+    return QDir(host.programFolder).absoluteFilePath(path);
+}
+
+template <class T>
+void readValue(const QSettings& s, const char* key, T& value) {
+    if (s.contains(key)) value = s.value(key).template value<T>();
+}
+
+template <class T>
+void readOptional(const QSettings& s, const char* key, std::optional<T>& value) {
+    if (s.contains(key)) value = s.value(key).template value<T>();
+}
+
+}  // namespace
+
+QString Host::dataFolder() const { return QDir::cleanPath(resolveFolder(*this, fipath)); }
+
+bool Host::isCoreDataFolder() const {
+    return fipath.startsWith(QLatin1String(".\\")) || fipath.startsWith(QLatin1String("./"));
+}
+
+QString Host::commonFolder() const { return QDir::cleanPath(resolveFolder(*this, comonpath)); }
+
+QString Host::iniPath() const { return QDir(programFolder).filePath(QStringLiteral("host.ini")); }
+
+Host Host::load(const QString& programFolder) {
+    Host host;
+    host.programFolder = QDir(programFolder).absolutePath();
+    if (!QDir().mkpath(host.programFolder))
+        throw TallivarError(ErrorNumber::WriteFailed, "Cannot create the program folder " + host.programFolder);
+    if (!QFile::exists(host.iniPath())) {
+        host.save();  // a fresh install: the installer is the System Administrator, core data folder
+        return host;
+    }
+    QSettings s(host.iniPath(), QSettings::IniFormat);
+    readValue(s, "fipath", host.fipath);
+    readValue(s, "datefmt", host.datefmt);
+    readValue(s, "dbUsercd", host.dbUsercd);
+    readValue(s, "puusercd", host.puusercd);
+    readValue(s, "pShowBalloons", host.pShowBalloons);
+    readValue(s, "usepredict", host.usepredict);
+    readValue(s, "PA_altlang", host.PA_altlang);
+    readValue(s, "puShowflag", host.puShowflag);
+    readValue(s, "eflag", host.eflag);
+    readValue(s, "oflag", host.oflag);
+    readValue(s, "puVersText", host.puVersText);
+    readValue(s, "puUserGuid", host.puUserGuid);
+    readValue(s, "ugRemPath", host.ugRemPath);
+    readValue(s, "ugLocPath", host.ugLocPath);
+    readValue(s, "meridoguy", host.meridoguy);
+    readValue(s, "punagger", host.punagger);
+    readValue(s, "punagcount", host.punagcount);
+    readValue(s, "puchgfont", host.puchgfont);
+    readValue(s, "pufontsize", host.pufontsize);
+    readValue(s, "puuserfont", host.puuserfont);
+    readValue(s, "pufontbold", host.pufontbold);
+    readValue(s, "sysissue", host.sysissue);
+    readOptional(s, "windowshade", host.windowshade);
+    readOptional(s, "pudoshutcode", host.pudoshutcode);
+    readValue(s, "comonpath", host.comonpath);
+    readValue(s, "pu419S01A", host.pu419S01A);
+    readValue(s, "pu419S02A", host.pu419S02A);
+    readValue(s, "SupportSite", host.supportSite);
+    return host;
+}
+
+void Host::save() const {
+    QSettings s(iniPath(), QSettings::IniFormat);
+    s.setValue("fipath", fipath);
+    s.setValue("datefmt", datefmt);
+    s.setValue("dbUsercd", dbUsercd);
+    s.setValue("puusercd", puusercd);
+    s.setValue("pShowBalloons", pShowBalloons);
+    s.setValue("usepredict", usepredict);
+    s.setValue("PA_altlang", PA_altlang);
+    s.setValue("puShowflag", puShowflag);
+    s.setValue("eflag", eflag);
+    s.setValue("oflag", oflag);
+    s.setValue("puVersText", puVersText);
+    s.setValue("puUserGuid", puUserGuid);
+    s.setValue("ugRemPath", ugRemPath);
+    s.setValue("ugLocPath", ugLocPath);
+    s.setValue("meridoguy", meridoguy);
+    s.setValue("punagger", punagger);
+    s.setValue("punagcount", punagcount);
+    s.setValue("puchgfont", puchgfont);
+    s.setValue("pufontsize", pufontsize);
+    s.setValue("puuserfont", puuserfont);
+    s.setValue("pufontbold", pufontbold);
+    s.setValue("sysissue", sysissue);
+    if (windowshade) s.setValue("windowshade", *windowshade);
+    if (pudoshutcode) s.setValue("pudoshutcode", *pudoshutcode);
+    s.setValue("comonpath", comonpath);
+    s.setValue("pu419S01A", pu419S01A);
+    s.setValue("pu419S02A", pu419S02A);
+    s.setValue("SupportSite", supportSite);
+    s.sync();
+}
+
+QString resolveProgramFolder(const QString& homeOption) {
+    if (!homeOption.isEmpty()) return QDir(homeOption).absolutePath();
+    const QString env = qEnvironmentVariable("TALLIVAR_HOME");
+    if (!env.isEmpty()) return QDir(env).absolutePath();
+    return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+}

@@ -1,0 +1,169 @@
+#include "import/intake/qif_lines.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <algorithm>
+#include <cstring>
+#include <limits>
+#include <utility>
+
+namespace {
+
+// Windows-1252 differs from Latin-1 only in 0x80..0x9F. The five bytes it leaves undefined
+// keep their C1 code points, so no byte of the file is lost.
+constexpr char16_t Cp1252High[32] = {
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+
+char16_t windows1252CodePoint(unsigned char b) { return (b >= 0x80 && b < 0xA0) ? Cp1252High[b - 0x80] : b; }
+
+int utf8Length(char16_t c) { return c < 0x80 ? 1 : c < 0x800 ? 2 : 3; }
+
+// Writes the character's UTF-8 bytes so that they end just before `end`; returns their start.
+char* putUtf8Before(char* end, char16_t c) {
+    if (c < 0x80) {
+        *--end = static_cast<char>(c);
+        return end;
+    }
+    if (c < 0x800) {
+        *--end = static_cast<char>(0x80 | (c & 0x3F));
+        *--end = static_cast<char>(0xC0 | (c >> 6));
+        return end;
+    }
+    *--end = static_cast<char>(0x80 | (c & 0x3F));
+    *--end = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    *--end = static_cast<char>(0xE0 | (c >> 12));
+    return end;
+}
+
+// Converts in the file's own buffer, from the back (the UTF-8 is never shorter, so no byte
+// is overwritten before it is read): a large file is never held twice.
+QByteArray windows1252ToUtf8(QByteArray bytes) {
+    const qsizetype inSize = bytes.size();
+    qsizetype outSize = 0;
+    for (const char ch : std::as_const(bytes)) outSize += utf8Length(windows1252CodePoint(static_cast<unsigned char>(ch)));
+    bytes.resize(outSize);
+    char* data = bytes.data();
+    char* out = data + outSize;
+    for (qsizetype in = inSize; in-- > 0;) out = putUtf8Before(out, windows1252CodePoint(static_cast<unsigned char>(data[in])));
+    return bytes;
+}
+
+bool isUtf8Continuation(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
+
+// Byte length of the first `maxChars` characters of a UTF-8 run.
+qsizetype utf8PrefixBytes(const char* p, qsizetype len, int maxChars) {
+    if (len <= maxChars) return len;  // never more characters than bytes
+    int chars = 0;
+    for (qsizetype i = 0; i < len; ++i) {
+        if (!isUtf8Continuation(p[i]) && chars++ == maxChars) return i;
+    }
+    return len;
+}
+
+bool isBlank(const char* p, qsizetype len) {
+    for (qsizetype i = 0; i < len; ++i)
+        if (p[i] != ' ' && p[i] != '\t') return false;
+    return true;
+}
+
+}  // namespace
+
+QifLines::ReadResult QifLines::readFile(const QString& path) {
+    const QFileInfo info(path);
+    if (!info.exists()) return {std::nullopt, QStringLiteral("The file %1 does not exist").arg(path)};
+    if (info.isDir()) return {std::nullopt, QStringLiteral("%1 is a folder, not a file").arg(path)};
+    if (info.size() >= std::numeric_limits<std::uint32_t>::max())
+        return {std::nullopt, QStringLiteral("The file %1 is too large to import").arg(path)};
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {std::nullopt, QStringLiteral("The file %1 cannot be read: %2").arg(path, file.errorString())};
+    QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        return {std::nullopt, QStringLiteral("The file %1 cannot be read: %2").arg(path, file.errorString())};
+    return {fromBytes(std::move(bytes)), {}};
+}
+
+QifLines QifLines::fromBytes(QByteArray bytes) {
+    QifLines lines;
+    lines.hasNul_ = std::memchr(bytes.constData(), 0, bytes.size()) != nullptr;
+    qsizetype from = 0;
+    if (QByteArrayView(bytes).isValidUtf8()) {
+        if (bytes.startsWith("\xEF\xBB\xBF")) from = 3;
+        lines.buffer_ = std::move(bytes);
+    } else {
+        lines.buffer_ = windows1252ToUtf8(std::move(bytes));
+    }
+    lines.indexRows(from);
+    return lines;
+}
+
+namespace {
+
+qsizetype countByte(const char* data, qsizetype size, char c) {
+    qsizetype n = 0;
+    for (const char* p = data; (p = static_cast<const char*>(std::memchr(p, c, data + size - p))); ++p) ++n;
+    return n;
+}
+
+// Lines in the text, to size the row index once: LF ends most lines; a file without any
+// ends its lines with CR.
+qsizetype countLines(const char* data, qsizetype size) {
+    const qsizetype lf = countByte(data, size, '\n');
+    return (lf > 0 ? lf : countByte(data, size, '\r')) + 1;
+}
+
+}  // namespace
+
+void QifLines::indexRows(qsizetype from) {
+    const char* data = buffer_.constData();
+    const qsizetype size = buffer_.size();
+    const auto lines = static_cast<size_t>(countLines(data + from, size - from));
+    starts_.reserve(lines);
+    lengths_.reserve(lines);
+    qsizetype pos = from;
+    while (pos < size) {
+        const char* start = data + pos;
+        // Lines are short: a plain scan beats a library search started for every line.
+        qsizetype end = pos;
+        while (end < size && data[end] != '\n' && data[end] != '\r') ++end;
+        qsizetype len = utf8PrefixBytes(start, end - pos, MaxChars);
+        while (len > 0 && start[len - 1] == ' ') --len;
+        starts_.push_back(0);
+        lengths_.push_back(0);
+        setRow(starts_.size() - 1, pos, len);
+        pos = end;
+        if (pos < size) pos += (data[pos] == '\r' && pos + 1 < size && data[pos + 1] == '\n') ? 2 : 1;
+    }
+}
+
+int QifLines::nextLive(int row) const {
+    const int n = rowCount();
+    while (row <= n && isDeleted(row)) ++row;
+    return row;
+}
+
+void QifLines::setText(int row, const QString& text) {
+    QByteArray utf8 = text.toUtf8();
+    qsizetype len = utf8PrefixBytes(utf8.constData(), utf8.size(), MaxChars);
+    while (len > 0 && utf8[len - 1] == ' ') --len;
+    qsizetype start = starts_[row - 1];
+    if (len <= length(row)) {
+        std::memcpy(buffer_.data() + start, utf8.constData(), len);
+    } else {
+        start = buffer_.size();
+        buffer_.append(utf8.constData(), len);
+    }
+    setRow(row - 1, start, len);
+}
+
+void QifLines::setRow(size_t index, qsizetype start, qsizetype length) {
+    starts_[index] = static_cast<std::uint32_t>(start);
+    const bool blank = isBlank(buffer_.constData() + start, length);
+    lengths_[index] = static_cast<std::uint16_t>(length) | (blank ? DeletedBit : 0);
+}
+
+void QifLines::replaceByte(int row, int byteIndex, char c) {
+    if (byteIndex >= 0 && byteIndex < length(row)) buffer_[starts_[row - 1] + byteIndex] = c;
+}

@@ -1,0 +1,292 @@
+#include "import/models/review_screen.h"
+
+#include "data/bookkeeping.h"
+#include "data/review_queries.h"
+#include "core/host.h"
+#include "core/dialogs.h"
+#include "import/models/import_wizard.h"
+#include "import/transactions/review_listing.h"
+
+namespace {
+
+constexpr int MaxStatementNumber = 99999;  // statno1 holds five digits
+
+Message warning(const QString& text) { return {QStringLiteral("Warning"), text, Icon::Question}; }
+
+const QStringList AppendOnlyControls = {"lblFormHead4", "lblClosBal1", "ClosBal1"};
+// The editor, the split view, the help messages and un-reconciling have no screens yet: their
+// buttons come and go as the listing decides but cannot be pressed.
+const QStringList UnbuiltActions = {"cmdViewQIF", "cmdViewCats", "cmdClrAllHelp",
+                                    "cmdUndoSTAT", "cmdUndoHelp", "cmdapendHelp"};
+
+}  // namespace
+
+ReviewScreen::ReviewScreen(ImportWizard& wizard, bool addingMore) : wizard_(wizard) {
+    props_.AddingMore = addingMore;
+    props_.OPTS = {QStringLiteral("Do not split into statements"), QStringLiteral("Ending last day of each calendar month")};
+    declareControls();
+}
+
+ReviewScreen::~ReviewScreen() = default;
+
+void ReviewScreen::declareControls() {
+    const std::pair<const char*, const char*> controls[] = {
+        {"lblImporting", "Importing Transactions to"},
+        {"BankDesc", ""},
+        {"lblHeading", "Transactions found in your QIF file - Ready for Import"},
+        {"lblcolHeader", ""},
+        {"XNSx", ""},
+        {"OpeningBal", "0.00"},
+        {"lblFormHead2", "PLUS"},
+        {"PLUSopBal", "0.00"},
+        {"Closingbal", "0.00"},
+        {"OpenBalrecs", "0"},
+        {"lblFormHead4", "       Appending,starting with:    "},
+        {"lblClosBal1", "This Closing Balance (after all transactions)"},
+        {"ClosBal1", "0.00"},
+        {"lblBeginSno", "1st Statement No"},
+        {"statno1", "0"},
+        {"OPTSx", ""},
+        {"lblFormHead3", ""},
+        {"cmdProcess", "Import all transactions"},
+        {"cmdViewQIF", "Edit "},
+        {"cmdViewCats", "View Details"},
+        {"cmdShowErrs", "Show errors"},
+        {"cmdClearAll", "Clear All"},
+        {"cmdClrAllHelp", "Help"},
+        {"cmdUndoSTAT", "UnReconcile ALL"},
+        {"cmdUndoHelp", "Help"},
+        {"cmdapendHelp", "Help"},
+        {"lblDataSource", "Data Source"},
+        {"ESCAPE", "Close"},
+    };
+    for (const auto& [name, text] : controls) state_.declare(QString::fromLatin1(name), QString::fromLatin1(text));
+    state_.setVisible(AppendOnlyControls, props_.AddingMore);
+    for (const QString& name : UnbuiltActions) state_.setEnabled(name, false);
+}
+
+QString ReviewScreen::caption() const { return QStringLiteral("Import Transactions from a QIF file- BS419S02"); }
+
+const std::vector<XnsRow>& ReviewScreen::listing() const { return wizard_.run().XNS; }
+
+QString ReviewScreen::rowText(int index) const {
+    const std::vector<XnsRow>& rows = listing();
+    if (index < 0 || index >= static_cast<int>(rows.size())) return QString();
+    return listingRowText(rows[index], wizard_.workspace().staged, dates_);
+}
+
+void ReviewScreen::open() {
+    showChosenOption();
+    state_.setVisible(QStringList{"cmdapendHelp", "cmdUndoSTAT", "cmdUndoHelp"}, false);
+    if (wizard_.workspace().staged.empty()) {
+        const XnsRow none;
+        wizard_.run().XNS = {none};
+        widestRow_ = listingRowLength(none, wizard_.workspace().staged);
+        state_.setEnabled("cmdProcess", false);
+        state_.setText("BankDesc", QString());
+        emit listingChanged();
+    } else {
+        lookUpAccount();
+        buildListing();
+    }
+    if (!props_.AddingMore && state_.isEnabled("cmdProcess")) remindOfAccount();
+    state_.setVisible("cmdShowErrs", false);
+    showDataSource();
+}
+
+// OPTSx starts on the person's last choice; a remembered value that is no option means none.
+void ReviewScreen::showChosenOption() {
+    const int remembered = wizard_.host().pu419S02A;
+    const int value = remembered >= 1 && remembered <= props_.OPTS.size() ? remembered : 0;
+    state_.setValue("OPTSx", value);
+    state_.setText("OPTSx", value == 0 ? QString() : props_.OPTS.at(value - 1));
+}
+
+// Every staged row carries the target account.
+void ReviewScreen::lookUpAccount() {
+    const int bankno = wizard_.workspace().staged.transaction(1)->bankno;
+    wizard_.run().bankno = bankno;
+    const std::optional<Bank> account = wizard_.bookkeeping().bankByNo(bankno);
+    if (account)
+        openOnAccount(*account);
+    else
+        accountMissing();
+}
+
+void ReviewScreen::openOnAccount(const Bank& account) {
+    state_.setText("BankDesc", account.bank_desc);
+    state_.setValue("statno1", account.laststatno);
+    state_.setText("statno1", QString::number(account.laststatno));
+    props_.oBankRecNo = account.recno;
+    props_.ostatno = account.laststatno;
+    if (props_.AddingMore) openAppending(account.bankno);
+}
+
+// Appending continues in the account's last statement, from the balance it carries.
+void ReviewScreen::openAppending(int bankno) {
+    state_.setText("lblBeginSno", QStringLiteral("Statement No."));
+    Bookkeeping& books = wizard_.bookkeeping();
+    const Seek<BankStat> lowest = books.seekStatement(bankno);
+    if (lowest.exact && lowest.row->complete) state_.setVisible(QStringList{"cmdUndoSTAT", "cmdUndoHelp"}, true);
+    const Seek<BankStat> last = books.seekStatement(bankno, props_.ostatno);
+    if (!last.exact) {
+        wizard_.dialogs().message(warning(QStringLiteral("ERROR: Not found in BANKSTAT")));
+        state_.setEnabled("cmdProcess", false);
+        return;
+    }
+    state_.setText("lblBeginSno", QStringLiteral("Statement No"));
+    props_.ClosBal1 = carriedClosingBalance(*last.row);
+    showAmount("ClosBal1", props_.ClosBal1);
+    state_.setVisible("cmdapendHelp", true);
+    state_.setEnabled("statno1", false);
+}
+
+// The statement's opening balance moved by its transactions and by those held in no statement yet.
+Money ReviewScreen::carriedClosingBalance(const BankStat& statement) {
+    Database& db = wizard_.database();
+    return statement.openingbal + statementMovement(db, statement.bankno, statement.statno) +
+           statementMovement(db, statement.bankno, RunValues::zstatno);
+}
+
+void ReviewScreen::accountMissing() {
+    state_.setEnabled("cmdProcess", false);
+    const QString text = QStringLiteral("ERROR: Not found in BANKS");
+    state_.setText("BankDesc", text);
+    state_.setValue("statno1", 0);
+    state_.setText("statno1", QStringLiteral("0"));
+    props_.oBankRecNo = 0;
+    props_.ostatno = 0;
+    wizard_.dialogs().message(warning(text));
+}
+
+void ReviewScreen::remindOfAccount() {
+    wizard_.dialogs().message({QStringLiteral("Reminder"),
+                               QStringLiteral("Doublecheck in the next screen...\n\nHave you selected the correct account?"),
+                               Icon::Question});
+}
+
+void ReviewScreen::showDataSource() {
+    const Host& host = wizard_.host();
+    state_.setText("lblDataSource", QStringLiteral("Data Source") +
+                                        (host.isCoreDataFolder() ? QStringLiteral(": Default - Installation folder")
+                                                                 : QStringLiteral(": ") + host.fipath));
+}
+
+void ReviewScreen::showAmount(const QString& control, Money amount) { state_.setText(control, amount.toString()); }
+
+void ReviewScreen::buildListing() {
+    // The old rows go first, so that the old listing and the new one never live at once.
+    wizard_.run().XNS = std::vector<XnsRow>();
+    ReviewListing built = buildReviewListing(wizard_.workspace().staged);
+    wizard_.run().XNS = std::move(built.rows);
+    dates_ = listingDateStyle(wizard_.host().datefmt);
+    widestRow_ = built.widest;
+    props_.totCleared = built.totCleared;
+
+    state_.setVisible("lblFormHead3", built.ignored > 0);
+    state_.setText("lblFormHead3", built.ignored > 0 ? QStringLiteral(" %1 transactions will NOT be imported ").arg(built.ignored)
+                                                     : QString());
+    state_.setText("lblcolHeader", listingColumnHeading());
+
+    const Money carried = props_.AddingMore ? props_.ClosBal1 : Money();
+    props_.OpeningBal = built.opening + carried;
+    props_.Closingbal = built.closing + carried;
+    showAmount("OpeningBal", props_.OpeningBal);
+    showAmount("Closingbal", props_.Closingbal);
+
+    // One opening balance is what posting needs; with none the button keeps its state.
+    props_.OpenBalrecs = built.openingRecords;
+    state_.setText("OpenBalrecs", QString::number(built.openingRecords));
+    if (built.openingRecords == 1) state_.setEnabled("cmdProcess", true);
+    if (built.openingRecords > 1) state_.setEnabled("cmdProcess", false);
+
+    props_.PLUSopBal = built.plus;
+    state_.setVisible(QStringList{"lblFormHead2", "PLUSopBal"}, !built.plus.isZero());
+    showAmount("PLUSopBal", props_.PLUSopBal);
+
+    state_.setVisible(QStringList{"cmdClearAll", "cmdClrAllHelp"}, props_.totCleared == 0);
+    emit listingChanged();
+}
+
+void ReviewScreen::optionChosen(int value) {
+    if (value < 0 || value > props_.OPTS.size()) return;
+    wizard_.host().pu419S02A = value;
+    showChosenOption();
+}
+
+void ReviewScreen::firstStatementChanged(int statno) {
+    if (!state_.isEnabled("statno1") || statno < 0 || statno > MaxStatementNumber) return;
+    state_.setValue("statno1", statno);
+    state_.setText("statno1", QString::number(statno));
+}
+
+void ReviewScreen::clearAll() {
+    const bool yes = wizard_.dialogs().ask({QStringLiteral("Verification Required"),
+                                            QStringLiteral("Change the status of ALL transactions in this account to "
+                                                           "CLEARED\n\nDo you wish to continue?"),
+                                            Icon::Question});
+    if (!yes) return;
+    wizard_.workspace().staged.clearAllButOpeningBalances();
+    buildListing();
+}
+
+PostingInput ReviewScreen::postingInput() const {
+    PostingInput in;
+    in.AddingMore = props_.AddingMore;
+    in.statno1 = state_.value("statno1");
+    in.option = state_.value("OPTSx");
+    in.totCleared = props_.totCleared;
+    in.OpeningBal = props_.OpeningBal;
+    in.PLUSopBal = props_.PLUSopBal;
+    in.ClosBal1 = props_.ClosBal1;
+    in.oBankRecNo = props_.oBankRecNo;
+    in.ostatno = props_.ostatno;
+    return in;
+}
+
+void ReviewScreen::process() {
+    props_.statnumber = state_.value("statno1");
+    PostingHooks hooks;
+    hooks.progress = [this](qint64 done, qint64 total) {
+        wizard_.dialogs().progress(QStringLiteral("Importing transactions"), done, total);
+    };
+    const PostingResult result = postTransactions(wizard_, postingInput(), hooks);
+    if (result.showErrors) state_.setVisible("cmdShowErrs", true);
+    if (!result.posted) return;
+    posted_ = result;
+    end();
+}
+
+bool ReviewScreen::isTransactionRow(int row) {
+    const std::vector<XnsRow>& rows = listing();
+    if (row < 1 || row > static_cast<int>(rows.size())) {
+        wizard_.dialogs().message(warning(QStringLiteral("Select a valid record and try again")));
+        return false;
+    }
+    if (rows[row - 1].recno == RunValues::initno) {
+        wizard_.dialogs().message(warning(QStringLiteral("Select a transaction line and try again")));
+        return false;
+    }
+    return true;
+}
+
+// The disposition editor and the split view are screens of their own; here only the selection
+// is checked.
+void ReviewScreen::edit(int row) { isTransactionRow(row); }
+void ReviewScreen::viewDetails(int row) { isTransactionRow(row); }
+
+void ReviewScreen::showErrors() { wizard_.showErrors(); }
+
+// Back from the disposition editor the listing shows what it changed.
+void ReviewScreen::activated() {
+    const bool fromEditor = props_.offdoing == QLatin1String("VIEWQIF");
+    props_.offdoing.clear();
+    if (fromEditor) buildListing();
+}
+
+void ReviewScreen::close() { end(); }
+
+void ReviewScreen::end() {
+    closed_ = true;
+    emit closeRequested();
+}

@@ -1,0 +1,108 @@
+#pragma once
+
+#include <QDate>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <vector>
+
+#include "data/money.h"
+#include "import/transactions/posting.h"
+#include "import/transactions/review_listing.h"
+#include "core/screen_state.h"
+
+class ImportWizard;
+struct Bank;
+struct BankStat;
+
+// The screen properties of the review screen.
+struct ReviewProperties {
+    bool AddingMore = false;
+    int statnumber = 0;
+    int totCleared = 0;
+    QString moName{};
+    QStringList OPTS{};
+    qint64 oBankRecNo = 0;
+    int ostatno = 0;
+    bool formlogged = false;
+    QString offdoing{};
+    // The balances and counts the listing derives from NewTrans.
+    Money OpeningBal{};
+    Money PLUSopBal{};
+    Money Closingbal{};
+    Money ClosBal1{};
+    int OpenBalrecs = 0;
+};
+
+// The transaction review and statement split screen BS419S02: its properties, its listing,
+// what it shows and its handlers. The Qt screen mirrors state() and listing(); the command
+// line drives the same handlers.
+class ReviewScreen : public QObject {
+    Q_OBJECT
+public:
+    ReviewScreen(ImportWizard& wizard, bool addingMore);
+    ~ReviewScreen() override;
+
+    // The opening steps: properties, account lookup, the listing, the reminder.
+    void open();
+
+    QString caption() const;
+    ScreenState& state() { return state_; }
+    const ScreenState& state() const { return state_; }
+    ReviewProperties& props() { return props_; }
+    const ReviewProperties& props() const { return props_; }
+    ImportWizard& wizard() { return wizard_; }
+    const std::vector<XnsRow>& listing() const;
+    // The text of listing()[index], written when it is asked for; empty beyond the listing.
+    QString rowText(int index) const;
+    // The length of the longest row text, known without writing the rows.
+    int widestRowLength() const { return widestRow_; }
+    bool isClosed() const { return closed_; }
+
+    // Rebuilds the listing, the balances, the counts and the buttons they decide.
+    void buildListing();
+
+    // Event handlers. Rows of XNSx count from 1; 0 means no row selected.
+    void optionChosen(int value);              // OPTSx changed: 0 none, 1 or 2; kept in pu419S02A
+    void firstStatementChanged(int statno);    // statno1, five digits at most
+    void clearAll();                           // cmdClearAll
+    void process();                            // cmdProcess, "Import all transactions"
+    void edit(int row);                        // cmdViewQIF, "Edit ", and a double-click
+    void viewDetails(int row);                 // cmdViewCats, "View Details"
+    void showErrors();                         // cmdShowErrs
+    void activated();                          // the screen gets the focus back
+    void close();                              // ESCAPE, "Close"
+
+    // What the last posting wrote (zero until a posting succeeded).
+    const PostingResult& lastPosting() const { return posted_; }
+
+signals:
+    // The screen ended (Close, or a successful posting): the window must close.
+    void closeRequested();
+    // The listing was rebuilt: XNSx must be refilled.
+    void listingChanged();
+
+private:
+    void declareControls();
+    void showChosenOption();
+    void lookUpAccount();
+    void openOnAccount(const Bank& account);
+    void openAppending(int bankno);
+    void accountMissing();
+    void remindOfAccount();
+    void showDataSource();
+    Money carriedClosingBalance(const BankStat& statement);
+    void showAmount(const QString& control, Money amount);
+    // The row of XNSx (from 1) when it shows a staged transaction; warns otherwise.
+    bool isTransactionRow(int row);
+    PostingInput postingInput() const;
+    void end();
+
+    ImportWizard& wizard_;
+    ScreenState state_;
+    ReviewProperties props_;
+    PostingResult posted_;
+    bool closed_ = false;
+    ListingDateStyle dates_;  // the date style the listing was built with
+    int widestRow_ = 0;
+};

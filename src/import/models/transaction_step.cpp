@@ -1,0 +1,210 @@
+// Step 5 of the main screen: "Transactions" checks the file, the earlier steps, the date layout
+// and the target account, stages every transaction section of the file and hands the staged
+// transactions to the review screen.
+
+#include <algorithm>
+#include <optional>
+
+#include "data/account_contents.h"
+#include "data/rows.h"
+#include "core/host.h"
+#include "import/reference/account_list.h"
+#include "import/intake/dates.h"
+#include "core/dialogs.h"
+#include "import/models/import_wizard.h"
+#include "import/transactions/pretrans.h"
+#include "import/models/review_screen.h"
+#include "import/models/steps.h"
+#include "import/transactions/transaction_parser.h"
+
+namespace {
+
+
+void warn(ImportWizard& w, const QString& text) {
+    w.dialogs().message({QStringLiteral("Warning"), text, Icon::Question});
+}
+
+bool holdsOneAccount(ImportWizard& w) {
+    const int sections = w.props().census.transactionSections();
+    if (sections > 1) {
+        warn(w, QStringLiteral("Cannot process transactions\n\n"
+                               "The transactions in this QIF file belong to more than one account\n\n"
+                               "All transactions muct belong to one single account type for this program to work\n"
+                               "Do another QIF extraction, or edit this QIF file and try again"));
+        return false;
+    }
+    if (sections == 0) {
+        warn(w, QStringLiteral("There are no recognised transaction types in this QIF file\n"
+                               "Do another QIF extraction and try again"));
+        return false;
+    }
+    return true;
+}
+
+bool earlierStepsImported(ImportWizard& w) {
+    const ScreenState& s = w.state();
+    if (s.isVisible("cmdImportCLS") || s.isVisible("cmdImportBK") || s.isVisible("cmdImportCA")) {
+        warn(w, QStringLiteral("Click Import button(s) in step 2, 3 and 4 before beginning Transactions"));
+        return false;
+    }
+    return true;
+}
+
+std::optional<DateMode> chosenDateMode(ImportWizard& w) {
+    const ScreenState& s = w.state();
+    const bool uk = s.value("chkddmmyy") != 0;
+    const bool us = s.value("chkmmddyy") != 0;
+    const bool sa = s.value("chkyymmdd") != 0;
+    const int ticked = int(uk) + int(us) + int(sa);
+    if (ticked > 1) {
+        warn(w, QStringLiteral("ERROR: Two or more date format checkboxes are checked\n\n"
+                               "Select ONE date format and try again"));
+        return std::nullopt;
+    }
+    if (ticked == 0) {
+        warn(w, QStringLiteral("ERROR: Date format has not been checked\n\n"
+                               "Select ONE date format and try again\n\n"
+                               "Tip:\n"
+                               "Click the Browse QIF button and view the dates in the transactions to be imported"));
+        return std::nullopt;
+    }
+    return modeForTicked(uk, us, sa);
+}
+
+
+// The banks row of the account chosen in BKSx.
+std::optional<Bank> chosenAccount(ImportWizard& w) {
+    const int row = w.selectedBksRow();
+    const std::vector<BksRow>& bks = w.run().bks;
+    if (row < 1 || row > static_cast<int>(bks.size()) || isPlaceholder(bks[row - 1])) {
+        warn(w, QStringLiteral("Select a Bank Account for the transactions in the QIF file"));
+        return std::nullopt;
+    }
+    // A row whose banks record has gone since the list was filled is as good as not imported.
+    std::optional<Bank> account;
+    if (isExistingAccount(bks[row - 1])) account = bankByRecno(w.database(), bks[row - 1].banksRecno);
+    if (!account)
+        warn(w, QStringLiteral("This account has not been imported to Tallivar yet\n\n"
+                               "Click the Account Import button, then try again"));
+    return account;
+}
+
+// Append mode was confirmed for the account whose pre-check offered the bypass. Repeat and
+// GoNext move the list without leaving append mode, so any other account is checked as usual.
+bool appendingTo(ImportWizard& w, const Bank& account) {
+    return w.props().AddMoreData && w.run().bankno == account.bankno;
+}
+
+bool targetIsReady(ImportWizard& w, const Bank& account) {
+    if (!appendingTo(w, account)) return pretrans(w, account);
+    w.run().bankno = account.bankno;
+    w.run().statno = account.laststatno;
+    return true;
+}
+
+enum class HeaderAction { PassOver, Parse, Investment, AccountBlock };
+
+HeaderAction actionFor(const QString& header) {
+    static const char* const parsed[] = {"!TYPE:BANK",    "!TYPE:CASH", "!TYPE:CCARD", "!TYPE:OTH A",
+                                         "!TYPE:OTH L",   "!TYPE:INVOICE", "!TYPE:BILL", "!TYPE:TAX"};
+    for (const char* prefix : parsed)
+        if (header.startsWith(QLatin1String(prefix))) return HeaderAction::Parse;
+    if (header.startsWith(QLatin1String("!TYPE:INVST"))) return HeaderAction::Investment;
+    if (header.startsWith(QLatin1String("!ACCOUNT"))) return HeaderAction::AccountBlock;
+    return HeaderAction::PassOver;
+}
+
+// The last row of the account block after `header`: its "^". A block cut off before its "^"
+// ends before the next header, so that the header is still read.
+int endOfAccountBlock(const QifLines& lines, int header) {
+    int last = header;
+    for (int row = lines.nextLive(header + 1); row <= lines.rowCount(); row = lines.nextLive(row + 1)) {
+        if (lines.firstByte(row) == '!') break;
+        last = row;
+        if (lines.firstByte(row) == '^') break;
+    }
+    return last;
+}
+
+// Acts on the header at `row`; returns the last row it read.
+int readHeader(ImportWizard& w, int row, const TransactionTarget& target) {
+    const QifLines& lines = *w.qifdata();
+    switch (actionFor(lines.text(row).trimmed().toUpper())) {
+    case HeaderAction::Parse:
+        return std::max(row, noninvestaccs(w, row, target));
+    case HeaderAction::Investment:
+        warn(w, QStringLiteral("Not programmed to deal with INVST type QIF files\n\nPlease contact ") +
+                    w.host().supportSite);
+        return row;
+    case HeaderAction::AccountBlock:
+        return endOfAccountBlock(lines, row);
+    case HeaderAction::PassOver:
+        return row;
+    }
+    return row;
+}
+
+// Stages every transaction section of the file. False when a fatal error stopped the parse.
+bool readTransactionSections(ImportWizard& w, const TransactionTarget& target) {
+    w.props().fatalErr = false;
+    const QifLines& lines = *w.qifdata();
+    const int total = lines.rowCount();
+    int nextReport = ParseProgressEveryRows;
+    bool stopped = false;
+    for (int row = lines.firstLive(); row <= total; row = lines.nextLive(row + 1)) {
+        if (row >= nextReport && row < total) {
+            w.dialogs().progress(ReadingTransactions, row, total);
+            nextReport = row + ParseProgressEveryRows;
+        }
+        if (lines.firstByte(row) != '!') continue;
+        row = readHeader(w, row, target);
+        if (w.props().fatalErr) {
+            stopped = true;
+            break;
+        }
+    }
+    w.dialogs().progress(ReadingTransactions, total, total);
+    return !stopped;
+}
+
+bool anythingStaged(ImportWizard& w) {
+    if (!w.workspace().wkerrlog.isEmpty()) {
+        warn(w, QStringLiteral("Errors were detected.\nClick Show Errors button for details\n\n"
+                               "No Transactions can be imported"));
+        w.state().setVisible("cmdShowErrs", true);
+        return false;
+    }
+    if (w.workspace().staged.empty()) {
+        warn(w, QStringLiteral("No Transactions were found in the selected file\nNo Transactions can be imported"));
+        return false;
+    }
+    return true;
+}
+
+// Opens the review screen over the main screen; activated() acts on its outcome when the main
+// screen gets the focus back.
+void handOver(ImportWizard& w) {
+    w.run().alldone = false;
+    w.props().offDoing = QStringLiteral("BS419S02");
+    if (w.host().windowshade.value_or(false)) w.state().setVisible("lbImage", true);
+    ReviewScreen screen(w, w.props().AddMoreData);
+    screen.open();
+    w.dialogs().review(screen);
+}
+
+}  // namespace
+
+void runTransactionsStep(ImportWizard& w) {
+    if (!holdsOneAccount(w) || !earlierStepsImported(w)) return;
+    const std::optional<DateMode> dateMode = chosenDateMode(w);
+    if (!dateMode || !w.linesHoldAQifFile()) return;
+    const std::optional<Bank> account = chosenAccount(w);
+    if (!account || !targetIsReady(w, *account)) return;
+
+    w.workspace().staged.clear();
+    if (!readTransactionSections(w, TransactionTarget{w.run().bankno, w.run().statno, *dateMode})) {
+        w.state().setVisible("cmdShowErrs", true);
+        return;
+    }
+    if (anythingStaged(w)) handOver(w);
+}

@@ -1,0 +1,66 @@
+#include "import/reference/builtin_categories.h"
+
+#include "core/dialogs.h"
+#include "import/models/import_wizard.h"
+
+namespace {
+
+struct SpecialCategory {
+    const char* code;
+    const char* description;
+};
+
+// TRANSFER is kept for the rest of the suite; the import gives elements only the other two.
+constexpr SpecialCategory SpecialCategories[] = {
+    {"TRANSFER", "Transfers between accounts"},
+    {"BROKEN XFR", "BROKEN XFR"},
+    {"UNCODED", "Uncoded transactions"},
+};
+
+int stageMissingSpecials(ImportWizard& w) {
+    StagingWorkspace& ws = w.workspace();
+    int staged = 0;
+    for (const SpecialCategory& special : SpecialCategories) {
+        const QString code = QString::fromLatin1(special.code);
+        const QString key = CategoryKey::fromPath({code});
+        if (ws.findCategory(key)) continue;
+        QifCat cat;
+        cat.existing = false;
+        cat.catno = ++w.props().counters.lastcatno;
+        cat.ucatcds = key;
+        cat.catcd = code;
+        cat.catde = QString::fromLatin1(special.description);
+        ws.addCategory(cat);
+        ++staged;
+    }
+    return staged;
+}
+
+// The last staged row of each code wins, as the transaction step expects.
+void rememberSpecialNumbers(ImportWizard& w) {
+    WizardProperties& p = w.props();
+    for (const QifCat& cat : w.workspace().qifcats) {
+        const QString code = cat.catcd.trimmed().toUpper();
+        if (code == QLatin1String("BROKEN XFR")) {
+            p.xfercatno = cat.catno;
+            p.xfercatcd = cat.catcd;
+        } else if (code == QLatin1String("UNCODED")) {
+            p.UNCODcatno = cat.catno;
+            p.UNCODcatcd = cat.catcd;
+        }
+    }
+}
+
+}  // namespace
+
+void writetransfer(ImportWizard& w) {
+    const int staged = stageMissingSpecials(w);
+    rememberSpecialNumbers(w);
+    if (staged == 0 || w.state().isVisible("cmdImportCA")) return;
+    w.dialogs().message({QStringLiteral("Information"),
+                         QStringLiteral("%1 special categories are required and will be created\n\n"
+                                        "Click the Import button to add the Required Categories to Tallivar")
+                             .arg(staged),
+                         Icon::Information});
+    w.state().setVisible("cmdImportCA", true);
+}

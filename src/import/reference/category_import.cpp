@@ -1,0 +1,77 @@
+#include <QSet>
+#include <utility>
+#include <vector>
+
+#include "data/bookkeeping.h"
+#include "data/database.h"
+#include "core/dialogs.h"
+#include "import/models/import_wizard.h"
+#include "import/models/steps.h"
+
+namespace {
+
+using StructurePair = std::pair<int, int>;  // (dadno, catno), the DNOxCNO key
+
+QSet<StructurePair> structurePairs(Bookkeeping& db) {
+    QSet<StructurePair> pairs;
+    for (const CatStru& s : db.liveRows<CatStru>()) pairs.insert({s.dadno, s.catno});
+    return pairs;
+}
+
+CatCode catCodeOf(const QifCat& cat) {
+    CatCode row;
+    row.catno = cat.catno;
+    row.catcd = cat.catcd;
+    row.catde = cat.catde;
+    row.taxrelated = cat.taxrelated;
+    row.inorex = cat.inorex;
+    row.budgetam = cat.budgetam;
+    row.taxinfo = cat.taxinfo;
+    row.moneyrec = cat.moneyrec;
+    row.active = true;
+    return row;
+}
+
+// Writes every new staged category and every missing structure row in one transaction and
+// returns the staged rows written. Nothing is written when any write fails.
+std::vector<int> writeStagedCategories(ImportWizard& w) {
+    Bookkeeping& db = w.bookkeeping();
+    QSet<StructurePair> pairs = structurePairs(db);
+    std::vector<int> written;
+    Transaction tx(w.database());
+    const auto& cats = w.workspace().qifcats;
+    for (int r = 1; r <= static_cast<int>(cats.size()); ++r) {
+        const QifCat& cat = cats[r - 1];
+        if (!cat.existing) {
+            db.add(catCodeOf(cat));
+            written.push_back(r);
+        }
+        // A database category staged without a structure row gets one here, as top level.
+        const StructurePair pair{cat.dadno, cat.catno};
+        if (!pairs.contains(pair)) {
+            db.add(CatStru{0, cat.dadno, cat.catno});
+            pairs.insert(pair);
+        }
+    }
+    tx.commit();
+    return written;
+}
+
+}  // namespace
+
+void importCategories(ImportWizard& w) {
+    const std::vector<int> written = writeStagedCategories(w);
+    // Only once the rows are in the database do they count as existing.
+    for (int r : written) w.workspace().categoryRow(r).existing = true;
+    if (!written.empty()) {
+        w.props().catImported = true;
+        w.dialogs().message({QStringLiteral("Information"),
+                             QStringLiteral("%1 New Categories have been added to your Tallivar database")
+                                 .arg(written.size()),
+                             Icon::Question});
+    } else {
+        w.dialogs().message({QStringLiteral("Information"),
+                             QStringLiteral("NO New Categories were added to your Tallivar database"), Icon::Question});
+    }
+    w.state().setVisible("cmdImportCA", false);
+}

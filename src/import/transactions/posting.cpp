@@ -1,0 +1,379 @@
+#include "import/transactions/posting.h"
+
+#include <algorithm>
+#include <optional>
+#include <vector>
+
+#include "data/bookkeeping.h"
+#include "data/database.h"
+#include "data/posting_queries.h"
+#include "data/tallivar_error.h"
+#include "core/dialogs.h"
+#include "import/models/import_wizard.h"
+#include "library/month_end.h"
+
+namespace {
+
+constexpr int SplitByMonth = 2;
+constexpr qint64 ProgressEvery = 5000;
+
+const QString Warning = QStringLiteral("Warning");
+
+// A number as the error log and the messages write it: right-aligned in ten characters.
+QString str10(qint64 n) { return QString::number(n).rightJustified(10, QLatin1Char(' ')); }
+
+// The stored form of a short text: no trailing padding.
+QString stored(const QString& text) {
+    qsizetype end = text.size();
+    while (end > 0 && text.at(end - 1) == QLatin1Char(' ')) --end;
+    return text.left(end);
+}
+
+Money signedAmount(const NewTran& t) { return t.xType == QLatin1String("C") ? t.AMOUNT : -t.AMOUNT; }
+bool isCleared(const NewTranSummary& t) { return t.cleared == QLatin1String("X"); }
+bool isPostable(const NewTranSummary& t) { return t.delflag != QLatin1String("D") && !t.opngbalrec; }
+
+void warn(ImportWizard& w, const QString& text) { w.dialogs().message({Warning, text, Icon::Question}); }
+
+const QString FixByIgnoring = QStringLiteral(
+    "To fix this problem, select the opening balance record(s)in\n"
+    "the transactions to be imported\n"
+    "Then click the Edit button\n"
+    "Screen BS419S04 will appear\n"
+    "Choose the option to IGNORE (omit) the transaction");
+
+// Appending starts from the balance the account carries; nothing may be added to it.
+bool appendRefused(ImportWizard& w, const PostingInput& in, int statnumber) {
+    if (!in.AddingMore) return false;
+    if (!in.PLUSopBal.isZero()) {
+        warn(w, QStringLiteral("Cannot process.\n\n"
+                               "You have selected an Opening Balance record in the transactions to be imported\n"
+                               "and used the Edit button to reach screen BS419S04\n"
+                               "In screen BS419S04, you have chosen the Option:\n"
+                               "Add to first opening balance\n"
+                               "This is not permissable when appending transactions to a database\n\n") +
+                    FixByIgnoring);
+        return true;
+    }
+    if (in.ClosBal1 != in.OpeningBal) {
+        warn(w, QStringLiteral("Cannot process.\n"
+                               "The Opening Balance is incorrect\n\n"
+                               "The program sets the Opening balance equal to the Closing balance of statement number ") +
+                    str10(statnumber) +
+                    QStringLiteral("\nThe Opening Balance record(s) in transactions to be imported should be omitted\n\n") +
+                    FixByIgnoring);
+        return true;
+    }
+    return false;
+}
+
+// The notice of the confirmation, or nothing when the statement option cannot be used.
+std::optional<QString> statementNotice(ImportWizard& w, const PostingInput& in) {
+    if (in.option == 0) {
+        warn(w, QStringLiteral("Use the pop-up to select an option to deal with Statement Numbers"));
+        return std::nullopt;
+    }
+    if (in.option == 1) return QStringLiteral("Transactions will NOT be split into monthly statements");
+    if (in.totCleared == 0) {
+        w.dialogs().message({QStringLiteral("Information"),
+                             QStringLiteral("Cannot Split Transactions into monthly statements\n"
+                                            "There are no cleared Transactions in this account\n\n"
+                                            "Click the Clear All button\n"
+                                            "More info: Click the Help button beside the Clear All button"),
+                             Icon::Question});
+        return std::nullopt;
+    }
+    return QStringLiteral("Transactions will be split into monthly statements");
+}
+
+bool confirmed(ImportWizard& w, const QString& notice) {
+    return w.dialogs().ask({QStringLiteral("Verification Required"),
+                            QStringLiteral("Import Transactions as shown\n\n") + notice +
+                                QStringLiteral("\n\nDo you wish to continue?"),
+                            Icon::Question});
+}
+
+void reportLookupFailure(ImportWizard& w, const QString& what, const QString& code, const QString& logText) {
+    warn(w, QStringLiteral("ERROR: Cannot update %1 with new Statment Number\n\nClick Show Errors button for details").arg(what));
+    w.workspace().wkerrlog.add(code, logText);
+}
+
+struct Target {
+    Bank account;
+    BankStat openingStatement;
+};
+
+// The account and its statement ostatno, looked up before anything is written.
+std::optional<Target> lookUpTarget(ImportWizard& w, const PostingInput& in, int bankno) {
+    const std::optional<Bank> account = w.bookkeeping().bankByNo(bankno);
+    if (!account) {
+        reportLookupFailure(w, QStringLiteral("BANKS"), QStringLiteral("Process01"),
+                            QStringLiteral("Cannot update BANKS with new Statment Number:- ") + str10(bankno));
+        return std::nullopt;
+    }
+    const Seek<BankStat> statement = w.bookkeeping().seekStatement(bankno, in.ostatno);
+    if (!statement.exact) {
+        reportLookupFailure(w, QStringLiteral("BANKSTAT"), QStringLiteral("Process02"),
+                            QStringLiteral("Cannot update BANKSTAT with new Statment Number:- ") + str10(bankno) +
+                                str10(in.ostatno));
+        return std::nullopt;
+    }
+    return Target{*account, *statement.row};
+}
+
+// What a posting writes, worked out from the summaries before the first write: the transactions
+// posted in the order they are posted, and the elements and tags that follow them. The lists
+// are sized once, so that a long staging costs eight bytes a transaction here.
+struct PostingPlan {
+    int firstMonth = 0;                 // the earliest month of the staged rows
+    std::vector<int> posted;            // recno of the transactions posted: the cleared ones in
+    size_t clearedCount = 0;            // date order, then the others in date order
+    std::vector<int> imported;          // transno of every transaction posted, ascending
+    qint64 elements = 0;
+    qint64 tags = 0;
+
+    bool posts(int transno) const { return std::binary_search(imported.begin(), imported.end(), transno); }
+    template <class Element>
+    bool posts(const Element& e) const { return posts(e.transno) && !e.opngbalrec; }
+    qint64 transactions() const { return static_cast<qint64>(posted.size()); }
+    qint64 rows() const { return transactions() + elements + tags; }
+};
+
+PostingPlan planPosting(const StagedTransactions& staged) {
+    PostingPlan plan;
+    plan.posted.reserve(static_cast<size_t>(staged.transactionCount()));
+    plan.imported.reserve(static_cast<size_t>(staged.transactionCount()));
+    std::vector<int> others;  // few: the last weeks of a file are not yet cleared
+    std::optional<int> firstMonth;  // of the first row in date order
+    staged.forEachSummaryByDate([&](const NewTranSummary& t) {
+        if (!firstMonth) firstMonth = yearMonthOf(t.cheqdt);
+        if (!isPostable(t)) return;
+        (isCleared(t) ? plan.posted : others).push_back(static_cast<int>(t.recno));
+        plan.imported.push_back(t.transno);
+    });
+    plan.firstMonth = firstMonth.value_or(0);
+    plan.clearedCount = plan.posted.size();
+    plan.posted.insert(plan.posted.end(), others.begin(), others.end());
+    std::sort(plan.imported.begin(), plan.imported.end());
+    plan.imported.erase(std::unique(plan.imported.begin(), plan.imported.end()), plan.imported.end());
+    staged.forEachElementSummary([&](const NewEltSummary& e) { plan.elements += plan.posts(e) ? 1 : 0; });
+    staged.forEachTag([&](const NewTag& t) { plan.tags += plan.posts(t.transno) ? 1 : 0; });
+    return plan;
+}
+
+Trans transRow(const NewTran& t, int statno) {
+    Trans row;
+    row.transno = t.transno;
+    row.bankno = t.bankno;
+    row.statno = statno;
+    row.cheqno = stored(t.cheqno);
+    row.cheqdt = t.cheqdt;
+    row.effdt = t.effdt;
+    row.paidto = stored(t.paidto);
+    row.amount = t.AMOUNT;
+    row.xtype = stored(t.xType);
+    row.spenton = stored(t.spenton);
+    row.expnotes = t.expnotes;
+    row.xferfrom = t.xferfrom;
+    row.cleared = stored(t.cleared);
+    row.transferec = t.transferec;
+    row.mthno = t.cheqdt.isValid() ? t.cheqdt.month() : 0;
+    return row;
+}
+
+ExpElt elementRow(const NewElt& e) {
+    ExpElt row;
+    row.transno = e.transno;
+    row.eltno = e.eltno;
+    row.bankno = e.bankno;
+    row.cheqno = stored(e.cheqno);
+    row.catno = e.catno;
+    row.catcd = stored(e.catcd);
+    row.classcd = stored(e.classcd);
+    row.tagnum = e.tagnum;
+    row.paidto = stored(e.paidto);
+    row.spenton = stored(e.spenton);
+    row.expnotes = e.expnotes;
+    row.transferec = e.transferec;
+    row.opngbalrec = e.opngbalrec;
+    row.xferfrom = e.xferfrom;
+    row.xamount = e.AMOUNT;
+    row.xfrbankno = e.xferfrom;
+    return row;
+}
+
+// The writing of one posting, inside the caller's database transaction.
+class Poster {
+public:
+    Poster(ImportWizard& w, const PostingInput& in, const PostingHooks& hooks, const PostingPlan& plan,
+           const Target& target, int statnumber, Money openingBalance)
+        : w_(w), in_(in), hooks_(hooks), plan_(plan), target_(target), q_(w.database()),
+          bankno_(target.account.bankno),
+          bankRecno_(in.oBankRecNo != 0 ? in.oBankRecNo : target.account.recno),
+          statnumber_(statnumber), balance_(openingBalance), currentMonth_(plan.firstMonth) {}
+
+    void setUpOpeningStatement(Money openingBalance) {
+        q_.setAccountOpening(target_.account.recno, statnumber_, openingBalance);
+        wrote();
+        q_.renumberStatement(target_.openingStatement.recno, statnumber_, openingBalance);
+        wrote();
+    }
+
+    // The cleared transactions in date order, cut into statements, then the others.
+    void postTransactions() {
+        progress();
+        for (size_t i = 0; i < plan_.posted.size(); ++i) {
+            const NewTran t = staged(plan_.posted[i]);
+            if (in_.option == SplitByMonth && i < plan_.clearedCount) startMonthOf(t);
+            post(t);
+        }
+    }
+
+    void postElementsAndTags() {
+        const StagedTransactions& staged = w_.workspace().staged;
+        staged.forEachElement([this](const NewElt& e) {
+            if (!plan_.posts(e)) return;
+            q_.addElement(elementRow(e));
+            wroteStagedRow();
+        });
+        staged.forEachTag([this](const NewTag& t) {
+            if (!plan_.posts(t.transno)) return;
+            q_.addTag(Tag{0, t.transno, t.eltno, t.tagnum});
+            wroteStagedRow();
+        });
+        if (stagedDone_ % ProgressEvery != 0) progress();
+    }
+
+    int statnumber() const { return statnumber_; }
+    bool cutAny() const { return cutAny_; }
+
+private:
+    // The plan holds only rows that are staged, and nothing changes them while posting runs.
+    NewTran staged(qint64 recno) const {
+        std::optional<NewTran> t = w_.workspace().staged.transaction(recno);
+        if (!t)
+            throw TallivarError(ErrorNumber::TableCorrupted,
+                                QStringLiteral("The staged transaction %1 is missing").arg(recno), {},
+                                QStringLiteral("postTransactions"));
+        return *std::move(t);
+    }
+
+    // A cleared transaction of a later month closes the statement in use, unless it is still empty.
+    void startMonthOf(const NewTran& t) {
+        const int month = yearMonthOf(t.cheqdt);
+        if (month <= currentMonth_) return;
+        if (inStatement_ > 0) cutStatement(currentMonth_, month);
+        currentMonth_ = month;
+        inStatement_ = 0;
+    }
+
+    void post(const NewTran& t) {
+        balance_ += signedAmount(t);
+        q_.addTrans(transRow(t, statnumber_));
+        ++inStatement_;
+        wroteStagedRow();
+    }
+
+    void cutStatement(int closingMonth, int nextMonth) {
+        const Seek<BankStat> closing = w_.bookkeeping().seekStatement(bankno_, statnumber_);
+        if (closing.exact) {
+            const MonthEnd end = monthEndOf(closingMonth);
+            q_.completeStatement(closing.row->recno, end.date, statementRef(end));
+            wrote();
+        } else {
+            reportMissingStatement();
+        }
+        ++statnumber_;
+        cutAny_ = true;
+        const MonthEnd next = monthEndOf(nextMonth);
+        q_.addStatement(BankStat{0, bankno_, statnumber_, balance_, false, next.date, statementRef(next)});
+        wrote();
+        q_.setLastStatement(bankRecno_, statnumber_);
+        wrote();
+    }
+
+    // The statement is left as it is and posting goes on with the next number.
+    void reportMissingStatement() {
+        warn(w_, QStringLiteral("ERROR: Cannot update BANKSTAT with new Statment Details\n\n"
+                                "Click Show Errors button for details"));
+        w_.workspace().wkerrlog.add(QStringLiteral("MkStat-3"),
+                                    QStringLiteral("Cannot update BANKSTAT with new Statement Details:- ") +
+                                        str10(bankno_) + str10(statnumber_));
+    }
+
+    void wrote() {
+        ++written_;
+        if (hooks_.afterEachWrite) hooks_.afterEachWrite(written_);
+    }
+
+    void wroteStagedRow() {
+        wrote();
+        if (++stagedDone_ % ProgressEvery == 0) progress();
+    }
+
+    void progress() {
+        if (hooks_.progress) hooks_.progress(stagedDone_, plan_.rows());
+    }
+
+    ImportWizard& w_;
+    const PostingInput& in_;
+    const PostingHooks& hooks_;
+    const PostingPlan& plan_;
+    const Target& target_;
+    PostingQueries q_;
+    int bankno_;
+    qint64 bankRecno_;
+    int statnumber_;
+    Money balance_;
+    int currentMonth_;
+    int inStatement_ = 0;
+    bool cutAny_ = false;
+    int written_ = 0;
+    qint64 stagedDone_ = 0;
+};
+
+}  // namespace
+
+PostingResult postTransactions(ImportWizard& w, const PostingInput& in, const PostingHooks& hooks) {
+    PostingResult result;
+    const int statnumber = in.statno1;
+    if (appendRefused(w, in, statnumber)) return result;
+    const std::optional<QString> notice = statementNotice(w, in);
+    if (!notice || !confirmed(w, *notice)) return result;
+
+    const Money openingBalance = in.OpeningBal + in.PLUSopBal;
+    const StagedTransactions& staged = w.workspace().staged;
+    const int bankno = staged.empty() ? w.run().bankno : staged.transaction(1)->bankno;
+    const std::optional<Target> target = lookUpTarget(w, in, bankno);
+    if (!target) {
+        result.showErrors = true;
+        return result;
+    }
+
+    const PostingPlan plan = planPosting(staged);
+    Transaction tx(w.database());
+    int lastStatement = 0;
+    bool cutAny = false;
+    {
+        Poster poster(w, in, hooks, plan, *target, statnumber, openingBalance);
+        if (!in.AddingMore) poster.setUpOpeningStatement(openingBalance);
+        poster.postTransactions();
+        poster.postElementsAndTags();
+        lastStatement = poster.statnumber();
+        cutAny = poster.cutAny();
+    }  // the prepared statements end before the transaction does
+    tx.commit();
+
+    if (cutAny) w.run().statno = lastStatement;
+    result.posted = true;
+    result.transactionsPosted = static_cast<int>(plan.transactions());
+    result.elementsPosted = static_cast<int>(plan.elements);
+    result.tagsPosted = static_cast<int>(plan.tags);
+    if (result.transactionsPosted > 0)
+        w.dialogs().message({QStringLiteral("Information Only"),
+                             QString::number(result.transactionsPosted) +
+                                 QStringLiteral(" Transactions have been imported sucessfully"),
+                             Icon::Question});
+    w.run().alldone = true;
+    return result;
+}

@@ -1,0 +1,88 @@
+#include "screens/kit/browse_window.h"
+
+#include <QHeaderView>
+#include <QStyle>
+#include <QTableView>
+#include <QVBoxLayout>
+#include <utility>
+
+BrowseTableModel::BrowseTableModel(BrowseTable table, QObject* parent)
+    : QAbstractTableModel(parent), table_(std::move(table)) {}
+
+int BrowseTableModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : table_.rowCount; }
+
+int BrowseTableModel::columnCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : static_cast<int>(table_.columns.size());
+}
+
+QVariant BrowseTableModel::data(const QModelIndex& index, int role) const {
+    if (role != Qt::DisplayRole || !index.isValid() || !table_.cell) return {};
+    return table_.cell(index.row(), index.column());
+}
+
+QVariant BrowseTableModel::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (role != Qt::DisplayRole || orientation != Qt::Horizontal) return {};
+    return table_.columns.value(section);
+}
+
+Qt::ItemFlags BrowseTableModel::flags(const QModelIndex& index) const {
+    return index.isValid() ? Qt::ItemIsEnabled | Qt::ItemIsSelectable : Qt::NoItemFlags;
+}
+
+BrowseWindow::BrowseWindow(const BrowseTable& table, QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
+                          Qt::WindowMaximizeButtonHint),
+      view_(new QTableView(this)),
+      columnChars_(table.columnChars) {
+    setWindowTitle(table.title);
+    setModal(true);
+    view_->setObjectName(QStringLiteral("browse"));
+    view_->setModel(new BrowseTableModel(table, view_));
+    view_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    view_->setSelectionBehavior(QAbstractItemView::SelectRows);
+    view_->setSelectionMode(QAbstractItemView::SingleSelection);
+    view_->setWordWrap(false);
+    // Fixed row heights keep scrolling and the scroll bar independent of the number of rows.
+    view_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    view_->verticalHeader()->setDefaultSectionSize(view_->fontMetrics().height() + 6);
+    view_->verticalHeader()->hide();  // the tables carry their own line numbers where they matter
+    view_->horizontalHeader()->setStretchLastSection(true);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(view_);
+    resize(800, 500);
+    if (table.currentRow >= 0 && table.currentRow < table.rowCount)
+        view_->setCurrentIndex(view_->model()->index(table.currentRow, 0));
+}
+
+// Column widths and scrolling need the view's final size, which it has only once shown.
+void BrowseWindow::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    if (shown_) return;
+    shown_ = true;
+    sizeColumns();
+    scrollToCurrentRow();
+}
+
+int BrowseWindow::widthForChars(int chars) const {
+    // The cell's text margin on either side, as the item delegate draws it.
+    const int margin = view_->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view_) + 1;
+    return view_->fontMetrics().averageCharWidth() * chars + 2 * margin;
+}
+
+void BrowseWindow::sizeColumns() {
+    // Sized on the rows in view only (the header's resize precision), never on all of them.
+    view_->resizeColumnsToContents();
+    if (columnChars_ <= 0) return;
+    const int widest = widthForChars(columnChars_);
+    for (int c = 0; c < view_->model()->columnCount(); ++c)
+        if (view_->columnWidth(c) > widest) view_->setColumnWidth(c, widest);
+}
+
+void BrowseWindow::scrollToCurrentRow() {
+    const QModelIndex current = view_->currentIndex();
+    if (current.isValid())
+        view_->scrollTo(current, QAbstractItemView::PositionAtCenter);
+    else
+        view_->scrollToBottom();
+}

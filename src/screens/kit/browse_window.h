@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QAbstractTableModel>
+#include <QDialog>
+
+#include "core/dialogs.h"
+
+class QTableView;
+
+// Serves a BrowseTable to a view: cells are asked for only when they are drawn, so a table
+// of millions of rows opens as quickly as a short one.
+class BrowseTableModel : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    explicit BrowseTableModel(BrowseTable table, QObject* parent = nullptr);
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+
+private:
+    BrowseTable table_;
+};
+
+// The read-only browse window: opens on the table's current row (selected and scrolled to),
+// or scrolled to the end when that row is past the last one.
+class BrowseWindow : public QDialog {
+    Q_OBJECT
+public:
+    explicit BrowseWindow(const BrowseTable& table, QWidget* parent = nullptr);
+
+    QTableView* view() const { return view_; }
+    // The widest a column may be when the table limits it to that many characters.
+    int widthForChars(int chars) const;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void sizeColumns();
+    void scrollToCurrentRow();
+
+    QTableView* view_;
+    int columnChars_;
+    bool shown_ = false;
+};

@@ -1,0 +1,118 @@
+#include "screens/kit/qt_dialogs.h"
+
+#include <QDialog>
+#include <QFileDialog>
+#include <QLabel>
+#include <QCoreApplication>
+#include <QMessageBox>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include "import/models/review_screen.h"
+#include "screens/kit/browse_window.h"
+#include "screens/bs419s02.h"
+
+namespace {
+
+QMessageBox::Icon boxIcon(Icon icon) {
+    switch (icon) {
+    case Icon::Question: return QMessageBox::Question;
+    case Icon::Information: return QMessageBox::Information;
+    case Icon::Exclamation: return QMessageBox::Warning;
+    }
+    return QMessageBox::NoIcon;
+}
+
+void closeAfter(QDialog& dialog, int ms, int result) {
+    if (ms > 0) QTimer::singleShot(ms, &dialog, [&dialog, result] { dialog.done(result); });
+}
+
+// Every spelling of the pattern's letters, lower case first.
+QStringList caseVariants(const QString& pattern) {
+    QStringList out{QString()};
+    for (const QChar c : pattern) {
+        const QChar lower = c.toLower();
+        const QChar upper = c.toUpper();
+        QStringList next;
+        for (const QString& start : out) {
+            next << start + lower;
+            if (upper != lower) next << start + upper;
+        }
+        out = next;
+    }
+    return out;
+}
+
+}  // namespace
+
+void QtDialogs::message(const Message& m) {
+    QMessageBox box(boxIcon(m.icon), m.title, m.text, QMessageBox::Ok, parent_);
+    closeAfter(box, m.autoCloseMs, QMessageBox::Ok);
+    box.exec();
+}
+
+bool QtDialogs::ask(const Message& m) {
+    QMessageBox box(boxIcon(m.icon), m.title, m.text, QMessageBox::Yes | QMessageBox::No, parent_);
+    box.setDefaultButton(QMessageBox::No);
+    box.setEscapeButton(QMessageBox::No);
+    closeAfter(box, m.autoCloseMs, QMessageBox::No);
+    return box.exec() == QMessageBox::Yes;
+}
+
+std::optional<QString> QtDialogs::chooseFile(const QString& folder, const QString& pattern) {
+    QFileDialog dialog(parent_, QString(), folder);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    if (!folder.isEmpty() && !pattern.isEmpty()) dialog.setNameFilter(nameFilter(pattern));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+    return dialog.selectedFiles().constFirst();
+}
+
+void QtDialogs::browse(const BrowseTable& table) {
+    BrowseWindow window(table, parent_);
+    window.exec();
+}
+
+void QtDialogs::wait(const QString& text, int ms) {
+    if (ms <= 0) return;  // a wait message that never went away would hang the handler
+    QDialog dialog(parent_, Qt::Dialog | Qt::FramelessWindowHint);
+    auto* layout = new QVBoxLayout(&dialog);
+    layout->addWidget(new QLabel(text, &dialog));
+    closeAfter(dialog, ms, QDialog::Accepted);
+    dialog.exec();
+}
+
+QString QtDialogs::nameFilter(const QString& pattern) {
+    const qsizetype dot = pattern.lastIndexOf(QLatin1Char('.'));
+    const QString kind = dot >= 0 ? pattern.mid(dot + 1).toUpper() + QStringLiteral(" files") : QStringLiteral("Files");
+    return QStringLiteral("%1 (%2)").arg(kind, caseVariants(pattern).join(QLatin1Char(' ')));
+}
+
+// The review screen's own messages open over it while it is up. A progress notice of a posting
+// that stopped half-way is a child of the window, so it must go before the window does.
+void QtDialogs::review(ReviewScreen& screen) {
+    if (screen.isClosed()) return;
+    const QPointer<QWidget> opener = parent_;
+    BS419S02 window(screen, parent_);
+    parent_ = &window;
+    window.exec();
+    progress_.reset();
+    parent_ = opener;
+    // The main screen acts on getting the focus back (another file after a posting); not every
+    // window manager hands it back by itself when a modal window closes.
+    if (opener) opener->activateWindow();
+}
+
+// One progress dialog per long step, kept while it runs; the events it lets through repaint it.
+void QtDialogs::progress(const QString& text, qint64 done, qint64 total) {
+    if (total <= 0) return;
+    if (!progress_) {
+        progress_ = std::make_unique<QProgressDialog>(text, QString(), 0, 1000, parent_);
+        progress_->setWindowModality(Qt::WindowModal);
+        progress_->setMinimumDuration(500);
+        progress_->setAutoClose(false);
+    }
+    progress_->setLabelText(text);
+    progress_->setValue(static_cast<int>(done * 1000 / total));
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    if (done >= total) progress_.reset();
+}

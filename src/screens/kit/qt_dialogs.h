@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QPointer>
+#include <QProgressDialog>
+#include <memory>
+#include <QString>
+#include <QWidget>
+
+#include "core/dialogs.h"
+
+// The Dialogs port answered with Qt's own dialogs: message boxes, the open-file dialog and
+// the read-only browse window. Every dialog is modal over the parent widget when one is set.
+class QtDialogs : public Dialogs {
+public:
+    explicit QtDialogs(QWidget* parent = nullptr) : parent_(parent) {}
+
+    // The screen the dialogs open over; the models are made before their screens.
+    void setParentWidget(QWidget* parent) { parent_ = parent; }
+
+    void message(const Message& m) override;
+    bool ask(const Message& m) override;
+    std::optional<QString> chooseFile(const QString& folder, const QString& pattern) override;
+    void browse(const BrowseTable& table) override;
+    void wait(const QString& text, int ms) override;
+    void review(ReviewScreen& screen) override;
+    void progress(const QString& text, qint64 done, qint64 total) override;
+
+    // "*.QIF" -> "QIF files (*.qif *.qiF ... *.QIF)": file systems here tell letter case
+    // apart, and a native file dialog may match patterns exactly.
+    static QString nameFilter(const QString& pattern);
+
+private:
+    QPointer<QWidget> parent_;
+    std::unique_ptr<QProgressDialog> progress_;
+};

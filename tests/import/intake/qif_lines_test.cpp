@@ -1,0 +1,94 @@
+#include <gtest/gtest.h>
+
+#include <QDir>
+
+#include "import/intake/header_census.h"
+#include "import/intake/qif_lines.h"
+#include "import/intake/qif_viewer.h"
+
+namespace {
+QifLines linesOf(const char* text) { return QifLines::fromBytes(QByteArray(text)); }
+}  // namespace
+
+TEST(QifIntake, BlankLinesAreDeletedButKeepTheirLineNumbers) {
+    const QifLines lines = linesOf("!Type:Bank\n\n   \t \nD1/2/05\r\n\r\nT5.00\r^\n");
+    ASSERT_EQ(lines.rowCount(), 7);
+    EXPECT_TRUE(lines.isDeleted(2));
+    EXPECT_TRUE(lines.isDeleted(3));
+    EXPECT_TRUE(lines.isDeleted(5));
+    EXPECT_EQ(lines.firstLive(), 1);
+    EXPECT_EQ(lines.nextLive(2), 4);
+    EXPECT_EQ(lines.text(4), "D1/2/05");
+    EXPECT_EQ(lines.text(6), "T5.00");  // a lone CR ends a line too
+    EXPECT_EQ(lines.text(7), "^");
+}
+
+TEST(QifIntake, LinesAreCutTo254CharactersAndLoseTrailingSpaces) {
+    const QString longPayee = "P" + QString(300, QChar(0x00E9));  // two bytes each in UTF-8
+    const QifLines lines = QifLines::fromBytes(("!Type:Bank\n" + longPayee + "\n  Mmemo   \n").toUtf8());
+    EXPECT_EQ(lines.text(2).size(), 254);
+    EXPECT_EQ(lines.text(2), longPayee.left(254));
+    EXPECT_EQ(lines.text(3), "  Mmemo");  // leading spaces kept
+}
+
+TEST(QifIntake, Windows1252AndUtf8WithByteOrderMarkReadToTheSameText) {
+    const auto cp1252 = QifLines::readFile(QDir(FIXTURES_DIR).filePath("cp1252_euro.qif"));
+    const auto utf8 = QifLines::readFile(QDir(FIXTURES_DIR).filePath("utf8_bom.qif"));
+    ASSERT_TRUE(cp1252.lines && utf8.lines);
+    ASSERT_EQ(cp1252.lines->rowCount(), utf8.lines->rowCount());
+    for (int row = 1; row <= utf8.lines->rowCount(); ++row)
+        EXPECT_EQ(cp1252.lines->text(row), utf8.lines->text(row)) << row;
+    EXPECT_EQ(utf8.lines->text(1), "!Type:Bank");  // the byte-order mark is not part of the text
+    EXPECT_EQ(cp1252.lines->text(4), QString::fromUtf8("PCaf\u00e9 R\u00e9publique"));
+    EXPECT_EQ(cp1252.lines->text(5), QString::fromUtf8("MPaid \u20ac10 in cash"));
+}
+
+TEST(QifIntake, UnreadableFilesAndBinaryContentAreReportedNotRead) {
+    EXPECT_FALSE(QifLines::readFile("/nonexistent/file.qif").lines);
+    EXPECT_FALSE(QifLines::readFile(FIXTURES_DIR).lines);  // a folder
+    EXPECT_FALSE(QifLines::readFile(FIXTURES_DIR).error.isEmpty());
+    EXPECT_TRUE(QifLines::fromBytes(QByteArray("!Type:Bank\n\0\x01\x02", 14)).hasNulByte());
+}
+
+TEST(HeaderCensus, CountsHeadersByPrefixOnTrimmedUpperCasedLines) {
+    const QifLines lines = linesOf(
+        "!Option:AutoSwitch\n!Account\nNCurrent\n^\n!Clear:AutoSwitch\n!type:bank   \nD1/1/05\n^\n"
+        "!TYPE:CATEGORYLIST\n!Type:Tags and more\n!Type:Memorized\n !Type:Cash\n!Clear:AutoSwitch\n");
+    const HeaderCensus c = takeHeaderCensus(lines);
+    EXPECT_TRUE(c.allRecognised());
+    EXPECT_TRUE(c.hasoptAutoSw);
+    EXPECT_EQ(c.CLRAutoSwitchRec, 13);  // the second one
+    EXPECT_EQ(c.BankHeaders, 1);
+    EXPECT_EQ(c.CashHeaders, 0);  // a leading space: not a header
+    EXPECT_EQ(c.MEMHeaders, 1);
+    EXPECT_EQ(c.transactionSections(), 1);
+    EXPECT_EQ(c.list, "\nOPTION:AUTOSWITCH Header\nACCOUNT Header\nCLEAR:AUTOSWITCH Header\nBANK Header"
+                      "\nCAT Header\nTAG Header\nMEMORIZED Header\nCLEAR:AUTOSWITCH Header");
+}
+
+TEST(HeaderCensus, EveryKeywordHasItsListTextAndUnknownHeadersAreCollected) {
+    const QifLines lines = linesOf(
+        "!Type:Bank\n!Type:Cash\n!Type:CCard\n!Type:Oth A\n!Type:Oth L\n!Type:Class\n!Type:Invst\n"
+        "!Type:Invoice\n!Type:Tax\n!Type:Bill\n!Type:Invest\n!Type:Prices\n");
+    const HeaderCensus c = takeHeaderCensus(lines);
+    EXPECT_EQ(c.list, "\nBANK Header\nCASH Header\nCCARD Header\nOTH A Header\nOTH L Header\nCLASS Header"
+                      "\nINVST Header\nINVOICE Header\nTAX Header\nBILL Header");
+    EXPECT_EQ(c.unrecognised, QStringList({"!TYPE:INVEST", "!TYPE:PRICES"}));
+    EXPECT_EQ(c.transactionSections(), 9);
+}
+
+TEST(QifViewer, FindsTheNthLineContainingTheTextIgnoringCase) {
+    const QifLines lines = linesOf("!Type:Bank\n\nPBank fee\nMbank\nPOther\nLBANK charges\n");
+    EXPECT_EQ(findOccurrence(lines, "bank", 2), 3);
+    EXPECT_EQ(findOccurrence(lines, "  bank ", 3), 4);
+    EXPECT_EQ(findOccurrence(lines, "bank", 5), lines.rowCount() + 1);  // past the last line
+    EXPECT_EQ(findOccurrence(lines, "bank", 0), lines.rowCount() + 1);
+    EXPECT_EQ(findOccurrence(lines, "", 3), 1);
+
+    const BrowseTable t = qifBrowseTable(lines, 3);
+    EXPECT_EQ(t.rowCount, 5);          // blank lines are not shown
+    EXPECT_EQ(t.currentRow, 1);        // line 3 is the second live line
+    EXPECT_EQ(t.cell(1, 0), "3");
+    EXPECT_EQ(t.cell(1, 1), "PBank fee");
+    EXPECT_EQ(qifBrowseTable(lines, lines.rowCount() + 1).currentRow, 5);
+}
