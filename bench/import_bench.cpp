@@ -23,6 +23,8 @@
 #include "data/tallivar_error.h"
 #include "core/host.h"
 #include "core/dialogs.h"
+#include "core/navigator.h"
+#include "import/import_session.h"
 #include "import/models/import_wizard.h"
 #include "import/models/review_screen.h"
 #include "import/models/steps.h"
@@ -40,7 +42,7 @@ struct Phase {
 
 // Plays the person: takes the one file, answers Yes to every question, and on the review
 // screen times the listing and the posting with the chosen statement option.
-class BenchDialogs : public Dialogs {
+class BenchDialogs : public Dialogs, public Navigator {
 public:
     QString file;
     int option = 2;
@@ -66,7 +68,8 @@ public:
         ++progressCalls;
         if (progressed) progressed();
     }
-    void review(ReviewScreen& screen) override {
+    void open(ScreenModel& model) override {
+        auto& screen = static_cast<ReviewScreen&>(model);
         reviewed = true;
         reviewOpened();
         screen.optionChosen(option);
@@ -137,7 +140,8 @@ public:
     }
 
     void run() {
-        wizard_ = std::make_unique<ImportWizard>(host_, dialogs_);
+        session_ = std::make_unique<ImportSession>(host_, dialogs_);
+        wizard_ = std::make_unique<ImportWizard>(*session_, dialogs_);
         time(QStringLiteral("open"), [&] {
             wizard_->load();
             wizard_->open();
@@ -187,6 +191,7 @@ private:
 
     Host& host_;
     BenchDialogs& dialogs_;
+    std::unique_ptr<ImportSession> session_;
     std::unique_ptr<ImportWizard> wizard_;
     std::vector<Phase> phases_;
     QElapsedTimer stepStart_;

@@ -5,11 +5,14 @@
 
 #include "data/tallivar_error.h"
 #include "cli/command_line.h"
+#include "import/import_session.h"
 #include "import/models/import_wizard.h"
 #include "import/models/start_screen.h"
 #include "screens/bs419s00.h"
 #include "screens/bs419s01.h"
 #include "screens/kit/qt_dialogs.h"
+#include "screens/kit/qt_navigator.h"
+#include "screens/screen_table.h"
 
 namespace {
 
@@ -25,18 +28,22 @@ int runScreens(int argc, char** argv, const HostOptions& options) {
         return ExitCode::Unexpected;
     }
     QtDialogs dialogs;
+    QtNavigator navigator(dialogs, screenTable());
     StartScreen start(host);
     auto startScreen = std::make_unique<BS419S00>(start);
+    std::unique_ptr<ImportSession> session;
     std::unique_ptr<ImportWizard> wizard;
     std::unique_ptr<BS419S01> mainScreen;
 
     QObject::connect(startScreen.get(), &BS419S00::continued, [&] {
-        wizard = std::make_unique<ImportWizard>(host, dialogs);
-        QObject::connect(wizard.get(), &ImportWizard::quitRequested, &app, [&] { QApplication::exit(ExitCode::Unexpected); });
+        session = std::make_unique<ImportSession>(host, dialogs);
+        QObject::connect(session.get(), &ImportSession::quitRequested, &app,
+                         [&] { QApplication::exit(ExitCode::Unexpected); });
+        wizard = std::make_unique<ImportWizard>(*session, navigator);
         try {
             wizard->load();
         } catch (const TallivarError& e) {
-            wizard->reportLoadFailure(e);
+            session->reportLoadFailure(e);
             return;
         }
         wizard->open();
@@ -48,6 +55,7 @@ int runScreens(int argc, char** argv, const HostOptions& options) {
     const int code = app.exec();
     mainScreen.reset();
     wizard.reset();
+    session.reset();
     return code;
 }
 

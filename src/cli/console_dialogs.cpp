@@ -1,6 +1,5 @@
 #include "cli/console_dialogs.h"
 
-#include "import/models/review_screen.h"
 
 #include <unistd.h>
 
@@ -54,11 +53,6 @@ void ConsoleDialogs::browse(const BrowseTable& table) {
 }
 
 void ConsoleDialogs::wait(const QString& text, int) { print(QStringLiteral("Wait"), text); }
-
-void ConsoleDialogs::review(ReviewScreen& screen) {
-    if (reviewScript_) reviewScript_(screen);
-    if (!screen.isClosed()) screen.close();
-}
 
 // A progress line is only for a person watching a terminal; a log file gets the messages alone.
 void ConsoleDialogs::progress(const QString& text, qint64 done, qint64 total) {

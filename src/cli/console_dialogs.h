@@ -27,12 +27,7 @@ public:
     std::optional<QString> chooseFile(const QString& folder, const QString& pattern) override;
     void browse(const BrowseTable& table) override;
     void wait(const QString& text, int ms) override;
-    // The command line plays the person on the review screen through the script it sets;
-    // without one the screen closes unposted.
-    void review(ReviewScreen& screen) override;
     void progress(const QString& text, qint64 done, qint64 total) override;
-
-    void setReviewScript(std::function<void(ReviewScreen&)> script) { reviewScript_ = std::move(script); }
 
     // Everything shown so far, for the summary.
     const std::vector<Shown>& shown() const { return shown_; }
@@ -44,6 +39,5 @@ private:
     std::FILE* out_;
     std::optional<QString> nextFile_;
     std::vector<Shown> shown_;
-    std::function<void(ReviewScreen&)> reviewScript_;
     int lastPercent_ = -1;
 };

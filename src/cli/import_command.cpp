@@ -10,9 +10,11 @@
 #include "data/tallivar_error.h"
 #include "cli/command_line.h"
 #include "cli/console_dialogs.h"
+#include "cli/console_navigator.h"
 #include "core/host.h"
 #include "cli/import_summary.h"
 #include "import/reference/account_list.h"
+#include "import/models/import_wizard.h"
 #include "import/models/review_screen.h"
 #include "import/models/start_screen.h"
 #include "import/models/steps.h"
@@ -58,9 +60,10 @@ const char* boxName(DateBox box) {
 class ImportRun {
 public:
     ImportRun(Host& host, const ImportOptions& options)
-        : host_(host), options_(options), dialogs_(options.yes), wizard_(host, dialogs_) {
+        : host_(host), options_(options), dialogs_(options.yes), session_(host, dialogs_),
+          wizard_(session_, navigator_) {
         wizard_.setRemembersFolder(!options.dryRun);
-        QObject::connect(&wizard_, &ImportWizard::quitRequested, [this] { trapped_ = true; });
+        QObject::connect(&session_, &ImportSession::quitRequested, [this] { trapped_ = true; });
     }
 
     int run();
@@ -90,6 +93,8 @@ private:
     Host& host_;
     const ImportOptions& options_;
     ImportDialogs dialogs_;
+    ConsoleNavigator navigator_;
+    ImportSession session_;
     ImportWizard wizard_;
     // Declared after the wizard: it must roll back before the wizard closes the database.
     std::optional<Transaction> dryRun_;  // never committed: rolled back when reset
@@ -144,7 +149,7 @@ bool ImportRun::loadWizard() {
     try {
         wizard_.load();
     } catch (const TallivarError& e) {
-        wizard_.reportLoadFailure(e);
+        session_.reportLoadFailure(e);
         trapped_ = true;
         return false;
     }
@@ -229,7 +234,7 @@ bool ImportRun::targetAccount() {
 }
 
 bool ImportRun::transactions() {
-    dialogs_.setReviewScript([this](ReviewScreen& screen) { review(screen); });
+    navigator_.setScript<ReviewScreen>(QStringLiteral("BS419S02"), [this](ReviewScreen& screen) { review(screen); });
     if (!click([this] { runTransactionsStep(wizard_); })) return false;
     if (!reviewOpened_) return refuse(QStringLiteral("Transactions"));
     if (processDisabled_) return stop(QStringLiteral("\"Import all transactions\" is disabled"));

@@ -27,9 +27,7 @@ struct BrowseTable {
     int columnChars = 0; // characters a column shows at a time (0: no limit)
 };
 
-class ReviewScreen;
-
-// The only way the screen models speak to the person. The Qt screens, the console and the
+// The only way the screen models and the engine speak to the person. The Qt screens, the console and the
 // tests each answer it in their own way.
 class Dialogs {
 public:
@@ -44,9 +42,6 @@ public:
     virtual void browse(const BrowseTable& table) = 0;
     // A wait message that goes away by itself.
     virtual void wait(const QString& text, int ms) = 0;
-    // Opens the transaction review screen BS419S02 over the main screen, modally: returns once
-    // the screen has closed (by Close or by a posting).
-    virtual void review(ReviewScreen& screen) = 0;
     // Progress of a long step: done of total items; done == total ends the notice.
     virtual void progress(const QString& text, qint64 done, qint64 total) = 0;
 };

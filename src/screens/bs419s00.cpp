@@ -18,55 +18,38 @@ const QStringList& sourceOptionTexts() {
     return texts;
 }
 
-namespace {
-
-QLabel* label(const char* name, QWidget* parent) {
-    auto* l = new QLabel(parent);
-    l->setObjectName(QLatin1String(name));
-    return l;
-}
-
-QPushButton* button(const char* name, QWidget* parent) {
-    auto* b = new QPushButton(parent);
-    b->setObjectName(QLatin1String(name));
-    return b;
-}
-
-}  // namespace
-
 BS419S00::BS419S00(StartScreen& model, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                           Qt::WindowCloseButtonHint),
+      FormWindow(*this, model, nullptr),
       model_(model) {
-    setObjectName(QStringLiteral("BS419S00"));
-    setWindowTitle(model_.caption());
     buildControls();
-    mirror_ = new StateMirror(model_.state(), this);
+    mirrorModel();
     connectEvents();
     centreOnScreen();
 }
 
 void BS419S00::buildControls() {
     auto* grid = new QGridLayout(this);
-    auto* question = label("lblformhead1", this);
+    auto* question = make<QLabel>("lblformhead1");
     QFont bold = question->font();
     bold.setBold(true);
     question->setFont(bold);
     grid->addWidget(question, 0, 0, 1, 2);
-    grid->addWidget(label("Label1", this), 1, 0, 1, 2);
-    grid->addWidget(label("Label3", this), 2, 0, 1, 2);
-    grid->addWidget(label("lblformhead2", this), 3, 0, 1, 2);
+    grid->addWidget(make<QLabel>("Label1"), 1, 0, 1, 2);
+    grid->addWidget(make<QLabel>("Label3"), 2, 0, 1, 2);
+    grid->addWidget(make<QLabel>("lblformhead2"), 3, 0, 1, 2);
     QGroupBox* options = makeOptionGroup(QStringLiteral("OG1"), sourceOptionTexts(), this);
     grid->addWidget(options, 4, 0, 1, 2);
 
     auto* buttons = new QHBoxLayout;
-    auto* flag = label("FLAG", this);
+    auto* flag = make<QLabel>("FLAG");
     buttons->addWidget(flag);
     buttons->addStretch();
-    QPushButton* go = button("cmdGo", this);
+    auto* go = make<QPushButton>("cmdGo");
     go->setDefault(true);
     buttons->addWidget(go);
-    QPushButton* cancel = button("cmdcancel", this);
+    auto* cancel = make<QPushButton>("cmdcancel");
     cancel->setAutoDefault(true);
     buttons->addWidget(cancel);
     grid->addLayout(buttons, 5, 0, 1, 2);

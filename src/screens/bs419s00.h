@@ -3,14 +3,15 @@
 #include <QStringList>
 #include <QWidget>
 
+#include "screens/kit/form_window.h"
+
 class StartScreen;
-class StateMirror;
 
 // The texts of the source options 1 and 2 (OG1), on the start screen and the main screen.
 const QStringList& sourceOptionTexts();
 
 // The start screen: where did the QIF file come from? A thin view over StartScreen.
-class BS419S00 : public QWidget {
+class BS419S00 : public QWidget, private FormWindow {
     Q_OBJECT
 public:
     explicit BS419S00(StartScreen& model, QWidget* parent = nullptr);
@@ -31,13 +32,5 @@ private:
     void onContinue();
     void onCancel();
 
-    // Every handler of the person's events runs through here: the one place where an error
-    // trap boundary goes round all of them.
-    template <class F>
-    void handle(F f) {
-        f();
-    }
-
     StartScreen& model_;
-    StateMirror* mirror_ = nullptr;
 };

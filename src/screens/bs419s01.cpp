@@ -19,7 +19,6 @@
 #include "import/models/steps.h"
 #include "screens/bs419s00.h"
 #include "screens/kit/state_mirror.h"
-#include "services/error_trap.h"
 
 namespace {
 
@@ -49,20 +48,12 @@ void setBold(QWidget* w) {
 BS419S01::BS419S01(ImportWizard& model, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                           Qt::WindowCloseButtonHint),
+      FormWindow(*this, model, &model.session()),
       model_(model) {
-    setObjectName(QStringLiteral("BS419S01"));
-    setWindowTitle(model_.caption());
     buildControls();
     refillAccountList();
-    mirror_ = new StateMirror(model_.state(), this);
+    mirrorModel();
     connectEvents();
-}
-
-template <class W>
-W* BS419S01::make(const char* name) {
-    auto* w = new W(this);
-    w->setObjectName(QLatin1String(name));
-    return w;
 }
 
 // Controls are made top to bottom, left to right: that is their tab order.
@@ -195,32 +186,25 @@ void BS419S01::keepPlacesOfHiddenSteps() {
     }
 }
 
-void BS419S01::handle(const std::function<void()>& f) { model_.errorTrap().guarded(f); }
-
-void BS419S01::connectClick(const char* name, std::function<void(ImportWizard&)> handler) {
-    connect(findChild<QPushButton*>(QLatin1String(name)), &QPushButton::clicked, this,
-            [this, handler] { handle([&] { handler(model_); }); });
-}
-
 // The mirror blocks the widgets' signals while it copies the model's state, so everything
 // below is the person's doing.
 void BS419S01::connectEvents() {
-    connectClick("cmdGetFile", &ImportWizard::getFile);
-    connectClick("cmdViewQIF", &ImportWizard::viewQif);
-    connectClick("cmdShowErrs", &ImportWizard::showErrors);
-    connectClick("cmdMsgLog", &ImportWizard::showMessageLog);
-    connectClick("cmdLastBank", &ImportWizard::lastBank);
-    connectClick("cmdGoNext", &ImportWizard::goNext);
-    connectClick("QUIT", &ImportWizard::close);
-    connectClick("cmdCAT", runCategoriesStep);
-    connectClick("cmdImportCA", importCategories);
-    connectClick("cmdShowCats", showCategories);
-    connectClick("cmdCLS", runClassesStep);
-    connectClick("cmdImportCLS", importClasses);
-    connectClick("cmdShowCLS", showClasses);
-    connectClick("cmdAccount", runAccountsStep);
-    connectClick("cmdImportBK", importAccounts);
-    connectClick("cmdTrans", runTransactionsStep);
+    onClick("cmdGetFile", model_, &ImportWizard::getFile);
+    onClick("cmdViewQIF", model_, &ImportWizard::viewQif);
+    onClick("cmdShowErrs", model_, &ImportWizard::showErrors);
+    onClick("cmdMsgLog", model_, &ImportWizard::showMessageLog);
+    onClick("cmdLastBank", model_, &ImportWizard::lastBank);
+    onClick("cmdGoNext", model_, &ImportWizard::goNext);
+    onClick("QUIT", model_, &ImportWizard::close);
+    onClick("cmdCAT", model_, runCategoriesStep);
+    onClick("cmdImportCA", model_, importCategories);
+    onClick("cmdShowCats", model_, showCategories);
+    onClick("cmdCLS", model_, runClassesStep);
+    onClick("cmdImportCLS", model_, importClasses);
+    onClick("cmdShowCLS", model_, showClasses);
+    onClick("cmdAccount", model_, runAccountsStep);
+    onClick("cmdImportBK", model_, importAccounts);
+    onClick("cmdTrans", model_, runTransactionsStep);
     // activated is the person's choice only, never a refill of the list.
     connect(findChild<QComboBox*>(QStringLiteral("BKSx")), &QComboBox::activated, this,
             [this](int index) { handle([&] { accountPicked(model_, index + 1); }); });
@@ -240,7 +224,7 @@ void BS419S01::connectEvents() {
     connect(findChild<QCheckBox*>(QStringLiteral("chkBalloons")), &QCheckBox::toggled, this,
             [this](bool on) { handle([&] { model_.setBalloons(on); }); });
     connect(&model_, &ImportWizard::accountListChanged, this, &BS419S01::refillAccountList);
-    connect(&model_, &ImportWizard::closeRequested, this, &QWidget::close);
+    connect(&model_, &ScreenModel::closeRequested, this, &QWidget::close);
 }
 
 void BS419S01::refillAccountList() {
@@ -250,21 +234,7 @@ void BS419S01::refillAccountList() {
         bks->clear();
         for (const BksRow& row : model_.run().bks) bks->addItem(row.text);
     }
-    if (mirror_) mirror_->apply(QStringLiteral("BKSx"));
-}
-
-bool BS419S01::event(QEvent* event) {
-    if (event->type() == QEvent::WindowActivate) onActivated();
-    return QWidget::event(event);
-}
-
-// A question asked while handling the activation takes the focus and gives it back; that
-// return is part of the same activation, not a new one.
-void BS419S01::onActivated() {
-    if (activating_) return;
-    activating_ = true;
-    handle([&] { model_.activated(); });
-    activating_ = false;
+    if (hasMirror()) mirror().apply(QStringLiteral("BKSx"));
 }
 
 // The close box closes as "Close" does.

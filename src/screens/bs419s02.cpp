@@ -14,11 +14,8 @@
 #include <QStyle>
 #include <algorithm>
 
-#include "import/models/import_wizard.h"
 #include "import/models/review_screen.h"
 #include "screens/review_list_model.h"
-#include "screens/kit/state_mirror.h"
-#include "services/error_trap.h"
 
 namespace {
 
@@ -91,21 +88,13 @@ QLineEdit* readOnlyAmount(QLineEdit* box) {
 BS419S02::BS419S02(ReviewScreen& model, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
                           Qt::WindowMaximizeButtonHint),
+      FormWindow(*this, model, &model.session()),
       model_(model) {
-    setObjectName(QStringLiteral("BS419S02"));
-    setWindowTitle(model_.caption());
     setModal(true);
     setSizeGripEnabled(true);
     buildControls();
-    mirror_ = new StateMirror(model_.state(), this);
+    mirrorModel();
     connectEvents();
-}
-
-template <class W>
-W* BS419S02::make(const char* name) {
-    auto* w = new W(this);
-    w->setObjectName(QLatin1String(name));
-    return w;
 }
 
 // Controls are made top to bottom, left to right: that is their tab order.
@@ -203,22 +192,15 @@ void BS419S02::buildButtonRow(QGridLayout& grid) {
     grid.addLayout(buttons, 12, 0, 1, 5);
 }
 
-void BS419S02::handle(const std::function<void()>& f) { model_.wizard().errorTrap().guarded(f); }
-
-void BS419S02::connectClick(const char* name, std::function<void(ReviewScreen&)> handler) {
-    connect(findChild<QPushButton*>(QLatin1String(name)), &QPushButton::clicked, this,
-            [this, handler] { handle([&] { handler(model_); }); });
-}
-
 // The mirror blocks the widgets' signals while it copies the model's state, so everything
 // below is the person's doing.
 void BS419S02::connectEvents() {
-    connectClick("cmdProcess", &ReviewScreen::process);
-    connectClick("cmdShowErrs", &ReviewScreen::showErrors);
-    connectClick("cmdClearAll", &ReviewScreen::clearAll);
-    connectClick("ESCAPE", &ReviewScreen::close);
-    connectClick("cmdViewQIF", [this](ReviewScreen& m) { m.edit(selectedRow()); });
-    connectClick("cmdViewCats", [this](ReviewScreen& m) { m.viewDetails(selectedRow()); });
+    onClick("cmdProcess", model_, &ReviewScreen::process);
+    onClick("cmdShowErrs", model_, &ReviewScreen::showErrors);
+    onClick("cmdClearAll", model_, &ReviewScreen::clearAll);
+    onClick("ESCAPE", model_, &ReviewScreen::close);
+    onClick("cmdViewQIF", [this] { model_.edit(selectedRow()); });
+    onClick("cmdViewCats", [this] { model_.viewDetails(selectedRow()); });
     // A double-click is Edit, and does nothing while Edit cannot be clicked.
     auto* edit = findChild<QPushButton*>(QStringLiteral("cmdViewQIF"));
     connect(listing_, &QListView::doubleClicked, edit, &QPushButton::click);
@@ -228,9 +210,7 @@ void BS419S02::connectEvents() {
     connect(findChild<QSpinBox*>(QStringLiteral("statno1")), &QSpinBox::valueChanged, this,
             [this](int statno) { handle([&] { model_.firstStatementChanged(statno); }); });
     connect(&model_, &ReviewScreen::listingChanged, rows_, &ReviewListModel::refill);
-    connect(&model_, &ReviewScreen::closeRequested, this, &BS419S02::finish);
-    // The error trap has ended the application: this screen goes with it.
-    connect(&model_.wizard(), &ImportWizard::quitRequested, this, [this] { QDialog::reject(); });
+    connect(&model_, &ScreenModel::closeRequested, this, &BS419S02::finish);
 }
 
 // The row of XNSx selected, counting from 1; 0 when none is.
@@ -248,17 +228,3 @@ void BS419S02::reject() {
 }
 
 void BS419S02::finish() { QDialog::done(model_.lastPosting().posted ? Accepted : Rejected); }
-
-bool BS419S02::event(QEvent* event) {
-    if (event->type() == QEvent::WindowActivate) onActivated();
-    return QDialog::event(event);
-}
-
-// A message shown while handling the activation takes the focus and gives it back; that
-// return is part of the same activation, not a new one.
-void BS419S02::onActivated() {
-    if (activating_) return;
-    activating_ = true;
-    handle([&] { model_.activated(); });
-    activating_ = false;
-}

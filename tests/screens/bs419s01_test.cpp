@@ -262,9 +262,9 @@ void BS419S01Test::referenceStepsRunFromTheirButtons() {
         QCOMPARE(f.model->state().value(QLatin1String(name)), box->isChecked() ? 1 : 0);
     }
     f.click("cmdTrans");
-    QCOMPARE(f.dialogs.reviewsOpened, 1);
+    QCOMPARE(recordingNavigator(*f.model).timesOpened("BS419S02"), 1);
     QCOMPARE(f.model->workspace().staged.transactionCount(), qint64(1));
-    QCOMPARE(f.model->props().offDoing, QStringLiteral("BS419S02"));
+    QCOMPARE(f.model->offdoing, QStringLiteral("BS419S02"));
 }
 
 void BS419S01Test::repeatAndGoNext_data() {
@@ -315,7 +315,7 @@ void BS419S01Test::returnFromPostingOffersAnotherFile() {
     QFETCH(bool, another);
     MainFixture f;
     f.readFile(f.writeQif("clean.qif", CleanQif));
-    f.model->props().offDoing = QStringLiteral("BS419S02");
+    f.model->offdoing = QStringLiteral("BS419S02");
     f.model->run().alldone = true;
     f.dialogs.answers.push_back(another);
 
@@ -331,7 +331,7 @@ void BS419S01Test::returnFromPostingOffersAnotherFile() {
         QCOMPARE(f.shownOf(stepAndNoticeGroups() + QStringList{"cmdBypass"}), QStringList());
         QCOMPARE(f.get<QLineEdit>("fname")->text(), QString());
         QVERIFY(f.get("cmdGetFile")->isEnabled());
-        QCOMPARE(f.model->props().offDoing, QString());
+        QCOMPARE(f.model->offdoing, QString());
     }
 }
 

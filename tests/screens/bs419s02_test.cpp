@@ -18,6 +18,8 @@
 #include "import/models/review_screen.h"
 #include "screens/bs419s02.h"
 #include "screens/kit/qt_dialogs.h"
+#include "screens/kit/qt_navigator.h"
+#include "screens/screen_table.h"
 #include "support/open_wizard.h"
 #include "support/recording_dialogs.h"
 #include "support/temp_home.h"
@@ -74,10 +76,10 @@ struct ReviewFixture {
         stage(transaction(6, 20000, "C", "Salary"));
     }
     // Opens the model and makes the screen over it; the screen is shown unless the test
-    // shows it through QtDialogs.
+    // opens it through the navigator.
     void open(bool show = true) {
         if (wizard->workspace().staged.empty()) stageThree();
-        model = std::make_unique<ReviewScreen>(*wizard, false);
+        model = std::make_unique<ReviewScreen>(wizard->session(), wizard->navigator(), false);
         model->open();
         dialogs.clear();
         if (!show) return;
@@ -276,12 +278,13 @@ void BS419S02Test::reviewRunsUntilTheScreenEnds_data() {
     QTest::newRow("close box") << "close box";
 }
 
-// QtDialogs::review shows the screen modally and returns once it has ended, the model closed.
+// The navigator shows the review screen modally and returns once it has ended, the model closed.
 void BS419S02Test::reviewRunsUntilTheScreenEnds() {
     QFETCH(QString, how);
     ReviewFixture f;
     f.open(false);
     QtDialogs qt;
+    QtNavigator navigator(qt, screenTable());
     bool wasOpen = false;
     QTimer::singleShot(0, qApp, [&] {
         auto* window = qobject_cast<BS419S02*>(QApplication::activeModalWidget());
@@ -298,7 +301,7 @@ void BS419S02Test::reviewRunsUntilTheScreenEnds() {
     QTimer::singleShot(5000, qApp, [] {
         if (auto* window = qobject_cast<QDialog*>(QApplication::activeModalWidget())) window->done(QDialog::Rejected);
     });
-    qt.review(*f.model);
+    navigator.open(*f.model);
     QVERIFY(wasOpen);
     QVERIFY(f.model->isClosed());
     QVERIFY(!QApplication::activeModalWidget());

@@ -2,7 +2,6 @@
 
 #include <QStringList>
 #include <deque>
-#include <functional>
 #include <optional>
 #include <vector>
 
@@ -29,9 +28,6 @@ public:
         qint64 total;
     };
     std::vector<Progress> progressShown;
-    int reviewsOpened = 0;
-    // Plays the person on the review screen while it is open; empty: the screen opens and closes.
-    std::function<void(ReviewScreen&)> onReview;
 
     std::deque<bool> answers;                    // next answers to ask(); No when empty
     std::deque<std::optional<QString>> files;    // next answers to chooseFile(); cancel when empty
@@ -58,10 +54,6 @@ public:
     }
     void browse(const BrowseTable& t) override { browsed.push_back(t); }
     void wait(const QString& text, int) override { waits << text; }
-    void review(ReviewScreen& screen) override {
-        ++reviewsOpened;
-        if (onReview) onReview(screen);
-    }
     void progress(const QString& text, qint64 done, qint64 total) override {
         progressShown.push_back({text, done, total});
     }

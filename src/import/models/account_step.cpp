@@ -4,16 +4,14 @@
 
 #include <optional>
 
-#include "data/account_defaults.h"
-#include "data/bookkeeping.h"
-#include "data/database.h"
-#include "core/host.h"
-#include "import/reference/account_list.h"
-#include "import/reference/account_scan.h"
-#include "import/intake/dates.h"
 #include "core/dialogs.h"
+#include "core/host.h"
+#include "import/intake/dates.h"
 #include "import/models/import_wizard.h"
 #include "import/models/steps.h"
+#include "import/reference/account_import.h"
+#include "import/reference/account_list.h"
+#include "import/reference/account_scan.h"
 
 namespace {
 
@@ -32,44 +30,6 @@ bool mayScanAccounts(ImportWizard& w) {
         return false;
     }
     return w.linesHoldAQifFile();
-}
-
-// The account type MS Money gives the account its first transaction names.
-std::optional<QString> msMoneyAccountType(const QString& header) {
-    static const std::pair<const char*, const char*> types[] = {
-        {"!TYPE:BANK", "BANK"},       {"!TYPE:CCARD", "CCARD"}, {"!TYPE:CASH", "CASH"},
-        {"!TYPE:OTH A", "CASH"},      {"!TYPE:OTH L", "CASH"},  {"!TYPE:INVOICE", "INVOICE"}};
-    for (const auto& [prefix, type] : types)
-        if (header.startsWith(QLatin1String(prefix))) return QString::fromLatin1(type);
-    return std::nullopt;
-}
-
-// Reads the headers from the top: the Quicken account list between "!OPTION:AUTOSWITCH" and
-// "!CLEAR:AUTOSWITCH", or the first transaction section of an MS Money file. False when a name
-// too long for banks stopped it.
-bool stageFileAccounts(ImportWizard& w) {
-    w.props().fatalErr = false;
-    const QifLines& lines = *w.qifdata();
-    const bool msMoney = w.source() == QifSource::MsMoney;
-    bool inAccountList = false;
-    for (int row = lines.firstLive(); row <= lines.rowCount(); row = lines.nextLive(row + 1)) {
-        if (lines.firstByte(row) != '!') continue;
-        const QString header = lines.text(row).trimmed().toUpper();
-        if (header.startsWith(QLatin1String("!OPTION:AUTOSWITCH"))) {
-            inAccountList = true;
-        } else if (header.startsWith(QLatin1String("!CLEAR:AUTOSWITCH"))) {
-            break;
-        } else if (header.startsWith(QLatin1String("!ACCOUNT"))) {
-            if (inAccountList) row = writeaccs(w, row);
-        } else if (msMoney) {
-            const std::optional<QString> type = msMoneyAccountType(header);
-            if (!type) continue;
-            writemsacc(w, row, *type);
-            break;
-        }
-        if (w.props().fatalErr) return false;
-    }
-    return !w.props().fatalErr;
 }
 
 // A name too long for banks was logged: the person can read the row in the error log.
@@ -125,53 +85,72 @@ void detectDateFormat(ImportWizard& w) {
     showDateFinding(w, getdateformat(lines));
 }
 
-Bank newBankRow(const QifBank& staged, bool mainbank) {
-    Bank b = newAccountDefaults(staged.bankno);
-    b.bank_desc = staged.bank_desc.trimmed();
-    b.acctype = staged.acctype.left(10);
-    b.descript = staged.descript.left(40);
-    b.credlimit = staged.credlimit;
-    b.statbaldt = staged.statbaldt;
-    b.statbal = staged.statbal;
-    b.opbal = staged.opbal;
-    b.mainbank = mainbank;
-    return b;
+void disableTransactions(ImportWizard& w) {
+    w.state().setEnabled("cmdTrans", false);
+    w.state().setVisible("lblformhead8", false);
 }
 
-struct WrittenAccount {
-    int stagedRow;
-    qint64 recno;
-};
+// The pick of a row (the InteractiveChange of BKSx) without remembering it in pu419S01A.
+// Returns false for a placeholder row.
+bool applyAccountPick(ImportWizard& w, int row) {
+    ScreenState& s = w.state();
+    w.props().AddMoreData = false;
+    s.setVisible("cmdBypass", false);
+    const std::vector<BksRow>& bks = w.run().bks;
+    if (row < 1 || row > static_cast<int>(bks.size()) || isPlaceholder(bks[row - 1])) {
+        s.setEnabled("cmdTrans", true);
+        s.setVisible("lblformhead8", false);
+        return false;
+    }
+    const bool existing = isExistingAccount(bks[row - 1]);
+    s.setEnabled("cmdTrans", existing);
+    s.setVisible("lblformhead8", !existing);
+    return true;
+}
 
-// Writes every staged account not yet in banks, in name order, in one transaction: a failure
-// half-way leaves banks, bankstat and the staged rows as they were.
-std::vector<WrittenAccount> writeNewAccounts(ImportWizard& w) {
-    StagingWorkspace& ws = w.workspace();
-    std::vector<WrittenAccount> written;
-    Transaction tx(w.database());
-    bool firstIntoEmptyTable = w.database().rawCount(QStringLiteral("banks")) == 0;
-    for (int staged : stagedAccountsByName(ws)) {
-        const QifBank& bank = ws.bankRow(staged);
-        if (bank.existing) continue;
-        const qint64 recno = w.bookkeeping().add(newBankRow(bank, firstIntoEmptyTable));
-        firstIntoEmptyTable = false;
-        w.bookkeeping().add(openingStatement(bank.bankno));
-        written.push_back({staged, recno});
+// Every staged account in name order, row 1 selected and its pick applied (pu419S01A kept).
+void fillbksall(ImportWizard& w) {
+    disableTransactions(w);
+    w.setAccountList(allAccountRows(w.session()));
+    applyAccountPick(w, 1);
+}
+
+// Only the account whose block follows the "!CLEAR:AUTOSWITCH" line.
+void fillbksqif(ImportWizard& w) {
+    disableTransactions(w);
+    w.setAccountList({placeholderRow(QStringLiteral("No Bank Accounts found in QIF file"))});
+    const std::optional<BksRow> row = fileAccountRow(w.session());
+    if (!row) return;
+    w.setAccountList({*row});
+    const bool existing = isExistingAccount(*row);
+    w.state().setEnabled("cmdTrans", existing);
+    w.state().setVisible("lblformhead8", !existing);
+}
+
+// Fills the list as both step 4 buttons do: the file's own account when it has an account list,
+// else (or when that account is not found) every account.
+void fillAccountList(ImportWizard& w) {
+    const HeaderCensus& census = w.props().census;
+    if (census.CLRAutoSwitchRec > 0 && census.hasoptAutoSw) {
+        fillbksqif(w);
+        if (w.props().fatalErr) return;
+        const std::vector<BksRow>& bks = w.run().bks;
+        if (!(bks.size() == 1 && isPlaceholder(bks.front()))) return;
     }
-    tx.commit();
-    for (const WrittenAccount& a : written) {
-        QifBank& bank = ws.bankRow(a.stagedRow);
-        bank.existing = true;
-        bank.bankrecno = a.recno;
-    }
-    return written;
+    fillbksall(w);
+}
+
+// Selects the account an opening-balance record at the top of the file names, without applying
+// the pick.
+void setbksx(ImportWizard& w) {
+    if (const std::optional<int> row = openingBalanceAccountRow(w.session())) w.state().setValue("BKSx", *row);
 }
 
 }  // namespace
 
 void runAccountsStep(ImportWizard& w) {
     if (!mayScanAccounts(w)) return;
-    if (!stageFileAccounts(w)) {
+    if (!stageFileAccounts(w.session(), w.source())) {
         stoppedByFatalError(w);
         return;
     }
@@ -185,7 +164,7 @@ void runAccountsStep(ImportWizard& w) {
 }
 
 void importAccounts(ImportWizard& w) {
-    const std::size_t count = writeNewAccounts(w).size();
+    const int count = writeNewAccounts(w.session());
     if (count > 0) {
         inform(w,
                QString::number(count) +

@@ -8,6 +8,7 @@
 #include "import/models/import_wizard.h"
 #include "import/reference/msmoney_categories.h"
 #include "import/reference/builtin_categories.h"
+#include "import/reference/category_import.h"
 #include "import/models/steps.h"
 
 namespace {
@@ -36,16 +37,37 @@ void reportErrors(ImportWizard& w) {
     w.dialogs().message(warning(ErrorsDetected));
 }
 
+// A clean scan offers the staged rows and the next step.
+void showScanned(ImportWizard& w, const ScanResult& scan) {
+    ScreenState& s = w.state();
+    s.setVisible({"cmdShowCats", "cmdCLS"}, true);
+    if (scan.newClasses > 0) s.setVisible({"cmdShowCLS", "cmdImportCLS", "cmdAccount"}, true);
+    if (scan.newCategories > 0) s.setVisible("cmdImportCA", true);
+}
+
+// The special categories missing from the database are staged; when the Import is not offered
+// yet, the person is told why it now is.
+void stageSpecialCategories(ImportWizard& w) {
+    const int staged = writetransfer(w.session());
+    if (staged == 0 || w.state().isVisible("cmdImportCA")) return;
+    w.dialogs().message(information(QStringLiteral("%1 special categories are required and will be created\n\n"
+                                                   "Click the Import button to add the Required Categories to Tallivar")
+                                        .arg(staged)));
+    w.state().setVisible("cmdImportCA", true);
+}
+
 void runMsMoneyCategories(ImportWizard& w) {
     fixmsy2kdates(*w.qifdata());
-    if (writemscats(w) == ScanOutcome::Aborted) return;
+    const ScanResult scan = writemscats(w.session());
+    if (!w.workspace().msglog.isEmpty()) w.state().setVisible("cmdMsgLog", true);
+    if (scan.outcome == ScanOutcome::Aborted) return;
+    if (scan.outcome == ScanOutcome::Clean) showScanned(w, scan);
     if (!w.workspace().wkerrlog.isEmpty()) {
         reportErrors(w);
         return;
     }
-    writetransfer(w);
+    stageSpecialCategories(w);
     if (!w.workspace().msglog.isEmpty()) {
-        w.state().setVisible("cmdMsgLog", true);
         w.dialogs().message(warning(QStringLiteral(
             "Anomalies were detected.\nClick the MessageLog button for details\n\nYou may continue with the import")));
     }
@@ -63,19 +85,21 @@ void runQuickenCategories(ImportWizard& w) {
     const std::optional<int> header = categoryListHeader(*w.qifdata());
     if (!header) {
         // No list: only the special categories can be new, and the class step follows at once.
-        writetransfer(w);
+        stageSpecialCategories(w);
         if (!w.state().isVisible("cmdImportCA")) w.state().setVisible("lblformhead7", true);
         w.state().setVisible("cmdCLS", true);
         runClassesStep(w);
         return;
     }
-    const ScanOutcome outcome = writecats(w, *header);
-    if (outcome == ScanOutcome::Aborted) return;
-    if (outcome == ScanOutcome::Stopped || !w.workspace().wkerrlog.isEmpty()) {
+    const ScanResult scan = writecats(w.session(), *header);
+    if (scan.outcome == ScanOutcome::Errors) w.state().setVisible("cmdShowErrs", true);
+    if (scan.outcome == ScanOutcome::Aborted) return;
+    if (scan.outcome == ScanOutcome::Clean) showScanned(w, {ScanOutcome::Clean, scan.newCategories, 0});
+    if (scan.outcome == ScanOutcome::Stopped || !w.workspace().wkerrlog.isEmpty()) {
         reportErrors(w);
         return;
     }
-    writetransfer(w);
+    stageSpecialCategories(w);
 }
 
 QString logical(bool b) { return b ? QStringLiteral("Yes") : QStringLiteral("No"); }
@@ -127,4 +151,18 @@ void showCategories(ImportWizard& w) {
         }
     };
     w.dialogs().browse(t);
+}
+
+void importCategories(ImportWizard& w) {
+    const int written = writeStagedCategories(w.session());
+    if (written > 0) {
+        w.props().catImported = true;
+        w.dialogs().message({QStringLiteral("Information"),
+                             QStringLiteral("%1 New Categories have been added to your Tallivar database").arg(written),
+                             Icon::Question});
+    } else {
+        w.dialogs().message({QStringLiteral("Information"),
+                             QStringLiteral("NO New Categories were added to your Tallivar database"), Icon::Question});
+    }
+    w.state().setVisible("cmdImportCA", false);
 }

@@ -3,8 +3,7 @@
 #include <optional>
 #include <vector>
 
-#include "data/bookkeeping.h"
-#include "data/database.h"
+#include "import/reference/class_import.h"
 #include "import/reference/class_scan.h"
 #include "core/dialogs.h"
 #include "import/models/import_wizard.h"
@@ -47,7 +46,13 @@ QString logical(bool b) { return b ? QStringLiteral("Yes") : QStringLiteral("No"
 void runClassesStep(ImportWizard& w) {
     if (!w.qifdata() || refusedAgain(w)) return;
     if (const std::optional<int> header = classListHeader(*w.qifdata())) {
-        writeclass(w, *header);
+        const ScanResult scan = writeclass(w.session(), *header);
+        if (scan.outcome == ScanOutcome::Errors) {
+            w.state().setVisible("cmdShowErrs", true);
+            return;
+        }
+        w.state().setVisible({"cmdShowCLS", "cmdAccount"}, true);
+        if (scan.newClasses > 0) w.state().setVisible("cmdImportCLS", true);
         return;
     }
     w.state().setVisible({"lblformhead9", "cmdAccount"}, true);
@@ -81,32 +86,15 @@ void showClasses(ImportWizard& w) {
 }
 
 void importClasses(ImportWizard& w) {
-    auto& staged = w.workspace().qifClasses;
-    std::vector<QifClass*> added;
-    {
-        Transaction tx(w.database());
-        for (QifClass& cls : staged) {
-            if (cls.tagde.isEmpty()) cls.tagde = cls.tagcd;
-            if (cls.existing) continue;
-            TagCode row;
-            row.tagnum = cls.tagnum;
-            row.tagcd = cls.tagcd;
-            row.tagde = cls.tagde;
-            row.active = true;
-            w.bookkeeping().add(row);
-            added.push_back(&cls);
-        }
-        tx.commit();
-    }
-    // Only a committed row counts as existing: a failed write leaves the classes waiting.
-    for (QifClass* cls : added) cls->existing = true;
-    if (added.empty())
+    const int added = writeStagedClasses(w.session());
+    // A failed write has thrown: the classes stay waiting for the Import.
+    if (added == 0)
         w.dialogs().message(
             information(QStringLiteral("NO New Classes were added to your Tallivar database"), Icon::Question));
     else
         w.dialogs().message(information(QStringLiteral("%1 New Classes (Tags) have been added to your Tallivar database"
                                                        "\n\nNOTE: Classes in Quicken are known as TAGS in Tallivar")
-                                            .arg(added.size()),
+                                            .arg(added),
                                         Icon::Question));
     w.state().setVisible("cmdImportCLS", false);
     w.props().clsImported = true;

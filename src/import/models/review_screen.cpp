@@ -2,9 +2,11 @@
 
 #include "data/bookkeeping.h"
 #include "data/review_queries.h"
-#include "core/host.h"
 #include "core/dialogs.h"
-#include "import/models/import_wizard.h"
+#include "core/host.h"
+#include "import/import_session.h"
+#include "import/models/log_windows.h"
+#include "import/models/posting_conversation.h"
 #include "import/transactions/review_listing.h"
 
 namespace {
@@ -21,7 +23,8 @@ const QStringList UnbuiltActions = {"cmdViewQIF", "cmdViewCats", "cmdClrAllHelp"
 
 }  // namespace
 
-ReviewScreen::ReviewScreen(ImportWizard& wizard, bool addingMore) : wizard_(wizard) {
+ReviewScreen::ReviewScreen(ImportSession& session, Navigator& navigator, bool addingMore)
+    : ScreenModel(QStringLiteral("BS419S02"), Modality::Modal), session_(session), navigator_(navigator) {
     props_.AddingMore = addingMore;
     props_.OPTS = {QStringLiteral("Do not split into statements"), QStringLiteral("Ending last day of each calendar month")};
     declareControls();
@@ -60,53 +63,53 @@ void ReviewScreen::declareControls() {
         {"lblDataSource", "Data Source"},
         {"ESCAPE", "Close"},
     };
-    for (const auto& [name, text] : controls) state_.declare(QString::fromLatin1(name), QString::fromLatin1(text));
-    state_.setVisible(AppendOnlyControls, props_.AddingMore);
-    for (const QString& name : UnbuiltActions) state_.setEnabled(name, false);
+    for (const auto& [name, text] : controls) state().declare(QString::fromLatin1(name), QString::fromLatin1(text));
+    state().setVisible(AppendOnlyControls, props_.AddingMore);
+    for (const QString& name : UnbuiltActions) state().setEnabled(name, false);
 }
 
 QString ReviewScreen::caption() const { return QStringLiteral("Import Transactions from a QIF file- BS419S02"); }
 
-const std::vector<XnsRow>& ReviewScreen::listing() const { return wizard_.run().XNS; }
+const std::vector<XnsRow>& ReviewScreen::listing() const { return session_.run().XNS; }
 
 QString ReviewScreen::rowText(int index) const {
     const std::vector<XnsRow>& rows = listing();
     if (index < 0 || index >= static_cast<int>(rows.size())) return QString();
-    return listingRowText(rows[index], wizard_.workspace().staged, dates_);
+    return listingRowText(rows[index], session_.workspace().staged, dates_);
 }
 
 void ReviewScreen::open() {
     showChosenOption();
-    state_.setVisible(QStringList{"cmdapendHelp", "cmdUndoSTAT", "cmdUndoHelp"}, false);
-    if (wizard_.workspace().staged.empty()) {
+    state().setVisible(QStringList{"cmdapendHelp", "cmdUndoSTAT", "cmdUndoHelp"}, false);
+    if (session_.workspace().staged.empty()) {
         const XnsRow none;
-        wizard_.run().XNS = {none};
-        widestRow_ = listingRowLength(none, wizard_.workspace().staged);
-        state_.setEnabled("cmdProcess", false);
-        state_.setText("BankDesc", QString());
+        session_.run().XNS = {none};
+        widestRow_ = listingRowLength(none, session_.workspace().staged);
+        state().setEnabled("cmdProcess", false);
+        state().setText("BankDesc", QString());
         emit listingChanged();
     } else {
         lookUpAccount();
         buildListing();
     }
-    if (!props_.AddingMore && state_.isEnabled("cmdProcess")) remindOfAccount();
-    state_.setVisible("cmdShowErrs", false);
+    if (!props_.AddingMore && state().isEnabled("cmdProcess")) remindOfAccount();
+    state().setVisible("cmdShowErrs", false);
     showDataSource();
 }
 
 // OPTSx starts on the person's last choice; a remembered value that is no option means none.
 void ReviewScreen::showChosenOption() {
-    const int remembered = wizard_.host().pu419S02A;
+    const int remembered = session_.host().pu419S02A;
     const int value = remembered >= 1 && remembered <= props_.OPTS.size() ? remembered : 0;
-    state_.setValue("OPTSx", value);
-    state_.setText("OPTSx", value == 0 ? QString() : props_.OPTS.at(value - 1));
+    state().setValue("OPTSx", value);
+    state().setText("OPTSx", value == 0 ? QString() : props_.OPTS.at(value - 1));
 }
 
 // Every staged row carries the target account.
 void ReviewScreen::lookUpAccount() {
-    const int bankno = wizard_.workspace().staged.transaction(1)->bankno;
-    wizard_.run().bankno = bankno;
-    const std::optional<Bank> account = wizard_.bookkeeping().bankByNo(bankno);
+    const int bankno = session_.workspace().staged.transaction(1)->bankno;
+    session_.run().bankno = bankno;
+    const std::optional<Bank> account = session_.bookkeeping().bankByNo(bankno);
     if (account)
         openOnAccount(*account);
     else
@@ -114,9 +117,9 @@ void ReviewScreen::lookUpAccount() {
 }
 
 void ReviewScreen::openOnAccount(const Bank& account) {
-    state_.setText("BankDesc", account.bank_desc);
-    state_.setValue("statno1", account.laststatno);
-    state_.setText("statno1", QString::number(account.laststatno));
+    state().setText("BankDesc", account.bank_desc);
+    state().setValue("statno1", account.laststatno);
+    state().setText("statno1", QString::number(account.laststatno));
     props_.oBankRecNo = account.recno;
     props_.ostatno = account.laststatno;
     if (props_.AddingMore) openAppending(account.bankno);
@@ -124,69 +127,69 @@ void ReviewScreen::openOnAccount(const Bank& account) {
 
 // Appending continues in the account's last statement, from the balance it carries.
 void ReviewScreen::openAppending(int bankno) {
-    state_.setText("lblBeginSno", QStringLiteral("Statement No."));
-    Bookkeeping& books = wizard_.bookkeeping();
+    state().setText("lblBeginSno", QStringLiteral("Statement No."));
+    Bookkeeping& books = session_.bookkeeping();
     const Seek<BankStat> lowest = books.seekStatement(bankno);
-    if (lowest.exact && lowest.row->complete) state_.setVisible(QStringList{"cmdUndoSTAT", "cmdUndoHelp"}, true);
+    if (lowest.exact && lowest.row->complete) state().setVisible(QStringList{"cmdUndoSTAT", "cmdUndoHelp"}, true);
     const Seek<BankStat> last = books.seekStatement(bankno, props_.ostatno);
     if (!last.exact) {
-        wizard_.dialogs().message(warning(QStringLiteral("ERROR: Not found in BANKSTAT")));
-        state_.setEnabled("cmdProcess", false);
+        session_.dialogs().message(warning(QStringLiteral("ERROR: Not found in BANKSTAT")));
+        state().setEnabled("cmdProcess", false);
         return;
     }
-    state_.setText("lblBeginSno", QStringLiteral("Statement No"));
+    state().setText("lblBeginSno", QStringLiteral("Statement No"));
     props_.ClosBal1 = carriedClosingBalance(*last.row);
     showAmount("ClosBal1", props_.ClosBal1);
-    state_.setVisible("cmdapendHelp", true);
-    state_.setEnabled("statno1", false);
+    state().setVisible("cmdapendHelp", true);
+    state().setEnabled("statno1", false);
 }
 
 // The statement's opening balance moved by its transactions and by those held in no statement yet.
 Money ReviewScreen::carriedClosingBalance(const BankStat& statement) {
-    Database& db = wizard_.database();
+    Database& db = session_.database();
     return statement.openingbal + statementMovement(db, statement.bankno, statement.statno) +
            statementMovement(db, statement.bankno, RunValues::zstatno);
 }
 
 void ReviewScreen::accountMissing() {
-    state_.setEnabled("cmdProcess", false);
+    state().setEnabled("cmdProcess", false);
     const QString text = QStringLiteral("ERROR: Not found in BANKS");
-    state_.setText("BankDesc", text);
-    state_.setValue("statno1", 0);
-    state_.setText("statno1", QStringLiteral("0"));
+    state().setText("BankDesc", text);
+    state().setValue("statno1", 0);
+    state().setText("statno1", QStringLiteral("0"));
     props_.oBankRecNo = 0;
     props_.ostatno = 0;
-    wizard_.dialogs().message(warning(text));
+    session_.dialogs().message(warning(text));
 }
 
 void ReviewScreen::remindOfAccount() {
-    wizard_.dialogs().message({QStringLiteral("Reminder"),
+    session_.dialogs().message({QStringLiteral("Reminder"),
                                QStringLiteral("Doublecheck in the next screen...\n\nHave you selected the correct account?"),
                                Icon::Question});
 }
 
 void ReviewScreen::showDataSource() {
-    const Host& host = wizard_.host();
-    state_.setText("lblDataSource", QStringLiteral("Data Source") +
+    const Host& host = session_.host();
+    state().setText("lblDataSource", QStringLiteral("Data Source") +
                                         (host.isCoreDataFolder() ? QStringLiteral(": Default - Installation folder")
                                                                  : QStringLiteral(": ") + host.fipath));
 }
 
-void ReviewScreen::showAmount(const QString& control, Money amount) { state_.setText(control, amount.toString()); }
+void ReviewScreen::showAmount(const QString& control, Money amount) { state().setText(control, amount.toString()); }
 
 void ReviewScreen::buildListing() {
     // The old rows go first, so that the old listing and the new one never live at once.
-    wizard_.run().XNS = std::vector<XnsRow>();
-    ReviewListing built = buildReviewListing(wizard_.workspace().staged);
-    wizard_.run().XNS = std::move(built.rows);
-    dates_ = listingDateStyle(wizard_.host().datefmt);
+    session_.run().XNS = std::vector<XnsRow>();
+    ReviewListing built = buildReviewListing(session_.workspace().staged);
+    session_.run().XNS = std::move(built.rows);
+    dates_ = listingDateStyle(session_.host().datefmt);
     widestRow_ = built.widest;
     props_.totCleared = built.totCleared;
 
-    state_.setVisible("lblFormHead3", built.ignored > 0);
-    state_.setText("lblFormHead3", built.ignored > 0 ? QStringLiteral(" %1 transactions will NOT be imported ").arg(built.ignored)
+    state().setVisible("lblFormHead3", built.ignored > 0);
+    state().setText("lblFormHead3", built.ignored > 0 ? QStringLiteral(" %1 transactions will NOT be imported ").arg(built.ignored)
                                                      : QString());
-    state_.setText("lblcolHeader", listingColumnHeading());
+    state().setText("lblcolHeader", listingColumnHeading());
 
     const Money carried = props_.AddingMore ? props_.ClosBal1 : Money();
     props_.OpeningBal = built.opening + carried;
@@ -196,45 +199,45 @@ void ReviewScreen::buildListing() {
 
     // One opening balance is what posting needs; with none the button keeps its state.
     props_.OpenBalrecs = built.openingRecords;
-    state_.setText("OpenBalrecs", QString::number(built.openingRecords));
-    if (built.openingRecords == 1) state_.setEnabled("cmdProcess", true);
-    if (built.openingRecords > 1) state_.setEnabled("cmdProcess", false);
+    state().setText("OpenBalrecs", QString::number(built.openingRecords));
+    if (built.openingRecords == 1) state().setEnabled("cmdProcess", true);
+    if (built.openingRecords > 1) state().setEnabled("cmdProcess", false);
 
     props_.PLUSopBal = built.plus;
-    state_.setVisible(QStringList{"lblFormHead2", "PLUSopBal"}, !built.plus.isZero());
+    state().setVisible(QStringList{"lblFormHead2", "PLUSopBal"}, !built.plus.isZero());
     showAmount("PLUSopBal", props_.PLUSopBal);
 
-    state_.setVisible(QStringList{"cmdClearAll", "cmdClrAllHelp"}, props_.totCleared == 0);
+    state().setVisible(QStringList{"cmdClearAll", "cmdClrAllHelp"}, props_.totCleared == 0);
     emit listingChanged();
 }
 
 void ReviewScreen::optionChosen(int value) {
     if (value < 0 || value > props_.OPTS.size()) return;
-    wizard_.host().pu419S02A = value;
+    session_.host().pu419S02A = value;
     showChosenOption();
 }
 
 void ReviewScreen::firstStatementChanged(int statno) {
-    if (!state_.isEnabled("statno1") || statno < 0 || statno > MaxStatementNumber) return;
-    state_.setValue("statno1", statno);
-    state_.setText("statno1", QString::number(statno));
+    if (!state().isEnabled("statno1") || statno < 0 || statno > MaxStatementNumber) return;
+    state().setValue("statno1", statno);
+    state().setText("statno1", QString::number(statno));
 }
 
 void ReviewScreen::clearAll() {
-    const bool yes = wizard_.dialogs().ask({QStringLiteral("Verification Required"),
+    const bool yes = session_.dialogs().ask({QStringLiteral("Verification Required"),
                                             QStringLiteral("Change the status of ALL transactions in this account to "
                                                            "CLEARED\n\nDo you wish to continue?"),
                                             Icon::Question});
     if (!yes) return;
-    wizard_.workspace().staged.clearAllButOpeningBalances();
+    session_.workspace().staged.clearAllButOpeningBalances();
     buildListing();
 }
 
 PostingInput ReviewScreen::postingInput() const {
     PostingInput in;
     in.AddingMore = props_.AddingMore;
-    in.statno1 = state_.value("statno1");
-    in.option = state_.value("OPTSx");
+    in.statno1 = state().value("statno1");
+    in.option = state().value("OPTSx");
     in.totCleared = props_.totCleared;
     in.OpeningBal = props_.OpeningBal;
     in.PLUSopBal = props_.PLUSopBal;
@@ -245,13 +248,13 @@ PostingInput ReviewScreen::postingInput() const {
 }
 
 void ReviewScreen::process() {
-    props_.statnumber = state_.value("statno1");
+    props_.statnumber = state().value("statno1");
     PostingHooks hooks;
     hooks.progress = [this](qint64 done, qint64 total) {
-        wizard_.dialogs().progress(QStringLiteral("Importing transactions"), done, total);
+        session_.dialogs().progress(QStringLiteral("Importing transactions"), done, total);
     };
-    const PostingResult result = postTransactions(wizard_, postingInput(), hooks);
-    if (result.showErrors) state_.setVisible("cmdShowErrs", true);
+    const PostingResult result = confirmAndPost(session_, postingInput(), hooks);
+    if (result.showErrors) state().setVisible("cmdShowErrs", true);
     if (!result.posted) return;
     posted_ = result;
     end();
@@ -260,11 +263,11 @@ void ReviewScreen::process() {
 bool ReviewScreen::isTransactionRow(int row) {
     const std::vector<XnsRow>& rows = listing();
     if (row < 1 || row > static_cast<int>(rows.size())) {
-        wizard_.dialogs().message(warning(QStringLiteral("Select a valid record and try again")));
+        session_.dialogs().message(warning(QStringLiteral("Select a valid record and try again")));
         return false;
     }
     if (rows[row - 1].recno == RunValues::initno) {
-        wizard_.dialogs().message(warning(QStringLiteral("Select a transaction line and try again")));
+        session_.dialogs().message(warning(QStringLiteral("Select a transaction line and try again")));
         return false;
     }
     return true;
@@ -275,18 +278,13 @@ bool ReviewScreen::isTransactionRow(int row) {
 void ReviewScreen::edit(int row) { isTransactionRow(row); }
 void ReviewScreen::viewDetails(int row) { isTransactionRow(row); }
 
-void ReviewScreen::showErrors() { wizard_.showErrors(); }
+void ReviewScreen::showErrors() { showErrorLog(session_); }
 
 // Back from the disposition editor the listing shows what it changed.
 void ReviewScreen::activated() {
-    const bool fromEditor = props_.offdoing == QLatin1String("VIEWQIF");
-    props_.offdoing.clear();
+    const bool fromEditor = offdoing == QLatin1String("VIEWQIF");
+    offdoing.clear();
     if (fromEditor) buildListing();
 }
 
 void ReviewScreen::close() { end(); }
-
-void ReviewScreen::end() {
-    closed_ = true;
-    emit closeRequested();
-}

@@ -1,17 +1,17 @@
 #pragma once
 
 #include <QDate>
-#include <QObject>
 #include <QString>
 #include <QStringList>
 #include <vector>
 
+#include "core/screen_model.h"
 #include "data/money.h"
 #include "import/transactions/posting.h"
 #include "import/transactions/review_listing.h"
-#include "core/screen_state.h"
 
-class ImportWizard;
+class ImportSession;
+class Navigator;
 struct Bank;
 struct BankStat;
 
@@ -24,8 +24,6 @@ struct ReviewProperties {
     QStringList OPTS{};
     qint64 oBankRecNo = 0;
     int ostatno = 0;
-    bool formlogged = false;
-    QString offdoing{};
     // The balances and counts the listing derives from NewTrans.
     Money OpeningBal{};
     Money PLUSopBal{};
@@ -34,30 +32,27 @@ struct ReviewProperties {
     int OpenBalrecs = 0;
 };
 
-// The transaction review and statement split screen BS419S02: its properties, its listing,
-// what it shows and its handlers. The Qt screen mirrors state() and listing(); the command
-// line drives the same handlers.
-class ReviewScreen : public QObject {
+// The transaction review and statement split screen BS419S02, modal over the main screen: its
+// properties, its listing, what it shows and its handlers. The Qt screen mirrors state() and
+// listing(); the command line drives the same handlers.
+class ReviewScreen : public ScreenModel {
     Q_OBJECT
 public:
-    ReviewScreen(ImportWizard& wizard, bool addingMore);
+    ReviewScreen(ImportSession& session, Navigator& navigator, bool addingMore);
     ~ReviewScreen() override;
 
     // The opening steps: properties, account lookup, the listing, the reminder.
     void open();
 
-    QString caption() const;
-    ScreenState& state() { return state_; }
-    const ScreenState& state() const { return state_; }
+    QString caption() const override;
     ReviewProperties& props() { return props_; }
     const ReviewProperties& props() const { return props_; }
-    ImportWizard& wizard() { return wizard_; }
+    ImportSession& session() { return session_; }
     const std::vector<XnsRow>& listing() const;
     // The text of listing()[index], written when it is asked for; empty beyond the listing.
     QString rowText(int index) const;
     // The length of the longest row text, known without writing the rows.
     int widestRowLength() const { return widestRow_; }
-    bool isClosed() const { return closed_; }
 
     // Rebuilds the listing, the balances, the counts and the buttons they decide.
     void buildListing();
@@ -70,15 +65,13 @@ public:
     void edit(int row);                        // cmdViewQIF, "Edit ", and a double-click
     void viewDetails(int row);                 // cmdViewCats, "View Details"
     void showErrors();                         // cmdShowErrs
-    void activated();                          // the screen gets the focus back
-    void close();                              // ESCAPE, "Close"
+    void activated() override;                 // the screen gets the focus back
+    void close() override;                     // ESCAPE, "Close"
 
     // What the last posting wrote (zero until a posting succeeded).
     const PostingResult& lastPosting() const { return posted_; }
 
 signals:
-    // The screen ended (Close, or a successful posting): the window must close.
-    void closeRequested();
     // The listing was rebuilt: XNSx must be refilled.
     void listingChanged();
 
@@ -96,13 +89,11 @@ private:
     // The row of XNSx (from 1) when it shows a staged transaction; warns otherwise.
     bool isTransactionRow(int row);
     PostingInput postingInput() const;
-    void end();
 
-    ImportWizard& wizard_;
-    ScreenState state_;
+    ImportSession& session_;
+    Navigator& navigator_;
     ReviewProperties props_;
     PostingResult posted_;
-    bool closed_ = false;
     ListingDateStyle dates_;  // the date style the listing was built with
     int widestRow_ = 0;
 };

@@ -2,19 +2,19 @@
 
 #include <QString>
 
-#include "core/screen_state.h"
+#include "core/screen_model.h"
 
 struct Host;
 
 // The start screen BS419S00: asks where the QIF file came from.
-class StartScreen {
+class StartScreen : public ScreenModel {
+    Q_OBJECT
 public:
     enum class Outcome { Open, OpenMainScreen, Cancelled };
 
     explicit StartScreen(Host& host);
 
-    ScreenState& state() { return state_; }
-    QString caption() const;
+    QString caption() const override;
     Outcome outcome() const { return outcome_; }
 
     // The person picks option 1 (Quicken) or 2 (MS Money).
@@ -24,12 +24,9 @@ public:
     // cmdcancel: nothing is recorded; the program ends.
     void cancel();
 
-    bool formlogged = false;
-    QString offdoing;
     bool altlang = false;
 
 private:
     Host& host_;
-    ScreenState state_;
     Outcome outcome_ = Outcome::Open;
 };

@@ -16,6 +16,8 @@
 #include "import/models/review_screen.h"
 #include "import/models/steps.h"
 #include "import/transactions/transaction_parser.h"
+#include "import/transactions/transaction_sections.h"
+#include "core/navigator.h"
 
 namespace {
 
@@ -96,75 +98,14 @@ bool appendingTo(ImportWizard& w, const Bank& account) {
 }
 
 bool targetIsReady(ImportWizard& w, const Bank& account) {
-    if (!appendingTo(w, account)) return pretrans(w, account);
+    if (!appendingTo(w, account)) {
+        const AccountCheck verdict = pretrans(w.session(), account);
+        if (verdict == AccountCheck::HoldsTransactions) w.state().setVisible("cmdBypass", true);
+        return verdict == AccountCheck::Ready;
+    }
     w.run().bankno = account.bankno;
     w.run().statno = account.laststatno;
     return true;
-}
-
-enum class HeaderAction { PassOver, Parse, Investment, AccountBlock };
-
-HeaderAction actionFor(const QString& header) {
-    static const char* const parsed[] = {"!TYPE:BANK",    "!TYPE:CASH", "!TYPE:CCARD", "!TYPE:OTH A",
-                                         "!TYPE:OTH L",   "!TYPE:INVOICE", "!TYPE:BILL", "!TYPE:TAX"};
-    for (const char* prefix : parsed)
-        if (header.startsWith(QLatin1String(prefix))) return HeaderAction::Parse;
-    if (header.startsWith(QLatin1String("!TYPE:INVST"))) return HeaderAction::Investment;
-    if (header.startsWith(QLatin1String("!ACCOUNT"))) return HeaderAction::AccountBlock;
-    return HeaderAction::PassOver;
-}
-
-// The last row of the account block after `header`: its "^". A block cut off before its "^"
-// ends before the next header, so that the header is still read.
-int endOfAccountBlock(const QifLines& lines, int header) {
-    int last = header;
-    for (int row = lines.nextLive(header + 1); row <= lines.rowCount(); row = lines.nextLive(row + 1)) {
-        if (lines.firstByte(row) == '!') break;
-        last = row;
-        if (lines.firstByte(row) == '^') break;
-    }
-    return last;
-}
-
-// Acts on the header at `row`; returns the last row it read.
-int readHeader(ImportWizard& w, int row, const TransactionTarget& target) {
-    const QifLines& lines = *w.qifdata();
-    switch (actionFor(lines.text(row).trimmed().toUpper())) {
-    case HeaderAction::Parse:
-        return std::max(row, noninvestaccs(w, row, target));
-    case HeaderAction::Investment:
-        warn(w, QStringLiteral("Not programmed to deal with INVST type QIF files\n\nPlease contact ") +
-                    w.host().supportSite);
-        return row;
-    case HeaderAction::AccountBlock:
-        return endOfAccountBlock(lines, row);
-    case HeaderAction::PassOver:
-        return row;
-    }
-    return row;
-}
-
-// Stages every transaction section of the file. False when a fatal error stopped the parse.
-bool readTransactionSections(ImportWizard& w, const TransactionTarget& target) {
-    w.props().fatalErr = false;
-    const QifLines& lines = *w.qifdata();
-    const int total = lines.rowCount();
-    int nextReport = ParseProgressEveryRows;
-    bool stopped = false;
-    for (int row = lines.firstLive(); row <= total; row = lines.nextLive(row + 1)) {
-        if (row >= nextReport && row < total) {
-            w.dialogs().progress(ReadingTransactions, row, total);
-            nextReport = row + ParseProgressEveryRows;
-        }
-        if (lines.firstByte(row) != '!') continue;
-        row = readHeader(w, row, target);
-        if (w.props().fatalErr) {
-            stopped = true;
-            break;
-        }
-    }
-    w.dialogs().progress(ReadingTransactions, total, total);
-    return !stopped;
 }
 
 bool anythingStaged(ImportWizard& w) {
@@ -185,11 +126,11 @@ bool anythingStaged(ImportWizard& w) {
 // screen gets the focus back.
 void handOver(ImportWizard& w) {
     w.run().alldone = false;
-    w.props().offDoing = QStringLiteral("BS419S02");
+    w.offdoing = QStringLiteral("BS419S02");
     if (w.host().windowshade.value_or(false)) w.state().setVisible("lbImage", true);
-    ReviewScreen screen(w, w.props().AddMoreData);
+    ReviewScreen screen(w.session(), w.navigator(), w.props().AddMoreData);
     screen.open();
-    w.dialogs().review(screen);
+    w.navigator().open(screen);
 }
 
 }  // namespace
@@ -202,7 +143,10 @@ void runTransactionsStep(ImportWizard& w) {
     if (!account || !targetIsReady(w, *account)) return;
 
     w.workspace().staged.clear();
-    if (!readTransactionSections(w, TransactionTarget{w.run().bankno, w.run().statno, *dateMode})) {
+    const bool read = readTransactionSections(
+        w.session(), TransactionTarget{w.run().bankno, w.run().statno, *dateMode, w.source()});
+    if (!w.workspace().msglog.isEmpty()) w.state().setVisible("cmdMsgLog", true);
+    if (!read) {
         w.state().setVisible("cmdShowErrs", true);
         return;
     }

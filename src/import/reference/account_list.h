@@ -1,14 +1,15 @@
 #pragma once
 
 #include <QString>
+#include <optional>
 #include <vector>
 
-class ImportWizard;
+class ImportSession;
 class StagingWorkspace;
 struct BksRow;
 
-// The target-account list bks, shown by BKSx, from which the transaction step takes the account
-// that receives the file's transactions.
+// The rows of the target-account list bks, shown by BKSx, from which the transaction step
+// takes the account that receives the file's transactions.
 
 inline constexpr const char* NewAccountMark = "***NEW";
 // Column 4 of a row: whether the account is already in banks (empty in a placeholder row).
@@ -19,22 +20,16 @@ inline constexpr const char* ExistingNo = "false";
 std::vector<int> stagedAccountsByName(const StagingWorkspace& ws);
 
 // A row naming no account ("Pending Analysis", "No Bank Accounts found in ...").
+BksRow placeholderRow(const QString& text);
 bool isPlaceholder(const BksRow& row);
 // A row naming an account that banks holds.
 bool isExistingAccount(const BksRow& row);
 
-// Every staged account in name order, row 1 selected and its pick applied (pu419S01A kept).
-void fillbksall(ImportWizard& w);
-// Only the account whose block follows the "!CLEAR:AUTOSWITCH" line. Sets fatalErr on a name
-// longer than fieldsize2.
-void fillbksqif(ImportWizard& w);
-// Fills the list as both step 4 buttons do: the file's own account when it has an account list,
-// else (or when that account is not found) every account.
-void fillAccountList(ImportWizard& w);
-// Selects the account an opening-balance record at the top of the file names, without applying
-// the pick. Sets fatalErr on a name longer than fieldsize2.
-void setbksx(ImportWizard& w);
-
-// The pick of a row (the InteractiveChange of BKSx) without remembering it in pu419S01A.
-// Returns false for a placeholder row.
-bool applyAccountPick(ImportWizard& w, int row);
+// fillbksall: every staged account in name order; a placeholder row when there is none.
+std::vector<BksRow> allAccountRows(ImportSession& s);
+// fillbksqif: only the account whose block follows the "!CLEAR:AUTOSWITCH" line, or nothing
+// when there is no such account. Sets fatalErr on a name longer than fieldsize2.
+std::optional<BksRow> fileAccountRow(ImportSession& s);
+// setbksx: the row of bks (from 1) naming the account that an opening-balance record at the
+// top of the file names. Sets fatalErr on a name longer than fieldsize2.
+std::optional<int> openingBalanceAccountRow(ImportSession& s);

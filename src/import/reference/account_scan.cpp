@@ -3,7 +3,7 @@
 #include <QStringList>
 
 #include "core/dialogs.h"
-#include "import/models/import_wizard.h"
+#include "import/import_session.h"
 #include "import/intake/numeric_text.h"
 #include "import/intake/qif_lines.h"
 #include "import/staging/staging.h"
@@ -66,7 +66,7 @@ void readAccountLine(AccountBlock& block, const FlaggedLine& line) {
 
 // Appends a new staged account unless one of that name is staged already. False when the name
 // is too long (fatalErr is set then).
-bool stageAccount(ImportWizard& w, QifBank row, const QString& name, const QString& emptyName) {
+bool stageAccount(ImportSession& w, QifBank row, const QString& name, const QString& emptyName) {
     const std::optional<QString> staged = stagedAccountName(w, name, emptyName);
     if (!staged) return false;
     StagingWorkspace& ws = w.workspace();
@@ -79,7 +79,7 @@ bool stageAccount(ImportWizard& w, QifBank row, const QString& name, const QStri
     return true;
 }
 
-bool stageBlock(ImportWizard& w, const AccountBlock& block) {
+bool stageBlock(ImportSession& w, const AccountBlock& block) {
     if (!block.hasData) return true;
     QifBank row;
     row.acctype = block.acctype;
@@ -91,9 +91,19 @@ bool stageBlock(ImportWizard& w, const AccountBlock& block) {
 
 QString limitText(int limit) { return QString::number(limit).rightJustified(2); }
 
+// The account type MS Money gives the account its first transaction names.
+std::optional<QString> msMoneyAccountType(const QString& header) {
+    static const std::pair<const char*, const char*> types[] = {
+        {"!TYPE:BANK", "BANK"},       {"!TYPE:CCARD", "CCARD"}, {"!TYPE:CASH", "CASH"},
+        {"!TYPE:OTH A", "CASH"},      {"!TYPE:OTH L", "CASH"},  {"!TYPE:INVOICE", "INVOICE"}};
+    for (const auto& [prefix, type] : types)
+        if (header.startsWith(QLatin1String(prefix))) return QString::fromLatin1(type);
+    return std::nullopt;
+}
+
 }  // namespace
 
-void showbigaccmsg(ImportWizard& w, const QString& name, const QString& date) {
+void showbigaccmsg(ImportSession& w, const QString& name, const QString& date) {
     const QString trimmed = name.trimmed();
     const QString limit = limitText(w.props().fieldsize2);
     const QStringList lines{
@@ -115,7 +125,7 @@ void showbigaccmsg(ImportWizard& w, const QString& name, const QString& date) {
                                date);
 }
 
-std::optional<QString> stagedAccountName(ImportWizard& w, const QString& name, const QString& emptyName,
+std::optional<QString> stagedAccountName(ImportSession& w, const QString& name, const QString& emptyName,
                                          const QString& date) {
     const int limit = w.props().fieldsize2;
     const QString trimmed = name.trimmed();
@@ -128,7 +138,7 @@ std::optional<QString> stagedAccountName(ImportWizard& w, const QString& name, c
     return trimmed.leftJustified(limit);
 }
 
-int writeaccs(ImportWizard& w, int headerRow) {
+int writeaccs(ImportSession& w, int headerRow) {
     w.props().fatalErr = false;
     const QifLines& lines = *w.qifdata();
     AccountBlock block;
@@ -171,7 +181,7 @@ OpeningBalanceRecord readOpeningBalanceRecord(const QifLines& lines, int headerR
     return record;
 }
 
-int writemsacc(ImportWizard& w, int headerRow, const QString& type) {
+int writemsacc(ImportSession& w, int headerRow, const QString& type) {
     w.props().fatalErr = false;
     const OpeningBalanceRecord record = readOpeningBalanceRecord(*w.qifdata(), headerRow);
     if (record.namesAccount()) {
@@ -181,4 +191,29 @@ int writemsacc(ImportWizard& w, int headerRow, const QString& type) {
         stageAccount(w, row, record.account, QString::fromLatin1(NoMsMoneyName));
     }
     return record.lastRow;
+}
+
+bool stageFileAccounts(ImportSession& w, QifSource source) {
+    w.props().fatalErr = false;
+    const QifLines& lines = *w.qifdata();
+    const bool msMoney = source == QifSource::MsMoney;
+    bool inAccountList = false;
+    for (int row = lines.firstLive(); row <= lines.rowCount(); row = lines.nextLive(row + 1)) {
+        if (lines.firstByte(row) != '!') continue;
+        const QString header = lines.text(row).trimmed().toUpper();
+        if (header.startsWith(QLatin1String("!OPTION:AUTOSWITCH"))) {
+            inAccountList = true;
+        } else if (header.startsWith(QLatin1String("!CLEAR:AUTOSWITCH"))) {
+            break;
+        } else if (header.startsWith(QLatin1String("!ACCOUNT"))) {
+            if (inAccountList) row = writeaccs(w, row);
+        } else if (msMoney) {
+            const std::optional<QString> type = msMoneyAccountType(header);
+            if (!type) continue;
+            writemsacc(w, row, *type);
+            break;
+        }
+        if (w.props().fatalErr) return false;
+    }
+    return !w.props().fatalErr;
 }

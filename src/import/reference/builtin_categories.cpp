@@ -1,7 +1,6 @@
 #include "import/reference/builtin_categories.h"
 
-#include "core/dialogs.h"
-#include "import/models/import_wizard.h"
+#include "import/import_session.h"
 
 namespace {
 
@@ -17,7 +16,7 @@ constexpr SpecialCategory SpecialCategories[] = {
     {"UNCODED", "Uncoded transactions"},
 };
 
-int stageMissingSpecials(ImportWizard& w) {
+int stageMissingSpecials(ImportSession& w) {
     StagingWorkspace& ws = w.workspace();
     int staged = 0;
     for (const SpecialCategory& special : SpecialCategories) {
@@ -37,8 +36,8 @@ int stageMissingSpecials(ImportWizard& w) {
 }
 
 // The last staged row of each code wins, as the transaction step expects.
-void rememberSpecialNumbers(ImportWizard& w) {
-    WizardProperties& p = w.props();
+void rememberSpecialNumbers(ImportSession& w) {
+    SharedProperties& p = w.props();
     for (const QifCat& cat : w.workspace().qifcats) {
         const QString code = cat.catcd.trimmed().toUpper();
         if (code == QLatin1String("BROKEN XFR")) {
@@ -53,14 +52,8 @@ void rememberSpecialNumbers(ImportWizard& w) {
 
 }  // namespace
 
-void writetransfer(ImportWizard& w) {
-    const int staged = stageMissingSpecials(w);
-    rememberSpecialNumbers(w);
-    if (staged == 0 || w.state().isVisible("cmdImportCA")) return;
-    w.dialogs().message({QStringLiteral("Information"),
-                         QStringLiteral("%1 special categories are required and will be created\n\n"
-                                        "Click the Import button to add the Required Categories to Tallivar")
-                             .arg(staged),
-                         Icon::Information});
-    w.state().setVisible("cmdImportCA", true);
+int writetransfer(ImportSession& s) {
+    const int staged = stageMissingSpecials(s);
+    rememberSpecialNumbers(s);
+    return staged;
 }

@@ -1,12 +1,12 @@
+#include "import/reference/category_import.h"
+
 #include <QSet>
 #include <utility>
 #include <vector>
 
 #include "data/bookkeeping.h"
 #include "data/database.h"
-#include "core/dialogs.h"
-#include "import/models/import_wizard.h"
-#include "import/models/steps.h"
+#include "import/import_session.h"
 
 namespace {
 
@@ -34,7 +34,7 @@ CatCode catCodeOf(const QifCat& cat) {
 
 // Writes every new staged category and every missing structure row in one transaction and
 // returns the staged rows written. Nothing is written when any write fails.
-std::vector<int> writeStagedCategories(ImportWizard& w) {
+std::vector<int> writeRows(ImportSession& w) {
     Bookkeeping& db = w.bookkeeping();
     QSet<StructurePair> pairs = structurePairs(db);
     std::vector<int> written;
@@ -59,19 +59,9 @@ std::vector<int> writeStagedCategories(ImportWizard& w) {
 
 }  // namespace
 
-void importCategories(ImportWizard& w) {
-    const std::vector<int> written = writeStagedCategories(w);
+int writeStagedCategories(ImportSession& s) {
+    const std::vector<int> written = writeRows(s);
     // Only once the rows are in the database do they count as existing.
-    for (int r : written) w.workspace().categoryRow(r).existing = true;
-    if (!written.empty()) {
-        w.props().catImported = true;
-        w.dialogs().message({QStringLiteral("Information"),
-                             QStringLiteral("%1 New Categories have been added to your Tallivar database")
-                                 .arg(written.size()),
-                             Icon::Question});
-    } else {
-        w.dialogs().message({QStringLiteral("Information"),
-                             QStringLiteral("NO New Categories were added to your Tallivar database"), Icon::Question});
-    }
-    w.state().setVisible("cmdImportCA", false);
+    for (int r : written) s.workspace().categoryRow(r).existing = true;
+    return static_cast<int>(written.size());
 }

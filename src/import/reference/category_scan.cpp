@@ -4,7 +4,7 @@
 #include <optional>
 
 #include "core/dialogs.h"
-#include "import/models/import_wizard.h"
+#include "import/import_session.h"
 #include "import/intake/numeric_text.h"
 
 namespace {
@@ -63,9 +63,9 @@ private:
 
 class CategoryListScan {
 public:
-    explicit CategoryListScan(ImportWizard& w) : w_(w), ws_(w.workspace()) {}
+    explicit CategoryListScan(ImportSession& w) : w_(w), ws_(w.workspace()) {}
 
-    ScanOutcome run(int headerRow);
+    ScanResult run(int headerRow);
 
 private:
     // Where an N line left the record: its row, no row (the path was refused), or stop.
@@ -82,12 +82,12 @@ private:
     void numberNewRows();
     bool linkNewRows();
 
-    ImportWizard& w_;
+    ImportSession& w_;
     StagingWorkspace& ws_;
     int newRows_ = 0;
 };
 
-ScanOutcome CategoryListScan::run(int headerRow) {
+ScanResult CategoryListScan::run(int headerRow) {
     const QifLines& lines = *w_.qifdata();
     CategoryRecord record;
     for (int row = lines.nextLive(headerRow + 1); row <= lines.rowCount() && lines.firstByte(row) != '!';
@@ -99,7 +99,7 @@ ScanOutcome CategoryListScan::run(int headerRow) {
         }
         Placement placement = Placement::Placed;
         readLine(lines.text(row), record, placement);
-        if (placement == Placement::Stopped) return ScanOutcome::Stopped;
+        if (placement == Placement::Stopped) return {ScanOutcome::Stopped};
     }
 
     if (!ws_.wkerrlog.isEmpty()) {
@@ -107,23 +107,20 @@ ScanOutcome CategoryListScan::run(int headerRow) {
                               QStringLiteral("Errors were found. Do NOT continue\n\n"
                                              "Click the Show Errors button to Review Errors"),
                               Icon::Information});
-        w_.state().setVisible("cmdShowErrs", true);
-        return ScanOutcome::Errors;
+        return {ScanOutcome::Errors};
     }
     numberNewRows();
-    if (!linkNewRows()) return ScanOutcome::Aborted;
+    if (!linkNewRows()) return {ScanOutcome::Aborted};
 
-    w_.state().setVisible({"cmdShowCats", "cmdCLS"}, true);
     if (newRows_ == 0) {
         w_.dialogs().message(warning(QStringLiteral("No NEW Category Records were found in the selected file")));
-        return ScanOutcome::Clean;
+        return {ScanOutcome::Clean};
     }
     w_.dialogs().message(information(QStringLiteral("Scan was successful\n\nData has been staged\n"
                                                     "%1 NEW category records are ready for import\n\n"
                                                     "Click the Import button to add your new Categories to Tallivar")
                                          .arg(newRows_)));
-    w_.state().setVisible("cmdImportCA", true);
-    return ScanOutcome::Clean;
+    return {ScanOutcome::Clean, newRows_};
 }
 
 void CategoryListScan::readLine(const QString& line, CategoryRecord& record, Placement& placement) {
@@ -267,4 +264,4 @@ bool CategoryListScan::linkNewRows() {
 
 }  // namespace
 
-ScanOutcome writecats(ImportWizard& w, int headerRow) { return CategoryListScan(w).run(headerRow); }
+ScanResult writecats(ImportSession& s, int headerRow) { return CategoryListScan(s).run(headerRow); }

@@ -3,7 +3,7 @@
 #include <optional>
 
 #include "core/dialogs.h"
-#include "import/models/import_wizard.h"
+#include "import/import_session.h"
 
 namespace {
 
@@ -21,9 +21,9 @@ struct ClassRecord {
 
 class ClassListScan {
 public:
-    explicit ClassListScan(ImportWizard& w) : w_(w), ws_(w.workspace()) {}
+    explicit ClassListScan(ImportSession& w) : w_(w), ws_(w.workspace()) {}
 
-    ScanOutcome run(int headerRow) {
+    ScanResult run(int headerRow) {
         const QifLines& lines = *w_.qifdata();
         for (int row = lines.nextLive(headerRow + 1); row <= lines.rowCount() && lines.firstByte(row) != '!';
              row = lines.nextLive(row + 1)) {
@@ -93,20 +93,18 @@ private:
         ws_.wkerrlog.add(errcode, code, why);
     }
 
-    ScanOutcome classErrorReport() {
+    ScanResult classErrorReport() {
         w_.dialogs().message({QStringLiteral("WARNING"),
                               QStringLiteral("Class Errors were found. Do NOT continue\n\n"
                                              "Click the Show Errors button to Review Errors"),
                               Icon::Information});
-        w_.state().setVisible("cmdShowErrs", true);
-        return ScanOutcome::Errors;
+        return {ScanOutcome::Errors};
     }
 
-    ScanOutcome successReport() {
-        w_.state().setVisible({"cmdShowCLS", "cmdAccount"}, true);
+    ScanResult successReport() {
         if (newClasses_ == 0) {
             w_.dialogs().message(warning(QStringLiteral("No NEW CLASS Records were found in the selected file")));
-            return ScanOutcome::Clean;
+            return {ScanOutcome::Clean};
         }
         w_.dialogs().message({QStringLiteral("Information"),
                               QStringLiteral("Scan was successful\n\nData has been staged\n%1"
@@ -114,11 +112,10 @@ private:
                                              "Click the Import button to add your new Classes to Tallivar")
                                   .arg(newClasses_),
                               Icon::Information});
-        w_.state().setVisible("cmdImportCLS", true);
-        return ScanOutcome::Clean;
+        return {ScanOutcome::Clean, 0, newClasses_};
     }
 
-    ImportWizard& w_;
+    ImportSession& w_;
     StagingWorkspace& ws_;
     ClassRecord record_;
     int classErrors_ = 0;
@@ -127,4 +124,4 @@ private:
 
 }  // namespace
 
-ScanOutcome writeclass(ImportWizard& w, int headerRow) { return ClassListScan(w).run(headerRow); }
+ScanResult writeclass(ImportSession& s, int headerRow) { return ClassListScan(s).run(headerRow); }

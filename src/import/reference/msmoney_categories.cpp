@@ -5,7 +5,7 @@
 
 #include "import/reference/class_text.h"
 #include "core/dialogs.h"
-#include "import/models/import_wizard.h"
+#include "import/import_session.h"
 
 namespace {
 
@@ -49,15 +49,15 @@ std::optional<CategoryLine> splitCategoryLine(const QString& line) {
 
 class MsMoneyDerivation {
 public:
-    explicit MsMoneyDerivation(ImportWizard& w) : w_(w), ws_(w.workspace()) {}
+    explicit MsMoneyDerivation(ImportSession& w) : w_(w), ws_(w.workspace()) {}
 
-    ScanOutcome run() {
-        if (!scanLines()) return ScanOutcome::Stopped;
-        if (!ws_.wkerrlog.isEmpty()) return ScanOutcome::Errors;
+    ScanResult run() {
+        if (!scanLines()) return {ScanOutcome::Stopped};
+        if (!ws_.wkerrlog.isEmpty()) return {ScanOutcome::Errors};
         numberNewCategories();
-        if (!linkParents()) return ScanOutcome::Aborted;
+        if (!linkParents()) return {ScanOutcome::Aborted};
         report();
-        return ScanOutcome::Clean;
+        return {ScanOutcome::Clean, newCategories_, newClasses_};
     }
 
 private:
@@ -95,7 +95,6 @@ private:
             if (!line->transfer) {
                 ws_.msglog.add(QStringLiteral("CAT blank"), line->lineText,
                                QStringLiteral("This transaction does not have a Category description"), logDate());
-                w_.state().setVisible("cmdMsgLog", true);
             }
             return true;
         }
@@ -201,14 +200,10 @@ private:
     }
 
     void report() {
-        ScreenState& s = w_.state();
-        s.setVisible({"cmdShowCats", "cmdCLS"}, true);
-        if (newClasses_ > 0) s.setVisible({"cmdShowCLS", "cmdImportCLS", "cmdAccount"}, true);
         if (newCategories_ == 0) {
             w_.dialogs().message(warning(QStringLiteral("No NEW Category Records were found in the selected file")));
             return;
         }
-        s.setVisible("cmdImportCA", true);
         QStringList text = {QStringLiteral("Scan was successful"), QString(), QStringLiteral("Data has been staged"),
                             QStringLiteral("%1 NEW category records are ready for import").arg(newCategories_)};
         if (newClasses_ > 0) text << QStringLiteral("%1 NEW Class records are ready for import").arg(newClasses_);
@@ -218,7 +213,7 @@ private:
         w_.dialogs().message({QStringLiteral("Information"), text.join(QLatin1Char('\n')), Icon::Information});
     }
 
-    ImportWizard& w_;
+    ImportSession& w_;
     StagingWorkspace& ws_;
     QString dateText_;
     int newCategories_ = 0;
@@ -227,7 +222,7 @@ private:
 
 }  // namespace
 
-ScanOutcome writemscats(ImportWizard& w) {
-    if (!w.qifdata()) return ScanOutcome::Clean;
-    return MsMoneyDerivation(w).run();
+ScanResult writemscats(ImportSession& s) {
+    if (!s.qifdata()) return {ScanOutcome::Clean};
+    return MsMoneyDerivation(s).run();
 }

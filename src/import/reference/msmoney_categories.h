@@ -2,7 +2,7 @@
 
 #include "import/reference/scan_outcome.h"
 
-class ImportWizard;
+class ImportSession;
 
 // Derives the categories and classes of a Microsoft Money file, which has neither list, from
 // the category (L) and split (S) lines of its transactions (writemscats). Every level of a
@@ -13,6 +13,7 @@ class ImportWizard;
 // and not staged.
 //
 // Ends Stopped when a code breaks the 32-character rule, Errors when the error log holds any
-// row (numbering is then skipped), Aborted after an "Error Code" message, Clean otherwise. The
-// caller reports Stopped and Errors; the other messages and the step buttons are shown here.
-ScanOutcome writemscats(ImportWizard& w);
+// row (numbering is then skipped), Aborted after an "Error Code" message, Clean otherwise,
+// counting the new categories and classes. The caller reports Stopped and Errors; the other
+// messages are shown here.
+ScanResult writemscats(ImportSession& s);

@@ -9,7 +9,7 @@
 #include "data/posting_queries.h"
 #include "data/tallivar_error.h"
 #include "core/dialogs.h"
-#include "import/models/import_wizard.h"
+#include "import/import_session.h"
 #include "library/month_end.h"
 
 namespace {
@@ -33,67 +33,9 @@ Money signedAmount(const NewTran& t) { return t.xType == QLatin1String("C") ? t.
 bool isCleared(const NewTranSummary& t) { return t.cleared == QLatin1String("X"); }
 bool isPostable(const NewTranSummary& t) { return t.delflag != QLatin1String("D") && !t.opngbalrec; }
 
-void warn(ImportWizard& w, const QString& text) { w.dialogs().message({Warning, text, Icon::Question}); }
+void warn(ImportSession& w, const QString& text) { w.dialogs().message({Warning, text, Icon::Question}); }
 
-const QString FixByIgnoring = QStringLiteral(
-    "To fix this problem, select the opening balance record(s)in\n"
-    "the transactions to be imported\n"
-    "Then click the Edit button\n"
-    "Screen BS419S04 will appear\n"
-    "Choose the option to IGNORE (omit) the transaction");
-
-// Appending starts from the balance the account carries; nothing may be added to it.
-bool appendRefused(ImportWizard& w, const PostingInput& in, int statnumber) {
-    if (!in.AddingMore) return false;
-    if (!in.PLUSopBal.isZero()) {
-        warn(w, QStringLiteral("Cannot process.\n\n"
-                               "You have selected an Opening Balance record in the transactions to be imported\n"
-                               "and used the Edit button to reach screen BS419S04\n"
-                               "In screen BS419S04, you have chosen the Option:\n"
-                               "Add to first opening balance\n"
-                               "This is not permissable when appending transactions to a database\n\n") +
-                    FixByIgnoring);
-        return true;
-    }
-    if (in.ClosBal1 != in.OpeningBal) {
-        warn(w, QStringLiteral("Cannot process.\n"
-                               "The Opening Balance is incorrect\n\n"
-                               "The program sets the Opening balance equal to the Closing balance of statement number ") +
-                    str10(statnumber) +
-                    QStringLiteral("\nThe Opening Balance record(s) in transactions to be imported should be omitted\n\n") +
-                    FixByIgnoring);
-        return true;
-    }
-    return false;
-}
-
-// The notice of the confirmation, or nothing when the statement option cannot be used.
-std::optional<QString> statementNotice(ImportWizard& w, const PostingInput& in) {
-    if (in.option == 0) {
-        warn(w, QStringLiteral("Use the pop-up to select an option to deal with Statement Numbers"));
-        return std::nullopt;
-    }
-    if (in.option == 1) return QStringLiteral("Transactions will NOT be split into monthly statements");
-    if (in.totCleared == 0) {
-        w.dialogs().message({QStringLiteral("Information"),
-                             QStringLiteral("Cannot Split Transactions into monthly statements\n"
-                                            "There are no cleared Transactions in this account\n\n"
-                                            "Click the Clear All button\n"
-                                            "More info: Click the Help button beside the Clear All button"),
-                             Icon::Question});
-        return std::nullopt;
-    }
-    return QStringLiteral("Transactions will be split into monthly statements");
-}
-
-bool confirmed(ImportWizard& w, const QString& notice) {
-    return w.dialogs().ask({QStringLiteral("Verification Required"),
-                            QStringLiteral("Import Transactions as shown\n\n") + notice +
-                                QStringLiteral("\n\nDo you wish to continue?"),
-                            Icon::Question});
-}
-
-void reportLookupFailure(ImportWizard& w, const QString& what, const QString& code, const QString& logText) {
+void reportLookupFailure(ImportSession& w, const QString& what, const QString& code, const QString& logText) {
     warn(w, QStringLiteral("ERROR: Cannot update %1 with new Statment Number\n\nClick Show Errors button for details").arg(what));
     w.workspace().wkerrlog.add(code, logText);
 }
@@ -104,7 +46,7 @@ struct Target {
 };
 
 // The account and its statement ostatno, looked up before anything is written.
-std::optional<Target> lookUpTarget(ImportWizard& w, const PostingInput& in, int bankno) {
+std::optional<Target> lookUpTarget(ImportSession& w, const PostingInput& in, int bankno) {
     const std::optional<Bank> account = w.bookkeeping().bankByNo(bankno);
     if (!account) {
         reportLookupFailure(w, QStringLiteral("BANKS"), QStringLiteral("Process01"),
@@ -205,7 +147,7 @@ ExpElt elementRow(const NewElt& e) {
 // The writing of one posting, inside the caller's database transaction.
 class Poster {
 public:
-    Poster(ImportWizard& w, const PostingInput& in, const PostingHooks& hooks, const PostingPlan& plan,
+    Poster(ImportSession& w, const PostingInput& in, const PostingHooks& hooks, const PostingPlan& plan,
            const Target& target, int statnumber, Money openingBalance)
         : w_(w), in_(in), hooks_(hooks), plan_(plan), target_(target), q_(w.database()),
           bankno_(target.account.bankno),
@@ -315,7 +257,7 @@ private:
         if (hooks_.progress) hooks_.progress(stagedDone_, plan_.rows());
     }
 
-    ImportWizard& w_;
+    ImportSession& w_;
     const PostingInput& in_;
     const PostingHooks& hooks_;
     const PostingPlan& plan_;
@@ -334,13 +276,9 @@ private:
 
 }  // namespace
 
-PostingResult postTransactions(ImportWizard& w, const PostingInput& in, const PostingHooks& hooks) {
+PostingResult postTransactions(ImportSession& w, const PostingInput& in, const PostingHooks& hooks) {
     PostingResult result;
     const int statnumber = in.statno1;
-    if (appendRefused(w, in, statnumber)) return result;
-    const std::optional<QString> notice = statementNotice(w, in);
-    if (!notice || !confirmed(w, *notice)) return result;
-
     const Money openingBalance = in.OpeningBal + in.PLUSopBal;
     const StagedTransactions& staged = w.workspace().staged;
     const int bankno = staged.empty() ? w.run().bankno : staged.transaction(1)->bankno;
@@ -369,11 +307,6 @@ PostingResult postTransactions(ImportWizard& w, const PostingInput& in, const Po
     result.transactionsPosted = static_cast<int>(plan.transactions());
     result.elementsPosted = static_cast<int>(plan.elements);
     result.tagsPosted = static_cast<int>(plan.tags);
-    if (result.transactionsPosted > 0)
-        w.dialogs().message({QStringLiteral("Information Only"),
-                             QString::number(result.transactionsPosted) +
-                                 QStringLiteral(" Transactions have been imported sucessfully"),
-                             Icon::Question});
     w.run().alldone = true;
     return result;
 }

@@ -5,7 +5,7 @@
 
 #include "data/money.h"
 
-class ImportWizard;
+class ImportSession;
 
 // What the review screen BS419S02 holds when "Import all transactions" (cmdProcess) is clicked.
 struct PostingInput {
@@ -37,8 +37,10 @@ struct PostingResult {
 };
 
 // Posts the staged transactions of one account (NewTrans, newElts, newTags) into trans,
-// expelts and tags, sets up the account's statements in banks and bankstat, and sets
-// run().alldone (and run().statno when statements were cut). Refusals and lookups come before
-// any write; all writes are one database transaction, so a failure (thrown as TallivarError,
-// for the error trap) leaves the database as it was.
-PostingResult postTransactions(ImportWizard& w, const PostingInput& in, const PostingHooks& hooks = {});
+// expelts and tags as the input decides, sets up the account's statements in banks and
+// bankstat, and sets run().alldone (and run().statno when statements were cut). Asks nothing:
+// the caller has had the person confirm. The account and its statement are looked up before
+// any write (a missing one is reported, logged and nothing is written); all writes are one
+// database transaction, so a failure (thrown as TallivarError, for the error trap) leaves the
+// database as it was.
+PostingResult postTransactions(ImportSession& s, const PostingInput& in, const PostingHooks& hooks = {});

@@ -1,11 +1,15 @@
 #pragma once
 
 struct Bank;
-class ImportWizard;
+class ImportSession;
+
+// The verdict on the target account. HoldsTransactions is a refusal that the append mode
+// (Bypass Warnings) can lift.
+enum class AccountCheck { Ready, Refused, HoldsTransactions };
 
 // The check of the account that is to receive a file's transactions (pretrans): it must hold
 // exactly one statement, numbered as its last statement, and no transaction or element.
 // Takes the account's number as bankno and its last statement number as statno, sets goon
-// to the verdict and returns it. Each refusal shows its warning; an account that already holds
-// transactions also shows cmdBypass and leaves append mode (AddMoreData) off.
-bool pretrans(ImportWizard& w, const Bank& account);
+// to whether the account is ready and returns the verdict. Each refusal shows its warning; an
+// account that already holds transactions also leaves append mode (AddMoreData) off.
+AccountCheck pretrans(ImportSession& s, const Bank& account);

@@ -10,7 +10,7 @@
 #include "import/reference/account_scan.h"
 #include "import/reference/class_text.h"
 #include "core/dialogs.h"
-#include "import/models/import_wizard.h"
+#include "import/import_session.h"
 #include "import/intake/numeric_text.h"
 
 namespace {
@@ -59,7 +59,7 @@ Message warning(const QString& text) { return Message{QStringLiteral("Warning"),
 
 class SectionParser {
 public:
-    SectionParser(ImportWizard& w, const TransactionTarget& target)
+    SectionParser(ImportSession& w, const TransactionTarget& target)
         : w_(w), ws_(w.workspace()), lines_(*w.qifdata()), target_(target) {}
 
     int run(int headerRow);
@@ -96,7 +96,7 @@ private:
     QString errorDate() const { return lastDValue_.left(ErrorDateWidth); }
     void showOpeningBalanceCount();
 
-    ImportWizard& w_;
+    ImportSession& w_;
     StagingWorkspace& ws_;
     const QifLines& lines_;
     const TransactionTarget target_;
@@ -411,7 +411,7 @@ Outcome SectionParser::readTransfer(QString& value, bool& transferLine) {
         value = after;
     } else if (after.isEmpty()) {
         // MS Money writes a class before the account: /Business[Savings].
-        if (!(w_.source() == QifSource::MsMoney && value.startsWith(QLatin1Char('/'))))
+        if (!(target_.source == QifSource::MsMoney && value.startsWith(QLatin1Char('/'))))
             logMessage(QStringLiteral("TRANSFER-3"), report);
         value = before;
     } else {
@@ -443,7 +443,7 @@ Outcome SectionParser::readClass(QString& value, int row) {
     value.truncate(slash);
     if (cls.toUpper().contains(QLatin1String("_VATCODE_"))) return Outcome::Go;
 
-    if (w_.source() == QifSource::MsMoney) {
+    if (target_.source == QifSource::MsMoney) {
         cls = makeclas1(cls, ws_.msglog, false, errorDate());
         w_.props().shortCLde = cls;
     }
@@ -529,7 +529,6 @@ Outcome SectionParser::categoryNotFound(const QString& code, const QString& deta
 
 void SectionParser::logMessage(const QString& code, const QString& text) {
     ws_.msglog.add(code, text, {}, errorDate());
-    w_.state().setVisible("cmdMsgLog", true);
 }
 
 void SectionParser::showOpeningBalanceCount() {
@@ -544,7 +543,7 @@ void SectionParser::showOpeningBalanceCount() {
 
 }  // namespace
 
-int noninvestaccs(ImportWizard& w, int headerRow, const TransactionTarget& target) {
+int noninvestaccs(ImportSession& w, int headerRow, const TransactionTarget& target) {
     if (!w.qifdata()) return headerRow;
     return SectionParser(w, target).run(headerRow);
 }

@@ -2,9 +2,10 @@
 
 #include <QString>
 
+#include "import/import_session.h"
 #include "import/intake/dates.h"
 
-class ImportWizard;
+class ImportSession;
 
 // The progress notice of the parse, shown every ParseProgressEveryRows lines.
 inline const QString ReadingTransactions = QStringLiteral("Reading transactions");
@@ -15,11 +16,12 @@ struct TransactionTarget {
     int bankno = 0;   // the target account
     int statno = 0;   // its last statement number
     DateMode dateMode = DateMode::US;  // from the one ticked date box
+    QifSource source = QifSource::Quicken;  // where the file came from
 };
 
 // Stages the transactions of one account section (noninvestaccs): the lines after the
 // transaction header at `headerRow` up to the next header line or the end of the lines. Writes
-// NewTrans, newElts and newTags of the workspace, message rows to msglog (showing cmdMsgLog) and
+// NewTrans, newElts and newTags of the workspace, message rows to msglog and
 // error rows to wkerrlog.
 //
 // A transfer to an account that the database lacks creates that account and its statement 1 at
@@ -31,4 +33,4 @@ struct TransactionTarget {
 // goes on with the row after it and so meets the next header), or the row where an error
 // stopped the parse. A fatal error sets fatalErr (stop at once and show the errors); other
 // errors leave rows in wkerrlog for the caller to find after the last section.
-int noninvestaccs(ImportWizard& w, int headerRow, const TransactionTarget& target);
+int noninvestaccs(ImportSession& w, int headerRow, const TransactionTarget& target);

@@ -8,9 +8,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include "import/models/review_screen.h"
 #include "screens/kit/browse_window.h"
-#include "screens/bs419s02.h"
 
 namespace {
 
@@ -87,20 +85,7 @@ QString QtDialogs::nameFilter(const QString& pattern) {
     return QStringLiteral("%1 (%2)").arg(kind, caseVariants(pattern).join(QLatin1Char(' ')));
 }
 
-// The review screen's own messages open over it while it is up. A progress notice of a posting
-// that stopped half-way is a child of the window, so it must go before the window does.
-void QtDialogs::review(ReviewScreen& screen) {
-    if (screen.isClosed()) return;
-    const QPointer<QWidget> opener = parent_;
-    BS419S02 window(screen, parent_);
-    parent_ = &window;
-    window.exec();
-    progress_.reset();
-    parent_ = opener;
-    // The main screen acts on getting the focus back (another file after a posting); not every
-    // window manager hands it back by itself when a modal window closes.
-    if (opener) opener->activateWindow();
-}
+void QtDialogs::endProgress() { progress_.reset(); }
 
 // One progress dialog per long step, kept while it runs; the events it lets through repaint it.
 void QtDialogs::progress(const QString& text, qint64 done, qint64 total) {

@@ -16,13 +16,15 @@ public:
 
     // The screen the dialogs open over; the models are made before their screens.
     void setParentWidget(QWidget* parent) { parent_ = parent; }
+    QWidget* parentWidget() const { return parent_; }
+    // Removes a progress notice left by a step that stopped half-way.
+    void endProgress();
 
     void message(const Message& m) override;
     bool ask(const Message& m) override;
     std::optional<QString> chooseFile(const QString& folder, const QString& pattern) override;
     void browse(const BrowseTable& table) override;
     void wait(const QString& text, int ms) override;
-    void review(ReviewScreen& screen) override;
     void progress(const QString& text, qint64 done, qint64 total) override;
 
     // "*.QIF" -> "QIF files (*.qif *.qiF ... *.QIF)": file systems here tell letter case

@@ -57,7 +57,7 @@ TEST_F(WizardFixture, OpensWithOnlyStepOneAndThePendingAccountRow) {
     EXPECT_EQ(state().value("LookupNo"), 1);
     EXPECT_EQ(wizard->props().fieldsize1, 32);
     EXPECT_EQ(wizard->props().fieldsize2, 40);
-    EXPECT_EQ(wizard->props().ProgVersion, "61");
+    EXPECT_EQ(wizard->ProgVersion, "61");
     EXPECT_EQ(home.host.progname, "BS419");
     EXPECT_FALSE(wizard->errorTrapInForce());
     EXPECT_TRUE(dialogs.messages.empty());
@@ -84,15 +84,17 @@ TEST_F(WizardFixture, CategoryTablesHeldByAnotherCopyEndTheProgramUntouched) {
     Database::open(home.path());  // the database exists
     TableHolds other(home.path());
     other.hold("catstru", HoldMode::Exclusive);
-    wizard = std::make_unique<ImportWizard>(home.host, dialogs);
+    ImportSession session(home.host, dialogs);
+    RecordingNavigator navigator;
+    ImportWizard refused(session, navigator);
     bool quit = false;
-    QObject::connect(wizard.get(), &ImportWizard::quitRequested, [&] { quit = true; });
+    QObject::connect(&session, &ImportSession::quitRequested, [&] { quit = true; });
     try {
-        wizard->load();
+        refused.load();
         FAIL() << "load must be refused";
     } catch (const TallivarError& e) {
         EXPECT_EQ(e.number(), 1705);
-        wizard->reportLoadFailure(e);
+        session.reportLoadFailure(e);
     }
     EXPECT_TRUE(quit);
     ASSERT_EQ(dialogs.messages.size(), 1u);
@@ -292,7 +294,7 @@ TEST_F(WizardFixture, AfterPostingYesStartsOverAndNoEndsTheProgram) {
     EXPECT_TRUE(dialogs.questions.empty());
     EXPECT_TRUE(state().isVisible("cmdCAT"));
 
-    wizard->props().offDoing = "BS419S02";
+    wizard->offdoing = "BS419S02";
     wizard->run().alldone = true;
     dialogs.answers = {true};
     wizard->activated();
@@ -300,12 +302,12 @@ TEST_F(WizardFixture, AfterPostingYesStartsOverAndNoEndsTheProgram) {
     EXPECT_EQ(dialogs.questions[0].message.title, "Confirmation required");
     EXPECT_EQ(dialogs.questions[0].message.text, "Do you wish to import another QIF file?");
     EXPECT_EQ(state().visibleNames(), StepOne);
-    EXPECT_EQ(wizard->props().offDoing, "");
+    EXPECT_EQ(wizard->offdoing, "");
     EXPECT_FALSE(wizard->isClosed());
 
     bool closed = false;
     QObject::connect(wizard.get(), &ImportWizard::closeRequested, [&] { closed = true; });
-    wizard->props().offDoing = "BS419S02";
+    wizard->offdoing = "BS419S02";
     dialogs.answers = {false};
     wizard->activated();
     EXPECT_TRUE(closed);

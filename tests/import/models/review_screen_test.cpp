@@ -58,7 +58,7 @@ struct ReviewFixture : ::testing::Test {
         store().add(t);
     }
     ReviewScreen& openScreen(bool addingMore = false) {
-        screen = std::make_unique<ReviewScreen>(*wizard, addingMore);
+        screen = std::make_unique<ReviewScreen>(wizard->session(), wizard->navigator(), addingMore);
         QObject::connect(screen.get(), &ReviewScreen::closeRequested, [this] { ++closes; });
         screen->open();
         return *screen;
@@ -386,15 +386,15 @@ TEST_F(ReviewFixture, BackFromTheEditorTheListingIsRebuilt) {
     first.delflag = "D";
     store().update(first);
 
-    screen->props().offdoing = "VIEWCATS";
+    screen->offdoing = "VIEWCATS";
     screen->activated();
     EXPECT_EQ(rebuilt, 0);
     EXPECT_FALSE(state().isVisible("lblFormHead3"));
 
-    screen->props().offdoing = "VIEWQIF";
+    screen->offdoing = "VIEWQIF";
     screen->activated();
     EXPECT_EQ(rebuilt, 1);
-    EXPECT_EQ(screen->props().offdoing, "");
+    EXPECT_EQ(screen->offdoing, "");
     EXPECT_EQ(state().text("lblFormHead3"), " 1 transactions will NOT be imported ");
 }
 

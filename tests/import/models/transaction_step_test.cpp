@@ -124,7 +124,7 @@ TEST_F(TransactionStepFixture, CleanFileIsStagedOnceAndHandedToTheReviewScreen) 
     ASSERT_TRUE(state().isVisible("BKSx"));
     ASSERT_EQ(state().value("chkddmmyy"), 1);
     bool addingMore = true;
-    dialogs.onReview = [&](ReviewScreen& screen) { addingMore = screen.props().AddingMore; };
+    recordingNavigator(*wizard).onScreen<ReviewScreen>("BS419S02", [&](ReviewScreen& screen) { addingMore = screen.props().AddingMore; });
     w().run().alldone = true;  // left over from an earlier posting
 
     runTransactionsStep(w());
@@ -139,9 +139,9 @@ TEST_F(TransactionStepFixture, CleanFileIsStagedOnceAndHandedToTheReviewScreen) 
     EXPECT_EQ(trans()[0].cheqdt, QDate(2005, 1, 31));  // the ticked day/month box decides
     EXPECT_EQ(trans()[1].AMOUNT.cents(), 120000);
 
-    EXPECT_EQ(dialogs.reviewsOpened, 1);
+    EXPECT_EQ(recordingNavigator(*wizard).timesOpened("BS419S02"), 1);
     EXPECT_FALSE(addingMore);
-    EXPECT_EQ(w().props().offDoing, "BS419S02");
+    EXPECT_EQ(w().offdoing, "BS419S02");
     EXPECT_FALSE(w().run().alldone);
     EXPECT_TRUE(state().isVisible("lbImage"));
     ASSERT_FALSE(dialogs.progressShown.empty());
@@ -182,7 +182,7 @@ TEST_F(TransactionStepFixture, LongSectionShowsProgressAsItIsRead) {
 TEST_F(TransactionStepFixture, WithoutTheWindowShadeSettingNoShadeIsSpread) {
     prepare(fixture("trans_clean.qif"));
     runTransactionsStep(w());
-    EXPECT_EQ(dialogs.reviewsOpened, 1);
+    EXPECT_EQ(recordingNavigator(*wizard).timesOpened("BS419S02"), 1);
     EXPECT_FALSE(state().isVisible("lbImage"));
 }
 
@@ -192,7 +192,7 @@ TEST_F(TransactionStepFixture, PressingTransactionsTwiceStagesEachRowOnce) {
     w().activated();
     runTransactionsStep(w());
 
-    EXPECT_EQ(dialogs.reviewsOpened, 2);
+    EXPECT_EQ(recordingNavigator(*wizard).timesOpened("BS419S02"), 2);
     ASSERT_EQ(ws().staged.transactionCount(), 2);
     EXPECT_EQ(trans()[0].transno, 1);
     EXPECT_EQ(trans()[1].transno, 2);
@@ -271,7 +271,7 @@ TEST_F(TransactionStepFixture, ClickRefusesInItsOrderWithExactTexts) {
         expectMessages(dialogs, {warning(c.expected)});
         EXPECT_TRUE(ws().staged.empty());
         EXPECT_TRUE(dialogs.progressShown.empty());
-        EXPECT_EQ(dialogs.reviewsOpened, 0);
+        EXPECT_EQ(recordingNavigator(*wizard).timesOpened("BS419S02"), 0);
     }
 }
 
@@ -333,7 +333,7 @@ TEST_F(TransactionStepFixture, PreCheckRefusesAnAccountThatIsNotEmptyOrNotSetUp)
             EXPECT_FALSE(w().props().AddMoreData);
         }
         EXPECT_TRUE(ws().staged.empty());
-        EXPECT_EQ(dialogs.reviewsOpened, 0);
+        EXPECT_EQ(recordingNavigator(*wizard).timesOpened("BS419S02"), 0);
     }
 }
 
@@ -353,11 +353,11 @@ TEST_F(TransactionStepFixture, ConfirmedAppendSkipsThePreCheckAndParsesIntoThatA
     // What Bypass Warnings does once the person confirmed.
     w().props().AddMoreData = true;
     bool addingMore = false;
-    dialogs.onReview = [&](ReviewScreen& screen) { addingMore = screen.props().AddingMore; };
+    recordingNavigator(*wizard).onScreen<ReviewScreen>("BS419S02", [&](ReviewScreen& screen) { addingMore = screen.props().AddingMore; });
     runTransactionsStep(w());
 
     EXPECT_TRUE(stepTexts().isEmpty()) << stepTexts().join("\n").toStdString();
-    EXPECT_EQ(dialogs.reviewsOpened, 1);
+    EXPECT_EQ(recordingNavigator(*wizard).timesOpened("BS419S02"), 1);
     EXPECT_TRUE(addingMore);
     ASSERT_EQ(ws().staged.transactionCount(), 2);
     EXPECT_EQ(trans()[0].bankno, 5);
@@ -370,9 +370,19 @@ TEST_F(TransactionStepFixture, MemorisedSectionsArePassedOver) {
     prepare(fixture("trans_memorised.qif"));
     runTransactionsStep(w());
     EXPECT_TRUE(stepTexts().isEmpty()) << stepTexts().join("\n").toStdString();
-    EXPECT_EQ(dialogs.reviewsOpened, 1);
+    EXPECT_EQ(recordingNavigator(*wizard).timesOpened("BS419S02"), 1);
     ASSERT_EQ(ws().staged.transactionCount(), 1);
     EXPECT_EQ(trans()[0].paidto, "Shop");
+}
+
+// The parse logs anomalies; the step offers the MessageLog button for them.
+TEST_F(TransactionStepFixture, AnomaliesOfTheParseShowTheMessageLogButton) {
+    seedAccount(1, "Checking", 1);
+    prepare(write("!Type:Bank\nD31/01/2005\nT-1.00\nL[Checking]Food\n^\n"));
+    ASSERT_FALSE(state().isVisible("cmdMsgLog"));
+    runTransactionsStep(w());
+    EXPECT_FALSE(ws().msglog.isEmpty());
+    EXPECT_TRUE(state().isVisible("cmdMsgLog"));
 }
 
 TEST_F(TransactionStepFixture, InvestmentSectionIsNotReadAndLeavesNothingToImport) {
@@ -382,14 +392,14 @@ TEST_F(TransactionStepFixture, InvestmentSectionIsNotReadAndLeavesNothingToImpor
     expectMessages(dialogs, {warning("Not programmed to deal with INVST type QIF files\n\n"
                                      "Please contact support@tallivar.example"),
                              warning(NoneFound)});
-    EXPECT_EQ(dialogs.reviewsOpened, 0);
+    EXPECT_EQ(recordingNavigator(*wizard).timesOpened("BS419S02"), 0);
 }
 
 TEST_F(TransactionStepFixture, AccountBlockWithoutItsEndDoesNotHideTheSectionAfterIt) {
     seedAccount(1, "Checking", 1);
     prepare(write(QByteArray("!Account\nNChecking\nTBank\n") + OneSection));
     runTransactionsStep(w());
-    EXPECT_EQ(dialogs.reviewsOpened, 1);
+    EXPECT_EQ(recordingNavigator(*wizard).timesOpened("BS419S02"), 1);
     EXPECT_EQ(ws().staged.transactionCount(), 2);
 }
 
@@ -403,12 +413,12 @@ TEST_F(TransactionStepFixture, ErrorLogRowsStopBeforeTheReviewOnEveryRun) {
     expectMessages(dialogs, {parserMessage, warning(ErrorsDetected)});
     EXPECT_TRUE(ws().wkerrlog.hasCode("TransCAT2"));
     EXPECT_TRUE(state().isVisible("cmdShowErrs"));
-    EXPECT_EQ(dialogs.reviewsOpened, 0);
+    EXPECT_EQ(recordingNavigator(*wizard).timesOpened("BS419S02"), 0);
 
     dialogs.clear();
     runTransactionsStep(w());
     expectMessages(dialogs, {parserMessage, warning(ErrorsDetected)});
-    EXPECT_EQ(dialogs.reviewsOpened, 0);
+    EXPECT_EQ(recordingNavigator(*wizard).timesOpened("BS419S02"), 0);
 }
 
 TEST_F(TransactionStepFixture, FatalParseErrorEndsTheStepAtOnceThoughTransactionsWereStaged) {
@@ -420,7 +430,7 @@ TEST_F(TransactionStepFixture, FatalParseErrorEndsTheStepAtOnceThoughTransaction
     EXPECT_TRUE(w().props().fatalErr);
     EXPECT_FALSE(ws().staged.empty());
     EXPECT_TRUE(state().isVisible("cmdShowErrs"));
-    EXPECT_EQ(dialogs.reviewsOpened, 0);
+    EXPECT_EQ(recordingNavigator(*wizard).timesOpened("BS419S02"), 0);
     ASSERT_FALSE(dialogs.progressShown.empty());
     EXPECT_EQ(dialogs.progressShown.back().done, dialogs.progressShown.back().total);
 }

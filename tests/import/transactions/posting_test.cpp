@@ -13,11 +13,11 @@
 #include "data/database.h"
 #include "data/row_mapping.h"
 #include "data/tallivar_error.h"
-#include "import/models/import_wizard.h"
+#include "import/import_session.h"
+#include "import/models/posting_conversation.h"
 #include "import/transactions/posting.h"
 #include "services/error_messages.h"
 #include "services/error_trap.h"
-#include "support/open_wizard.h"
 #include "support/recording_dialogs.h"
 #include "support/temp_home.h"
 
@@ -78,7 +78,7 @@ std::string statementText(const BankStat& s) {
 struct PostingFixture : ::testing::Test {
     TempHome home;
     RecordingDialogs dialogs;
-    std::unique_ptr<ImportWizard> wizard;
+    std::unique_ptr<ImportSession> session;
     qint64 accountRecno = 0;
     std::deque<NewTran> trans_;
     std::deque<NewElt> elts_;
@@ -86,16 +86,17 @@ struct PostingFixture : ::testing::Test {
 
     void SetUp() override {
         home.host.puQIFfiletype = 1;
-        wizard = openWizard(home.host, dialogs);
+        session = std::make_unique<ImportSession>(home.host, dialogs);
+        session->load();
         accountRecno = seedAccount(AccountNo, "Checking");
         seedAccount(OtherAccountNo, "Savings");
-        w().run().bankno = AccountNo;
+        s().run().bankno = AccountNo;
         dialogs.clear();
     }
 
-    ImportWizard& w() { return *wizard; }
-    Bookkeeping& bk() { return wizard->bookkeeping(); }
-    StagingWorkspace& ws() { return wizard->workspace(); }
+    ImportSession& s() { return *session; }
+    Bookkeeping& bk() { return session->bookkeeping(); }
+    StagingWorkspace& ws() { return session->workspace(); }
 
     // An account as the account Import leaves it: statement 1, open, balance 0.
     qint64 seedAccount(int bankno, const QString& name) {
@@ -151,12 +152,16 @@ struct PostingFixture : ::testing::Test {
         tags_.clear();
     }
 
-    PostingResult post(const PostingInput& in, const PostingHooks& hooks = {}) {
+    void stageRows() {
         ws().staged.clear();
         for (const NewTran& t : trans_) ws().staged.add(t);
         for (const NewElt& e : elts_) ws().staged.add(e);
         for (const NewTag& t : tags_) ws().staged.add(t);
-        return postTransactions(w(), in, hooks);
+    }
+    // "Import all transactions" as the review screen holds it: refusals, question, posting.
+    PostingResult post(const PostingInput& in, const PostingHooks& hooks = {}) {
+        stageRows();
+        return confirmAndPost(s(), in, hooks);
     }
 
     PostingInput input(int option, int statno1, qint64 openingCents, int totCleared) const {
@@ -211,7 +216,7 @@ const QString FixByIgnoring =
 
 TEST_F(PostingFixture, RefusalsStopBeforeTheQuestionAndWriteNothing) {
     stage(1, QDate(2025, 1, 10), 6000, "D", "X");
-    const Snapshot before = snapshot(w().database());
+    const Snapshot before = snapshot(s().database());
 
     struct Case {
         const char* name;
@@ -276,14 +281,14 @@ TEST_F(PostingFixture, RefusalsStopBeforeTheQuestionAndWriteNothing) {
         EXPECT_TRUE(dialogs.questions.empty());
         EXPECT_FALSE(result.posted);
         EXPECT_FALSE(result.showErrors);
-        EXPECT_FALSE(w().run().alldone);
-        EXPECT_EQ(snapshot(w().database()), before);
+        EXPECT_FALSE(s().run().alldone);
+        EXPECT_EQ(snapshot(s().database()), before);
     }
 }
 
 TEST_F(PostingFixture, TheQuestionNamesTheStatementOptionAndNoWritesNothing) {
     stage(1, QDate(2025, 1, 10), 6000, "D", "X");
-    const Snapshot before = snapshot(w().database());
+    const Snapshot before = snapshot(s().database());
     const std::vector<std::pair<int, QString>> cases = {
         {1, "Transactions will NOT be split into monthly statements"},
         {2, "Transactions will be split into monthly statements"},
@@ -300,8 +305,8 @@ TEST_F(PostingFixture, TheQuestionNamesTheStatementOptionAndNoWritesNothing) {
         EXPECT_EQ(q.icon, Icon::Question);
         EXPECT_TRUE(dialogs.messages.empty());
         EXPECT_FALSE(result.posted);
-        EXPECT_FALSE(w().run().alldone);
-        EXPECT_EQ(snapshot(w().database()), before);
+        EXPECT_FALSE(s().run().alldone);
+        EXPECT_EQ(snapshot(s().database()), before);
     }
 }
 
@@ -327,7 +332,7 @@ TEST_F(PostingFixture, AMissingAccountOrStatementIsLoggedAndNothingIsWritten) {
         ws().wkerrlog.clear();
         dialogs.clear();
         stage(1, QDate(2025, 1, 10), 6000, "D", "X").bankno = c.stagedBankno;
-        const Snapshot before = snapshot(w().database());
+        const Snapshot before = snapshot(s().database());
         PostingInput in = input(1, 1, 0, 1);
         in.ostatno = c.ostatno;
         const PostingResult result = postConfirmed(in);
@@ -344,8 +349,8 @@ TEST_F(PostingFixture, AMissingAccountOrStatementIsLoggedAndNothingIsWritten) {
         EXPECT_EQ(ws().wkerrlog[0].detail2, "");
         EXPECT_TRUE(result.showErrors);
         EXPECT_FALSE(result.posted);
-        EXPECT_FALSE(w().run().alldone);
-        EXPECT_EQ(snapshot(w().database()), before);
+        EXPECT_FALSE(s().run().alldone);
+        EXPECT_EQ(snapshot(s().database()), before);
     }
 }
 
@@ -362,12 +367,31 @@ TEST_F(PostingFixture, OneStatementNumberedAsChosenHoldsEveryTransaction) {
     expectPostedMessage("4 Transactions have been imported sucessfully");
     // Cleared ones first, by date, then cheque number as text ("10" before "9").
     EXPECT_EQ(transnosIn<Trans>(), (std::vector<int>{5, 2, 4, 3}));
-    EXPECT_TRUE(w().run().alldone);
-    EXPECT_EQ(w().run().statno, 0);  // no statement was cut
+    EXPECT_TRUE(s().run().alldone);
+    EXPECT_EQ(s().run().statno, 0);  // no statement was cut
     EXPECT_EQ(account().laststatno, 7);
     EXPECT_EQ(account().opbal, cents(100000));
     EXPECT_EQ(statements(), std::vector<std::string>{"7 1000.00 open no date"});
     EXPECT_EQ(statementOfTransaction(), (std::map<int, int>{{2, 7}, {3, 7}, {4, 7}, {5, 7}}));
+}
+
+// The engine on a session alone: it asks nothing and says nothing, and writes what the input
+// decides; the review screen holds the conversation.
+TEST_F(PostingFixture, TheEngineWritesWithoutAQuestionOrAMessage) {
+    stageOpeningBalance(1, QDate(2025, 1, 1), 100000);
+    stage(2, QDate(2025, 1, 10), 6000, "D", "X");
+    stage(3, QDate(2025, 2, 3), 2500, "C", "X");
+    stageRows();
+    const PostingResult result = postTransactions(s(), input(2, 1, 100000, 2));
+
+    EXPECT_TRUE(result.posted);
+    EXPECT_EQ(result.transactionsPosted, 2);
+    EXPECT_TRUE(dialogs.questions.empty());
+    EXPECT_TRUE(dialogs.messages.empty());
+    EXPECT_TRUE(s().run().alldone);
+    EXPECT_EQ(statements(), (std::vector<std::string>{"1 1000.00 complete 2025-01-31 January 2025",
+                                                      "2 940.00 open 2025-02-28 February 2025"}));
+    EXPECT_EQ(statementOfTransaction(), (std::map<int, int>{{2, 1}, {3, 2}}));
 }
 
 TEST_F(PostingFixture, MonthlyStatementsSkipAMonthWithoutClearedTransactions) {
@@ -389,8 +413,8 @@ TEST_F(PostingFixture, MonthlyStatementsSkipAMonthWithoutClearedTransactions) {
               (std::map<int, int>{{1, 101}, {3, 100}, {4, 100}, {5, 101}, {6, 101}, {7, 101}}));
     EXPECT_EQ(account().laststatno, 101);
     EXPECT_EQ(account().opbal, cents(100000));
-    EXPECT_EQ(w().run().statno, 101);
-    EXPECT_TRUE(w().run().alldone);
+    EXPECT_EQ(s().run().statno, 101);
+    EXPECT_TRUE(s().run().alldone);
     EXPECT_EQ(statements(OtherAccountNo), std::vector<std::string>{"1 0.00 open no date"});
 }
 
@@ -455,7 +479,7 @@ TEST_F(PostingFixture, NothingToPostStillEndsThePostingWithoutACount) {
     EXPECT_TRUE(result.posted);
     EXPECT_EQ(result.transactionsPosted, 0);
     EXPECT_TRUE(dialogs.messages.empty());
-    EXPECT_TRUE(w().run().alldone);
+    EXPECT_TRUE(s().run().alldone);
     EXPECT_TRUE(bk().liveRows<Trans>().empty());
     EXPECT_TRUE(bk().liveRows<ExpElt>().empty());
     EXPECT_EQ(account().opbal, cents(50000));
@@ -533,8 +557,8 @@ TEST_F(PostingFixture, PostedRowsReadBackFieldByField) {
 }
 
 TEST_F(PostingFixture, AppendingClosesTheCarriedStatementAtTheMonthOfItsTransactions) {
-    w().database().exec("UPDATE banks SET laststatno = 2, opbal = 10000 WHERE bankno = 3");
-    w().database().exec(
+    s().database().exec("UPDATE banks SET laststatno = 2, opbal = 10000 WHERE bankno = 3");
+    s().database().exec(
         "UPDATE bankstat SET complete = 1, statdt = '2025-03-31', statref = 'March 2025' WHERE bankno = 3");
     bk().add(BankStat{0, AccountNo, 2, cents(30000), false, QDate(2025, 4, 30), "April 2025"});
     stage(1, QDate(2025, 4, 10), 2000, "D", "X");
@@ -570,11 +594,11 @@ TEST_F(PostingFixture, AStatementMissingAtACutIsLoggedAndPostingGoesOn) {
     EXPECT_EQ(ws().wkerrlog[0].code, "MkStat-3");
     EXPECT_EQ(ws().wkerrlog[0].detail, "Cannot update BANKSTAT with new Statement Details:-          3         7");
     EXPECT_TRUE(result.posted);
-    EXPECT_TRUE(w().run().alldone);
+    EXPECT_TRUE(s().run().alldone);
     EXPECT_EQ(statements(), (std::vector<std::string>{"1 0.00 open no date", "8 -10.00 open 2025-02-28 February 2025"}));
     EXPECT_EQ(statementOfTransaction(), (std::map<int, int>{{1, 7}, {2, 8}}));
     EXPECT_EQ(account().laststatno, 8);
-    EXPECT_EQ(w().run().statno, 8);
+    EXPECT_EQ(s().run().statno, 8);
 }
 
 namespace {
@@ -592,7 +616,7 @@ void stageTwoMonths(PostingFixture& f) {
 
 TEST_F(PostingFixture, AFailureHalfWayLeavesEveryTableAsItWas) {
     stageTwoMonths(*this);
-    const Snapshot before = snapshot(w().database());
+    const Snapshot before = snapshot(s().database());
     const PostingInput in = input(2, 1, 100000, 2);
 
     // How many writes a whole posting makes, found by one that is undone.
@@ -602,13 +626,13 @@ TEST_F(PostingFixture, AFailureHalfWayLeavesEveryTableAsItWas) {
         writes = n;
     };
     {
-        Transaction undone(w().database());
+        Transaction undone(s().database());
         postConfirmed(in, counting);
     }
     ASSERT_GT(writes, 8);
-    ASSERT_EQ(snapshot(w().database()), before);
-    w().run() = RunValues();
-    w().run().bankno = AccountNo;
+    ASSERT_EQ(snapshot(s().database()), before);
+    s().run() = RunValues();
+    s().run().bankno = AccountNo;
 
     for (int failAt : {1, 2, writes / 2, writes - 1, writes}) {
         SCOPED_TRACE(failAt);
@@ -618,29 +642,29 @@ TEST_F(PostingFixture, AFailureHalfWayLeavesEveryTableAsItWas) {
             if (n == failAt) throw TallivarError(ErrorNumber::WriteFailed, "disk full");
         };
         EXPECT_THROW(postConfirmed(in, hooks), TallivarError);
-        EXPECT_EQ(snapshot(w().database()), before);
+        EXPECT_EQ(snapshot(s().database()), before);
         EXPECT_TRUE(dialogs.messages.empty());  // no success reported
-        EXPECT_FALSE(w().run().alldone);
-        EXPECT_EQ(w().run().statno, 0);
+        EXPECT_FALSE(s().run().alldone);
+        EXPECT_EQ(s().run().statno, 0);
     }
 }
 
 TEST_F(PostingFixture, ADatabaseTurnedReadOnlyHalfWayGoesToTheErrorTrapAndKeepsTheBooks) {
     stageTwoMonths(*this);
-    const Snapshot before = snapshot(w().database());
-    w().errorTrap().setonerror("BS419");
+    const Snapshot before = snapshot(s().database());
+    s().errorTrap().setonerror("BS419");
     PostingHooks hooks;
     hooks.afterEachWrite = [&](int n) {
-        if (n == 4) w().database().exec("PRAGMA query_only = 1");
+        if (n == 4) s().database().exec("PRAGMA query_only = 1");
     };
-    w().errorTrap().guarded([&] { postConfirmed(input(2, 1, 100000, 2), hooks); });
+    s().errorTrap().guarded([&] { postConfirmed(input(2, 1, 100000, 2), hooks); });
 
     ASSERT_EQ(dialogs.messages.size(), 1u);
     EXPECT_EQ(dialogs.last().title, "Warning");
     EXPECT_EQ(dialogs.last().text, ErrorMessages::errtrapaText(ErrorNumber::WriteFailed));
     EXPECT_EQ(dialogs.last().icon, Icon::Exclamation);
-    EXPECT_TRUE(w().isClosed());
-    EXPECT_FALSE(w().run().alldone);
+    EXPECT_TRUE(s().hasEnded());
+    EXPECT_FALSE(s().run().alldone);
     // Read through a fresh connection: what is on disk.
     const std::unique_ptr<Database> reopened = Database::open(home.host.dataFolder());
     EXPECT_EQ(snapshot(*reopened), before);

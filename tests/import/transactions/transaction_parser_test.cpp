@@ -74,7 +74,7 @@ struct ParserFixture : ::testing::Test {
     void choose(const QString& path) {
         dialogs.files.push_back(path);
         wizard->getFile();
-        writetransfer(*wizard);
+        writetransfer(wizard->session());
         QifCat deepest;
         deepest.existing = true;
         deepest.catno = 77;
@@ -92,7 +92,8 @@ struct ParserFixture : ::testing::Test {
         choose(f.fileName());
     }
     int parse(int headerRow = 1) {
-        return noninvestaccs(*wizard, headerRow, TransactionTarget{Checking, TargetStatno, DateMode::US});
+        return noninvestaccs(wizard->session(), headerRow,
+                             TransactionTarget{Checking, TargetStatno, DateMode::US, wizard->source()});
     }
 
     ImportWizard& w() { return *wizard; }
@@ -324,7 +325,6 @@ TEST_F(ParserFixture, OddCategoryLinesAreLoggedAndTheParseGoesOn) {
     parse();
     EXPECT_TRUE(ws().wkerrlog.isEmpty());
     EXPECT_TRUE(dialogs.messages.empty());
-    EXPECT_TRUE(w().state().isVisible("cmdMsgLog"));
 
     const QString report = " ::: Please report this record type to " + home.host.supportSite;
     const struct {

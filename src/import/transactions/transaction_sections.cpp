@@ -1,0 +1,80 @@
+#include "import/transactions/transaction_sections.h"
+
+#include <algorithm>
+
+#include "core/dialogs.h"
+#include "core/host.h"
+#include "import/import_session.h"
+#include "import/transactions/transaction_parser.h"
+
+namespace {
+
+void warn(ImportSession& s, const QString& text) {
+    s.dialogs().message({QStringLiteral("Warning"), text, Icon::Question});
+}
+
+enum class HeaderAction { PassOver, Parse, Investment, AccountBlock };
+
+HeaderAction actionFor(const QString& header) {
+    static const char* const parsed[] = {"!TYPE:BANK",    "!TYPE:CASH", "!TYPE:CCARD", "!TYPE:OTH A",
+                                         "!TYPE:OTH L",   "!TYPE:INVOICE", "!TYPE:BILL", "!TYPE:TAX"};
+    for (const char* prefix : parsed)
+        if (header.startsWith(QLatin1String(prefix))) return HeaderAction::Parse;
+    if (header.startsWith(QLatin1String("!TYPE:INVST"))) return HeaderAction::Investment;
+    if (header.startsWith(QLatin1String("!ACCOUNT"))) return HeaderAction::AccountBlock;
+    return HeaderAction::PassOver;
+}
+
+// The last row of the account block after `header`: its "^". A block cut off before its "^"
+// ends before the next header, so that the header is still read.
+int endOfAccountBlock(const QifLines& lines, int header) {
+    int last = header;
+    for (int row = lines.nextLive(header + 1); row <= lines.rowCount(); row = lines.nextLive(row + 1)) {
+        if (lines.firstByte(row) == '!') break;
+        last = row;
+        if (lines.firstByte(row) == '^') break;
+    }
+    return last;
+}
+
+// Acts on the header at `row`; returns the last row it read.
+int readHeader(ImportSession& w, int row, const TransactionTarget& target) {
+    const QifLines& lines = *w.qifdata();
+    switch (actionFor(lines.text(row).trimmed().toUpper())) {
+    case HeaderAction::Parse:
+        return std::max(row, noninvestaccs(w, row, target));
+    case HeaderAction::Investment:
+        warn(w, QStringLiteral("Not programmed to deal with INVST type QIF files\n\nPlease contact ") +
+                    w.host().supportSite);
+        return row;
+    case HeaderAction::AccountBlock:
+        return endOfAccountBlock(lines, row);
+    case HeaderAction::PassOver:
+        return row;
+    }
+    return row;
+}
+
+}  // namespace
+
+bool readTransactionSections(ImportSession& w, const TransactionTarget& target) {
+    w.props().fatalErr = false;
+    const QifLines& lines = *w.qifdata();
+    const int total = lines.rowCount();
+    int nextReport = ParseProgressEveryRows;
+    bool stopped = false;
+    for (int row = lines.firstLive(); row <= total; row = lines.nextLive(row + 1)) {
+        if (row >= nextReport && row < total) {
+            w.dialogs().progress(ReadingTransactions, row, total);
+            nextReport = row + ParseProgressEveryRows;
+        }
+        if (lines.firstByte(row) != '!') continue;
+        row = readHeader(w, row, target);
+        if (w.props().fatalErr) {
+            stopped = true;
+            break;
+        }
+    }
+    w.dialogs().progress(ReadingTransactions, total, total);
+    return !stopped;
+}

@@ -1,0 +1,59 @@
+#include "screens/kit/form_window.h"
+
+#include <QAbstractButton>
+#include <QDialog>
+#include <QEvent>
+
+#include "core/screen_model.h"
+#include "import/import_session.h"
+#include "screens/kit/state_mirror.h"
+#include "services/error_trap.h"
+
+// Sees the window's activation before the window itself does.
+class FormWindow::ActivationFilter : public QObject {
+public:
+    explicit ActivationFilter(FormWindow& form) : form_(form) {}
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::WindowActivate) form_.activated();
+        return false;
+    }
+
+private:
+    FormWindow& form_;
+};
+
+FormWindow::FormWindow(QWidget& window, ScreenModel& model, ImportSession* session)
+    : window_(window), model_(model), session_(session), activation_(std::make_unique<ActivationFilter>(*this)) {
+    window_.setObjectName(model_.name());
+    window_.setWindowTitle(model_.caption());
+    window_.installEventFilter(activation_.get());
+    if (auto* dialog = qobject_cast<QDialog*>(&window_); dialog && session_)
+        QObject::connect(session_, &ImportSession::quitRequested, dialog, [dialog] { dialog->done(QDialog::Rejected); });
+}
+
+FormWindow::~FormWindow() { window_.removeEventFilter(activation_.get()); }
+
+void FormWindow::handle(const std::function<void()>& handler) {
+    if (session_)
+        session_->errorTrap().guarded(handler);
+    else
+        handler();
+}
+
+void FormWindow::onClick(const char* name, std::function<void()> handler) {
+    auto* button = window_.findChild<QAbstractButton*>(QLatin1String(name));
+    QObject::connect(button, &QAbstractButton::clicked, &window_, [this, handler = std::move(handler)] { handle(handler); });
+}
+
+void FormWindow::mirrorModel() { mirror_ = new StateMirror(model_.state(), &window_); }
+
+// A question asked while handling the activation takes the focus and gives it back; that
+// return is part of the same activation, not a new one.
+void FormWindow::activated() {
+    if (activating_) return;
+    activating_ = true;
+    handle([this] { model_.activated(); });
+    activating_ = false;
+}

@@ -1,0 +1,60 @@
+#pragma once
+
+#include <QString>
+#include <QWidget>
+#include <functional>
+#include <memory>
+
+class ImportSession;
+class ScreenModel;
+class StateMirror;
+
+// What every screen window shares, whatever its Qt base (QWidget or QDialog): its name and
+// caption from the model, named controls, the mirror of the model's state, the person's events
+// forwarded inside the run's error trap, and the model told once per activation that the
+// screen has the focus back. A screen class derives from its Qt base and from this.
+class FormWindow {
+public:
+    FormWindow(const FormWindow&) = delete;
+    FormWindow& operator=(const FormWindow&) = delete;
+
+protected:
+    // `session` owns the error trap the handlers run in; the start screen runs before there is
+    // one. An error trap that ends the program ends a modal screen too.
+    FormWindow(QWidget& window, ScreenModel& model, ImportSession* session);
+    ~FormWindow();
+
+    // A control named as the model names it, owned by the window.
+    template <class W>
+    W* make(const char* name) {
+        auto* w = new W(&window_);
+        w->setObjectName(QLatin1String(name));
+        return w;
+    }
+
+    // Runs a handler of the person's event inside the run's error trap.
+    void handle(const std::function<void()>& handler);
+    // A click on the named button runs the handler through handle().
+    void onClick(const char* name, std::function<void()> handler);
+    // The same, for a handler that takes the model: a member function or a step function.
+    template <class Model, class Handler>
+    void onClick(const char* name, Model& model, Handler handler) {
+        onClick(name, std::function<void()>([&model, handler] { std::invoke(handler, model); }));
+    }
+
+    // Starts copying the model's state to the controls; call once every control exists.
+    void mirrorModel();
+    StateMirror& mirror() { return *mirror_; }
+    bool hasMirror() const { return mirror_ != nullptr; }
+
+private:
+    class ActivationFilter;
+    void activated();
+
+    QWidget& window_;
+    ScreenModel& model_;
+    ImportSession* session_;
+    StateMirror* mirror_ = nullptr;
+    std::unique_ptr<ActivationFilter> activation_;
+    bool activating_ = false;
+};

@@ -1,0 +1,44 @@
+#include "screens/kit/qt_navigator.h"
+
+#include <QDialog>
+#include <QPointer>
+#include <memory>
+
+#include "core/screen_model.h"
+#include "data/tallivar_error.h"
+#include "screens/kit/qt_dialogs.h"
+
+QtNavigator::QtNavigator(QtDialogs& dialogs, QHash<QString, Factory> screens)
+    : dialogs_(dialogs), screens_(std::move(screens)) {}
+
+void QtNavigator::open(ScreenModel& screen) {
+    const auto make = screens_.constFind(screen.name());
+    if (make == screens_.constEnd())
+        throw TallivarError(ErrorNumber::FileMissing, QStringLiteral("Screen %1 is not part of this program").arg(screen.name()),
+                            {}, QStringLiteral("QtNavigator::open"));
+    if (screen.isModal()) {
+        openModal(screen, *make);
+        return;
+    }
+    QWidget* window = (*make)(screen, dialogs_.parentWidget());
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    window->show();
+}
+
+// The screen's own messages open over it while it is up. A progress notice of a step that
+// stopped half-way is a child of the window, so it must go before the window does.
+void QtNavigator::openModal(ScreenModel& screen, const Factory& make) {
+    if (screen.isClosed()) return;
+    const QPointer<QWidget> opener = dialogs_.parentWidget();
+    std::unique_ptr<QWidget> window((make)(screen, opener));
+    auto* dialog = qobject_cast<QDialog*>(window.get());
+    Q_ASSERT(dialog);
+    dialogs_.setParentWidget(dialog);
+    dialog->exec();
+    dialogs_.endProgress();
+    dialogs_.setParentWidget(opener);
+    window.reset();
+    // The opener acts on getting the focus back (another file after a posting); not every
+    // window manager hands it back by itself when a modal window closes.
+    if (opener) opener->activateWindow();
+}
