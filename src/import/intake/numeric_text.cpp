@@ -30,6 +30,32 @@ Parsed parse(QStringView text) {
     return p;
 }
 
+bool isAsciiDigit(QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); }
+
+bool isCurrencySign(QChar c) {
+    switch (c.unicode()) {
+    case u'$': case u'\u00A3': case u'\u20AC': case u'\u00A5': return true;  // $ £ € ¥
+    default: return false;
+    }
+}
+
+// Reads the whole part with its thousands commas into `digits`. Each comma stands between
+// digits, and the group after the last one has three: "1,234" and "1,23,456" are whole numbers,
+// "12,50" is a decimal comma that would be read a hundred times too large.
+bool readWholePart(QStringView text, qsizetype& i, QString& digits) {
+    qsizetype sinceComma = -1;  // digits after the last comma; -1 before the first
+    for (; i < text.size() && (isAsciiDigit(text[i]) || text[i] == QLatin1Char(',')); ++i) {
+        if (text[i] == QLatin1Char(',')) {
+            if (digits.isEmpty() || sinceComma == 0) return false;
+            sinceComma = 0;
+            continue;
+        }
+        digits += text[i];
+        if (sinceComma >= 0) ++sinceComma;
+    }
+    return sinceComma < 0 || sinceComma == 3;
+}
+
 }  // namespace
 
 Money numericValue(QStringView text) {
@@ -47,4 +73,40 @@ Money amountValue(QStringView text) {
     QString withoutCommas = text.toString();
     withoutCommas.remove(QLatin1Char(','));
     return numericValue(withoutCommas);
+}
+
+std::optional<WrittenAmount> transactionAmount(QStringView text) {
+    WrittenAmount amount;
+    bool hasSign = false;
+    bool hasCurrency = false;
+    qsizetype i = 0;
+    const auto skipBlanks = [&] {
+        while (i < text.size() && text[i].isSpace()) ++i;
+    };
+    for (skipBlanks(); i < text.size(); skipBlanks()) {
+        const QChar c = text[i];
+        if (!hasSign && (c == QLatin1Char('-') || c == QLatin1Char('+'))) {
+            hasSign = true;
+            amount.negative = c == QLatin1Char('-');
+        } else if (!hasCurrency && isCurrencySign(c)) {
+            hasCurrency = true;
+        } else {
+            break;
+        }
+        ++i;
+    }
+    QString digits;
+    if (!readWholePart(text, i, digits)) return std::nullopt;
+    if (i < text.size() && text[i] == QLatin1Char('.')) {
+        digits += text[i++];
+        while (i < text.size() && isAsciiDigit(text[i])) digits += text[i++];
+    }
+    skipBlanks();
+    if (!hasCurrency && i < text.size() && isCurrencySign(text[i])) {
+        ++i;
+        skipBlanks();
+    }
+    if (i != text.size()) return std::nullopt;
+    amount.size = numericValue(digits);
+    return amount;
 }

@@ -34,7 +34,7 @@ bool isAsciiBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\
 // Flags whose lines carry something the parser keeps; every other line is passed over unread.
 bool isReadFlag(char c) {
     switch (c) {
-    case 'D': case 'T': case '$': case 'P': case 'N': case 'M': case 'E': case 'C': case 'L': case 'S':
+    case 'D': case 'T': case 'U': case '$': case 'P': case 'N': case 'M': case 'E': case 'C': case 'L': case 'S':
         return true;
     default:
         return false;
@@ -72,15 +72,17 @@ private:
     void resetTransaction();
     void resetElement();
     void writeTransactionRow();
-    void writeElementRow(Money amount);
+    void writeElementRow(Money amount, bool writtenPositive);
+    void completeWritten();
     void stageWritten();
 
     // Field lines.
     Outcome readLine(int row);
     Outcome readField(QChar flag, const QString& value, int row);
     void readDate(const QString& value);
-    void readTransactionAmount(QString value);
-    void readSplitAmount(QString value);
+    void readTransactionAmount(const QString& value, int row);
+    void readSplitAmount(const QString& value, int row);
+    void logInvalidAmount(int row);
     void readPayee(const QString& value);
 
     // Category lines.
@@ -113,8 +115,12 @@ private:
     int firstRow_ = 0;
     int transno_ = 0;
     // Its rows as written so far; they are staged when it ends, its plus/minus flag known.
+    struct WrittenElement {
+        NewElt row;             // a split's amount as written until the transaction's type is known
+        bool writtenPositive;   // its $ line was written without a minus
+    };
     std::optional<NewTran> written_;
-    std::vector<NewElt> writtenElements_;
+    std::vector<WrittenElement> writtenElements_;
     bool inSplits_ = false;
     int eltno_ = 0;
     QString paidto_;
@@ -125,7 +131,6 @@ private:
     QString cheqno_;
     QString cleared_;
     bool opngbal_ = false;
-    bool plusminus_ = false;
     bool transfer_ = false;
     int xferfrom_ = 0;
     QString memo_ = Undefined;  // already cut to the width of spenton
@@ -134,7 +139,8 @@ private:
     int catno_ = 0;
     QString catcd_;
     int tagnum_ = 0;
-    Money splitAmount_;
+    Money splitAmount_;  // signed as written
+    bool splitWrittenPositive_ = false;
 };
 
 int SectionParser::run(int headerRow) {
@@ -198,7 +204,7 @@ Outcome SectionParser::readLine(int row) {
 void SectionParser::endHeaderPart(bool unsplit) {
     writeTransactionRow();
     if (unsplit) {
-        writeElementRow(amount_);
+        writeElementRow(amount_, false);
         resetElement();
     }
     memo_ = Undefined;
@@ -208,11 +214,10 @@ void SectionParser::endTransaction() {
     if (!inSplits_) {
         endHeaderPart(true);
     } else {
-        writeElementRow(splitAmount_);
+        writeElementRow(splitAmount_, splitWrittenPositive_);
         memo_ = Undefined;
         resetElement();
     }
-    written_->plusminus = plusminus_;
     stageWritten();
     resetTransaction();
 }
@@ -223,13 +228,14 @@ void SectionParser::startSplit() {
         inSplits_ = true;
         return;
     }
-    writeElementRow(splitAmount_);
+    writeElementRow(splitAmount_, splitWrittenPositive_);
     memo_ = Undefined;
     tagnum_ = 0;
     // Each split is a transfer only when its own line names the account.
     transfer_ = false;
     xferfrom_ = 0;
     splitAmount_ = Money();
+    splitWrittenPositive_ = false;
 }
 
 void SectionParser::resetTransaction() {
@@ -244,11 +250,11 @@ void SectionParser::resetTransaction() {
     cheqno_.clear();
     cleared_.clear();
     opngbal_ = false;
-    plusminus_ = false;
     transfer_ = false;
     xferfrom_ = 0;
     memo_ = Undefined;
     splitAmount_ = Money();
+    splitWrittenPositive_ = false;
     resetElement();
 }
 
@@ -258,51 +264,70 @@ void SectionParser::resetElement() {
     tagnum_ = 0;
 }
 
+// The row takes the memo and the transfer in force when the header part ends; the transaction's
+// own fields are filled when it is staged (completeWritten).
 void SectionParser::writeTransactionRow() {
     transno_ = nextTransno_++;
     NewTran t;
     t.transno = transno_;
-    t.cdate = cdate_;
-    t.paidto = paidto_;
-    t.AMOUNT = amount_;
     t.bankno = target_.bankno;
     t.statno = target_.statno;
-    t.cheqdt = cheqdt_;
-    t.cheqno = cheqno_;
     t.spenton = memo_;
     t.xferfrom = xferfrom_;
-    t.cleared = cleared_;
-    t.xType = xType_;
-    t.effdt = cheqdt_;
     t.beginrec = firstRow_;
     t.transferec = transfer_;
-    t.opngbalrec = opngbal_;
     written_ = std::move(t);
 }
 
-void SectionParser::writeElementRow(Money amount) {
+void SectionParser::writeElementRow(Money amount, bool writtenPositive) {
     ++eltno_;
     NewElt e;
     e.transno = transno_;
     e.eltno = eltno_;
     e.bankno = target_.bankno;
-    e.cheqno = cheqno_;
     e.catno = catno_;
     e.catcd = catcd_;
     e.xferfrom = xferfrom_;
     e.tagnum = tagnum_;
-    e.paidto = paidto_;
     e.AMOUNT = amount;
     e.spenton = memo_;
     e.transferec = transfer_;
-    e.opngbalrec = opngbal_;
-    writtenElements_.push_back(std::move(e));
+    writtenElements_.push_back({std::move(e), writtenPositive});
+}
+
+// Some exporters write a transaction's T, P, D, N and C lines after its splits, so its own
+// fields, and the direction of its split amounts, are settled only once all its lines are read.
+// A debit's splits are kept in the debit's direction: a split written negative is stored
+// positive, and one written positive is stored negative and marks the transaction.
+void SectionParser::completeWritten() {
+    NewTran& t = *written_;
+    t.cdate = cdate_;
+    t.paidto = paidto_;
+    t.AMOUNT = amount_;
+    t.cheqdt = cheqdt_;
+    t.effdt = cheqdt_;
+    t.cheqno = cheqno_;
+    t.cleared = cleared_;
+    t.xType = xType_;
+    t.opngbalrec = opngbal_;
+    const bool debitSplits = inSplits_ && xType_ == QLatin1String("D");
+    for (WrittenElement& w : writtenElements_) {
+        w.row.cheqno = cheqno_;
+        w.row.paidto = paidto_;
+        w.row.opngbalrec = opngbal_;
+        if (!debitSplits) continue;
+        w.row.AMOUNT = -w.row.AMOUNT;
+        if (w.writtenPositive) t.plusminus = true;
+    }
 }
 
 // The transaction row first, then its elements, each followed by its tag.
 void SectionParser::stageWritten() {
-    if (written_) ws_.staged.add(*written_);
-    for (const NewElt& e : writtenElements_) {
+    if (!written_) return;
+    completeWritten();
+    ws_.staged.add(*written_);
+    for (const WrittenElement& w : writtenElements_) {
+        const NewElt& e = w.row;
         ws_.staged.add(e);
         if (e.tagnum != 0) ws_.staged.add(NewTag{e.transno, e.eltno, e.tagnum});
     }
@@ -313,8 +338,9 @@ void SectionParser::stageWritten() {
 Outcome SectionParser::readField(QChar flag, const QString& value, int row) {
     switch (flag.unicode()) {
     case 'D': readDate(value); break;
-    case 'T': readTransactionAmount(value); break;
-    case '$': readSplitAmount(value); break;
+    case 'T':
+    case 'U': readTransactionAmount(value, row); break;
+    case '$': readSplitAmount(value, row); break;
     case 'P': readPayee(value); break;
     case 'N': cheqno_ = value.left(CheqnoWidth); break;
     case 'M':
@@ -323,7 +349,7 @@ Outcome SectionParser::readField(QChar flag, const QString& value, int row) {
     case 'L':
     case 'S': return readCategoryLine(value, row);
     default:
-        if (flag == Euro) readSplitAmount(value);
+        if (flag == Euro) readSplitAmount(value, row);
         break;
     }
     return Outcome::Go;
@@ -344,25 +370,27 @@ void SectionParser::readDate(const QString& value) {
     }
 }
 
-void SectionParser::readTransactionAmount(QString value) {
-    value.remove(QLatin1Char(','));
-    if (value.startsWith(QLatin1Char('-'))) {
-        value.remove(0, 1);
-        xType_ = QStringLiteral("D");
-    } else {
-        xType_ = QStringLiteral("C");
-    }
-    amount_ = numericValue(value);
+// U is the amount again, as newer exporters add it beside T; read the same way, the later stands.
+// An amount that cannot be read whole is taken as 0 and logged: the error row blocks the import,
+// so no part of a number is ever posted.
+void SectionParser::readTransactionAmount(const QString& value, int row) {
+    const std::optional<WrittenAmount> amount = transactionAmount(value);
+    if (!amount) logInvalidAmount(row);
+    const bool debit = amount ? amount->negative : value.contains(QLatin1Char('-'));
+    xType_ = debit ? QStringLiteral("D") : QStringLiteral("C");
+    amount_ = amount ? amount->size : Money();
 }
 
-// A debit's splits are kept in the debit's direction: a split written negative is stored
-// positive, and one written positive is stored negative and marks the transaction.
-void SectionParser::readSplitAmount(QString value) {
-    value.remove(QLatin1Char(','));
-    splitAmount_ = numericValue(value);
-    if (xType_ != QLatin1String("D")) return;
-    splitAmount_ = -splitAmount_;
-    if (!value.startsWith(QLatin1Char('-'))) plusminus_ = true;
+void SectionParser::readSplitAmount(const QString& value, int row) {
+    const std::optional<WrittenAmount> amount = transactionAmount(value);
+    if (!amount) logInvalidAmount(row);
+    splitAmount_ = !amount ? Money() : amount->negative ? -amount->size : amount->size;
+    splitWrittenPositive_ = amount && !amount->negative;
+}
+
+void SectionParser::logInvalidAmount(int row) {
+    ws_.wkerrlog.add(QStringLiteral("TransAMT1"), lines_.text(row),
+                     QStringLiteral("Invalid amount on line %1 of the QIF file").arg(row), errorDate());
 }
 
 void SectionParser::readPayee(const QString& value) {

@@ -421,6 +421,37 @@ TEST_F(TransactionStepFixture, ErrorLogRowsStopBeforeTheReviewOnEveryRun) {
     EXPECT_EQ(recordingNavigator(*wizard).timesOpened("BS419S02"), 0);
 }
 
+TEST_F(TransactionStepFixture, AnAmountThatCannotBeReadBlocksTheImport) {
+    seedAccount(1, "Checking", 1);
+    prepare(write("!Type:Bank\nD31/01/2005\nT-$5.00\nPShop\n^\nD02/02/2005\nT12.3x4\nPRefund\n^\n"));
+    runTransactionsStep(w());
+    expectMessages(dialogs, {warning(ErrorsDetected)});
+    ASSERT_EQ(ws().wkerrlog.size(), 1);
+    EXPECT_EQ(ws().wkerrlog[0].code, "TransAMT1");
+    EXPECT_EQ(ws().wkerrlog[0].detail2, "Invalid amount on line 7 of the QIF file");
+    EXPECT_TRUE(state().isVisible("cmdShowErrs"));
+    EXPECT_EQ(dialogs.reviewsOpened, 0);
+}
+
+// In a category list T marks a tax-related category and in an account list it names the
+// account type: neither is an amount.
+TEST_F(TransactionStepFixture, TLinesOfCategoryAndAccountListsAreNoAmounts) {
+    seedAccount(1, "Checking", 1);
+    prepare(write("!Type:Cat\nNFood\nT$1099 x\n^\n!Account\nNChecking\nTBank\n^\n"
+                  "!Type:Bank\nD31/01/2005\nT-$5.00\nPShop\nLFood\n^\nD02/02/2005\nT9.00\nPRefund\n^\n"));
+    runClassesStep(w());  // the file has no class list: on to the account scan
+    dialogs.clear();
+    runTransactionsStep(w());
+    EXPECT_TRUE(stepTexts().isEmpty()) << stepTexts().join("\n").toStdString();
+    EXPECT_EQ(dialogs.reviewsOpened, 1);
+    ASSERT_EQ(trans().size(), 2u);
+    EXPECT_EQ(trans()[0].AMOUNT.cents(), 500);
+    std::vector<QString> taxMarks;
+    for (const CatCode& c : w().bookkeeping().liveRows<CatCode>())
+        if (c.catcd == "Food") taxMarks.push_back(c.taxrelated);
+    EXPECT_EQ(taxMarks, std::vector<QString>{"$1099 x"});
+}
+
 TEST_F(TransactionStepFixture, FatalParseErrorEndsTheStepAtOnceThoughTransactionsWereStaged) {
     seedAccount(1, "Checking", 1);
     prepare(fixture("trans_long_class.qif"));

@@ -241,6 +241,109 @@ TEST_F(ParserFixture, SplitAmountsRunInTheDebitsDirectionAndEachSplitNamesItsOwn
     EXPECT_EQ(tags()[0].tagnum, 1);
 }
 
+TEST_F(ParserFixture, FieldsWrittenAfterTheSplitsBelongToTheirTransaction) {
+    start();
+    chooseFixture("parse_splits_first.qif");
+    parse();
+    expectNoLogsOrMessages();
+
+    const struct {
+        qint64 cents;
+        const char* xType;
+        const char* paidto;
+        QDate cheqdt;
+        const char* cdate;
+        const char* cheqno;
+        const char* cleared;
+        bool plusminus;
+        int beginrec;
+    } rows[] = {{5000, "D", "Hardware", QDate(2005, 3, 1), "03/01/2005", "1001", "X", true, 2},
+                {5000, "C", "Refund", QDate(2005, 3, 2), "03/02/2005", "", "", false, 14}};
+    ASSERT_EQ(trans().size(), 2u);
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i + 1);
+        const NewTran t = trans()[i];
+        EXPECT_EQ(t.transno, i + 1);
+        EXPECT_EQ(t.AMOUNT.cents(), rows[i].cents);
+        EXPECT_EQ(t.xType, rows[i].xType);
+        EXPECT_EQ(t.paidto, rows[i].paidto);
+        EXPECT_EQ(t.cheqdt, rows[i].cheqdt);
+        EXPECT_EQ(t.effdt, rows[i].cheqdt);
+        EXPECT_EQ(t.cdate, rows[i].cdate);
+        EXPECT_EQ(t.cheqno, rows[i].cheqno);
+        EXPECT_EQ(t.cleared, rows[i].cleared);
+        EXPECT_EQ(t.plusminus, rows[i].plusminus);
+        EXPECT_EQ(t.beginrec, rows[i].beginrec);
+        EXPECT_EQ(t.spenton, "Undefined");  // no memo before the first split
+        EXPECT_FALSE(t.transferec);
+        EXPECT_EQ(t.xferfrom, 0);
+    }
+    // The debit's splits run in its direction though its T line came after them; an M line
+    // stays the memo of the split it follows.
+    expectElts({{1, 1, 5, pad32("Roof"), 0, 1, 6000, "Roof tiles", false},
+                {1, 2, 1, pad32("Food"), 0, 0, -1000, "Groceries", false},
+                {2, 1, 6, pad32("Salary"), 0, 0, 6000, "Undefined", false},
+                {2, 2, BrokenXfr, "", Savings, 0, -1000, "Transfer: SAVINGS", true}});
+    for (const NewElt& e : elts()) {
+        SCOPED_TRACE(testing::Message() << "element " << e.transno << "/" << e.eltno);
+        EXPECT_EQ(e.paidto, rows[e.transno - 1].paidto);
+        EXPECT_EQ(e.cheqno, rows[e.transno - 1].cheqno);
+        EXPECT_FALSE(e.opngbalrec);
+    }
+    ASSERT_EQ(tags().size(), 1u);
+    EXPECT_EQ(tags()[0].transno, 1);
+    EXPECT_EQ(tags()[0].eltno, 1);
+}
+
+TEST_F(ParserFixture, AmountsAreReadWholeOrLoggedWithTheirLine) {
+    const QString invalid = "Invalid amount on line %1 of the QIF file";
+    const struct {
+        QByteArray lines;  // between the D line and the P line
+        const char* xType;
+        qint64 cents;      // of the transaction
+        qint64 eltCents;   // of its first element
+        int errorLine;     // 0: none
+    } cases[] = {
+        {"T-$41.94", "D", 4194, 4194, 0},
+        {"T$-41.94", "D", 4194, 4194, 0},
+        {"T41.94\xE2\x82\xAC", "C", 4194, 4194, 0},  // the euro sign in UTF-8
+        {"T41.94\x80", "C", 4194, 4194, 0},          // and in Windows-1252
+        {"T\xC2\xA3" "1,234.50", "C", 123450, 123450, 0},
+        {"T\xA3" "1,234.50", "C", 123450, 123450, 0},
+        {"T- \xA5" "5000", "D", 500000, 500000, 0},
+        {"T", "C", 0, 0, 0},
+        {"U-$41.94", "D", 4194, 4194, 0},  // newer exporters' copy of the amount
+        {"T-5.00\nSFood\n$-$5.00", "D", 500, 500, 0},
+        {"T12.3x4", "C", 0, 0, 3},
+        {"T12,50", "C", 0, 0, 3},  // a decimal comma
+        {"T-5.00\nSFood\n$-5.00 EUR", "D", 500, 0, 5},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.lines.toStdString());
+        wizard.reset();
+        QFile::remove(home.path(Database::FileName));
+        start();
+        chooseText("!Type:Bank\nD01/31/2005\n" + c.lines + "\nPShop\n^\n");
+        parse();
+        EXPECT_TRUE(dialogs.messages.empty());
+        EXPECT_FALSE(w().props().fatalErr);
+        ASSERT_EQ(trans().size(), 1u);  // the parse goes on; the error row blocks the import
+        EXPECT_EQ(trans()[0].xType, c.xType);
+        EXPECT_EQ(trans()[0].AMOUNT.cents(), c.cents);
+        ASSERT_EQ(elts().size(), 1u);
+        EXPECT_EQ(elts()[0].AMOUNT.cents(), c.eltCents);
+        if (c.errorLine == 0) {
+            EXPECT_TRUE(ws().wkerrlog.isEmpty());
+            continue;
+        }
+        ASSERT_EQ(ws().wkerrlog.size(), 1);
+        EXPECT_EQ(ws().wkerrlog[0].code, "TransAMT1");
+        EXPECT_EQ(ws().wkerrlog[0].date, "01/31/2005");
+        EXPECT_EQ(ws().wkerrlog[0].detail, QString::fromLatin1(c.lines.split('\n').last()));
+        EXPECT_EQ(ws().wkerrlog[0].detail2, invalid.arg(c.errorLine));
+    }
+}
+
 TEST_F(ParserFixture, TransfersFindTheirAccountOrCreateItOnce) {
     start();
     chooseFixture("parse_transfers.qif");
