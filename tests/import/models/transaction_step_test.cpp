@@ -430,7 +430,7 @@ TEST_F(TransactionStepFixture, AnAmountThatCannotBeReadBlocksTheImport) {
     EXPECT_EQ(ws().wkerrlog[0].code, "TransAMT1");
     EXPECT_EQ(ws().wkerrlog[0].detail2, "Invalid amount on line 7 of the QIF file");
     EXPECT_TRUE(state().isVisible("cmdShowErrs"));
-    EXPECT_EQ(dialogs.reviewsOpened, 0);
+    EXPECT_EQ(recordingNavigator(*wizard).timesOpened("BS419S02"), 0);
 }
 
 // In a category list T marks a tax-related category and in an account list it names the
@@ -443,7 +443,7 @@ TEST_F(TransactionStepFixture, TLinesOfCategoryAndAccountListsAreNoAmounts) {
     dialogs.clear();
     runTransactionsStep(w());
     EXPECT_TRUE(stepTexts().isEmpty()) << stepTexts().join("\n").toStdString();
-    EXPECT_EQ(dialogs.reviewsOpened, 1);
+    EXPECT_EQ(recordingNavigator(*wizard).timesOpened("BS419S02"), 1);
     ASSERT_EQ(trans().size(), 2u);
     EXPECT_EQ(trans()[0].AMOUNT.cents(), 500);
     std::vector<QString> taxMarks;
