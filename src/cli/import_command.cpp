@@ -266,6 +266,7 @@ ImportSummary ImportRun::summary(bool posted) {
                          : posted ? ImportSummary::Outcome::Posted : ImportSummary::Outcome::Refused;
     s.refusal = refusal_;
     s.messages = dialogs_.shown();
+    s.errors = wizard_.workspace().wkerrlog.rows();
     if (trapped_) return s;
     s.written = TableCounts::of(wizard_.database()) - before_;
     const std::vector<BksRow>& bks = wizard_.run().bks;
@@ -283,7 +284,11 @@ int ImportRun::finish(bool posted) {
     ImportSummary s = summary(posted);
     dryRun_.reset();
     if (!trapped_ && !options_.dryRun) click([this] { wizard_.close(); });
-    if (!refusal_.isEmpty()) std::fprintf(stderr, "bs419 import: %s\n", qUtf8Printable(refusal_));
+    if (!refusal_.isEmpty()) {
+        for (const LogRow& row : s.errors)
+            std::fprintf(stderr, "bs419 import: error %s\n", qUtf8Printable(errorLine(row)));
+        std::fprintf(stderr, "bs419 import: %s\n", qUtf8Printable(refusal_));
+    }
     if (trapped_) std::fprintf(stderr, "bs419 import: stopped by an unexpected error (logged in errfile)\n");
     const QByteArray out = options_.json ? summaryJson(s) : summaryText(s).toUtf8();
     std::fwrite(out.constData(), 1, static_cast<std::size_t>(out.size()), stdout);

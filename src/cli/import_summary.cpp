@@ -57,6 +57,17 @@ QJsonArray messagesArray(const std::vector<ConsoleDialogs::Shown>& messages) {
     return out;
 }
 
+QJsonArray errorsArray(const std::vector<LogRow>& errors) {
+    QJsonArray out;
+    for (const LogRow& r : errors)
+        out.append(QJsonObject{{"code", r.code},
+                               {"line", r.line > 0 ? QJsonValue(r.line) : QJsonValue()},
+                               {"date", r.date},
+                               {"text", r.detail},
+                               {"text2", r.detail2}});
+    return out;
+}
+
 QString countsText(const TableCounts& c) {
     return QStringLiteral("%1 categories, %2 classes, %3 accounts, %4 transactions, %5 elements, %6 tags")
         .arg(c.categories).arg(c.classes).arg(c.accounts).arg(c.transactions).arg(c.elements).arg(c.tags);
@@ -81,13 +92,22 @@ QByteArray summaryJson(const ImportSummary& s) {
                   {"source", s.source},
                   {"dry_run", s.dryRun},
                   {"outcome", outcomeName(s.outcome)},
-                  {"messages", messagesArray(s.messages)}};
+                  {"messages", messagesArray(s.messages)},
+                  {"errors", errorsArray(s.errors)}};
     if (!s.refusal.isEmpty()) o.insert("refusal", s.refusal);
     o.insert("account", s.bankno ? QJsonValue(QJsonObject{{"bankno", *s.bankno}, {"bank_desc", s.bank_desc}})
                                  : QJsonValue());
     o.insert("written", s.written ? QJsonValue(countsObject(*s.written)) : QJsonValue());
     o.insert("statements", statementsArray(s.statements));
     return QJsonDocument(o).toJson(QJsonDocument::Indented);
+}
+
+QString errorLine(const LogRow& row) {
+    QString out = row.code.trimmed();
+    if (row.line > 0) out += QStringLiteral(" (line %1)").arg(row.line);
+    out += QStringLiteral(": ") + row.detail.trimmed();
+    if (!row.detail2.trimmed().isEmpty()) out += QStringLiteral(" - ") + row.detail2.trimmed();
+    return out;
 }
 
 QString summaryText(const ImportSummary& s) {

@@ -5,8 +5,9 @@
 #include <optional>
 #include <vector>
 
-#include "data/rows.h"
 #include "cli/console_dialogs.h"
+#include "data/rows.h"
+#include "import/staging/logs.h"
 
 class Database;
 
@@ -38,7 +39,11 @@ struct ImportSummary {
     std::optional<TableCounts> written;  // unknown when the error trap closed the tables
     std::vector<BankStat> statements;    // the target account's, after posting
     std::vector<ConsoleDialogs::Shown> messages;
+    std::vector<LogRow> errors;          // the error log wkerrlog as the run left it
 };
+
+// One row of the error log as a line of text: code, QIF line number and texts.
+QString errorLine(const LogRow& row);
 
 QByteArray summaryJson(const ImportSummary& s);
 QString summaryText(const ImportSummary& s);

@@ -237,6 +237,25 @@ TEST_F(ImportCommandTest, RefusalsExitOneNamingTheMessage) {
     }
 }
 
+// The rows of the error log behind "Errors were detected" reach the terminal and the JSON,
+// each with the QIF line it is about.
+TEST_F(ImportCommandTest, ErrorLogRowsArePrintedWithTheirLines) {
+    const QByteArray file =
+        "!Option:AutoSwitch\n!Account\nNChecking\nTBank\n^\n!Clear:AutoSwitch\n!Account\nNChecking\nTBank\n^\n"
+        "!Type:Bank\nD15/01/2023\nT100.00\nPOpening Balance\nL[Checking]\n^\n"
+        "D16/01/2023\nT12.3x4\nPShop\n^\n";
+    const Outcome r = bs419({"import", qif(file), "--yes", "--json"});
+    EXPECT_EQ(r.exit, 1);
+    EXPECT_TRUE(r.err.contains("bs419 import: error TransAMT1 (line 18): T12.3x4 - Invalid amount on line 18 of the "
+                               "QIF file\n"))
+        << r.err.toStdString();
+    const QJsonArray errors = r.json()["errors"].toArray();
+    ASSERT_EQ(errors.size(), 1);
+    EXPECT_EQ(errors[0].toObject()["code"].toString(), "TransAMT1");
+    EXPECT_EQ(errors[0].toObject()["line"].toInt(), 18);
+    EXPECT_TRUE(r.lastErrLine().startsWith("bs419 import: \"Transactions\" refused: Warning: Errors were detected."));
+}
+
 TEST_F(ImportCommandTest, AccountInAnyCaseAndTheDateLayoutTheFileLeavesOpen) {
     const Outcome r = bs419({"import", qif(UndecidedDates), "--yes", "--json", "--account", "CHECKING", "--date-format",
                          "mm/dd/yy"});

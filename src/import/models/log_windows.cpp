@@ -16,7 +16,8 @@ BrowseTable logTable(const QString& title, const QStringList& columns, const Log
         case 0: return row.code;
         case 1: return row.date;
         case 2: return row.detail;
-        default: return row.detail2;
+        case 3: return row.detail2;
+        default: return row.line > 0 ? QString::number(row.line) : QString();
         }
     };
     t.columnChars = 50;
@@ -35,10 +36,10 @@ void showLog(Dialogs& dialogs, const BrowseTable& table, const Log& log) {
 
 void showErrorLog(ImportSession& s) {
     const Log& log = s.workspace().wkerrlog;
-    showLog(s.dialogs(), logTable("wkerrlog", {"errcode", "errdate", "errmsg", "errmsg2"}, log), log);
+    showLog(s.dialogs(), logTable("wkerrlog", {"errcode", "errdate", "errmsg", "errmsg2", "qifline"}, log), log);
 }
 
 void showMessageLog(ImportSession& s) {
     const Log& log = s.workspace().msglog;
-    showLog(s.dialogs(), logTable("msglog", {"msgcode", "msgdate", "msg", "msg2"}, log), log);
+    showLog(s.dialogs(), logTable("msglog", {"msgcode", "msgdate", "msg", "msg2", "qifline"}, log), log);
 }

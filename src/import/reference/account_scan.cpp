@@ -142,8 +142,10 @@ int writeaccs(ImportSession& w, int headerRow) {
     w.props().fatalErr = false;
     const QifLines& lines = *w.qifdata();
     AccountBlock block;
+    LogLineCursor cursor(w.workspace());
     int row = lines.nextLive(headerRow + 1);
     for (; row <= lines.rowCount() && !isHeader(lines, row); row = lines.nextLive(row + 1)) {
+        cursor.at(row);
         const FlaggedLine line = flagged(lines, row);
         if (!isEndOfRecord(line)) {
             readAccountLine(block, line);
@@ -185,6 +187,8 @@ int writemsacc(ImportSession& w, int headerRow, const QString& type) {
     w.props().fatalErr = false;
     const OpeningBalanceRecord record = readOpeningBalanceRecord(*w.qifdata(), headerRow);
     if (record.namesAccount()) {
+        LogLineCursor cursor(w.workspace());
+        cursor.at(record.lastRow);
         QifBank row;
         row.acctype = type.toUpper();
         row.descript = record.descript;

@@ -90,8 +90,10 @@ private:
 ScanResult CategoryListScan::run(int headerRow) {
     const QifLines& lines = *w_.qifdata();
     CategoryRecord record;
+    LogLineCursor cursor(ws_);
     for (int row = lines.nextLive(headerRow + 1); row <= lines.rowCount() && lines.firstByte(row) != '!';
          row = lines.nextLive(row + 1)) {
+        cursor.at(row);
         if (lines.firstByte(row) == '^') {
             endRecord(record);
             record = CategoryRecord();

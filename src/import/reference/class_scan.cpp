@@ -25,8 +25,10 @@ public:
 
     ScanResult run(int headerRow) {
         const QifLines& lines = *w_.qifdata();
+        LogLineCursor cursor(ws_);
         for (int row = lines.nextLive(headerRow + 1); row <= lines.rowCount() && lines.firstByte(row) != '!';
              row = lines.nextLive(row + 1)) {
+            cursor.at(row);
             if (!readLine(lines.text(row).trimmed())) return classErrorReport();
         }
         if (classErrors_ > 0) return classErrorReport();

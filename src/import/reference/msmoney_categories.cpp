@@ -65,7 +65,9 @@ private:
     bool scanLines() {
         const QifLines& lines = *w_.qifdata();
         bool inAccountList = false;
+        LogLineCursor cursor(ws_);
         for (int row = lines.firstLive(); row <= lines.rowCount(); row = lines.nextLive(row + 1)) {
+            cursor.at(row);
             const char flag = lines.firstByte(row);
             if (flag == '!') {
                 inAccountList = isAccountListHeader(lines, row);

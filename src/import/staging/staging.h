@@ -112,6 +112,24 @@ private:
     QHash<int, int> bankNoIndex_;
 };
 
+// While a scan reads the QIF lines, the rows it adds to either log of the workspace carry the
+// number of the line being read; when the scan ends they carry none again.
+class LogLineCursor {
+public:
+    explicit LogLineCursor(StagingWorkspace& ws) : ws_(ws) {}
+    ~LogLineCursor() { at(0); }
+    LogLineCursor(const LogLineCursor&) = delete;
+    LogLineCursor& operator=(const LogLineCursor&) = delete;
+
+    void at(int line) {
+        ws_.wkerrlog.setLine(line);
+        ws_.msglog.setLine(line);
+    }
+
+private:
+    StagingWorkspace& ws_;
+};
+
 // Builds the workspace afresh from the database (mktempfils) and returns the number of
 // critical errors the category climb met; the caller reports them.
 int mktempfils(StagingWorkspace& ws, Bookkeeping& db, StagingCounters& counters);

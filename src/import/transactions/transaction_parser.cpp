@@ -157,7 +157,9 @@ int SectionParser::run(int headerRow) {
     firstRow_ = row;
     int lastRead = headerRow;
     int nextReport = row + ParseProgressEveryRows;
+    LogLineCursor cursor(ws_);
     for (; row <= n && lines_.firstByte(row) != '!'; row = lines_.nextLive(row + 1)) {
+        cursor.at(row);
         lastRead = row;
         if (row >= nextReport) {
             w_.dialogs().progress(ReadingTransactions, row, n);
@@ -170,6 +172,7 @@ int SectionParser::run(int headerRow) {
         if (!open_) firstRow_ = lines_.nextLive(row + 1);
     }
     // A transaction cut off by the end of its section still holds money: close it as its "^" would.
+    cursor.at(lastRead);
     if (open_) endTransaction();
     showOpeningBalanceCount();
     return row <= n ? row - 1 : lastRead;

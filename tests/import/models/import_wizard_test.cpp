@@ -240,11 +240,15 @@ TEST_F(WizardFixture, EmptyLogsSayThereAreNoErrors) {
         EXPECT_EQ(m.text, "There are no errors");
         EXPECT_EQ(m.icon, Icon::Question);
     }
-    wizard->workspace().wkerrlog.add("CATX32", "x", "y");
+    wizard->workspace().wkerrlog.addAt(7, "CATX32", "x", "y", {});
+    wizard->workspace().wkerrlog.add("Process01", "z");
     wizard->showErrors();
     ASSERT_EQ(dialogs.browsed.size(), 1u);
-    EXPECT_EQ(dialogs.browsed[0].columns, QStringList({"errcode", "errdate", "errmsg", "errmsg2"}));
-    EXPECT_EQ(dialogs.browsed[0].columnChars, 50);
+    const BrowseTable& t = dialogs.browsed[0];
+    EXPECT_EQ(t.columns, QStringList({"errcode", "errdate", "errmsg", "errmsg2", "qifline"}));
+    EXPECT_EQ(t.columnChars, 50);
+    EXPECT_EQ(t.cell(0, 4), "7");
+    EXPECT_EQ(t.cell(1, 4), "");  // a row about no line of the file
 }
 
 TEST_F(WizardFixture, ChangingTheSourceStartsAgain) {

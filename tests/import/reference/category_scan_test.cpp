@@ -290,6 +290,13 @@ TEST_P(CategoryScanErrors, LogTheRowStageNothingMoreAndShowTheErrors) {
 INSTANTIATE_TEST_SUITE_P(Cases, CategoryScanErrors, ::testing::ValuesIn(ScanErrorCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+TEST_F(CategoryStepTest, AnErrorRowNamesTheLineOfItsRecord) {
+    chooseList("NFood\n^\nNfood\n^\n");
+    runCategoriesStep(w());
+    ASSERT_EQ(w().workspace().wkerrlog.size(), 1);
+    EXPECT_EQ(w().workspace().wkerrlog[0].line, 4);  // the header is line 1
+}
+
 TEST_F(CategoryStepTest, CodeLongerThan32SetsFatalErr) {
     chooseList("N" + TooLong.toUtf8() + "\n^\n");
     runCategoriesStep(w());
