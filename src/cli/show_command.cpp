@@ -8,6 +8,8 @@
 #include <optional>
 #include <vector>
 
+#include "core/csv.h"
+
 #include "data/bookkeeping.h"
 #include "data/database.h"
 #include "data/show_queries.h"
@@ -22,20 +24,6 @@ struct Table {
     QList<bool> numeric;  // right-aligned in the readable form
     std::vector<QStringList> rows;
 };
-
-QString csvField(const QString& field) {
-    if (!field.contains(QLatin1Char(',')) && !field.contains(QLatin1Char('"')) && !field.contains(QLatin1Char('\n')))
-        return field;
-    QString quoted = field;
-    quoted.replace(QLatin1Char('"'), QLatin1String("\"\""));
-    return QLatin1Char('"') + quoted + QLatin1Char('"');
-}
-
-QString csvLine(const QStringList& fields) {
-    QStringList out;
-    for (const QString& f : fields) out << csvField(f);
-    return out.join(QLatin1Char(',')) + QLatin1Char('\n');
-}
 
 QString asCsv(const Table& t) {
     QString out = csvLine(t.columns);

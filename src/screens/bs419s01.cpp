@@ -4,6 +4,11 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QUrl>
+#include <optional>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -12,7 +17,6 @@
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QShortcut>
 #include <QSpinBox>
 
 #include "import/models/import_wizard.h"
@@ -54,6 +58,7 @@ BS419S01::BS419S01(ImportWizard& model, QWidget* parent)
     refillAccountList();
     mirrorModel();
     connectEvents();
+    setAcceptDrops(true);
 }
 
 // Controls are made top to bottom, left to right: that is their tab order.
@@ -166,10 +171,8 @@ void BS419S01::buildBottomRow(QGridLayout& grid) {
     bottom->addWidget(guide);
     bottom->addWidget(make<QLabel>("FLAG"));
     bottom->addStretch();
-    auto* quit = make<QPushButton>("QUIT");
-    // A shortcut of its own: a button's setText() replaces its shortcut with the text's mnemonic.
-    connect(new QShortcut(QKeySequence(Qt::Key_Escape), this), &QShortcut::activated, quit, &QAbstractButton::click);
-    bottom->addWidget(quit);
+    bottom->addWidget(make<QPushButton>("QUIT"));
+    setEscapeButton("QUIT");
     grid.addLayout(bottom, 15, 0, 1, 5);
 }
 
@@ -241,6 +244,31 @@ void BS419S01::refillAccountList() {
 void BS419S01::closeEvent(QCloseEvent* event) {
     if (!model_.isClosed()) handle([&] { model_.close(); });
     event->accept();
+}
+
+namespace {
+
+// The one local QIF file a drag carries, if that is what it carries.
+std::optional<QString> droppedQifFile(const QMimeData* data) {
+    if (!data || !data->hasUrls() || data->urls().size() != 1) return std::nullopt;
+    const QUrl url = data->urls().constFirst();
+    if (!url.isLocalFile() || !url.toLocalFile().endsWith(QLatin1String(".qif"), Qt::CaseInsensitive))
+        return std::nullopt;
+    return url.toLocalFile();
+}
+
+}  // namespace
+
+void BS419S01::dragEnterEvent(QDragEnterEvent* event) {
+    if (droppedQifFile(event->mimeData())) event->acceptProposedAction();
+}
+
+// A QIF file dropped on the screen is taken as "Get a QIF file" takes the file it chooses.
+void BS419S01::dropEvent(QDropEvent* event) {
+    const std::optional<QString> file = droppedQifFile(event->mimeData());
+    if (!file) return;
+    event->acceptProposedAction();
+    handle([&] { model_.openFile(*file); });
 }
 
 void BS419S01::resizeEvent(QResizeEvent* event) {

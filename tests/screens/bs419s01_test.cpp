@@ -1,4 +1,8 @@
 #include <QApplication>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QUrl>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
@@ -112,6 +116,8 @@ private slots:
     void returnFromPostingOffersAnotherFile();
     void closing_data();
     void closing();
+    void escOnAnOpenDropDownClosesOnlyTheList();
+    void droppedQifFileIsTakenAsTheChosenOne();
 };
 
 void BS419S01Test::openingShowsOnlyStepOne() {
@@ -358,6 +364,48 @@ void BS419S01Test::closing() {
     QCOMPARE(Host::load(f.home.path()).pShowBalloons, false);
 }
 
+// Esc belongs to the open list first: the screen stays, and closes at the next Esc.
+void BS419S01Test::escOnAnOpenDropDownClosesOnlyTheList() {
+    MainFixture f;
+    f.model->state().setVisible("BKSx", true);
+    auto* bks = f.get<QComboBox>("BKSx");
+    bks->showPopup();
+    QWidget* popup = QApplication::activePopupWidget();
+    QVERIFY(popup);
+    QTest::keyClick(popup->windowHandle(), Qt::Key_Escape);  // as the window system delivers it
+    QTRY_VERIFY(!QApplication::activePopupWidget());
+    QVERIFY(f.screen->isVisible());
+    QVERIFY(!f.model->isClosed());
+    QTest::keyClick(bks, Qt::Key_Escape);
+    QVERIFY(f.model->isClosed());
+}
+
+// A .qif file dropped on the screen goes through "Get a QIF file" without its dialog; any
+// other file is not taken.
+void BS419S01Test::droppedQifFileIsTakenAsTheChosenOne() {
+    MainFixture f;
+    const QString file = f.home.path("dropped.QIF");
+    QFile out(file);
+    QVERIFY(out.open(QIODevice::WriteOnly));
+    out.write(CleanQif);
+    out.close();
+    const auto drop = [&](const QString& path) {
+        QMimeData data;
+        data.setUrls({QUrl::fromLocalFile(path)});
+        QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(f.screen.get(), &enter);
+        if (!enter.isAccepted()) return false;
+        QDropEvent dropped(QPointF(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(f.screen.get(), &dropped);
+        return true;
+    };
+    QVERIFY(!drop(f.home.path("notes.txt")));
+    QVERIFY(drop(file));
+    QCOMPARE(f.model->run().fname, file);
+    QVERIFY(f.dialogs.fileDialogFolders.isEmpty());  // no dialog was opened
+    QVERIFY(f.get("cmdCAT")->isVisible());
+}
+
 // The Qt answers to the Dialogs port, driven the way a person would: each modal dialog is
 // inspected and answered from inside its own event loop.
 class QtDialogsTest : public QObject {
@@ -373,6 +421,7 @@ private slots:
     void browseWindowOpensOnTheCurrentRow_data();
     void browseWindowOpensOnTheCurrentRow();
     void browseWindowLimitsColumnWidth();
+    void browseWindowCopiesAndSavesRows();
 };
 
 namespace {
@@ -472,15 +521,19 @@ void QtDialogsTest::fileDialogMatchesQifInAnyCase() {
     QtDialogs dialogs;
     QString startFolder;
     QStringList filters;
+    bool caseBlind = false;
     whenOpen<QFileDialog>([&](QFileDialog* d) {
         startFolder = d->directory().absolutePath();
         filters = d->nameFilters();
+        // Qt's own dialog, whose name filters match in any letter case.
+        caseBlind = d->testOption(QFileDialog::DontUseNativeDialog) && !(d->filter() & QDir::CaseSensitive);
         d->selectFile(file);
         static_cast<QDialog*>(d)->accept();  // QFileDialog hides accept()
     });
     QCOMPARE(dialogs.chooseFile(folder.path() + QLatin1Char('/'), "*.QIF"), std::optional<QString>(file));
     QCOMPARE(startFolder, folder.path());
-    QCOMPARE(filters, QStringList{"QIF files (*.qif *.qiF *.qIf *.qIF *.Qif *.QiF *.QIf *.QIF)"});
+    QCOMPARE(filters, (QStringList{"QIF files (*.qif)", "All files (*)"}));
+    QVERIFY(caseBlind);
 }
 
 void QtDialogsTest::fileDialogWithoutFolderHasNoPattern() {
@@ -559,6 +612,36 @@ void QtDialogsTest::browseWindowLimitsColumnWidth() {
     QVERIFY(QTest::qWaitForWindowExposed(&w));
     QCOMPARE(w.view()->columnWidth(2), w.widthForChars(50));
     QVERIFY(w.view()->columnWidth(0) < w.widthForChars(50));
+}
+
+// The rows line up by character; the selected ones copy as tab-separated lines, and the whole
+// table saves as CSV with its column names, quoted where a field needs it.
+void QtDialogsTest::browseWindowCopiesAndSavesRows() {
+    BrowseTable t;
+    t.title = "wkerrlog";
+    t.columns = {"errcode", "errmsg"};
+    t.rowCount = 3;
+    t.cell = [](int r, int c) { return c == 0 ? QStringLiteral("E%1").arg(r) : QStringLiteral("say \"%1\", then").arg(r); };
+    BrowseWindow w(t);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QVERIFY(QFontInfo(w.view()->font()).fixedPitch());
+    w.view()->selectionModel()->select(w.view()->model()->index(2, 0),
+                                       QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    w.view()->selectionModel()->select(w.view()->model()->index(0, 0),
+                                       QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    QCOMPARE(w.selectedRowsText(), QStringLiteral("E0\tsay \"0\", then\nE2\tsay \"2\", then\n"));
+    QCOMPARE(w.csvText(), QStringLiteral("errcode,errmsg\nE0,\"say \"\"0\"\", then\"\nE1,\"say \"\"1\"\", then\"\n"
+                                         "E2,\"say \"\"2\"\", then\"\n"));
+    QTemporaryDir folder;
+    QString error;
+    QVERIFY(w.saveCsv(folder.filePath("errors.csv"), &error));
+    QFile saved(folder.filePath("errors.csv"));
+    QVERIFY(saved.open(QIODevice::ReadOnly));
+    QCOMPARE(QString::fromUtf8(saved.readAll()), w.csvText());
+    QVERIFY(!w.saveCsv(folder.filePath("missing/errors.csv"), &error));
+    QVERIFY(!error.isEmpty());
+    QVERIFY(w.findChild<QPushButton*>("cmdSaveCsv"));
 }
 
 int main(int argc, char** argv) {

@@ -185,7 +185,11 @@ void ImportWizard::rememberFolder(const QString& file) {
     Syspaths(host().programFolder).setUserpath1(QFileInfo(file).absolutePath() + QLatin1Char('/'));
 }
 
-void ImportWizard::getFile() {
+void ImportWizard::getFile() { takeFile([this] { return chooseQifFile(); }); }
+
+void ImportWizard::openFile(const QString& path) { takeFile([&] { return std::optional<QString>(path); }); }
+
+void ImportWizard::takeFile(const std::function<std::optional<QString>()>& choose) {
     props().AddMoreData = false;
     state().setVisible("cmdBypass", false);
     if (!isAdministrator()) return;
@@ -194,7 +198,7 @@ void ImportWizard::getFile() {
     for (const QString& name : stepGroup()) shown.insert(name, state().isVisible(name));
     setviz(false);
 
-    const std::optional<QString> file = chooseQifFile();
+    const std::optional<QString> file = choose();
     if (!file || file->isEmpty()) {
         state().setText("fname", QStringLiteral("None"));
         run().fname = RunValues::initchar;

@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -60,6 +61,9 @@ public:
 
     // Event handlers.
     void getFile();                     // cmdGetFile
+    // A file given from outside (the command line, a file dropped on the screen), taken as
+    // "Get a QIF file" takes the file chosen in its dialog.
+    void openFile(const QString& path);
     void viewQif();                     // cmdViewQIF
     void showErrors();                  // cmdShowErrs
     void showMessageLog();              // cmdMsgLog
@@ -94,6 +98,7 @@ private:
     void declareControls();
     void startOver();
     bool isAdministrator();
+    void takeFile(const std::function<std::optional<QString>()>& choose);
     std::optional<QString> chooseQifFile();
     void rememberFolder(const QString& file);
     void readChosenFile(const QString& path, QifLines lines);

@@ -1,10 +1,22 @@
 #include "screens/kit/browse_window.h"
 
+#include <QApplication>
+#include <QClipboard>
+#include <QFileDialog>
+#include <QFontDatabase>
+#include <QHBoxLayout>
 #include <QHeaderView>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QSaveFile>
+#include <QShortcut>
 #include <QStyle>
 #include <QTableView>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <utility>
+
+#include "core/csv.h"
 
 BrowseTableModel::BrowseTableModel(BrowseTable table, QObject* parent)
     : QAbstractTableModel(parent), table_(std::move(table)) {}
@@ -32,24 +44,35 @@ Qt::ItemFlags BrowseTableModel::flags(const QModelIndex& index) const {
 BrowseWindow::BrowseWindow(const BrowseTable& table, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
                           Qt::WindowMaximizeButtonHint),
+      table_(table),
       view_(new QTableView(this)),
       columnChars_(table.columnChars) {
     setWindowTitle(table.title);
     setModal(true);
     view_->setObjectName(QStringLiteral("browse"));
+    view_->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
     view_->setModel(new BrowseTableModel(table, view_));
     view_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     view_->setSelectionBehavior(QAbstractItemView::SelectRows);
-    view_->setSelectionMode(QAbstractItemView::SingleSelection);
+    view_->setSelectionMode(QAbstractItemView::ExtendedSelection);
     view_->setWordWrap(false);
     // Fixed row heights keep scrolling and the scroll bar independent of the number of rows.
     view_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     view_->verticalHeader()->setDefaultSectionSize(view_->fontMetrics().height() + 6);
     view_->verticalHeader()->hide();  // the tables carry their own line numbers where they matter
     view_->horizontalHeader()->setStretchLastSection(true);
+    connect(new QShortcut(QKeySequence::Copy, view_), &QShortcut::activated, this, &BrowseWindow::copySelectedRows);
+    auto* save = new QPushButton(tr("Save as CSV..."), this);
+    save->setObjectName(QStringLiteral("cmdSaveCsv"));
+    save->setAutoDefault(false);
+    connect(save, &QPushButton::clicked, this, &BrowseWindow::askAndSaveCsv);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(save);
     auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setContentsMargins(0, 0, 0, 6);
     layout->addWidget(view_);
+    layout->addLayout(buttons);
     resize(800, 500);
     if (table.currentRow >= 0 && table.currentRow < table.rowCount)
         view_->setCurrentIndex(view_->model()->index(table.currentRow, 0));
@@ -85,4 +108,52 @@ void BrowseWindow::scrollToCurrentRow() {
         view_->scrollTo(current, QAbstractItemView::PositionAtCenter);
     else
         view_->scrollToBottom();
+}
+
+QString BrowseWindow::selectedRowsText() const {
+    QModelIndexList rows = view_->selectionModel()->selectedRows();
+    std::sort(rows.begin(), rows.end(), [](const QModelIndex& a, const QModelIndex& b) { return a.row() < b.row(); });
+    QString out;
+    for (const QModelIndex& index : rows) {
+        QStringList cells;
+        for (int c = 0; c < table_.columns.size(); ++c) cells << table_.cell(index.row(), c);
+        out += cells.join(QLatin1Char('\t')) + QLatin1Char('\n');
+    }
+    return out;
+}
+
+QString BrowseWindow::csvText() const {
+    QString out = csvLine(table_.columns);
+    for (int r = 0; r < table_.rowCount; ++r) {
+        QStringList cells;
+        for (int c = 0; c < table_.columns.size(); ++c) cells << table_.cell(r, c);
+        out += csvLine(cells);
+    }
+    return out;
+}
+
+// Written to a temporary file that replaces the target only once complete.
+bool BrowseWindow::saveCsv(const QString& path, QString* error) const {
+    QSaveFile file(path);
+    if (file.open(QIODevice::WriteOnly)) {
+        const QByteArray bytes = csvText().toUtf8();
+        if (file.write(bytes) == bytes.size() && file.commit()) return true;
+    }
+    if (error) *error = file.errorString();
+    return false;
+}
+
+void BrowseWindow::copySelectedRows() const {
+    const QString text = selectedRowsText();
+    if (!text.isEmpty()) QApplication::clipboard()->setText(text);
+}
+
+void BrowseWindow::askAndSaveCsv() {
+    const QString path = QFileDialog::getSaveFileName(this, tr("Save as CSV"), table_.title + QStringLiteral(".csv"),
+                                                      tr("CSV files (*.csv)"));
+    if (path.isEmpty()) return;
+    QString error;
+    if (!saveCsv(path, &error))
+        QMessageBox::warning(this, QStringLiteral("Warning"),
+                             QStringLiteral("The file %1 could not be written\n\n%2").arg(path, error));
 }

@@ -25,13 +25,21 @@ private:
 };
 
 // The read-only browse window: opens on the table's current row (selected and scrolled to),
-// or scrolled to the end when that row is past the last one.
+// or scrolled to the end when that row is past the last one. Its columns line up by character
+// in the system's fixed-width font; the selected rows can be copied (Ctrl+C, as tab-separated
+// lines) and the whole table saved as a CSV file ("Save as CSV...").
 class BrowseWindow : public QDialog {
     Q_OBJECT
 public:
     explicit BrowseWindow(const BrowseTable& table, QWidget* parent = nullptr);
 
     QTableView* view() const { return view_; }
+    // The selected rows, one tab-separated line each, in table order.
+    QString selectedRowsText() const;
+    // The whole table with its column names as comma-separated values.
+    QString csvText() const;
+    // Writes csvText() to the file; false with the reason when it cannot be written.
+    bool saveCsv(const QString& path, QString* error) const;
     // The widest a column may be when the table limits it to that many characters.
     int widthForChars(int chars) const;
 
@@ -41,7 +49,10 @@ protected:
 private:
     void sizeColumns();
     void scrollToCurrentRow();
+    void copySelectedRows() const;
+    void askAndSaveCsv();
 
+    BrowseTable table_;
     QTableView* view_;
     int columnChars_;
     bool shown_ = false;

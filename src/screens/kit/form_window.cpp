@@ -3,20 +3,24 @@
 #include <QAbstractButton>
 #include <QDialog>
 #include <QEvent>
+#include <QKeyEvent>
 
 #include "core/screen_model.h"
 #include "import/import_session.h"
 #include "screens/kit/state_mirror.h"
 #include "services/error_trap.h"
 
-// Sees the window's activation before the window itself does.
-class FormWindow::ActivationFilter : public QObject {
+// Sees the window's activation and the keys its controls leave to it before the window does.
+class FormWindow::WindowEvents : public QObject {
 public:
-    explicit ActivationFilter(FormWindow& form) : form_(form) {}
+    explicit WindowEvents(FormWindow& form) : form_(form) {}
 
 protected:
     bool eventFilter(QObject*, QEvent* event) override {
         if (event->type() == QEvent::WindowActivate) form_.activated();
+        if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape &&
+            static_cast<QKeyEvent*>(event)->modifiers() == Qt::NoModifier)
+            return form_.escapePressed();
         return false;
     }
 
@@ -25,15 +29,25 @@ private:
 };
 
 FormWindow::FormWindow(QWidget& window, ScreenModel& model, ImportSession* session)
-    : window_(window), model_(model), session_(session), activation_(std::make_unique<ActivationFilter>(*this)) {
+    : window_(window), model_(model), session_(session), events_(std::make_unique<WindowEvents>(*this)) {
     window_.setObjectName(model_.name());
     window_.setWindowTitle(model_.caption());
-    window_.installEventFilter(activation_.get());
+    window_.installEventFilter(events_.get());
     if (auto* dialog = qobject_cast<QDialog*>(&window_); dialog && session_)
         QObject::connect(session_, &ImportSession::quitRequested, dialog, [dialog] { dialog->done(QDialog::Rejected); });
 }
 
-FormWindow::~FormWindow() { window_.removeEventFilter(activation_.get()); }
+FormWindow::~FormWindow() { window_.removeEventFilter(events_.get()); }
+
+void FormWindow::setEscapeButton(const char* name) { escapeButton_ = QLatin1String(name); }
+
+bool FormWindow::escapePressed() {
+    if (escapeButton_.isEmpty()) return false;
+    auto* button = window_.findChild<QAbstractButton*>(escapeButton_);
+    if (!button || !button->isVisible() || !button->isEnabled()) return false;
+    button->click();
+    return true;
+}
 
 void FormWindow::handle(const std::function<void()>& handler) {
     if (session_)

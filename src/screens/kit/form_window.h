@@ -11,8 +11,9 @@ class StateMirror;
 
 // What every screen window shares, whatever its Qt base (QWidget or QDialog): its name and
 // caption from the model, named controls, the mirror of the model's state, the person's events
-// forwarded inside the run's error trap, and the model told once per activation that the
-// screen has the focus back. A screen class derives from its Qt base and from this.
+// forwarded inside the run's error trap, the model told once per activation that the screen
+// has the focus back, and the button that answers Esc. A screen class derives from its Qt base
+// and from this.
 class FormWindow {
 public:
     FormWindow(const FormWindow&) = delete;
@@ -42,19 +43,25 @@ protected:
         onClick(name, std::function<void()>([&model, handler] { std::invoke(handler, model); }));
     }
 
+    // Esc clicks the named button when it reaches the screen itself: an open drop-down list or
+    // pop-up takes its own Esc and closes, and the screen stays.
+    void setEscapeButton(const char* name);
+
     // Starts copying the model's state to the controls; call once every control exists.
     void mirrorModel();
     StateMirror& mirror() { return *mirror_; }
     bool hasMirror() const { return mirror_ != nullptr; }
 
 private:
-    class ActivationFilter;
+    class WindowEvents;
     void activated();
+    bool escapePressed();
 
     QWidget& window_;
     ScreenModel& model_;
     ImportSession* session_;
     StateMirror* mirror_ = nullptr;
-    std::unique_ptr<ActivationFilter> activation_;
+    std::unique_ptr<WindowEvents> events_;
+    QString escapeButton_;
     bool activating_ = false;
 };

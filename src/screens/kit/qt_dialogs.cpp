@@ -26,21 +26,6 @@ void closeAfter(QDialog& dialog, int ms, int result) {
 }
 
 // Every spelling of the pattern's letters, lower case first.
-QStringList caseVariants(const QString& pattern) {
-    QStringList out{QString()};
-    for (const QChar c : pattern) {
-        const QChar lower = c.toLower();
-        const QChar upper = c.toUpper();
-        QStringList next;
-        for (const QString& start : out) {
-            next << start + lower;
-            if (upper != lower) next << start + upper;
-        }
-        out = next;
-    }
-    return out;
-}
-
 }  // namespace
 
 void QtDialogs::message(const Message& m) {
@@ -57,10 +42,14 @@ bool QtDialogs::ask(const Message& m) {
     return box.exec() == QMessageBox::Yes;
 }
 
+// Qt's own dialog, not the desktop's: its name filters match in any letter case, where a
+// native one may match patterns exactly, and QIF files come in every case.
 std::optional<QString> QtDialogs::chooseFile(const QString& folder, const QString& pattern) {
     QFileDialog dialog(parent_, QString(), folder);
     dialog.setFileMode(QFileDialog::ExistingFile);
-    if (!folder.isEmpty() && !pattern.isEmpty()) dialog.setNameFilter(nameFilter(pattern));
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    if (!folder.isEmpty() && !pattern.isEmpty())
+        dialog.setNameFilters({nameFilter(pattern), QStringLiteral("All files (*)")});
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
     return dialog.selectedFiles().constFirst();
 }
@@ -82,7 +71,7 @@ void QtDialogs::wait(const QString& text, int ms) {
 QString QtDialogs::nameFilter(const QString& pattern) {
     const qsizetype dot = pattern.lastIndexOf(QLatin1Char('.'));
     const QString kind = dot >= 0 ? pattern.mid(dot + 1).toUpper() + QStringLiteral(" files") : QStringLiteral("Files");
-    return QStringLiteral("%1 (%2)").arg(kind, caseVariants(pattern).join(QLatin1Char(' ')));
+    return QStringLiteral("%1 (%2)").arg(kind, pattern.toLower());
 }
 
 void QtDialogs::endProgress() { progress_.reset(); }

@@ -27,8 +27,7 @@ public:
     void wait(const QString& text, int ms) override;
     void progress(const QString& text, qint64 done, qint64 total) override;
 
-    // "*.QIF" -> "QIF files (*.qif *.qiF ... *.QIF)": file systems here tell letter case
-    // apart, and a native file dialog may match patterns exactly.
+    // "*.QIF" -> "QIF files (*.qif)"; the dialog matches it in any letter case.
     static QString nameFilter(const QString& pattern);
 
 private:
