@@ -288,6 +288,30 @@ TEST_F(ImportCommandTest, ShowReadsAFileAndFolderMadeReadOnlyAndLeavesThemAsThey
     EXPECT_EQ(dataHash(), before);
 }
 
+// Read-only media: a read-only bind mount, in a mount namespace of its own so that nothing is
+// left mounted. There the shared-memory file a WAL database needs cannot be made.
+TEST_F(ImportCommandTest, ShowReadsADatabaseOnReadOnlyMedia) {
+    ASSERT_EQ(bs419({"import", Sample, "--yes"}).exit, 0);
+    ASSERT_FALSE(QFile::exists(dataFile() + "-shm"));
+    const QByteArray before = dataHash();
+    QDir(dir.path()).mkpath("media");
+    const QString script = QStringLiteral(
+        "mount --bind \"$1\" \"$2\" && mount -o remount,ro,bind \"$2\" || exit 77\n"
+        "exec \"$3\" show accounts --csv --home \"$4\" --data \"$2\"");
+    QProcess p;
+    p.start("unshare", {"--mount", "sh", "-c", script, "sh", data(), dir.filePath("media"), BS419_BINARY, home()});
+    p.waitForFinished(60000);
+    const QString err = QString::fromUtf8(p.readAllStandardError());
+    if (p.error() == QProcess::FailedToStart || p.exitCode() == 77 || err.startsWith("unshare: "))
+        GTEST_SKIP() << "no read-only bind mount here: " << err.toStdString();
+    EXPECT_EQ(p.exitCode(), 0) << err.toStdString();
+    EXPECT_EQ(p.readAllStandardOutput(),
+              "bankno,bank_desc,acctype,descript,opbal,laststatno,active\n"
+              "1,Current Account,Bank,Everyday current account,1250.00,1,yes\n"
+              "2,Savings Account,Bank,Instant access savings,0.00,1,yes\n");
+    EXPECT_EQ(dataHash(), before);
+}
+
 TEST_F(ImportCommandTest, AnImportIntoADamagedFileStopsBeforeItsFirstWrite) {
     // A page of a table that no import reads or writes: only a check of the whole file sees it.
     const qint64 page = std::stoll(rawValue(dataFile(), "SELECT rootpage FROM sqlite_schema WHERE name = 'SUPPinvs'"));

@@ -32,7 +32,8 @@ std::string marksOf(const QString& path) {
     return rawValue(path, "SELECT application_id || ' ' || user_version FROM pragma_application_id, pragma_user_version");
 }
 
-const std::string OurMarks = std::to_string(Schema::ApplicationId) + " " + std::to_string(Schema::Version);
+// The application id ("TALV") never changes: every file marked with it would turn foreign.
+const std::string OurMarks = "1413565526 " + std::to_string(Schema::Version);
 
 // Every CREATE statement of our schema, as the releases before the marking ran them.
 std::string ourTables(const QStringList& only = {}) {

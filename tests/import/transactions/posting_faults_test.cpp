@@ -120,6 +120,7 @@ TEST_P(PostingFaults, EveryFailedWriteIsAnErrorAndLeavesTheDatabaseAsItWas) {
         EXPECT_EQ(wizard->run().statno, 0);
     }
     EXPECT_FALSE(faults.fired());
+    faults.failNone();
     EXPECT_GT(n, 1);
     ASSERT_EQ(dialogs.messages.size(), 1u);
     EXPECT_EQ(dialogs.last().text, "3 Transactions have been imported sucessfully");
