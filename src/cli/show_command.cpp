@@ -150,13 +150,14 @@ const QStringList& accountTopics() {
 
 int runShowCommand(const Host& host, const ShowOptions& options) {
     const QString folder = host.dataFolder();
-    // Opening creates a database where there is none; show only reads what is there.
+    // No database yet is a refusal of its own, not an unexpected error.
     if (!QFileInfo::exists(QDir(folder).filePath(Database::FileName))) {
         printErr(QStringLiteral("There is no database in %1 (bs419 init creates one)").arg(folder));
         return ExitCode::Refused;
     }
     try {
-        const std::unique_ptr<Database> db = Database::open(folder);
+        // Read-only: show never writes, so it also reads a database on read-only media.
+        const std::unique_ptr<Database> db = Database::open(folder, Database::Mode::ReadOnly);
         std::optional<int> only;
         if (!options.account.isEmpty()) {
             const std::optional<Bank> bank = Bookkeeping(*db).bankByName(options.account);

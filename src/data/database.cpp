@@ -6,7 +6,9 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QUrl>
 
+#include "data/database_identity.h"
 #include "data/schema.h"
 #include "data/tallivar_error.h"
 
@@ -172,14 +174,34 @@ Database::~Database() { sqlite3_close_v2(db_); }
 
 QString Database::filePath() const { return folder_.isEmpty() ? QString() : QDir(folder_).filePath(FileName); }
 
-std::unique_ptr<Database> Database::open(const QString& folder) {
+namespace {
+
+// SQLite opens lazily: the first read finds out whether the file can be read at all.
+int firstRead(sqlite3* handle) { return sqlite3_exec(handle, "PRAGMA schema_version", nullptr, nullptr, nullptr); }
+
+// A read-only connection to a WAL file needs the shared-memory file beside it. Where there is
+// none and none can be made (read-only media), no connection can be writing the file either,
+// so it is read as immutable.
+int openReadOnly(const QString& path, sqlite3** handle) {
+    constexpr int flags = SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX;
+    int rc = sqlite3_open_v2(path.toUtf8().constData(), handle, flags, nullptr);
+    if (rc == SQLITE_OK) rc = firstRead(*handle);
+    if (rc != SQLITE_CANTOPEN || !QFileInfo::exists(path)) return rc;
+    sqlite3_close_v2(*handle);
+    const QByteArray uri = QUrl::fromLocalFile(path).toEncoded() + "?immutable=1";
+    return sqlite3_open_v2(uri.constData(), handle, flags | SQLITE_OPEN_URI, nullptr);
+}
+
+}  // namespace
+
+std::unique_ptr<Database> Database::open(const QString& folder, Mode mode) {
     const QFileInfo dir(folder);
     if (!dir.exists() || !dir.isDir())
         throw TallivarError(ErrorNumber::FileMissing, QStringLiteral("Folder not found: %1").arg(folder),
                             QStringLiteral("open %1").arg(FileName));
     const QString path = QDir(folder).filePath(FileName);
     const QFileInfo file(path);
-    if (file.exists() ? !file.isWritable() : !dir.isWritable())
+    if (mode == Mode::ReadWrite && (file.exists() ? !file.isWritable() : !dir.isWritable()))
         throw TallivarError(ErrorNumber::WriteFailed,
                             QStringLiteral("Cannot write %1").arg(file.exists() ? path : folder),
                             QStringLiteral("open %1").arg(FileName));
@@ -187,12 +209,14 @@ std::unique_ptr<Database> Database::open(const QString& folder) {
     sqlite3* handle = nullptr;
     // A connection is only ever used by the thread that opened it: without SQLite's own
     // locking, each bind and step of a posting's million rows skips a mutex.
-    const int rc = sqlite3_open_v2(path.toUtf8().constData(), &handle,
-                                   SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+    const int rc = mode == Mode::ReadOnly
+                       ? openReadOnly(path, &handle)
+                       : sqlite3_open_v2(path.toUtf8().constData(), &handle,
+                                         SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
     std::unique_ptr<Database> db(new Database(QDir(folder).absolutePath(), handle));
     if (rc != SQLITE_OK) db->fail(rc, QStringLiteral("open %1").arg(path));
     sqlite3_busy_timeout(handle, 2000);
-    db->createSchema();
+    db->takeOver(mode);
     return db;
 }
 
@@ -204,20 +228,60 @@ std::unique_ptr<Database> Database::openTemporary() {
     return db;
 }
 
-void Database::createSchema() {
-    // Reading the version is the first real read: a file that is no database fails here.
+// Reading the marks is the first real read: a file that is no database at all fails here.
+void Database::takeOver(Mode mode) {
     const int version = schemaVersion();
-    if (version == Schema::Version) return;
-    if (version > Schema::Version)
-        throw TallivarError(ErrorNumber::TableCorrupted,
-                            QStringLiteral("%1 was written by a newer version (schema %2)")
-                                .arg(filePath()).arg(version));
+    const FileIdentity identity = identify(*this);
+    switch (identity) {
+    case FileIdentity::Current:
+        return;
+    case FileIdentity::Foreign:
+        refuse(QStringLiteral("%1 is not a Tallivar database").arg(filePath()));
+    case FileIdentity::Newer:
+        refuse(QStringLiteral("%1 was written by a newer version of the program (schema %2; this one knows %3)")
+                   .arg(filePath()).arg(version).arg(Schema::Version));
+    case FileIdentity::Empty:
+    case FileIdentity::Older:
+    case FileIdentity::Unmarked:
+        break;
+    }
+    if (mode == Mode::ReadWrite) return makeOurs();
+    // Read-only, a file is read as it is: only when it holds the tables of this version.
+    if (identity == FileIdentity::Unmarked && version == Schema::Version) return;
+    throw TallivarError(ErrorNumber::FileMissing,
+                        identity == FileIdentity::Empty
+                            ? QStringLiteral("%1 holds no Tallivar tables yet").arg(filePath())
+                            : QStringLiteral("%1 is of schema %2 and must be upgraded before it is read")
+                                  .arg(filePath()).arg(version),
+                        QStringLiteral("open %1").arg(filePath()));
+}
+
+// Creates what is missing (every table of a new file, the tables an older schema lacks) and
+// marks the file, in one transaction: a failure leaves the file as it was.
+void Database::makeOurs() {
+    checkBeforeFirstWrite();  // before the journal mode changes the file's header
     exec("PRAGMA journal_mode=WAL");
     Transaction tx(*this);
     for (const auto& table : Schema::tables())
         for (const QString& sql : Schema::createStatements(table)) exec(sql.toUtf8().constData());
+    exec(QStringLiteral("PRAGMA application_id=%1").arg(Schema::ApplicationId).toUtf8().constData());
     exec(QStringLiteral("PRAGMA user_version=%1").arg(Schema::Version).toUtf8().constData());
     tx.commit();
+}
+
+void Database::refuse(const QString& why) const {
+    throw TallivarError(ErrorNumber::NotATable, why, QStringLiteral("open %1").arg(filePath()));
+}
+
+void Database::checkBeforeFirstWrite() {
+    if (checked_ || folder_.isEmpty()) return;  // a temporary database is this run's own
+    Statement s(*this, "PRAGMA quick_check(1)");
+    s.step();
+    const QString verdict = s.text(0);
+    if (verdict != QLatin1String("ok"))
+        throw TallivarError(ErrorNumber::TableCorrupted, QStringLiteral("%1 is damaged").arg(filePath()),
+                            QStringLiteral("PRAGMA quick_check: ") + verdict);
+    checked_ = true;
 }
 
 int Database::schemaVersion() {
@@ -253,6 +317,7 @@ void Database::fail(int code, const QString& statement) const {
 // The outermost level is a plain BEGIN ... COMMIT/ROLLBACK: releasing a savepoint after rolling
 // back to it would commit an empty transaction and still touch the file. Inner levels are savepoints.
 Transaction::Transaction(Database& db) : db_(db) {
+    db_.checkBeforeFirstWrite();
     const int depth = db_.transactionDepth()++;
     if (depth > 0) name_ = "tx" + QByteArray::number(depth);
     try {

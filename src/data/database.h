@@ -58,8 +58,10 @@ private:
     QStringEncoder utf8_{QStringEncoder::Utf8, QStringConverter::Flag::Stateless};
 };
 
-// One tallivar.db: the tables of a folder. Opening creates the schema when the file is new.
-// Failures are thrown as TallivarError with the number the error trap expects.
+// One tallivar.db: the tables of a folder, marked as this program's by its application id and
+// schema version. Opening for writing creates the schema in a new or empty file and marks a file
+// of the releases before the marking; a file of another program or of a newer version is refused
+// untouched. Failures are thrown as TallivarError with the number the error trap expects.
 class Database {
 public:
     ~Database();
@@ -68,8 +70,13 @@ public:
 
     static constexpr const char* FileName = "tallivar.db";
 
-    // Opens (creating when missing) the database of an existing folder.
-    static std::unique_ptr<Database> open(const QString& folder);
+    enum class Mode {
+        ReadWrite,  // created when missing
+        ReadOnly,   // never written, so it also reads from read-only media
+    };
+
+    // Opens the database of an existing folder.
+    static std::unique_ptr<Database> open(const QString& folder, Mode mode = Mode::ReadWrite);
     // Opens a private, empty database in a temporary file that SQLite deletes when it closes.
     static std::unique_ptr<Database> openTemporary();
 
@@ -91,18 +98,26 @@ public:
     // Throws the SQLite error of the last call as a TallivarError.
     [[noreturn]] void fail(int code, const QString& statement) const;
 
+    // Refuses (2091) a file whose pages fail SQLite's quick check. Runs once for a database:
+    // the first Transaction calls it, so nothing is ever written into a damaged file.
+    void checkBeforeFirstWrite();
+
 private:
     Database(QString folder, sqlite3* db);
-    void createSchema();
+    void takeOver(Mode mode);
+    void makeOurs();
+    [[noreturn]] void refuse(const QString& why) const;
 
     QString folder_;
     sqlite3* db_;
     int transactionDepth_ = 0;
+    bool checked_ = false;
 };
 
 // All writes that belong together: commit() makes them last, destruction without commit()
 // rolls every one of them back. Transactions nest (as savepoints): an inner commit lasts only
 // as long as the outer transaction does, so a dry run can wrap a whole import and undo it.
+// The first one on a database checks the file before anything is written to it.
 class Transaction {
 public:
     explicit Transaction(Database& db);

@@ -27,6 +27,10 @@ struct TableDef {
 namespace Schema {
 // Raised whenever the table layout changes; stored in PRAGMA user_version.
 constexpr int Version = 1;
+// Marks a file as a tallivar.db (PRAGMA application_id): "TALV".
+constexpr qint32 ApplicationId = 0x54414C56;
+// The version that files made before the marking carry, with application id 0.
+constexpr int UnmarkedVersion = 1;
 
 // Every table a tallivar.db holds. The same layout serves the data folder and the program
 // folder, so that when the data folder is the core data folder the two files are one.

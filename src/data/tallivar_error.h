@@ -6,6 +6,7 @@
 // Platform error numbers that the error trap chooses its messages by.
 namespace ErrorNumber {
 constexpr int FileMissing = 1;
+constexpr int NotATable = 15;  // not a table of ours, or of a newer version
 constexpr int ReadOnlyMedia = 111;
 constexpr int PrinterNotReady = 125;
 constexpr int FileMissingAlt = 202;

@@ -10,6 +10,8 @@
 #include <QTemporaryDir>
 
 #include "data/database.h"
+#include "data/raw_sqlite.h"
+#include "data/tallivar_error.h"
 
 // bs419 import and bs419 show, run as the real program so that exit codes and output are the
 // ones a script sees.
@@ -284,6 +286,72 @@ TEST_F(ImportCommandTest, UnexpectedErrorExitsThreeAndIsLogged) {
     EXPECT_EQ(r.json()["outcome"].toString(), "error");
     EXPECT_EQ(r.lastErrLine(), "bs419 import: stopped by an unexpected error (logged in errfile)");
     EXPECT_EQ(Database::open(home())->rawCount("errfile"), 1);
+}
+
+TEST_F(ImportCommandTest, ShowReadsAFileAndFolderMadeReadOnlyAndLeavesThemAsTheyWere) {
+    ASSERT_EQ(bs419({"import", Sample, "--yes"}).exit, 0);
+    // Unmarked, as the releases before the marking left it: opening it for writing would mark it.
+    ASSERT_EQ(rawExec(dataFile(), "PRAGMA application_id = 0"), "");
+    const QByteArray before = dataHash();
+    const auto readOnly = QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther;
+    QFile::setPermissions(dataFile(), readOnly);
+    QFile::setPermissions(data(), readOnly | QFileDevice::ExeOwner);
+
+    const Outcome r = bs419({"show", "accounts", "--csv"});
+    QFile::setPermissions(data(), readOnly | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    EXPECT_EQ(r.exit, 0) << r.err.toStdString();
+    EXPECT_EQ(r.out,
+              "bankno,bank_desc,acctype,descript,opbal,laststatno,active\n"
+              "1,Current Account,Bank,Everyday current account,1250.00,1,yes\n"
+              "2,Savings Account,Bank,Instant access savings,0.00,1,yes\n");
+    EXPECT_EQ(dataHash(), before);
+}
+
+// Read-only media: a read-only bind mount, in a mount namespace of its own so that nothing is
+// left mounted. There the shared-memory file a WAL database needs cannot be made.
+TEST_F(ImportCommandTest, ShowReadsADatabaseOnReadOnlyMedia) {
+    ASSERT_EQ(bs419({"import", Sample, "--yes"}).exit, 0);
+    ASSERT_FALSE(QFile::exists(dataFile() + "-shm"));
+    const QByteArray before = dataHash();
+    QDir(dir.path()).mkpath("media");
+    const QString script = QStringLiteral(
+        "mount --bind \"$1\" \"$2\" && mount -o remount,ro,bind \"$2\" || exit 77\n"
+        "exec \"$3\" show accounts --csv --home \"$4\" --data \"$2\"");
+    QProcess p;
+    p.start("unshare", {"--mount", "sh", "-c", script, "sh", data(), dir.filePath("media"), BS419_BINARY, home()});
+    p.waitForFinished(60000);
+    const QString err = QString::fromUtf8(p.readAllStandardError());
+    if (p.error() == QProcess::FailedToStart || p.exitCode() == 77 || err.startsWith("unshare: "))
+        GTEST_SKIP() << "no read-only bind mount here: " << err.toStdString();
+    EXPECT_EQ(p.exitCode(), 0) << err.toStdString();
+    EXPECT_EQ(p.readAllStandardOutput(),
+              "bankno,bank_desc,acctype,descript,opbal,laststatno,active\n"
+              "1,Current Account,Bank,Everyday current account,1250.00,1,yes\n"
+              "2,Savings Account,Bank,Instant access savings,0.00,1,yes\n");
+    EXPECT_EQ(dataHash(), before);
+}
+
+TEST_F(ImportCommandTest, AnImportIntoADamagedFileStopsBeforeItsFirstWrite) {
+    // A page of a table that no import reads or writes: only a check of the whole file sees it.
+    const qint64 page = std::stoll(rawValue(dataFile(), "SELECT rootpage FROM sqlite_schema WHERE name = 'SUPPinvs'"));
+    const qint64 size = std::stoll(rawValue(dataFile(), "PRAGMA page_size"));
+    {
+        QFile f(dataFile());
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        f.seek((page - 1) * size);
+        f.write(QByteArray(size, '\0'));
+    }
+    const QByteArray before = dataHash();
+
+    const Outcome r = bs419({"import", Sample, "--yes", "--json"});
+    EXPECT_EQ(r.exit, 3);
+    EXPECT_EQ(r.json()["outcome"].toString(), "error");
+    EXPECT_EQ(dataHash(), before);
+    const auto program = Database::open(home());
+    Statement logged = program->prepare("SELECT errnum, ermesage FROM errfile");
+    ASSERT_TRUE(logged.step());
+    EXPECT_EQ(logged.integer(0), ErrorNumber::TableCorrupted);
+    EXPECT_EQ(logged.text(1), dataFile() + " is damaged");
 }
 
 }  // namespace

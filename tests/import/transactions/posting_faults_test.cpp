@@ -1,0 +1,135 @@
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <QDate>
+#include <memory>
+
+#include "data/bookkeeping.h"
+#include "data/database.h"
+#include "data/fault_vfs.h"
+#include "data/raw_sqlite.h"
+#include "data/tallivar_error.h"
+#include "import/models/import_wizard.h"
+#include "import/transactions/posting.h"
+#include "support/open_wizard.h"
+#include "support/recording_dialogs.h"
+#include "support/temp_home.h"
+
+// A posting whose every write (and every sync) fails in turn, as a failing or full disk
+// would fail it: each time it is an error, and the database is as it was.
+
+namespace {
+
+constexpr int AccountNo = 3;
+
+struct Fault {
+    const char* name;
+    FaultInjection::Call call;
+    int code;
+};
+
+struct PostingFaults : ::testing::TestWithParam<Fault> {
+    TempHome home;
+    // Before the wizard opens its database, so that its connection goes through the shim.
+    FaultInjection faults{home.path(Database::FileName)};
+    RecordingDialogs dialogs;
+    std::unique_ptr<ImportWizard> wizard;
+    qint64 accountRecno = 0;
+
+    void SetUp() override {
+        home.host.puQIFfiletype = 1;
+        wizard = openWizard(home.host, dialogs);
+        Bank b;
+        b.bankno = AccountNo;
+        b.bank_desc = "Checking";
+        b.laststatno = 1;
+        b.active = true;
+        accountRecno = wizard->bookkeeping().add(b);
+        wizard->bookkeeping().add(BankStat{0, AccountNo, 1, Money{}, false, QDate(), QString()});
+        wizard->run().bankno = AccountNo;
+    }
+
+    // Two months of cleared rows, an un-cleared one, the opening balance, their elements and a
+    // tag, cut into monthly statements: every kind of write a posting makes.
+    PostingResult post() {
+        StagedTransactions& staged = wizard->workspace().staged;
+        staged.clear();
+        const struct {
+            int transno;
+            QDate date;
+            qint64 cents;
+            const char* xtype;
+            const char* cleared;
+        } rows[] = {{1, QDate(2025, 1, 1), 100000, "C", "X"},
+                    {2, QDate(2025, 1, 10), 6000, "D", "X"},
+                    {3, QDate(2025, 2, 15), 500, "D", ""},
+                    {4, QDate(2025, 3, 3), 4000, "D", "X"}};
+        for (const auto& r : rows) {
+            NewTran t;
+            t.transno = r.transno;
+            t.bankno = AccountNo;
+            t.cheqdt = r.date;
+            t.AMOUNT = Money::fromCents(r.cents);
+            t.xType = r.xtype;
+            t.cleared = r.cleared;
+            t.paidto = QStringLiteral("Payee %1").arg(r.transno);
+            t.opngbalrec = r.transno == 1;
+            staged.add(t);
+            NewElt e;
+            e.transno = r.transno;
+            e.eltno = 1;
+            e.bankno = AccountNo;
+            e.catno = 10;
+            e.AMOUNT = t.AMOUNT;
+            e.opngbalrec = t.opngbalrec;
+            staged.add(e);
+        }
+        staged.add(NewTag{4, 1, 5});
+        PostingInput in;
+        in.statno1 = 1;
+        in.option = 2;
+        in.totCleared = 2;
+        in.OpeningBal = Money::fromCents(100000);
+        in.oBankRecNo = accountRecno;
+        in.ostatno = 1;
+        dialogs.clear();
+        dialogs.answers = {true};
+        return postTransactions(*wizard, in);
+    }
+};
+
+}  // namespace
+
+TEST_P(PostingFaults, EveryFailedWriteIsAnErrorAndLeavesTheDatabaseAsItWas) {
+    const QString file = home.path(Database::FileName);
+    const std::vector<std::string> before = dumpOf(file);
+    int n = 1;
+    for (;; ++n) {
+        SCOPED_TRACE(n);
+        faults.failAt(GetParam().call, n, GetParam().code);
+        try {
+            if (post().posted) break;  // fewer calls than n: nothing failed
+            FAIL() << "refused without an error";
+        } catch (const TallivarError& e) {
+            EXPECT_TRUE(faults.fired());
+            EXPECT_EQ(e.number(), ErrorNumber::WriteFailed);
+        }
+        ASSERT_EQ(dumpOf(file), before);
+        EXPECT_EQ(dialogs.messages.size(), 0u);  // no success reported
+        EXPECT_FALSE(wizard->run().alldone);
+        EXPECT_EQ(wizard->run().statno, 0);
+    }
+    EXPECT_FALSE(faults.fired());
+    faults.failNone();
+    EXPECT_GT(n, 1);
+    ASSERT_EQ(dialogs.messages.size(), 1u);
+    EXPECT_EQ(dialogs.last().text, "3 Transactions have been imported sucessfully");
+    EXPECT_EQ(wizard->bookkeeping().liveRows<Trans>().size(), 3u);
+    EXPECT_EQ(wizard->bookkeeping().liveRows<Tag>().size(), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, PostingFaults,
+                         ::testing::Values(Fault{"WriteFails", FaultInjection::Write, SQLITE_IOERR_WRITE},
+                                           Fault{"DiskFull", FaultInjection::Write, SQLITE_FULL},
+                                           Fault{"SyncFails", FaultInjection::Sync, SQLITE_IOERR_FSYNC}),
+                         [](const auto& info) { return std::string(info.param.name); });
