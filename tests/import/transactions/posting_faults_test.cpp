@@ -10,7 +10,7 @@
 #include "data/raw_sqlite.h"
 #include "data/tallivar_error.h"
 #include "import/models/import_wizard.h"
-#include "import/transactions/posting.h"
+#include "import/models/posting_conversation.h"
 #include "support/open_wizard.h"
 #include "support/recording_dialogs.h"
 #include "support/temp_home.h"
@@ -94,7 +94,7 @@ struct PostingFaults : ::testing::TestWithParam<Fault> {
         in.ostatno = 1;
         dialogs.clear();
         dialogs.answers = {true};
-        return postTransactions(*wizard, in);
+        return confirmAndPost(wizard->session(), in);
     }
 };
 
