@@ -6,6 +6,7 @@
 // Platform error numbers that the error trap chooses its messages by.
 namespace ErrorNumber {
 constexpr int FileMissing = 1;
+constexpr int OutOfMemory = 43;
 constexpr int ReadOnlyMedia = 111;
 constexpr int PrinterNotReady = 125;
 constexpr int FileMissingAlt = 202;
@@ -30,6 +31,11 @@ public:
     // The operation that was running.
     const QString& procedure() const { return procedure_; }
     int line() const { return line_; }
+    // The folder whose disk is full, when that is why a write failed; empty otherwise.
+    const QString& fullDiskFolder() const { return fullDiskFolder_; }
+
+    // A write error (1105) that failed because the disk holding the folder is full.
+    static TallivarError diskFull(const QString& folder, const QString& message, const QString& statement = {});
 
 private:
     int number_;
@@ -37,4 +43,11 @@ private:
     QString statement_;
     QString procedure_;
     int line_;
+    QString fullDiskFolder_;
 };
+
+// A file operation in `folder` that failed with the platform's errno value, numbered by its
+// cause: a full disk is a write error naming the folder, a read-only folder or file system is
+// read-only media (111), anything else keeps `otherwise`. The message gets the platform's words.
+TallivarError fileError(int errnoValue, int otherwise, const QString& folder, const QString& message,
+                        const QString& statement = {});

@@ -10,6 +10,7 @@
 #include <QTemporaryDir>
 
 #include "data/database.h"
+#include "data/holds.h"
 
 // bs419 import and bs419 show, run as the real program so that exit codes and output are the
 // ones a script sees.
@@ -201,7 +202,7 @@ TEST_F(ImportCommandTest, UsageErrorsExitTwo) {
 
 TEST_F(ImportCommandTest, RefusalsExitOneNamingTheMessage) {
     const struct {
-        QByteArray file;  // empty: the sample
+        QByteArray file;  // empty: the sample; "/dev/..." names a device
         QStringList options;
         const char* refusal;
     } cases[] = {
@@ -223,12 +224,15 @@ TEST_F(ImportCommandTest, RefusalsExitOneNamingTheMessage) {
          "beside the Clear All button"},
         {{}, {"--yes", "--account", "Nowhere"},
          "No account named \"Nowhere\" in the list of target accounts (Current Account)"},
+        {"/dev/zero", {"--yes"},
+         "\"Get a QIF file\" refused: Warning: Unable to read this file /dev/zero is a device, not a file"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.refusal);
         QDir(data()).removeRecursively();
         QDir().mkpath(data());
-        const Outcome r = bs419(QStringList{"import", c.file.isEmpty() ? Sample : qif(c.file), "--json"} + c.options);
+        const QString file = c.file.isEmpty() ? Sample : c.file.startsWith("/dev/") ? QString(c.file) : qif(c.file);
+        const Outcome r = bs419(QStringList{"import", file, "--json"} + c.options);
         EXPECT_EQ(r.exit, 1);
         EXPECT_EQ(r.lastErrLine(), "bs419 import: " + QString::fromUtf8(c.refusal));
         EXPECT_EQ(r.json()["outcome"].toString(), "refused");
@@ -265,6 +269,44 @@ TEST_F(ImportCommandTest, UnexpectedErrorExitsThreeAndIsLogged) {
     EXPECT_EQ(r.json()["outcome"].toString(), "error");
     EXPECT_EQ(r.lastErrLine(), "bs419 import: stopped by an unexpected error (logged in errfile)");
     EXPECT_EQ(Database::open(home())->rawCount("errfile"), 1);
+}
+
+// The last line says where the error trap's record is, and never names a row that is not there.
+TEST_F(ImportCommandTest, TheLastLineSaysWhereTheErrorWasLogged) {
+    const struct {
+        const char* heldTable;  // held alone by another copy
+        QString folder;         // whose table
+        QString line;
+        qint64 errlogRows;      // added to the program folder's errlog
+    } cases[] = {
+        {"errfile", home(),
+         "bs419 import: stopped by an unexpected error (not logged in errfile: File is in use by another: errfile; "
+         "logged in errlog of " + home() + ")",
+         1},
+        {"catcodes", data(), "bs419 import: stopped by an unexpected error (nothing logged)", 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.heldTable);
+        QDir(data()).removeRecursively();
+        QDir().mkpath(data());
+        if (QLatin1String(c.heldTable) == "errfile") {  // and the data folder's database damaged
+            QFile db(dataFile());
+            ASSERT_TRUE(db.open(QIODevice::WriteOnly));
+            db.write(QByteArray(4096, 'x'));
+        } else {
+            Database::open(data());
+        }
+        TableHolds other(c.folder);
+        other.hold(QLatin1String(c.heldTable), HoldMode::Exclusive);
+        const qint64 errlogBefore = Database::open(home())->rawCount("errlog");
+
+        const Outcome r = bs419({"import", Sample, "--yes"});
+
+        EXPECT_EQ(r.exit, 3);
+        EXPECT_EQ(r.lastErrLine(), c.line);
+        EXPECT_EQ(Database::open(home())->rawCount("errfile"), 0);
+        EXPECT_EQ(Database::open(home())->rawCount("errlog") - errlogBefore, c.errlogRows);
+    }
 }
 
 }  // namespace

@@ -239,7 +239,7 @@ void ImportWizard::getFile() {
         dialogs_.message(warning(QStringLiteral("Select a file")));
         return;
     }
-    QifLines::ReadResult read = QifLines::readFile(*file);
+    QifLines::ReadResult read = QifLines::readFile(*file, host_.maxQifBytes);
     if (!read.lines) {
         // Nothing changes: the file in use, its lines and the steps stay as they were.
         for (auto it = shown.cbegin(); it != shown.cend(); ++it) state_.setVisible(it.key(), it.value());
