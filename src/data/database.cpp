@@ -29,6 +29,8 @@ int errorNumberFor(int sqliteCode) {
     case SQLITE_READONLY:
     case SQLITE_PERM:
         return ErrorNumber::ReadOnlyMedia;
+    case SQLITE_NOMEM:
+        return ErrorNumber::OutOfMemory;
     default:
         return 0;  // an unlisted number: the error trap's SYSTEM ERROR
     }

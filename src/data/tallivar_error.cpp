@@ -29,6 +29,8 @@ TallivarError fileError(int errnoValue, int otherwise, const QString& folder, co
     case EPERM:
     case EROFS:
         return TallivarError(ErrorNumber::ReadOnlyMedia, said, statement);
+    case ENOMEM:
+        return TallivarError(ErrorNumber::OutOfMemory, said, statement);
     default:
         return TallivarError(otherwise, said, statement);
     }

@@ -48,6 +48,7 @@ private:
 
 // A file operation in `folder` that failed with the platform's errno value, numbered by its
 // cause: a full disk is a write error naming the folder, a read-only folder or file system is
-// read-only media (111), anything else keeps `otherwise`. The message gets the platform's words.
+// read-only media (111), no memory is 43, anything else keeps `otherwise`. The message gets the
+// platform's words.
 TallivarError fileError(int errnoValue, int otherwise, const QString& folder, const QString& message,
                         const QString& statement = {});

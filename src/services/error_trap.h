@@ -104,8 +104,8 @@ public:
     // Where errtrapa or errtrap put the record of the last error; empty while none was recorded.
     const std::optional<TrapRecord>& lastRecord() const { return lastRecord_; }
 
-    // The import program's handler: logs to errfile and ends the application, except for
-    // a printer that is not ready.
+    // The import program's handler: logs to errfile (see TrapRecord) and ends the application,
+    // except for a printer that is not ready.
     TrapOutcome errtrapa(const QString& progname, const TallivarError& e, TrapSignals* flags = nullptr);
     // General fatal handler: reports, logs to errfile, abandons the running program.
     TrapOutcome errtrap(const QString& program, const TallivarError& e, const QString& fileName,

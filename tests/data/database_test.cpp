@@ -134,6 +134,7 @@ TEST(DatabaseFailures, ThePlatformsCauseDecidesTheNumber) {
         {EROFS, ErrorNumber::ReadOnlyMedia, "Cannot write /b/x: Read-only file system", ""},
         {EACCES, ErrorNumber::ReadOnlyMedia, "Cannot write /b/x: Permission denied", ""},
         {EPERM, ErrorNumber::ReadOnlyMedia, "Cannot write /b/x: Operation not permitted", ""},
+        {ENOMEM, ErrorNumber::OutOfMemory, "Cannot write /b/x: Cannot allocate memory", ""},
         {EIO, ErrorNumber::DeviceNotReady, "Cannot write /b/x: Input/output error", ""},
         {0, ErrorNumber::DeviceNotReady, "Cannot write /b/x", ""},
     };
