@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -48,6 +49,7 @@ const QByteArray TwoBankSections =
 
 struct ImportCommandTest : ::testing::Test {
     QTemporaryDir dir;
+    rlim_t addressSpace = RLIM_INFINITY;  // the memory a run may map
 
     QString home() const { return dir.filePath("home"); }
     QString data() const { return dir.filePath("data"); }
@@ -67,6 +69,11 @@ struct ImportCommandTest : ::testing::Test {
         p.setProgram(QStringLiteral(BS419_BINARY));
         p.setArguments(arguments);
         p.setStandardInputFile(QProcess::nullDevice());
+        const rlim_t limit = addressSpace;
+        p.setChildProcessModifier([limit] {
+            const rlimit r{limit, limit};
+            ::setrlimit(RLIMIT_AS, &r);
+        });
         p.start();
         p.waitForFinished(120000);
         return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, p.readAllStandardOutput(),
@@ -269,6 +276,23 @@ TEST_F(ImportCommandTest, UnexpectedErrorExitsThreeAndIsLogged) {
     EXPECT_EQ(r.json()["outcome"].toString(), "error");
     EXPECT_EQ(r.lastErrLine(), "bs419 import: stopped by an unexpected error (logged in errfile)");
     EXPECT_EQ(Database::open(home())->rawCount("errfile"), 1);
+}
+
+// A file within the size limit that there is no memory to hold: the error trap's row, no abort.
+TEST_F(ImportCommandTest, RunningOutOfMemoryIsTrappedAndLogged) {
+    QFile big(dir.filePath("big.qif"));
+    ASSERT_TRUE(big.open(QIODevice::WriteOnly) && big.resize(qint64(1) << 30));  // sparse
+    big.close();
+    addressSpace = rlim_t(512) << 20;
+    const Outcome r = bs419({"import", big.fileName(), "--yes"});
+    EXPECT_EQ(r.exit, 3) << r.err.toStdString();
+    EXPECT_EQ(r.lastErrLine(), "bs419 import: stopped by an unexpected error (logged in errfile)");
+    auto db = Database::open(home());
+    Statement s = db->prepare("SELECT errnum, ermesage FROM errfile");
+    ASSERT_TRUE(s.step());
+    EXPECT_EQ(s.integer(0), 43);
+    EXPECT_EQ(s.text(1), "There is not enough memory to complete this operation");
+    EXPECT_FALSE(s.step());
 }
 
 // The last line says where the error trap's record is, and never names a row that is not there.
