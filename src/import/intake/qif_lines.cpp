@@ -72,10 +72,6 @@ bool isBlank(const char* p, qsizetype len) {
     return true;
 }
 
-}  // namespace
-
-namespace {
-
 // Row starts are 32-bit offsets into the text: it must stay below 4 GiB.
 constexpr qint64 IndexLimit = std::numeric_limits<std::uint32_t>::max();
 
@@ -129,9 +125,9 @@ private:
     int fd_;
 };
 
-// Reads to the end, never past the limit: one byte more than the size fstat gave, so that the
-// end is found without growing the buffer, and more only while the limit allows.
-// Returns why the reading failed, if it did.
+// Reads to the end but never past the limit; returns why the reading failed, if it did. The
+// buffer starts one byte larger than the size fstat gave, so that the end is met without
+// growing it; it grows only for a file still being written, and only up to the limit.
 std::optional<QString> readBounded(int fd, const QString& path, qint64 size, const SizeLimit& limit,
                                    QByteArray& bytes) {
     bytes.resize(static_cast<qsizetype>(std::min(size, limit.bytes) + 1));
