@@ -10,6 +10,7 @@
 // the timings, each step in a child process of its own, so that one step's leftovers never
 // count against the next.
 
+#include "core/host.h"
 #include "import/intake/dates.h"
 #include "import/intake/header_census.h"
 #include "import/intake/qif_lines.h"
@@ -133,8 +134,11 @@ std::optional<Config> takeOwnFlags(int& argc, char** argv) {
 
 // ---- The measured steps ----
 
+// The program's own limit: the default host value.
+const qint64 ReadLimit = Host().maxQifBytes;
+
 QifLines readLines(const QString& path) {
-    QifLines::ReadResult read = QifLines::readFile(path);
+    QifLines::ReadResult read = QifLines::readFile(path, ReadLimit);
     if (!read.lines) {
         std::fprintf(stderr, "intake_bench: %s\n", qPrintable(read.error));
         std::exit(1);
@@ -337,7 +341,7 @@ void registerBenchmarks() {
     }));
     timed(benchmark::RegisterBenchmark("c_QifLines_readFile", [](benchmark::State& state) {
         for (auto _ : state) {
-            QifLines::ReadResult read = QifLines::readFile(fixture.path);
+            QifLines::ReadResult read = QifLines::readFile(fixture.path, ReadLimit);
             if (!read.lines) {
                 state.SkipWithError(qPrintable(read.error));
                 break;

@@ -1,7 +1,11 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QMessageBox>
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
 #include <memory>
+#include <new>
 
 #include "data/tallivar_error.h"
 #include "cli/command_line.h"
@@ -15,6 +19,27 @@
 #include "screens/screen_table.h"
 
 namespace {
+
+// Written without allocating: there may be no memory left to build a text in.
+void reportOutOfMemory() { std::fputs("bs419: stopped: the program ran out of memory\n", stderr); }
+
+std::terminate_handler defaultTerminate = nullptr;
+
+// An exception that cannot unwind to main (through the window system's event loop, say) ends
+// here; running out of memory still gets its line and the exit status of an unexpected error.
+[[noreturn]] void terminateProgram() {
+    if (const std::exception_ptr current = std::current_exception()) {
+        try {
+            std::rethrow_exception(current);
+        } catch (const std::bad_alloc&) {
+            reportOutOfMemory();
+            std::_Exit(ExitCode::Unexpected);
+        } catch (...) {
+        }
+    }
+    if (defaultTerminate) defaultTerminate();  // names any other exception, then aborts
+    std::abort();
+}
 
 // The start screen, then the main import screen for the rest of the run.
 int runScreens(int argc, char** argv, const HostOptions& options) {
@@ -59,9 +84,8 @@ int runScreens(int argc, char** argv, const HostOptions& options) {
     return code;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+// Screens or a headless command, as the arguments ask.
+int run(int argc, char** argv) {
     QStringList arguments;
     for (int i = 0; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
     const ParsedCommand command = parseCommandLine(arguments);
@@ -69,4 +93,18 @@ int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("bs419"));
     return runHeadlessCommand(command);
+}
+
+}  // namespace
+
+// The error trap records running out of memory inside an event handler; anywhere else it
+// ends the program here, with a line that says so.
+int main(int argc, char** argv) {
+    defaultTerminate = std::set_terminate(terminateProgram);
+    try {
+        return run(argc, argv);
+    } catch (const std::bad_alloc&) {
+        reportOutOfMemory();
+        return ExitCode::Unexpected;
+    }
 }

@@ -87,6 +87,7 @@ private:
     void review(ReviewScreen& screen);
 
     int finish(bool posted);
+    QString whereLogged();
     ImportSummary summary(bool posted);
     std::optional<int> findAccountRow();
 
@@ -155,7 +156,7 @@ bool ImportRun::loadWizard() {
     }
     wizard_.open();
     // The screens arm errtrapa once a file has come from the remembered folder; a headless run
-    // arms it at once, so that every unexpected failure is logged in errfile.
+    // arms it at once, so that every unexpected failure is recorded (in errfile when it can be).
     wizard_.errorTrap().setonerror(host_.progname);
     before_ = TableCounts::of(wizard_.database());
     return true;
@@ -279,6 +280,23 @@ ImportSummary ImportRun::summary(bool posted) {
     return s;
 }
 
+// Where the error trap put its record, so that the last line never names a row that is not there.
+QString ImportRun::whereLogged() {
+    const std::optional<TrapRecord>& r = wizard_.errorTrap().lastRecord();
+    if (!r) return QStringLiteral("nothing logged");
+    switch (r->place) {
+    case TrapRecord::Place::Errfile:
+        return QStringLiteral("logged in errfile");
+    case TrapRecord::Place::Errlog:
+        return QStringLiteral("not logged in errfile: %1; logged in errlog of %2")
+            .arg(oneLine(r->errfileFailure), host_.commonFolder());
+    case TrapRecord::Place::StandardError:
+        break;
+    }
+    return QStringLiteral("not logged in errfile: %1; nor in errlog of %2: %3; the row is on standard error")
+        .arg(oneLine(r->errfileFailure), host_.commonFolder(), oneLine(r->errlogFailure));
+}
+
 // What would have been written is counted before the dry run is rolled back.
 int ImportRun::finish(bool posted) {
     ImportSummary s = summary(posted);
@@ -289,7 +307,7 @@ int ImportRun::finish(bool posted) {
             std::fprintf(stderr, "bs419 import: error %s\n", qUtf8Printable(errorLine(row)));
         std::fprintf(stderr, "bs419 import: %s\n", qUtf8Printable(refusal_));
     }
-    if (trapped_) std::fprintf(stderr, "bs419 import: stopped by an unexpected error (logged in errfile)\n");
+    if (trapped_) std::fprintf(stderr, "bs419 import: stopped by an unexpected error (%s)\n", qUtf8Printable(whereLogged()));
     const QByteArray out = options_.json ? summaryJson(s) : summaryText(s).toUtf8();
     std::fwrite(out.constData(), 1, static_cast<std::size_t>(out.size()), stdout);
     std::fflush(stdout);

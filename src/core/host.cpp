@@ -74,6 +74,7 @@ Host Host::load(const QString& programFolder) {
     readValue(s, "pu419S01A", host.pu419S01A);
     readValue(s, "pu419S02A", host.pu419S02A);
     readValue(s, "SupportSite", host.supportSite);
+    readValue(s, "maxQifBytes", host.maxQifBytes);
     return host;
 }
 
@@ -107,6 +108,7 @@ void Host::save() const {
     s.setValue("pu419S01A", pu419S01A);
     s.setValue("pu419S02A", pu419S02A);
     s.setValue("SupportSite", supportSite);
+    s.setValue("maxQifBytes", maxQifBytes);
     s.sync();
 }
 

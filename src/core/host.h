@@ -39,6 +39,8 @@ struct Host {
     int pu419S01A = 1;
     int pu419S02A = 1;
     QString supportSite = QStringLiteral("support@tallivar.example");
+    // The largest QIF file read, in bytes: a larger one is refused before it is read.
+    qint64 maxQifBytes = 2147483648;  // 2 GiB
 
     // Created by the program itself (when absent) and kept for the host's run.
     std::optional<int> puQIFfiletype;

@@ -3,8 +3,13 @@
 #include <optional>
 
 #include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QUrl>
 
@@ -14,6 +19,7 @@
 
 namespace {
 
+// The numbers of the failures that the platform's cause does not decide (see Database::fail).
 int errorNumberFor(int sqliteCode) {
     switch (sqliteCode & 0xff) {
     case SQLITE_CORRUPT:
@@ -24,14 +30,24 @@ int errorNumberFor(int sqliteCode) {
         return ErrorNumber::FileInUse;
     case SQLITE_READONLY:
     case SQLITE_PERM:
-    case SQLITE_FULL:
-    case SQLITE_IOERR:
-        return ErrorNumber::WriteFailed;
-    case SQLITE_CANTOPEN:
-        return ErrorNumber::FileMissing;
+        return ErrorNumber::ReadOnlyMedia;
+    case SQLITE_NOMEM:
+        return ErrorNumber::OutOfMemory;
     default:
         return 0;  // an unlisted number: the error trap's SYSTEM ERROR
     }
+}
+
+// The folder SQLite puts a temporary database in, looked for in SQLite's own order.
+QString temporaryFolder() {
+    const QByteArray candidates[] = {qgetenv("SQLITE_TMPDIR"), qgetenv("TMPDIR"), "/var/tmp", "/usr/tmp", "/tmp"};
+    for (const QByteArray& dir : candidates) {
+        struct stat st {};
+        if (!dir.isEmpty() && ::stat(dir.constData(), &st) == 0 && S_ISDIR(st.st_mode) &&
+            ::access(dir.constData(), W_OK | X_OK) == 0)
+            return QFile::decodeName(dir);
+    }
+    return QStringLiteral(".");
 }
 
 }  // namespace
@@ -200,11 +216,10 @@ std::unique_ptr<Database> Database::open(const QString& folder, Mode mode) {
         throw TallivarError(ErrorNumber::FileMissing, QStringLiteral("Folder not found: %1").arg(folder),
                             QStringLiteral("open %1").arg(FileName));
     const QString path = QDir(folder).filePath(FileName);
-    const QFileInfo file(path);
-    if (mode == Mode::ReadWrite && (file.exists() ? !file.isWritable() : !dir.isWritable()))
-        throw TallivarError(ErrorNumber::WriteFailed,
-                            QStringLiteral("Cannot write %1").arg(file.exists() ? path : folder),
-                            QStringLiteral("open %1").arg(FileName));
+    const QString target = QFileInfo::exists(path) ? path : folder;
+    if (mode == Mode::ReadWrite && ::access(QFile::encodeName(target).constData(), W_OK) != 0)
+        throw fileError(errno, ErrorNumber::WriteFailed, folder, QStringLiteral("Cannot write %1").arg(target),
+                        QStringLiteral("open %1").arg(FileName));
 
     sqlite3* handle = nullptr;
     // A connection is only ever used by the thread that opened it: without SQLite's own
@@ -309,7 +324,18 @@ qint64 Database::rawCount(const QString& table) {
 void Database::fail(int code, const QString& statement) const {
     const QString file = folder_.isEmpty() ? QStringLiteral("temporary database") : filePath();
     const QString message = QStringLiteral("%1 (%2)").arg(QString::fromUtf8(sqlite3_errmsg(db_)), file);
-    throw TallivarError(errorNumberFor(code), message, statement);
+    // Where SQLite's code leaves the cause open, the platform's errno decides the number.
+    const QString folder = folder_.isEmpty() ? temporaryFolder() : folder_;
+    switch (code & 0xff) {
+    case SQLITE_FULL:
+        throw TallivarError::diskFull(folder, message, statement);
+    case SQLITE_IOERR:
+        throw fileError(sqlite3_system_errno(db_), ErrorNumber::WriteFailed, folder, message, statement);
+    case SQLITE_CANTOPEN:
+        throw fileError(sqlite3_system_errno(db_), ErrorNumber::FileMissing, folder, message, statement);
+    default:
+        throw TallivarError(errorNumberFor(code), message, statement);
+    }
 }
 
 // ---- Transaction ----

@@ -2,9 +2,13 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
+
 #include <QDir>
+#include <QFile>
 
 #include "data/tallivar_error.h"
 
@@ -25,12 +29,12 @@ void TableHolds::hold(const QString& table, HoldMode mode) {
     int fd = fds_.value(key, -1);
     const bool fresh = fd < 0;
     if (fresh) {
-        if (!QDir(folder_).mkpath(LockFolder))
-            throw TallivarError(ErrorNumber::WriteFailed, "Cannot create " + QDir(folder_).filePath(LockFolder),
-                                "hold " + table);
-        fd = ::open(lockPath(table).toLocal8Bit().constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+        const QString locks = QDir(folder_).filePath(LockFolder);
+        if (::mkdir(QFile::encodeName(locks).constData(), 0755) != 0 && errno != EEXIST)
+            throw fileError(errno, ErrorNumber::WriteFailed, folder_, "Cannot create " + locks, "hold " + table);
+        fd = ::open(QFile::encodeName(lockPath(table)).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
         if (fd < 0)
-            throw TallivarError(ErrorNumber::WriteFailed, "Cannot open " + lockPath(table), "hold " + table);
+            throw fileError(errno, ErrorNumber::WriteFailed, folder_, "Cannot open " + lockPath(table), "hold " + table);
     }
     if (::flock(fd, (mode == HoldMode::Exclusive ? LOCK_EX : LOCK_SH) | LOCK_NB) != 0) {
         if (fresh) ::close(fd);

@@ -7,6 +7,7 @@
 namespace ErrorNumber {
 constexpr int FileMissing = 1;
 constexpr int NotATable = 15;  // not a table of ours, or of a newer version
+constexpr int OutOfMemory = 43;
 constexpr int ReadOnlyMedia = 111;
 constexpr int PrinterNotReady = 125;
 constexpr int FileMissingAlt = 202;
@@ -31,6 +32,11 @@ public:
     // The operation that was running.
     const QString& procedure() const { return procedure_; }
     int line() const { return line_; }
+    // The folder whose disk is full, when that is why a write failed; empty otherwise.
+    const QString& fullDiskFolder() const { return fullDiskFolder_; }
+
+    // A write error (1105) that failed because the disk holding the folder is full.
+    static TallivarError diskFull(const QString& folder, const QString& message, const QString& statement = {});
 
 private:
     int number_;
@@ -38,4 +44,12 @@ private:
     QString statement_;
     QString procedure_;
     int line_;
+    QString fullDiskFolder_;
 };
+
+// A file operation in `folder` that failed with the platform's errno value, numbered by its
+// cause: a full disk is a write error naming the folder, a read-only folder or file system is
+// read-only media (111), no memory is 43, anything else keeps `otherwise`. The message gets the
+// platform's words.
+TallivarError fileError(int errnoValue, int otherwise, const QString& folder, const QString& message,
+                        const QString& statement = {});

@@ -136,6 +136,21 @@ QString errcatcherText(int number, const QString& programCode, const QString& su
            QStringLiteral("\nError No: ") + QString::number(number);
 }
 
+QString diskFullText(const QString& folder) { return QStringLiteral("The disk holding %1 is full").arg(folder); }
+
+QString keptInErrlogText(const QString& whyNotErrfile, const QString& commonFolder) {
+    return QStringLiteral("The error could not be written to errfile: %1\nIt was written to errlog in %2")
+        .arg(whyNotErrfile, commonFolder);
+}
+
+QString keptOnStandardErrorText(const QString& whyNotErrfile, const QString& commonFolder,
+                                const QString& whyNotErrlog) {
+    return QStringLiteral(
+               "The error could not be written to errfile: %1\nNor to errlog in %2: %3\n"
+               "It was written to standard error")
+        .arg(whyNotErrfile, commonFolder, whyNotErrlog);
+}
+
 QString platformDefaultText(int number, const QString& message) {
     return message + QStringLiteral("\n\nError ") + QString::number(number);
 }

@@ -13,6 +13,8 @@ inline const QString PrinterNotReady = QStringLiteral("Printer is not ready");
 // Wait messages of Errorhand.
 inline const QString SystemInUse = QStringLiteral("System In Use");
 inline const QString SystemError = QStringLiteral("SYSTEM ERROR");
+// The error's own message when memory ran out (error 43).
+inline const QString OutOfMemory = QStringLiteral("There is not enough memory to complete this operation");
 
 // "Error Number " and the number right-aligned in ten characters.
 QString errorNumberText(int number);
@@ -38,6 +40,15 @@ QString errtrapText(int number);
 
 // What errcatcher shows when the launcher cannot start a program.
 QString errcatcherText(int number, const QString& programCode, const QString& supportSite);
+
+// The line that follows a write error's text when the disk holding the folder is full.
+QString diskFullText(const QString& folder);
+
+// What follows a handler's text when errfile could not take the error's row: why not, and
+// where the row went instead.
+QString keptInErrlogText(const QString& whyNotErrfile, const QString& commonFolder);
+QString keptOnStandardErrorText(const QString& whyNotErrfile, const QString& commonFolder,
+                                const QString& whyNotErrlog);
 
 // The box shown when no handler is installed: the error as the platform reports it.
 QString platformDefaultText(int number, const QString& message);

@@ -1,7 +1,11 @@
 #include "services/error_trap.h"
 
+#include <cstdio>
+#include <new>
+
 #include "data/database.h"
 #include "data/error_records.h"
+#include "data/holds.h"
 #include "services/error_messages.h"
 
 namespace {
@@ -20,6 +24,73 @@ void signal2091(int number, TrapSignals* flags) {
 }
 
 QString timeText(const QDateTime& at) { return at.time().toString(QStringLiteral("hh:mm:ss")); }
+
+// What the platform said, and that the disk is full when that was the cause.
+QString causeText(const TallivarError& e) {
+    if (e.fullDiskFolder().isEmpty()) return e.message();
+    return e.message() + QLatin1Char('\n') + ErrorMessages::diskFullText(e.fullDiskFolder());
+}
+
+// A handler's closing text, followed by the full disk when that is what the write met.
+QString closingText(const QString& text, const TallivarError& e) {
+    if (e.fullDiskFolder().isEmpty()) return text;
+    return text + QStringLiteral("\n\n") + ErrorMessages::diskFullText(e.fullDiskFolder());
+}
+
+// errfile and errlog are opened shared: another copy of the suite may append at the same time,
+// but not while one holds the table alone.
+template <class Row>
+void appendShared(const QString& folder, const char* table, const Row& row, void (*append)(Database&, const Row&)) {
+    const auto db = Database::open(folder);
+    TableHolds holds(db->folder());
+    holds.hold(QLatin1String(table), HoldMode::Shared);
+    append(*db, row);
+}
+
+ErrfileRecord errfileRecord(const QString& progna, const QString& program, const TallivarError& e,
+                            const QDateTime& at) {
+    ErrfileRecord r;
+    r.progna = progna;
+    r.program = program;
+    r.errnum = e.number();
+    r.ermesage = e.message().left(ErrorTrap::SourceWidth);
+    r.linenumb = e.line();
+    r.progcode = e.statement().left(ErrorTrap::SourceWidth);
+    r.progproc = e.procedure();
+    r.errdate = at.date();
+    r.errtime = timeText(at);
+    return r;
+}
+
+// The errfile row as errlog keeps it, with why errfile did not.
+ErrlogRecord errlogRecord(const ErrfileRecord& f, const QString& whyNotErrfile) {
+    ErrlogRecord r;
+    r.erprog = f.progna.isEmpty() ? f.program : f.progna;
+    r.snippet = f.progproc;
+    r.ercode = f.progcode;
+    r.ermess = f.ermesage;
+    r.statmsg = (QStringLiteral("Not written to errfile: ") + whyNotErrfile).left(ErrorTrap::StatusWidth);
+    r.errorno = f.errnum;
+    r.erline = f.linenumb;
+    r.xdate = f.errdate;
+    r.xtime = f.errtime;
+    return r;
+}
+
+QString quoted(const QString& text) {
+    QString t = text;
+    t.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    return QLatin1Char('"') + t + QLatin1Char('"');
+}
+
+// The errfile row on one line, each field by its name.
+QString errfileRowLine(const ErrfileRecord& r) {
+    return QStringLiteral("errfile row: progna=%1 program=%2 errnum=%3 ermesage=%4 linenumb=%5 progcode=%6 "
+                          "progproc=%7 errdate=%8 errtime=%9")
+        .arg(quoted(r.progna), quoted(r.program), QString::number(r.errnum), quoted(r.ermesage),
+             QString::number(r.linenumb), quoted(r.progcode), quoted(r.progproc),
+             r.errdate.toString(Qt::ISODate), r.errtime);
+}
 
 }  // namespace
 
@@ -40,6 +111,10 @@ void ErrorTrap::guarded(const std::function<void()>& handler) {
         handler();
     } catch (const TallivarError& e) {
         dispatch(e);
+    } catch (const std::bad_alloc&) {
+        // The request that failed is most often a large one: what is left usually serves to
+        // record it. Should it not, the next bad_alloc goes on to the top of the program.
+        dispatch(TallivarError(ErrorNumber::OutOfMemory, ErrorMessages::OutOfMemory));
     }
 }
 
@@ -65,9 +140,9 @@ TrapOutcome ErrorTrap::errtrapa(const QString& progname, const TallivarError& e,
         return TrapOutcome::Resume;
     }
     call(setup_.closeAll);
-    if (!writeErrfile(progname, {}, e)) return endByDefault(e);
+    const TrapRecord where = record(progname, {}, e);
     signal2091(e.number(), flags);
-    warn(ErrorMessages::errtrapaText(e.number()));
+    warn(withRecordNote(closingText(ErrorMessages::errtrapaText(e.number()), e), where));
     call(setup_.quit);
     return TrapOutcome::End;
 }
@@ -78,9 +153,9 @@ TrapOutcome ErrorTrap::errtrap(const QString& program, const TallivarError& e, c
     warn(ErrorMessages::errtrapReport(fileName, e.statement().left(SourceWidth), e.message().left(SourceWidth),
                                       detail));
     call(setup_.closeAll);
-    if (!writeErrfile({}, program, e)) return endByDefault(e);
+    const TrapRecord where = record({}, program, e);
     signal2091(e.number(), flags);
-    warn(ErrorMessages::errtrapText(e.number()));
+    warn(withRecordNote(closingText(ErrorMessages::errtrapText(e.number()), e), where));
     call(setup_.closeScreens);
     if (flags) setIfDeclared(&flags->errtrapped, true);
     return TrapOutcome::Abandon;
@@ -144,25 +219,48 @@ TrapOutcome ErrorTrap::endByDefault(const TallivarError& e) {
     return TrapOutcome::End;
 }
 
-bool ErrorTrap::writeErrfile(const QString& progna, const QString& program, const TallivarError& e) {
-    const QDateTime at = setup_.now();
-    ErrfileRecord r;
-    r.progna = progna;
-    r.program = program;
-    r.errnum = e.number();
-    r.ermesage = e.message().left(SourceWidth);
-    r.linenumb = e.line();
-    r.progcode = e.statement().left(SourceWidth);
-    r.progproc = e.procedure();
-    r.errdate = at.date();
-    r.errtime = timeText(at);
+TrapRecord ErrorTrap::record(const QString& progna, const QString& program, const TallivarError& e) {
+    const ErrfileRecord row = errfileRecord(progna, program, e, setup_.now());
+    TrapRecord where;
     try {
-        const auto db = Database::open(setup_.programFolder);
-        appendErrfileRecord(*db, r);
-        return true;
-    } catch (const TallivarError&) {
-        return false;
+        appendShared(setup_.programFolder, "errfile", row, &appendErrfileRecord);
+    } catch (const TallivarError& failed) {
+        where.place = TrapRecord::Place::Errlog;
+        where.errfileFailure = causeText(failed);
     }
+    if (where.place == TrapRecord::Place::Errlog) {
+        try {
+            appendShared(setup_.commonFolder, "errlog", errlogRecord(row, where.errfileFailure), &appendErrlogRecord);
+        } catch (const TallivarError& failed) {
+            where.place = TrapRecord::Place::StandardError;
+            where.errlogFailure = causeText(failed);
+            writeStandardError(errfileRowLine(row));
+        }
+    }
+    lastRecord_ = where;
+    return where;
+}
+
+QString ErrorTrap::withRecordNote(const QString& text, const TrapRecord& where) const {
+    switch (where.place) {
+    case TrapRecord::Place::Errfile:
+        return text;
+    case TrapRecord::Place::Errlog:
+        return text + QStringLiteral("\n\n") + ErrorMessages::keptInErrlogText(where.errfileFailure, setup_.commonFolder);
+    case TrapRecord::Place::StandardError:
+        break;
+    }
+    return text + QStringLiteral("\n\n") +
+           ErrorMessages::keptOnStandardErrorText(where.errfileFailure, setup_.commonFolder, where.errlogFailure);
+}
+
+void ErrorTrap::writeStandardError(const QString& line) {
+    if (setup_.standardError) {
+        setup_.standardError(line);
+        return;
+    }
+    std::fprintf(stderr, "%s\n", qUtf8Printable(line));
+    std::fflush(stderr);
 }
 
 bool ErrorTrap::writeErrlog(const ErrorhandCall& c) {
@@ -179,8 +277,7 @@ bool ErrorTrap::writeErrlog(const ErrorhandCall& c) {
     r.xdate = at.date();
     r.xtime = timeText(at);
     try {
-        const auto db = Database::open(setup_.commonFolder);
-        appendErrlogRecord(*db, r);
+        appendShared(setup_.commonFolder, "errlog", r, &appendErrlogRecord);
         return true;
     } catch (const TallivarError&) {
         return false;

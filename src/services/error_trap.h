@@ -67,6 +67,16 @@ struct ErrorTrapSetup {
     std::function<void()> quit{};        // close every open screen and end the application
     std::function<void()> closeScreens{};  // close every open screen; the application runs on
     std::function<QDateTime()> now = [] { return QDateTime::currentDateTime(); };
+    std::function<void(const QString&)> standardError{};  // writes a line; empty: the process's stderr
+};
+
+// Where the record of a trapped error went. errfile takes it; when errfile cannot, errlog of
+// the common folder does, and standard error when errlog cannot either.
+struct TrapRecord {
+    enum class Place { Errfile, Errlog, StandardError };
+    Place place = Place::Errfile;
+    QString errfileFailure{};  // why errfile could not take the row
+    QString errlogFailure{};   // why errlog could not take it either
 };
 
 // The suite's error handlers and the run-wide error and Escape hooks they are installed through.
@@ -74,6 +84,7 @@ class ErrorTrap {
 public:
     static constexpr int SourceWidth = 100;   // failing statement and message in errfile
     static constexpr int CodeWidth = 200;     // failing code in errlog
+    static constexpr int StatusWidth = 254;   // status message in errlog
 
     ErrorTrap(Dialogs& dialogs, ErrorTrapSetup setup);
 
@@ -86,11 +97,15 @@ public:
     void setonerror(const QString& progname);
 
     // Runs an event handler; an error it throws goes to the installed handler, or, with none
-    // installed, to the platform's default (message and end, nothing logged).
+    // installed, to the platform's default (message and end, nothing logged). Running out of
+    // memory is such an error (43).
     void guarded(const std::function<void()>& handler);
 
-    // The import program's handler: logs to errfile and ends the application, except for
-    // a printer that is not ready.
+    // Where errtrapa or errtrap put the record of the last error; empty while none was recorded.
+    const std::optional<TrapRecord>& lastRecord() const { return lastRecord_; }
+
+    // The import program's handler: logs to errfile (see TrapRecord) and ends the application,
+    // except for a printer that is not ready.
     TrapOutcome errtrapa(const QString& progname, const TallivarError& e, TrapSignals* flags = nullptr);
     // General fatal handler: reports, logs to errfile, abandons the running program.
     TrapOutcome errtrap(const QString& program, const TallivarError& e, const QString& fileName,
@@ -112,11 +127,14 @@ private:
     void warn(const QString& text);
     TrapOutcome endByDefault(const TallivarError& e);
     void showPlatformDefault(const TallivarError& e);
-    bool writeErrfile(const QString& progna, const QString& program, const TallivarError& e);
+    TrapRecord record(const QString& progna, const QString& program, const TallivarError& e);
+    QString withRecordNote(const QString& text, const TrapRecord& where) const;
+    void writeStandardError(const QString& line);
     bool writeErrlog(const ErrorhandCall& call);
 
     Dialogs& dialogs_;
     ErrorTrapSetup setup_;
     ErrorHook errorHook_;
     EscapeHook escapeHook_;
+    std::optional<TrapRecord> lastRecord_;
 };

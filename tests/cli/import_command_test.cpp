@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -10,6 +11,7 @@
 #include <QTemporaryDir>
 
 #include "data/database.h"
+#include "data/holds.h"
 #include "data/raw_sqlite.h"
 #include "data/tallivar_error.h"
 
@@ -49,6 +51,7 @@ const QByteArray TwoBankSections =
 
 struct ImportCommandTest : ::testing::Test {
     QTemporaryDir dir;
+    rlim_t addressSpace = RLIM_INFINITY;  // the memory a run may map
 
     QString home() const { return dir.filePath("home"); }
     QString data() const { return dir.filePath("data"); }
@@ -68,6 +71,11 @@ struct ImportCommandTest : ::testing::Test {
         p.setProgram(QStringLiteral(BS419_BINARY));
         p.setArguments(arguments);
         p.setStandardInputFile(QProcess::nullDevice());
+        const rlim_t limit = addressSpace;
+        p.setChildProcessModifier([limit] {
+            const rlimit r{limit, limit};
+            ::setrlimit(RLIMIT_AS, &r);
+        });
         p.start();
         p.waitForFinished(120000);
         return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, p.readAllStandardOutput(),
@@ -203,7 +211,7 @@ TEST_F(ImportCommandTest, UsageErrorsExitTwo) {
 
 TEST_F(ImportCommandTest, RefusalsExitOneNamingTheMessage) {
     const struct {
-        QByteArray file;  // empty: the sample
+        QByteArray file;  // empty: the sample; "/dev/..." names a device
         QStringList options;
         const char* refusal;
     } cases[] = {
@@ -225,12 +233,15 @@ TEST_F(ImportCommandTest, RefusalsExitOneNamingTheMessage) {
          "beside the Clear All button"},
         {{}, {"--yes", "--account", "Nowhere"},
          "No account named \"Nowhere\" in the list of target accounts (Current Account)"},
+        {"/dev/zero", {"--yes"},
+         "\"Get a QIF file\" refused: Warning: Unable to read this file /dev/zero is a device, not a file"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.refusal);
         QDir(data()).removeRecursively();
         QDir().mkpath(data());
-        const Outcome r = bs419(QStringList{"import", c.file.isEmpty() ? Sample : qif(c.file), "--json"} + c.options);
+        const QString file = c.file.isEmpty() ? Sample : c.file.startsWith("/dev/") ? QString(c.file) : qif(c.file);
+        const Outcome r = bs419(QStringList{"import", file, "--json"} + c.options);
         EXPECT_EQ(r.exit, 1);
         EXPECT_EQ(r.lastErrLine(), "bs419 import: " + QString::fromUtf8(c.refusal));
         EXPECT_EQ(r.json()["outcome"].toString(), "refused");
@@ -352,6 +363,61 @@ TEST_F(ImportCommandTest, AnImportIntoADamagedFileStopsBeforeItsFirstWrite) {
     ASSERT_TRUE(logged.step());
     EXPECT_EQ(logged.integer(0), ErrorNumber::TableCorrupted);
     EXPECT_EQ(logged.text(1), dataFile() + " is damaged");
+}
+
+// A file within the size limit that there is no memory to hold: the error trap's row, no abort.
+TEST_F(ImportCommandTest, RunningOutOfMemoryIsTrappedAndLogged) {
+    QFile big(dir.filePath("big.qif"));
+    ASSERT_TRUE(big.open(QIODevice::WriteOnly) && big.resize(qint64(1) << 30));  // sparse
+    big.close();
+    addressSpace = rlim_t(512) << 20;
+    const Outcome r = bs419({"import", big.fileName(), "--yes"});
+    EXPECT_EQ(r.exit, 3) << r.err.toStdString();
+    EXPECT_EQ(r.lastErrLine(), "bs419 import: stopped by an unexpected error (logged in errfile)");
+    auto db = Database::open(home());
+    Statement s = db->prepare("SELECT errnum, ermesage FROM errfile");
+    ASSERT_TRUE(s.step());
+    EXPECT_EQ(s.integer(0), 43);
+    EXPECT_EQ(s.text(1), "There is not enough memory to complete this operation");
+    EXPECT_FALSE(s.step());
+}
+
+// The last line says where the error trap's record is, and never names a row that is not there.
+TEST_F(ImportCommandTest, TheLastLineSaysWhereTheErrorWasLogged) {
+    const struct {
+        const char* heldTable;  // held alone by another copy
+        QString folder;         // whose table
+        QString line;
+        qint64 errlogRows;      // added to the program folder's errlog
+    } cases[] = {
+        {"errfile", home(),
+         "bs419 import: stopped by an unexpected error (not logged in errfile: File is in use by another: errfile; "
+         "logged in errlog of " + home() + ")",
+         1},
+        {"catcodes", data(), "bs419 import: stopped by an unexpected error (nothing logged)", 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.heldTable);
+        QDir(data()).removeRecursively();
+        QDir().mkpath(data());
+        if (QLatin1String(c.heldTable) == "errfile") {  // and the data folder's database damaged
+            QFile db(dataFile());
+            ASSERT_TRUE(db.open(QIODevice::WriteOnly));
+            db.write(QByteArray(4096, 'x'));
+        } else {
+            Database::open(data());
+        }
+        TableHolds other(c.folder);
+        other.hold(QLatin1String(c.heldTable), HoldMode::Exclusive);
+        const qint64 errlogBefore = Database::open(home())->rawCount("errlog");
+
+        const Outcome r = bs419({"import", Sample, "--yes"});
+
+        EXPECT_EQ(r.exit, 3);
+        EXPECT_EQ(r.lastErrLine(), c.line);
+        EXPECT_EQ(Database::open(home())->rawCount("errfile"), 0);
+        EXPECT_EQ(Database::open(home())->rawCount("errlog") - errlogBefore, c.errlogRows);
+    }
 }
 
 }  // namespace

@@ -168,7 +168,7 @@ TEST_F(DatabaseMarks, ReadOnlyNeverCreatesNorWrites) {
                       bk.add(Bank{0, 4, "Savings"});
                       tx.commit();
                   }).number,
-                  ErrorNumber::WriteFailed);
+                  ErrorNumber::ReadOnlyMedia);
     }
     EXPECT_EQ(bytesOf(file()), before);
     QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);

@@ -2,6 +2,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <functional>
+#include <utility>
+
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -11,6 +15,7 @@
 #include "data/holds.h"
 #include "data/schema.h"
 #include "data/tallivar_error.h"
+#include "support/small_disk.h"
 
 namespace {
 
@@ -114,8 +119,78 @@ TEST(DatabaseFailures, MissingUnwritableAndDamagedDatabasesCarryTheTrapsNumbers)
     if (geteuid() != 0) {  // root writes anywhere
         QDir().mkpath(dir.filePath("readonly"));
         QFile::setPermissions(dir.filePath("readonly"), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
-        EXPECT_EQ(errorNumberOf([&] { Database::open(dir.filePath("readonly")); }), ErrorNumber::WriteFailed);
+        EXPECT_EQ(errorNumberOf([&] { Database::open(dir.filePath("readonly")); }), ErrorNumber::ReadOnlyMedia);
     }
+}
+
+TEST(DatabaseFailures, ThePlatformsCauseDecidesTheNumber) {
+    const struct {
+        int cause;
+        int number;
+        QString message;
+        QString fullDiskFolder;
+    } cases[] = {
+        {ENOSPC, ErrorNumber::WriteFailed, "Cannot write /b/x: No space left on device", "/b"},
+        {EROFS, ErrorNumber::ReadOnlyMedia, "Cannot write /b/x: Read-only file system", ""},
+        {EACCES, ErrorNumber::ReadOnlyMedia, "Cannot write /b/x: Permission denied", ""},
+        {EPERM, ErrorNumber::ReadOnlyMedia, "Cannot write /b/x: Operation not permitted", ""},
+        {ENOMEM, ErrorNumber::OutOfMemory, "Cannot write /b/x: Cannot allocate memory", ""},
+        {EIO, ErrorNumber::DeviceNotReady, "Cannot write /b/x: Input/output error", ""},
+        {0, ErrorNumber::DeviceNotReady, "Cannot write /b/x", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.message.toStdString());
+        const TallivarError e = fileError(c.cause, ErrorNumber::DeviceNotReady, "/b", "Cannot write /b/x", "open x");
+        EXPECT_EQ(e.number(), c.number);
+        EXPECT_EQ(e.message(), c.message);
+        EXPECT_EQ(e.fullDiskFolder(), c.fullDiskFolder);
+        EXPECT_EQ(e.statement(), "open x");
+    }
+}
+
+// SQLite's own limits give the codes a full disk and a read-only file give, on any machine.
+TEST(DatabaseFailures, AFullDatabaseNamesItsFolderAndAReadOnlyOneIsReadOnlyMedia) {
+    QTemporaryDir dir;
+    auto db = Database::open(dir.path());
+    const QString file = QDir(dir.path()).filePath("tallivar.db");
+    db->exec("PRAGMA max_page_count = 1");  // no room beyond what the file holds
+    try {
+        db->exec("INSERT INTO errlog (ermess) VALUES (hex(randomblob(100000)))");
+        ADD_FAILURE() << "the insert must fail";
+    } catch (const TallivarError& e) {
+        EXPECT_EQ(e.number(), ErrorNumber::WriteFailed);
+        EXPECT_EQ(e.message(), "database or disk is full (" + file + ")");
+        EXPECT_EQ(e.fullDiskFolder(), dir.path());
+    }
+    db = Database::open(dir.path());
+    db->exec("PRAGMA query_only = 1");
+    try {
+        db->exec("INSERT INTO errlog (ermess) VALUES ('x')");
+        ADD_FAILURE() << "the insert must fail";
+    } catch (const TallivarError& e) {
+        EXPECT_EQ(e.number(), ErrorNumber::ReadOnlyMedia);
+        EXPECT_EQ(e.message(), "attempt to write a readonly database (" + file + ")");
+        EXPECT_TRUE(e.fullDiskFolder().isEmpty());
+    }
+}
+
+TEST(DatabaseFailures, AReadOnlyFileSystemIsReadOnlyMediaForTheDatabaseAndTheHolds) {
+    SmallDisk disk;
+    if (!disk.mounted()) GTEST_SKIP() << "mounting a tmpfs is not permitted here";
+    Database::open(disk.path());
+    ASSERT_TRUE(disk.remountReadOnly());
+    const auto failure = [](const std::function<void()>& f) -> std::pair<int, QString> {
+        try {
+            f();
+        } catch (const TallivarError& e) {
+            return {e.number(), e.message()};
+        }
+        return {-1, {}};
+    };
+    EXPECT_EQ(failure([&] { Database::open(disk.path()); }),
+              std::make_pair(111, "Cannot write " + disk.path() + "/tallivar.db: Read-only file system"));
+    EXPECT_EQ(failure([&] { TableHolds(disk.path()).hold("errfile", HoldMode::Shared); }),
+              std::make_pair(111, "Cannot create " + disk.path() + "/.tallivar-locks: Read-only file system"));
 }
 
 TEST(DatabaseTransaction, WithoutCommitEveryWriteIsRolledBack) {

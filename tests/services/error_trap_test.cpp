@@ -3,10 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <QTemporaryDir>
+#include <new>
+#include <optional>
 #include <vector>
 
 #include "data/database.h"
+#include "data/holds.h"
 #include "support/recording_dialogs.h"
+#include "support/small_disk.h"
 #include "support/temp_home.h"
 
 namespace {
@@ -206,17 +210,182 @@ TEST_F(ErrorTrapTest, CorruptedTableSetsOnlyTheDeclaredSignal) {
     EXPECT_FALSE(none.err2091.has_value());
 }
 
-TEST_F(ErrorTrapTest, UnwritableErrfileFallsBackToTheDefaultOnce) {
-    ErrorTrap lost(dialogs, setup(home.path("no-such-folder")));
+// ---- where the row goes when errfile cannot take it ----
 
-    EXPECT_EQ(lost.errtrapa("BS419", TallivarError(1002, "Drive not ready", "USE banks")), TrapOutcome::End);
+TEST_F(ErrorTrapTest, ErrfileThatCannotTakeTheRowSendsItToErrlogAndSaysWhy) {
+    const QString missing = home.path("no-such-folder");
+    const struct {
+        QString programFolder;
+        bool heldByAnother;
+        QString why;
+    } cases[] = {
+        {home.path(), true, "File is in use by another: errfile"},
+        {missing, false, "Folder not found: " + missing},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why.toStdString());
+        QDir(common.path()).removeRecursively();
+        QDir().mkpath(common.path());
+        dialogs.clear();
+        closeAllCalls = quitCalls = 0;
+        std::optional<TableHolds> other;
+        if (c.heldByAnother) {
+            other.emplace(home.path());
+            other->hold("errfile", HoldMode::Exclusive);
+        }
+        ErrorTrap t(dialogs, setup(c.programFolder));
+
+        EXPECT_EQ(t.errtrapa("BS419", TallivarError(1002, "Drive not ready", "USE banks", "getFile", 7)),
+                  TrapOutcome::End);
+
+        ASSERT_EQ(dialogs.messages.size(), 1u);
+        expectWarning(dialogs.last(), "Device is not ready\n\nThe error could not be written to errfile: " + c.why +
+                                          "\nIt was written to errlog in " + common.path());
+        EXPECT_EQ(closeAllCalls, 1);
+        EXPECT_EQ(quitCalls, 1);
+        ASSERT_TRUE(t.lastRecord());
+        EXPECT_EQ(t.lastRecord()->place, TrapRecord::Place::Errlog);
+        EXPECT_EQ(t.lastRecord()->errfileFailure, c.why);
+        const auto rows = errlogRows(common.path());
+        ASSERT_EQ(rows.size(), 1u);
+        const ErrlogRow& r = rows[0];
+        EXPECT_EQ(r.erprog, "BS419");
+        EXPECT_EQ(r.snippet, "getFile");
+        EXPECT_EQ(r.ercode, "USE banks");
+        EXPECT_EQ(r.ermess, "Drive not ready");
+        EXPECT_EQ(r.statmsg, "Not written to errfile: " + c.why);
+        EXPECT_EQ(r.errorno, 1002);
+        EXPECT_EQ(r.erline, 7);
+        EXPECT_EQ(r.usercode, 0);
+        EXPECT_EQ(r.xdate, "2024-03-05");
+        EXPECT_EQ(r.xtime, "14:07:09");
+        other.reset();
+        if (c.heldByAnother) {
+            EXPECT_TRUE(errfileRows(home.path()).empty());
+        }
+    }
+}
+
+TEST_F(ErrorTrapTest, WhenErrlogCannotTakeTheRowEitherItGoesToStandardError) {
+    TableHolds other(home.path()), otherCommon(common.path());
+    other.hold("errfile", HoldMode::Exclusive);
+    otherCommon.hold("errlog", HoldMode::Exclusive);
+    QStringList standardError;
+    ErrorTrapSetup s = setup(home.path());
+    s.standardError = [&](const QString& line) { standardError << line; };
+    ErrorTrap t(dialogs, s);
+
+    t.errtrap("BS210", TallivarError(1105, "Cannot write\nthe row", "INSERT INTO trans", "pretrans", 12), "trans");
+
+    ASSERT_EQ(dialogs.messages.size(), 2u);
+    expectWarning(dialogs.messages[1],
+                  "Error writing record \n\nTo update files on a CD drive you must use a Rewritable drive\n\n"
+                  "The error could not be written to errfile: File is in use by another: errfile\n"
+                  "Nor to errlog in " + common.path() + ": File is in use by another: errlog\n"
+                  "It was written to standard error");
+    EXPECT_EQ(standardError,
+              QStringList{"errfile row: progna=\"\" program=\"BS210\" errnum=1105 ermesage=\"Cannot write the row\" "
+                          "linenumb=12 progcode=\"INSERT INTO trans\" progproc=\"pretrans\" errdate=2024-03-05 "
+                          "errtime=14:07:09"});
+    ASSERT_TRUE(t.lastRecord());
+    EXPECT_EQ(t.lastRecord()->place, TrapRecord::Place::StandardError);
+    EXPECT_EQ(t.lastRecord()->errlogFailure, "File is in use by another: errlog");
+    other.releaseAll();
+    otherCommon.releaseAll();
+    EXPECT_TRUE(errfileRows(home.path()).empty());
+    EXPECT_TRUE(errlogRows(common.path()).empty());
+}
+
+TEST_F(ErrorTrapTest, AWriteThatMetAFullDiskNamesTheFolderAfterTheWriteErrorText) {
+    const TallivarError full = TallivarError::diskFull("/srv/books", "database or disk is full (/srv/books/tallivar.db)",
+                                                       "INSERT INTO trans");
+    trap.errtrapa("BS419", full);
+    trap.errtrap("BS210", full, "trans");
+
+    ASSERT_EQ(dialogs.messages.size(), 3u);
+    expectWarning(dialogs.messages[0],
+                  "Error writing record \n\nPossible reasons:\n\n"
+                  "1. Make sure the files in the Tallivar folder are NOT Read Only\n\n"
+                  "2. To update files on a CD drive you must use a Rewritable drive\n\n"
+                  "The disk holding /srv/books is full");
+    expectWarning(dialogs.messages[2],
+                  "Error writing record \n\nTo update files on a CD drive you must use a Rewritable drive\n\n"
+                  "The disk holding /srv/books is full");
+    const auto rows = errfileRows(home.path());
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0].errnum, 1105);
+    EXPECT_EQ(rows[0].ermesage, "database or disk is full (/srv/books/tallivar.db)");
+    EXPECT_EQ(trap.lastRecord()->place, TrapRecord::Place::Errfile);
+}
+
+// The program folder on a disk of its own, filled for real.
+TEST_F(ErrorTrapTest, OnAFullDiskTheReportSaysSoAndTheRowGoesToErrlog) {
+    SmallDisk disk;
+    if (!disk.mounted()) GTEST_SKIP() << "mounting a tmpfs is not permitted here";
+    Database::open(disk.path());
+    auto db = Database::open(disk.path());
+    disk.fill();
+    std::optional<TallivarError> failed;
+    try {
+        db->exec("INSERT INTO errlog (ermess) VALUES (hex(randomblob(100000)))");
+    } catch (const TallivarError& e) {
+        failed = e;
+    }
+    ASSERT_TRUE(failed);
+    EXPECT_EQ(failed->number(), 1105);
+    EXPECT_EQ(failed->fullDiskFolder(), disk.path());
+    // Closing gives back what the connection held; the disk is still full.
+    onCloseAll = [&] {
+        db.reset();
+        disk.fill();
+    };
+    ErrorTrap t(dialogs, setup(disk.path()));
+
+    t.errtrapa("BS419", *failed);
 
     ASSERT_EQ(dialogs.messages.size(), 1u);
-    EXPECT_EQ(dialogs.last().title, "Error");
-    EXPECT_EQ(dialogs.last().icon, Icon::Exclamation);
-    EXPECT_EQ(dialogs.last().text, "Drive not ready\n\nError 1002");
-    EXPECT_EQ(closeAllCalls, 1);
-    EXPECT_EQ(quitCalls, 1);
+    const QString file = disk.path() + "/tallivar.db";
+    expectWarning(dialogs.last(),
+                  "Error writing record \n\nPossible reasons:\n\n"
+                  "1. Make sure the files in the Tallivar folder are NOT Read Only\n\n"
+                  "2. To update files on a CD drive you must use a Rewritable drive\n\n"
+                  "The disk holding " + disk.path() + " is full\n\n"
+                  "The error could not be written to errfile: disk I/O error (" + file + "): No space left on device\n"
+                  "The disk holding " + disk.path() + " is full\n"
+                  "It was written to errlog in " + common.path());
+    const auto rows = errlogRows(common.path());
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].ermess, "database or disk is full (" + file + ")");
+    EXPECT_EQ(rows[0].statmsg, "Not written to errfile: disk I/O error (" + file + "): No space left on device\n"
+                               "The disk holding " + disk.path() + " is full");
+}
+
+// The program folder on a file system mounted read-only: read-only media, not a missing file.
+TEST_F(ErrorTrapTest, OnAReadOnlyDiskTheErrorIsReadOnlyMediaAndTheRowGoesToErrlog) {
+    SmallDisk disk;
+    if (!disk.mounted()) GTEST_SKIP() << "mounting a tmpfs is not permitted here";
+    Database::open(disk.path());
+    ASSERT_TRUE(disk.remountReadOnly());
+    std::optional<TallivarError> failed;
+    try {
+        Database::open(disk.path());
+    } catch (const TallivarError& e) {
+        failed = e;
+    }
+    ASSERT_TRUE(failed);
+    ErrorTrap t(dialogs, setup(disk.path()));
+
+    t.errtrapa("BS419", *failed);
+
+    const QString why = "Cannot write " + disk.path() + "/tallivar.db: Read-only file system";
+    ASSERT_EQ(dialogs.messages.size(), 1u);
+    expectWarning(dialogs.last(), "Critical Error:\n\nYou cannot change the files on this media e.g. CD\n\n"
+                                  "The error could not be written to errfile: " + why +
+                                      "\nIt was written to errlog in " + common.path());
+    const auto rows = errlogRows(common.path());
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].errorno, 111);
+    EXPECT_EQ(rows[0].ermess, why);
 }
 
 // ---- errtrapb ----
@@ -402,6 +571,26 @@ TEST_F(ErrorTrapTest, GuardedDispatchesToErrtrapa) {
     ASSERT_EQ(rows.size(), 1u);
     EXPECT_EQ(rows[0].progna, "BS419");
     EXPECT_EQ(rows[0].progproc, "pretrans");
+}
+
+TEST_F(ErrorTrapTest, RunningOutOfMemoryInAHandlerIsTrappedAsError43) {
+    trap.guarded([] { throw std::bad_alloc(); });  // nothing installed: the platform's default
+    ASSERT_EQ(dialogs.messages.size(), 1u);
+    EXPECT_EQ(dialogs.last().title, "Error");
+    EXPECT_EQ(dialogs.last().text, "There is not enough memory to complete this operation\n\nError 43");
+    EXPECT_EQ(quitCalls, 1);
+
+    dialogs.clear();
+    trap.setonerror("BS419");
+    trap.guarded([] { throw std::bad_alloc(); });
+    ASSERT_EQ(dialogs.messages.size(), 1u);
+    expectWarning(dialogs.last(), SystemErrorText);
+    const auto rows = errfileRows(home.path());
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].progna, "BS419");
+    EXPECT_EQ(rows[0].errnum, 43);
+    EXPECT_EQ(rows[0].ermesage, "There is not enough memory to complete this operation");
+    EXPECT_EQ(quitCalls, 2);
 }
 
 TEST_F(ErrorTrapTest, GuardedRunsAnErrorFreeHandlerQuietly) {

@@ -1,8 +1,12 @@
 #include "import/intake/qif_lines.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <QFile>
-#include <QFileInfo>
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <limits>
 #include <utility>
@@ -68,21 +72,111 @@ bool isBlank(const char* p, qsizetype len) {
     return true;
 }
 
+// Row starts are 32-bit offsets into the text: it must stay below 4 GiB.
+constexpr qint64 IndexLimit = std::numeric_limits<std::uint32_t>::max();
+
+QString cannotReadText(const QString& path, int err) {
+    return QStringLiteral("The file %1 cannot be read: %2").arg(path, QString::fromLocal8Bit(std::strerror(err)));
+}
+
+// Only a regular file has an end: a device or a pipe could be read for ever, or block.
+QString notAFileText(const QString& path, mode_t mode) {
+    if (S_ISDIR(mode)) return QStringLiteral("%1 is a folder, not a file").arg(path);
+    if (S_ISCHR(mode) || S_ISBLK(mode)) return QStringLiteral("%1 is a device, not a file").arg(path);
+    if (S_ISFIFO(mode)) return QStringLiteral("%1 is a pipe (FIFO), not a file").arg(path);
+    if (S_ISSOCK(mode)) return QStringLiteral("%1 is a socket, not a file").arg(path);
+    return QStringLiteral("%1 is not a regular file").arg(path);
+}
+
+// The limit the caller gives, unless the row index allows less.
+struct SizeLimit {
+    qint64 bytes;
+    bool fromHost;  // the host value maxQifBytes sets it
+
+    explicit SizeLimit(qint64 maxBytes) : bytes(std::min(maxBytes, IndexLimit)), fromHost(maxBytes <= IndexLimit) {}
+
+    QString tooLargeText(const QString& path, qint64 size) const {
+        return QStringLiteral("The file %1 is %2 bytes, more than the limit of %3 bytes%4")
+            .arg(path)
+            .arg(size)
+            .arg(bytes)
+            .arg(fromHost ? QStringLiteral(" (host value maxQifBytes)") : QString());
+    }
+};
+
+// Why the file that `st` describes is not read, if it is not.
+std::optional<QString> refusal(const QString& path, const struct stat& st, const SizeLimit& limit) {
+    if (!S_ISREG(st.st_mode)) return notAFileText(path, st.st_mode);
+    if (st.st_size > limit.bytes) return limit.tooLargeText(path, st.st_size);
+    return std::nullopt;
+}
+
+class FileDescriptor {
+public:
+    explicit FileDescriptor(int fd) : fd_(fd) {}
+    ~FileDescriptor() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    FileDescriptor(const FileDescriptor&) = delete;
+    FileDescriptor& operator=(const FileDescriptor&) = delete;
+    int get() const { return fd_; }
+
+private:
+    int fd_;
+};
+
+// Reads to the end but never past the limit; returns why the reading failed, if it did. The
+// buffer starts one byte larger than the size fstat gave, so that the end is met without
+// growing it; it grows only for a file still being written, and only up to the limit.
+std::optional<QString> readBounded(int fd, const QString& path, qint64 size, const SizeLimit& limit,
+                                   QByteArray& bytes) {
+    bytes.resize(static_cast<qsizetype>(std::min(size, limit.bytes) + 1));
+    qsizetype got = 0;
+    for (;;) {
+        if (got == bytes.size()) {
+            if (got > limit.bytes)
+                return QStringLiteral("The file %1 grew past the limit of %2 bytes while it was read")
+                    .arg(path)
+                    .arg(limit.bytes);
+            bytes.resize(static_cast<qsizetype>(std::min<qint64>(got + (qint64(1) << 20), limit.bytes + 1)));
+        }
+        const ssize_t n = ::read(fd, bytes.data() + got, static_cast<size_t>(bytes.size() - got));
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return cannotReadText(path, errno);
+        if (n == 0) break;
+        got += n;
+    }
+    bytes.truncate(got);
+    return std::nullopt;
+}
+
 }  // namespace
 
-QifLines::ReadResult QifLines::readFile(const QString& path) {
-    const QFileInfo info(path);
-    if (!info.exists()) return {std::nullopt, QStringLiteral("The file %1 does not exist").arg(path)};
-    if (info.isDir()) return {std::nullopt, QStringLiteral("%1 is a folder, not a file").arg(path)};
-    if (info.size() >= std::numeric_limits<std::uint32_t>::max())
-        return {std::nullopt, QStringLiteral("The file %1 is too large to import").arg(path)};
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {std::nullopt, QStringLiteral("The file %1 cannot be read: %2").arg(path, file.errorString())};
-    QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        return {std::nullopt, QStringLiteral("The file %1 cannot be read: %2").arg(path, file.errorString())};
-    return {fromBytes(std::move(bytes)), {}};
+QifLines::ReadResult QifLines::readFile(const QString& path, qint64 maxBytes) {
+    const SizeLimit limit(maxBytes);
+    const QByteArray name = QFile::encodeName(path);
+    struct stat st {};
+    // Looked at before it is opened: opening a pipe without a writer would wait for one.
+    if (::stat(name.constData(), &st) != 0)
+        return {std::nullopt, errno == ENOENT ? QStringLiteral("The file %1 does not exist").arg(path)
+                                              : cannotReadText(path, errno)};
+    if (const auto why = refusal(path, st, limit)) return {std::nullopt, *why};
+    // Without blocking, and looked at again: the path may name something else by now.
+    const FileDescriptor fd(::open(name.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    if (fd.get() < 0) return {std::nullopt, cannotReadText(path, errno)};
+    if (::fstat(fd.get(), &st) != 0) return {std::nullopt, cannotReadText(path, errno)};
+    if (const auto why = refusal(path, st, limit)) return {std::nullopt, *why};
+    QByteArray bytes;
+    if (const auto failed = readBounded(fd.get(), path, st.st_size, limit, bytes)) return {std::nullopt, *failed};
+    QifLines lines = fromBytes(std::move(bytes));
+    // Windows-1252 text grows when it becomes UTF-8.
+    if (lines.buffer_.size() > IndexLimit)
+        return {std::nullopt, QStringLiteral("The file %1 is too large to import: as UTF-8 text it takes %2 bytes, "
+                                             "more than %3")
+                                  .arg(path)
+                                  .arg(lines.buffer_.size())
+                                  .arg(IndexLimit)};
+    return {std::move(lines), {}};
 }
 
 QifLines QifLines::fromBytes(QByteArray bytes) {

@@ -18,9 +18,10 @@ public:
     static constexpr int MaxChars = 254;
 
     // Reads a file as bytes: valid UTF-8 (with or without a byte-order mark) is UTF-8, anything
-    // else is Windows-1252. CR LF, LF and CR each end a line.
+    // else is Windows-1252. CR LF, LF and CR each end a line. Only a regular file of at most
+    // maxBytes is read; anything else is refused with the reason, before a byte is read.
     struct ReadResult;
-    static ReadResult readFile(const QString& path);
+    static ReadResult readFile(const QString& path, qint64 maxBytes);
     static QifLines fromBytes(QByteArray bytes);
 
     // Rows, blank ones included; row numbers run from 1 to rowCount().

@@ -205,7 +205,7 @@ void ImportWizard::takeFile(const std::function<std::optional<QString>()>& choos
         dialogs().message(warning(QStringLiteral("Select a file")));
         return;
     }
-    QifLines::ReadResult read = QifLines::readFile(*file);
+    QifLines::ReadResult read = QifLines::readFile(*file, host().maxQifBytes);
     if (!read.lines) {
         // Nothing changes: the file in use, its lines and the steps stay as they were.
         for (auto it = shown.cbegin(); it != shown.cend(); ++it) state().setVisible(it.key(), it.value());

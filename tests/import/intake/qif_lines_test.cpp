@@ -1,6 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <limits>
 
 #include "import/intake/header_census.h"
 #include "import/intake/qif_lines.h"
@@ -8,6 +13,7 @@
 
 namespace {
 QifLines linesOf(const char* text) { return QifLines::fromBytes(QByteArray(text)); }
+constexpr qint64 NoLimit = std::numeric_limits<qint64>::max();
 }  // namespace
 
 TEST(QifIntake, BlankLinesAreDeletedButKeepTheirLineNumbers) {
@@ -32,8 +38,8 @@ TEST(QifIntake, LinesAreCutTo254CharactersAndLoseTrailingSpaces) {
 }
 
 TEST(QifIntake, Windows1252AndUtf8WithByteOrderMarkReadToTheSameText) {
-    const auto cp1252 = QifLines::readFile(QDir(FIXTURES_DIR).filePath("cp1252_euro.qif"));
-    const auto utf8 = QifLines::readFile(QDir(FIXTURES_DIR).filePath("utf8_bom.qif"));
+    const auto cp1252 = QifLines::readFile(QDir(FIXTURES_DIR).filePath("cp1252_euro.qif"), NoLimit);
+    const auto utf8 = QifLines::readFile(QDir(FIXTURES_DIR).filePath("utf8_bom.qif"), NoLimit);
     ASSERT_TRUE(cp1252.lines && utf8.lines);
     ASSERT_EQ(cp1252.lines->rowCount(), utf8.lines->rowCount());
     for (int row = 1; row <= utf8.lines->rowCount(); ++row)
@@ -44,10 +50,56 @@ TEST(QifIntake, Windows1252AndUtf8WithByteOrderMarkReadToTheSameText) {
 }
 
 TEST(QifIntake, UnreadableFilesAndBinaryContentAreReportedNotRead) {
-    EXPECT_FALSE(QifLines::readFile("/nonexistent/file.qif").lines);
-    EXPECT_FALSE(QifLines::readFile(FIXTURES_DIR).lines);  // a folder
-    EXPECT_FALSE(QifLines::readFile(FIXTURES_DIR).error.isEmpty());
+    EXPECT_FALSE(QifLines::readFile("/nonexistent/file.qif", NoLimit).lines);
+    EXPECT_FALSE(QifLines::readFile(FIXTURES_DIR, NoLimit).lines);  // a folder
+    EXPECT_FALSE(QifLines::readFile(FIXTURES_DIR, NoLimit).error.isEmpty());
     EXPECT_TRUE(QifLines::fromBytes(QByteArray("!Type:Bank\n\0\x01\x02", 14)).hasNulByte());
+}
+
+// Only a regular file within the limit is read. Reading /dev/zero would not end and opening a
+// pipe without a writer would wait for one: the test finishing at all shows neither was read.
+TEST(QifIntake, AnythingButARegularFileWithinTheLimitIsRefusedUnread) {
+    QTemporaryDir dir;
+    const QString fifo = dir.filePath("pipe.qif");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const QString toZero = dir.filePath("zero.qif");
+    ASSERT_TRUE(QFile::link("/dev/zero", toZero));
+    const QString big = dir.filePath("big.qif");
+    QFile f(big);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("!Type:Bank\n");  // 11 bytes
+    f.close();
+    // Sparse: a size past what the row index can address, without a byte written.
+    const QString huge = dir.filePath("huge.qif");
+    QFile h(huge);
+    ASSERT_TRUE(h.open(QIODevice::WriteOnly) && h.resize(qint64(1) << 32));
+    h.close();
+
+    const struct {
+        QString path;
+        qint64 limit;
+        QString error;
+    } cases[] = {
+        {fifo, NoLimit, fifo + " is a pipe (FIFO), not a file"},
+        {"/dev/null", NoLimit, "/dev/null is a device, not a file"},
+        {"/dev/zero", NoLimit, "/dev/zero is a device, not a file"},
+        {toZero, NoLimit, toZero + " is a device, not a file"},  // the link is followed
+        {dir.path(), NoLimit, dir.path() + " is a folder, not a file"},
+        {big, 10, "The file " + big + " is 11 bytes, more than the limit of 10 bytes (host value maxQifBytes)"},
+        {big, 0, "The file " + big + " is 11 bytes, more than the limit of 0 bytes (host value maxQifBytes)"},
+        {huge, NoLimit, "The file " + huge + " is 4294967296 bytes, more than the limit of 4294967295 bytes"},
+        {dir.filePath("absent.qif"), NoLimit, "The file " + dir.filePath("absent.qif") + " does not exist"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.error.toStdString());
+        const QifLines::ReadResult r = QifLines::readFile(c.path, c.limit);
+        EXPECT_FALSE(r.lines);
+        EXPECT_EQ(r.error, c.error);
+    }
+
+    const QifLines::ReadResult atTheLimit = QifLines::readFile(big, 11);
+    ASSERT_TRUE(atTheLimit.lines) << atTheLimit.error.toStdString();
+    EXPECT_EQ(atTheLimit.lines->text(1), "!Type:Bank");
 }
 
 TEST(HeaderCensus, CountsHeadersByPrefixOnTrimmedUpperCasedLines) {

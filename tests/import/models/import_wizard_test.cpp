@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <QDir>
 #include <QFile>
 
@@ -213,6 +215,39 @@ TEST_F(WizardFixture, UnreadableFileLeavesThePreviousFileInUse) {
     EXPECT_EQ(wizard->run().fname, good);
     EXPECT_TRUE(state().isVisible("cmdCAT"));
     EXPECT_EQ(wizard->qifdata()->text(1), "!Type:Cat");
+}
+
+// Refused before a byte is read, as an unreadable file is: the steps stay as they were.
+TEST_F(WizardFixture, OnlyARegularFileWithinTheHostLimitIsRead) {
+    home.host.maxQifBytes = CleanFile.size();
+    start();
+    const QString good = writeFile("good.qif", CleanFile);
+    getFile(good);
+    const QString fifo = home.path("pipe.qif");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const QString big = writeFile("big.qif", CleanFile + "\n");
+    const struct {
+        QString path;
+        QString error;
+    } cases[] = {
+        {fifo, fifo + " is a pipe (FIFO), not a file"},
+        {"/dev/zero", "/dev/zero is a device, not a file"},
+        {home.path(), home.path() + " is a folder, not a file"},
+        {big, QStringLiteral("The file %1 is %2 bytes, more than the limit of %3 bytes (host value maxQifBytes)")
+                  .arg(big)
+                  .arg(CleanFile.size() + 1)
+                  .arg(CleanFile.size())},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.error.toStdString());
+        dialogs.clear();
+        getFile(c.path);
+        EXPECT_EQ(dialogs.texts(), QStringList{"Unable to read this file\n\n" + c.error});
+        EXPECT_EQ(dialogs.last().title, "Warning");
+        EXPECT_EQ(wizard->run().fname, good);
+        EXPECT_TRUE(state().isVisible("cmdCAT"));
+        EXPECT_EQ(wizard->qifdata()->text(1), "!Type:Cat");
+    }
 }
 
 TEST_F(WizardFixture, CriticalCategoryErrorsAreReportedWhenTheWorkspaceIsBuilt) {

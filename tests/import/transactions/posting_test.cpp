@@ -661,7 +661,7 @@ TEST_F(PostingFixture, ADatabaseTurnedReadOnlyHalfWayGoesToTheErrorTrapAndKeepsT
 
     ASSERT_EQ(dialogs.messages.size(), 1u);
     EXPECT_EQ(dialogs.last().title, "Warning");
-    EXPECT_EQ(dialogs.last().text, ErrorMessages::errtrapaText(ErrorNumber::WriteFailed));
+    EXPECT_EQ(dialogs.last().text, ErrorMessages::errtrapaText(ErrorNumber::ReadOnlyMedia));
     EXPECT_EQ(dialogs.last().icon, Icon::Exclamation);
     EXPECT_TRUE(s().hasEnded());
     EXPECT_FALSE(s().run().alldone);
