@@ -29,8 +29,8 @@ public:
     // The file held a NUL byte: it is binary, not text.
     bool hasNulByte() const { return hasNul_; }
 
-    // The row's text (qdata without its padding).
-    QString text(int row) const { return QString::fromUtf8(bytes(row)); }
+    // The row's text (qdata without its padding): its bytes decoded, every character kept.
+    QString text(int row) const;
     QByteArrayView bytes(int row) const { return QByteArrayView(buffer_.constData() + starts_[row - 1], length(row)); }
     // First character of the row's text, 0 for an empty row (fast path for readers).
     char firstByte(int row) const { return length(row) ? buffer_[starts_[row - 1]] : '\0'; }
