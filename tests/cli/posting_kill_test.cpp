@@ -8,11 +8,12 @@
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <memory>
-#include <optional>
 
 #include "data/database.h"
 #include "qif_generator.h"
@@ -286,9 +287,9 @@ int main(int argc, char** argv) {
         const QByteArray arg = argv[i];
         const bool hasValue = i + 1 < argc;
         if (arg == "--kills" && hasValue) {
-            options.kills = std::max(1, atoi(argv[++i]));
+            options.kills = std::max(1, std::atoi(argv[++i]));
         } else if (arg == "--transactions" && hasValue) {
-            options.transactions = std::max(2, atoi(argv[++i]));
+            options.transactions = std::max(2, std::atoi(argv[++i]));
         } else if (arg == "--seed" && hasValue) {
             options.seed = QByteArray(argv[++i]).toULongLong();
         } else {
