@@ -87,6 +87,14 @@ void checkStaging(const StagedTransactions& staged) {
     });
 }
 
+// A step that does not hand the file to the review says why: a message, or the errors it
+// logged behind a visible Show Errors.
+void checkSaidWhy(ImportWizard& w, const RecordingDialogs& dialogs) {
+    if (dialogs.reviewsOpened > 0 || !dialogs.messages.empty()) return;
+    if (w.state().isVisible("cmdShowErrs") && !w.workspace().wkerrlog.isEmpty()) return;
+    fail("the step stopped without a word");
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
@@ -116,6 +124,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         Transaction rolledBack(w.database());
         runTransactionsStep(w);
         checkStaging(w.workspace().staged);
+        checkSaidWhy(w, s.dialogs);
     }
     s.dialogs = RecordingDialogs();
     return 0;
