@@ -5,7 +5,6 @@
 #include <QStringDecoder>
 #include <algorithm>
 #include <cstring>
-#include <limits>
 #include <utility>
 
 namespace {
@@ -75,7 +74,7 @@ QifLines::ReadResult QifLines::readFile(const QString& path) {
     const QFileInfo info(path);
     if (!info.exists()) return {std::nullopt, QStringLiteral("The file %1 does not exist").arg(path)};
     if (info.isDir()) return {std::nullopt, QStringLiteral("%1 is a folder, not a file").arg(path)};
-    if (info.size() >= std::numeric_limits<std::uint32_t>::max())
+    if (info.size() > MaxFileBytes)
         return {std::nullopt, QStringLiteral("The file %1 is too large to import").arg(path)};
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))

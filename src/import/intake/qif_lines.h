@@ -4,6 +4,7 @@
 #include <QByteArrayView>
 #include <QString>
 #include <cstdint>
+#include <limits>
 #include <optional>
 #include <vector>
 
@@ -16,6 +17,9 @@
 class QifLines {
 public:
     static constexpr int MaxChars = 254;
+    // The largest file readFile takes. Rows are found by 32-bit offsets into the UTF-8 text,
+    // which Windows-1252 can make three times as long as the file, and counted in an int.
+    static constexpr qint64 MaxFileBytes = std::numeric_limits<std::uint32_t>::max() / 3;
 
     // Reads a file as bytes: valid UTF-8 (with or without a byte-order mark) is UTF-8, anything
     // else is Windows-1252. CR LF, LF and CR each end a line.

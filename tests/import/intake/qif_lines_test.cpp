@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
 
 #include "import/intake/header_census.h"
 #include "import/intake/qif_lines.h"
@@ -63,6 +65,19 @@ TEST(QifIntake, UnreadableFilesAndBinaryContentAreReportedNotRead) {
     EXPECT_FALSE(QifLines::readFile(FIXTURES_DIR).lines);  // a folder
     EXPECT_FALSE(QifLines::readFile(FIXTURES_DIR).error.isEmpty());
     EXPECT_TRUE(QifLines::fromBytes(QByteArray("!Type:Bank\n\0\x01\x02", 14)).hasNulByte());
+}
+
+// A file whose converted text would outgrow the row index is refused before it is read (the
+// file here is sparse: it takes no room on the disk).
+TEST(QifIntake, AFileTooLargeForTheRowIndexIsRefused) {
+    QTemporaryDir dir;
+    QFile big(dir.filePath("big.qif"));
+    ASSERT_TRUE(big.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(big.resize(QifLines::MaxFileBytes + 1));
+    big.close();
+    const auto read = QifLines::readFile(big.fileName());
+    EXPECT_FALSE(read.lines);
+    EXPECT_EQ(read.error, "The file " + big.fileName() + " is too large to import");
 }
 
 TEST(HeaderCensus, CountsHeadersByPrefixOnTrimmedUpperCasedLines) {
