@@ -5,10 +5,10 @@
 #include <unistd.h>
 
 #include <QFile>
+#include <QStringDecoder>
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <limits>
 #include <utility>
 
 namespace {
@@ -230,6 +230,16 @@ void QifLines::indexRows(qsizetype from) {
         pos = end;
         if (pos < size) pos += (data[pos] == '\r' && pos + 1 < size && data[pos + 1] == '\n') ? 2 : 1;
     }
+}
+
+QString QifLines::text(int row) const {
+    const QByteArrayView b = bytes(row);
+    // QString::fromUtf8 drops a byte-order mark that starts what it decodes. Only the file's
+    // first one is a mark; one that starts a later line (two exports joined into one file) is
+    // a character of that line, as bytes() and firstByte() show it.
+    if (b.startsWith("\xEF\xBB\xBF"))
+        return QStringDecoder(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom).decode(b);
+    return QString::fromUtf8(b);
 }
 
 int QifLines::nextLive(int row) const {

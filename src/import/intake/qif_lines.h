@@ -16,7 +16,6 @@
 class QifLines {
 public:
     static constexpr int MaxChars = 254;
-
     // Reads a file as bytes: valid UTF-8 (with or without a byte-order mark) is UTF-8, anything
     // else is Windows-1252. CR LF, LF and CR each end a line. Only a regular file of at most
     // maxBytes is read; anything else is refused with the reason, before a byte is read.
@@ -30,8 +29,8 @@ public:
     // The file held a NUL byte: it is binary, not text.
     bool hasNulByte() const { return hasNul_; }
 
-    // The row's text (qdata without its padding).
-    QString text(int row) const { return QString::fromUtf8(bytes(row)); }
+    // The row's text (qdata without its padding): its bytes decoded, every character kept.
+    QString text(int row) const;
     QByteArrayView bytes(int row) const { return QByteArrayView(buffer_.constData() + starts_[row - 1], length(row)); }
     // First character of the row's text, 0 for an empty row (fast path for readers).
     char firstByte(int row) const { return length(row) ? buffer_[starts_[row - 1]] : '\0'; }

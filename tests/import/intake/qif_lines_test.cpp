@@ -49,6 +49,21 @@ TEST(QifIntake, Windows1252AndUtf8WithByteOrderMarkReadToTheSameText) {
     EXPECT_EQ(cp1252.lines->text(5), QString::fromUtf8("MPaid \u20ac10 in cash"));
 }
 
+// Only the file's first byte-order mark is a mark; one that starts a later line (two exports
+// joined into one file) is a character of that line, in its text as in its bytes.
+TEST(QifIntake, AByteOrderMarkInsideTheFileStaysInItsLine) {
+    const auto read = QifLines::readFile(QDir(FIXTURES_DIR).filePath("bom_inside_line.qif"), NoLimit);
+    ASSERT_TRUE(read.lines);
+    const QifLines& lines = *read.lines;
+    EXPECT_EQ(lines.text(5), QString(QChar(0xFEFF)) + "s");
+    EXPECT_EQ(lines.firstByte(5), '\xEF');
+    for (int row = 1; row <= lines.rowCount(); ++row)
+        EXPECT_EQ(lines.text(row).toUtf8(), lines.bytes(row).toByteArray()) << row;
+
+    const QifLines doubled = linesOf("\xEF\xBB\xBF\xEF\xBB\xBF!Type:Bank\n");
+    EXPECT_EQ(doubled.text(1), QString(QChar(0xFEFF)) + "!Type:Bank");
+}
+
 TEST(QifIntake, UnreadableFilesAndBinaryContentAreReportedNotRead) {
     EXPECT_FALSE(QifLines::readFile("/nonexistent/file.qif", NoLimit).lines);
     EXPECT_FALSE(QifLines::readFile(FIXTURES_DIR, NoLimit).lines);  // a folder
