@@ -190,12 +190,20 @@ TEST_F(ImportCommandTest, UsageErrorsExitTwo) {
         {{"show", "everything"}, "show takes one of accounts|statements|transactions|categories|tags"},
         {{"show", "tags", "--account", "Current Account"}, "--account applies to accounts, statements, transactions only"},
         {{"init", "--dry-run"}, "--dry-run is not an option of init"},
+        {{"account", "add"}, "account add takes one NAME"},
+        {{"account", "remove", "Visa"}, "account needs an action: account add NAME"},
+        {{"account", "add", "Visa", "--type", "Savings"}, "--type takes Bank|CCard|Cash|\"Oth A\"|\"Oth L\", not \"Savings\""},
+        {{"account", "add", "Visa", "--opening-balance", "10.00"}, "--opening-balance and --date go together"},
+        {{"account", "add", "Visa", "--opening-balance", "1,250", "--date", "2023-01-01"},
+         "--opening-balance takes an amount such as 1250.00 or -80.50, at most nine digits before the point, not \"1,250\""},
+        {{"account", "add", "Visa", "--opening-balance", "5", "--date", "31/01/2023"},
+         "--date takes a date as ccyy-mm-dd, not \"31/01/2023\""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.arguments.join(' ').toStdString());
         const Outcome r = bs419(c.arguments);
         EXPECT_EQ(r.exit, 2);
-        EXPECT_EQ(r.err, QString::fromUtf8(c.error) + "\nTry: bs419 --help\n");
+        EXPECT_EQ(r.err, "bs419: " + QString::fromUtf8(c.error) + "\nTry 'bs419 " + c.arguments.front() + " --help'.\n");
     }
 }
 

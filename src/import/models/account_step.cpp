@@ -4,12 +4,12 @@
 
 #include <optional>
 
-#include "data/account_defaults.h"
 #include "data/bookkeeping.h"
 #include "data/database.h"
 #include "core/host.h"
 #include "import/reference/account_list.h"
 #include "import/reference/account_scan.h"
+#include "import/reference/new_account.h"
 #include "import/intake/dates.h"
 #include "core/dialogs.h"
 #include "import/models/import_wizard.h"
@@ -125,19 +125,6 @@ void detectDateFormat(ImportWizard& w) {
     showDateFinding(w, getdateformat(lines));
 }
 
-Bank newBankRow(const QifBank& staged, bool mainbank) {
-    Bank b = newAccountDefaults(staged.bankno);
-    b.bank_desc = staged.bank_desc.trimmed();
-    b.acctype = staged.acctype.left(10);
-    b.descript = staged.descript.left(40);
-    b.credlimit = staged.credlimit;
-    b.statbaldt = staged.statbaldt;
-    b.statbal = staged.statbal;
-    b.opbal = staged.opbal;
-    b.mainbank = mainbank;
-    return b;
-}
-
 struct WrittenAccount {
     int stagedRow;
     qint64 recno;
@@ -153,9 +140,8 @@ std::vector<WrittenAccount> writeNewAccounts(ImportWizard& w) {
     for (int staged : stagedAccountsByName(ws)) {
         const QifBank& bank = ws.bankRow(staged);
         if (bank.existing) continue;
-        const qint64 recno = w.bookkeeping().add(newBankRow(bank, firstIntoEmptyTable));
+        const qint64 recno = writeNewAccount(w.bookkeeping(), bank, firstIntoEmptyTable);
         firstIntoEmptyTable = false;
-        w.bookkeeping().add(openingStatement(bank.bankno));
         written.push_back({staged, recno});
     }
     tx.commit();

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QCommandLineOption>
+#include <QList>
+#include <QString>
+
+// The commands of bs419 and their options: one table from which each command's parser and its
+// help text are made, so that the two always agree.
+
+struct CommandSpec {
+    QString name;         // empty for bs419 itself: the screens
+    QString arguments;    // what follows the name in the usage line: "FILE", "add NAME"
+    QString summary;      // its line in the list of commands
+    QString description;  // the opening lines of its help
+    QList<QCommandLineOption> options;  // its own options, besides the common ones
+};
+
+// bs419 without a command, and every command in the order of the help.
+const CommandSpec& programSpec();
+const QList<CommandSpec>& commandSpecs();
+// The command of that name; nullptr when there is none.
+const CommandSpec* findCommand(const QString& name);
+
+// The options every command takes, the screens too: --home, --data, --user.
+const QList<QCommandLineOption>& commonOptions();
+const QCommandLineOption& helpOption();     // -h, --help: every command
+const QCommandLineOption& versionOption();  // -V, --version: bs419 itself
+
+// Every option the command's parser knows: its own, the common ones, help (and version).
+QList<QCommandLineOption> parserOptions(const CommandSpec& spec);
+
+// "bs419 import --help" for a command, "bs419 --help" for programSpec().
+QString helpText(const CommandSpec& spec);
+// The way a usage error points to the help: "Try 'bs419 import --help'."
+QString helpPointer(const CommandSpec& spec);
