@@ -11,12 +11,6 @@ Arguments Arguments::decode(int argc, char** argv) {
     return a;
 }
 
-Arguments Arguments::of(const QStringList& texts) {
-    Arguments a;
-    a.texts = texts;
-    return a;
-}
-
 std::optional<QByteArray> Arguments::undecodableBytes(const QString& value) const {
     if (const auto found = undecodable.constFind(value); found != undecodable.cend()) return *found;
     for (auto it = undecodable.cbegin(); it != undecodable.cend(); ++it) {

@@ -14,7 +14,6 @@ struct Arguments {
     QHash<QString, QByteArray> undecodable;  // decoded text -> the bytes it came from
 
     static Arguments decode(int argc, char** argv);
-    static Arguments of(const QStringList& texts);  // arguments that are text already
 
     // The bytes of `value` when it came from an argument that is not valid text, on its own
     // ("DIR") or as the value of an option ("--home=DIR").

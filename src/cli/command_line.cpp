@@ -92,13 +92,6 @@ std::optional<T> choiceOf(const QList<std::pair<QString, T>>& choices, const QSt
     return std::nullopt;
 }
 
-template <class T>
-QString namesOf(const QList<std::pair<QString, T>>& choices) {
-    QStringList names;
-    for (const auto& choice : choices) names << choice.first;
-    return names.join(QLatin1Char('|'));
-}
-
 // Reads the options and positional arguments of one command into c, or sets its usage error.
 class CommandReader {
 public:
@@ -149,7 +142,7 @@ void CommandReader::choose(const char* option, const QList<std::pair<QString, T>
     if (!isSet(option)) return;
     const QString v = value(option);
     if (const std::optional<T> choice = choiceOf(choices, v)) target = *choice;
-    else fail(QStringLiteral("--%1 takes %2, not \"%3\"").arg(QLatin1String(option), namesOf(choices), v));
+    else fail(QStringLiteral("--%1 takes %2, not \"%3\"").arg(QLatin1String(option), choiceNames(choices), v));
 }
 
 void CommandReader::readHost() {

@@ -21,13 +21,6 @@ QString wrapped(const QString& text, int indent) {
     return lines.join(QLatin1Char('\n') + QString(indent, QLatin1Char(' ')));
 }
 
-template <class T>
-QString namesOf(const QList<std::pair<QString, T>>& choices) {
-    QStringList names;
-    for (const auto& choice : choices) names << choice.first;
-    return names.join(QLatin1Char('|'));
-}
-
 QString quotedWhereSpaced(const QStringList& words) {
     QStringList out;
     for (const QString& w : words) out << (w.contains(QLatin1Char(' ')) ? QLatin1Char('"') + w + QLatin1Char('"') : w);
@@ -50,12 +43,12 @@ QList<CommandSpec> makeCommands() {
          QStringLiteral("import a QIF file the way the screens do"),
          QStringLiteral("Imports the QIF FILE without a display: the steps of the screens in their order, every "
                         "message on standard error, the summary on standard output."),
-         {valued("source", namesOf(sourceChoices()), "where the file came from (default quicken)"),
-          valued("date-format", namesOf(dateFormatChoices()), "the date layout, when the file's dates leave it open"),
+         {valued("source", choiceNames(sourceChoices()), "where the file came from (default quicken)"),
+          valued("date-format", choiceNames(dateFormatChoices()), "the date layout, when the file's dates leave it open"),
           valued("account", "NAME",
                  "the account that receives the transactions, in any letter case "
                  "(default: the one the screen preselects)"),
-          valued("statements", namesOf(statementChoices()), "one statement, or one per calendar month (default single)"),
+          valued("statements", choiceNames(statementChoices()), "one statement, or one per calendar month (default single)"),
           valued("first-statement", "N", "the first statement number"),
           flag("clear-all", "mark every transaction cleared before posting"),
           flag("dry-run", "run every step, then undo every write"),

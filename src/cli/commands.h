@@ -3,9 +3,19 @@
 #include <QCommandLineOption>
 #include <QList>
 #include <QString>
+#include <QStringList>
+#include <utility>
 
 // The commands of bs419 and their options: one table from which each command's parser and its
 // help text are made, so that the two always agree.
+
+// The names of an option's choices as the help and the usage errors write them: "single|monthly".
+template <class T>
+QString choiceNames(const QList<std::pair<QString, T>>& choices) {
+    QStringList names;
+    for (const auto& choice : choices) names << choice.first;
+    return names.join(QLatin1Char('|'));
+}
 
 struct CommandSpec {
     QString name;         // empty for bs419 itself: the screens
