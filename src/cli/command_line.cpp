@@ -76,13 +76,13 @@ std::optional<QString> valueShapeError(const QList<QCommandLineOption>& options,
     return std::nullopt;
 }
 
-QString parseError(const QCommandLineParser& parser, const CommandSpec& spec) {
+QString parseError(const QCommandLineParser& parser, const CommandEntry& entry) {
     const QStringList unknown = parser.unknownOptionNames();
     if (unknown.isEmpty()) return parser.errorText();
     const QString& name = unknown.front();
     return QStringLiteral("%1%2 is not an option of %3")
         .arg(name.size() == 1 ? QStringLiteral("-") : QStringLiteral("--"), name,
-             spec.name.isEmpty() ? QStringLiteral("bs419") : spec.name);
+             entry.name.isEmpty() ? QStringLiteral("bs419") : entry.name);
 }
 
 template <class T>
@@ -95,9 +95,9 @@ std::optional<T> choiceOf(const QList<std::pair<QString, T>>& choices, const QSt
 // Reads the options and positional arguments of one command into c, or sets its usage error.
 class CommandReader {
 public:
-    CommandReader(ParsedCommand& c, const CommandSpec& spec, const QCommandLineParser& parser,
+    CommandReader(ParsedCommand& c, const CommandEntry& entry, const QCommandLineParser& parser,
                   const Arguments& arguments)
-        : c_(c), spec_(spec), parser_(parser), arguments_(arguments), positional_(parser.positionalArguments()) {}
+        : c_(c), entry_(entry), parser_(parser), arguments_(arguments), positional_(parser.positionalArguments()) {}
 
     void read();
 
@@ -123,7 +123,7 @@ private:
     void readBalance();
 
     ParsedCommand& c_;
-    const CommandSpec& spec_;
+    const CommandEntry& entry_;
     const QCommandLineParser& parser_;
     const Arguments& arguments_;
     const QStringList positional_;
@@ -226,7 +226,7 @@ void CommandReader::readAccount() {
             if (word.compare(wanted, Qt::CaseInsensitive) == 0) found = word;
         if (found.isEmpty())
             return fail(QStringLiteral("--type takes %1, not \"%2\"")
-                            .arg(optionNamed(spec_.options, QStringLiteral("type"))->valueName(), wanted));
+                            .arg(optionNamed(entry_.options, QStringLiteral("type"))->valueName(), wanted));
         c_.account.acctype = found;
     }
     readBalance();
@@ -293,8 +293,8 @@ int runInit(const ParsedCommand& c) {
 
 int usageError(const QString& error, const QString& command) {
     printErr(QStringLiteral("bs419: ") + error);
-    const CommandSpec* spec = findCommand(command);
-    printErr(helpPointer(spec ? *spec : programSpec()));
+    const CommandEntry* entry = findCommand(command);
+    printErr(helpPointer(entry ? *entry : programEntry()));
     return ExitCode::Usage;
 }
 
@@ -321,8 +321,8 @@ int runAccount(const ParsedCommand& c) {
 int runShow(const ParsedCommand& c) { return runShowCommand(loadHost(c.host), c.show); }
 
 int runHelp(const ParsedCommand& c) {
-    const CommandSpec* spec = findCommand(c.helpTopic);
-    std::fputs(qUtf8Printable(helpText(spec ? *spec : programSpec())), stdout);
+    const CommandEntry* entry = findCommand(c.helpTopic);
+    std::fputs(qUtf8Printable(helpText(entry ? *entry : programEntry())), stdout);
     return ExitCode::Done;
 }
 
@@ -338,19 +338,19 @@ Host loadHost(const HostOptions& options) {
 ParsedCommand parseCommandLine(const Arguments& arguments) {
     ParsedCommand c;
     QStringList words = arguments.texts;
-    const CommandSpec* spec = &programSpec();
+    const CommandEntry* entry = &programEntry();
     const int at = commandWordAt(words);
     if (at > 0 && findCommand(words[at])) {
-        spec = findCommand(words[at]);
+        entry = findCommand(words[at]);
         words.removeAt(at);
     } else if (at > 0 && !QFileInfo(words[at]).isFile()) {
         // Said before any option is read: a mistyped command makes its options look wrong.
         c.usageError = QStringLiteral("\"%1\" is neither a command nor a file").arg(words[at]);
         return c;
     }
-    c.command = c.usageCommand = spec->name;
+    c.command = c.usageCommand = entry->name;
 
-    const QList<QCommandLineOption> options = parserOptions(*spec);
+    const QList<QCommandLineOption> options = parserOptions(*entry);
     if (const std::optional<QString> error = valueShapeError(options, words)) {
         c.usageError = *error;
         return c;
@@ -358,19 +358,19 @@ ParsedCommand parseCommandLine(const Arguments& arguments) {
     QCommandLineParser parser;
     parser.addOptions(options);
     if (!parser.parse(words)) {
-        c.usageError = parseError(parser, *spec);
+        c.usageError = parseError(parser, *entry);
         return c;
     }
     if (parser.isSet(helpOption())) {
         c.command = QStringLiteral("help");
-        c.helpTopic = spec->name;
+        c.helpTopic = entry->name;
         return c;
     }
-    if (spec->name.isEmpty() && parser.isSet(versionOption())) {
+    if (entry->name.isEmpty() && parser.isSet(versionOption())) {
         c.command = QStringLiteral("version");
         return c;
     }
-    CommandReader(c, *spec, parser, arguments).read();
+    CommandReader(c, *entry, parser, arguments).read();
     return c;
 }
 

@@ -33,7 +33,7 @@ QCommandLineOption valued(const QString& name, const QString& valueName, const Q
 
 QCommandLineOption flag(const QString& name, const QString& description) { return QCommandLineOption(name, description); }
 
-QList<CommandSpec> makeCommands() {
+QList<CommandEntry> makeCommands() {
     return {
         {QStringLiteral("init"), QString(), QStringLiteral("create the databases and say where they are"),
          QStringLiteral("Creates the program folder's and the data folder's databases where they are missing, "
@@ -100,7 +100,7 @@ QString optionLines(const QList<QCommandLineOption>& options) {
 
 QString commandLines() {
     QString out;
-    for (const CommandSpec& c : commandSpecs()) {
+    for (const CommandEntry& c : commandEntries()) {
         const QString label = QStringLiteral("  ") + (c.name + QLatin1Char(' ') + c.arguments).trimmed();
         out += label.leftJustified(DescriptionColumn) + wrapped(c.summary, DescriptionColumn) + QLatin1Char('\n');
     }
@@ -124,10 +124,10 @@ QString programHelp() {
            QStringLiteral("\nRun 'bs419 COMMAND --help' for the options of a command.\n") + ExitStatus;
 }
 
-QString commandHelp(const CommandSpec& spec) {
-    QString out = QStringLiteral("Usage: bs419 %1 [OPTIONS]\n").arg((spec.name + QLatin1Char(' ') + spec.arguments).trimmed());
-    out += wrapped(spec.description, 0) + QLatin1Char('\n');
-    if (!spec.options.isEmpty()) out += QStringLiteral("\nOptions:\n") + optionLines(spec.options);
+QString commandHelp(const CommandEntry& entry) {
+    QString out = QStringLiteral("Usage: bs419 %1 [OPTIONS]\n").arg((entry.name + QLatin1Char(' ') + entry.arguments).trimmed());
+    out += wrapped(entry.description, 0) + QLatin1Char('\n');
+    if (!entry.options.isEmpty()) out += QStringLiteral("\nOptions:\n") + optionLines(entry.options);
     out += QStringLiteral("\nOptions of every command:\n") +
            optionLines(commonOptions() + QList<QCommandLineOption>{helpOption()});
     return out + QLatin1Char('\n') + ExitStatus;
@@ -135,18 +135,18 @@ QString commandHelp(const CommandSpec& spec) {
 
 }  // namespace
 
-const CommandSpec& programSpec() {
-    static const CommandSpec spec{QString(), QStringLiteral("[FILE]"), QString(), QString(), {}};
-    return spec;
+const CommandEntry& programEntry() {
+    static const CommandEntry entry{QString(), QStringLiteral("[FILE]"), QString(), QString(), {}};
+    return entry;
 }
 
-const QList<CommandSpec>& commandSpecs() {
-    static const QList<CommandSpec> commands = makeCommands();
+const QList<CommandEntry>& commandEntries() {
+    static const QList<CommandEntry> commands = makeCommands();
     return commands;
 }
 
-const CommandSpec* findCommand(const QString& name) {
-    for (const CommandSpec& c : commandSpecs())
+const CommandEntry* findCommand(const QString& name) {
+    for (const CommandEntry& c : commandEntries())
         if (c.name == name) return &c;
     return nullptr;
 }
@@ -173,16 +173,16 @@ const QCommandLineOption& versionOption() {
     return option;
 }
 
-QList<QCommandLineOption> parserOptions(const CommandSpec& spec) {
-    QList<QCommandLineOption> options = spec.options + commonOptions();
+QList<QCommandLineOption> parserOptions(const CommandEntry& entry) {
+    QList<QCommandLineOption> options = entry.options + commonOptions();
     options << helpOption();
-    if (spec.name.isEmpty()) options << versionOption();
+    if (entry.name.isEmpty()) options << versionOption();
     return options;
 }
 
-QString helpText(const CommandSpec& spec) { return spec.name.isEmpty() ? programHelp() : commandHelp(spec); }
+QString helpText(const CommandEntry& entry) { return entry.name.isEmpty() ? programHelp() : commandHelp(entry); }
 
-QString helpPointer(const CommandSpec& spec) {
-    return spec.name.isEmpty() ? QStringLiteral("Try 'bs419 --help'.")
-                               : QStringLiteral("Try 'bs419 %1 --help'.").arg(spec.name);
+QString helpPointer(const CommandEntry& entry) {
+    return entry.name.isEmpty() ? QStringLiteral("Try 'bs419 --help'.")
+                               : QStringLiteral("Try 'bs419 %1 --help'.").arg(entry.name);
 }

@@ -17,7 +17,7 @@ QString choiceNames(const QList<std::pair<QString, T>>& choices) {
     return names.join(QLatin1Char('|'));
 }
 
-struct CommandSpec {
+struct CommandEntry {
     QString name;         // empty for bs419 itself: the screens
     QString arguments;    // what follows the name in the usage line: "FILE", "add NAME"
     QString summary;      // its line in the list of commands
@@ -26,10 +26,10 @@ struct CommandSpec {
 };
 
 // bs419 without a command, and every command in the order of the help.
-const CommandSpec& programSpec();
-const QList<CommandSpec>& commandSpecs();
+const CommandEntry& programEntry();
+const QList<CommandEntry>& commandEntries();
 // The command of that name; nullptr when there is none.
-const CommandSpec* findCommand(const QString& name);
+const CommandEntry* findCommand(const QString& name);
 
 // The options every command takes, the screens too: --home, --data, --user.
 const QList<QCommandLineOption>& commonOptions();
@@ -37,9 +37,9 @@ const QCommandLineOption& helpOption();     // -h, --help: every command
 const QCommandLineOption& versionOption();  // -V, --version: bs419 itself
 
 // Every option the command's parser knows: its own, the common ones, help (and version).
-QList<QCommandLineOption> parserOptions(const CommandSpec& spec);
+QList<QCommandLineOption> parserOptions(const CommandEntry& entry);
 
-// "bs419 import --help" for a command, "bs419 --help" for programSpec().
-QString helpText(const CommandSpec& spec);
+// "bs419 import --help" for a command, "bs419 --help" for programEntry().
+QString helpText(const CommandEntry& entry);
 // The way a usage error points to the help: "Try 'bs419 import --help'."
-QString helpPointer(const CommandSpec& spec);
+QString helpPointer(const CommandEntry& entry);
