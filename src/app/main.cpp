@@ -17,6 +17,7 @@
 #include "screens/kit/qt_dialogs.h"
 #include "screens/kit/qt_navigator.h"
 #include "screens/screen_table.h"
+#include "services/error_trap.h"
 
 namespace {
 
@@ -41,8 +42,21 @@ std::terminate_handler defaultTerminate = nullptr;
     std::abort();
 }
 
+// Qt aborts when it finds no display to connect to; say so and name the headless way instead.
+bool hasDisplay() {
+    return !qEnvironmentVariableIsEmpty("DISPLAY") || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") ||
+           !qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM");
+}
+
+int refuseWithoutDisplay() {
+    std::fputs("bs419: the screens need a graphical session, and neither DISPLAY nor WAYLAND_DISPLAY is set\n"
+               "Without a display, import a file with 'bs419 import FILE' (see 'bs419 import --help').\n",
+               stderr);
+    return ExitCode::Usage;
+}
+
 // The start screen, then the main import screen for the rest of the run.
-int runScreens(int argc, char** argv, const HostOptions& options) {
+int runScreens(int argc, char** argv, const HostOptions& options, const QString& file) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("bs419"));
     Host host;
@@ -75,6 +89,9 @@ int runScreens(int argc, char** argv, const HostOptions& options) {
         mainScreen = std::make_unique<BS419S01>(*wizard);
         dialogs.setParentWidget(mainScreen.get());
         mainScreen->show();
+        // "Open with": the file the program was started with is taken as Get a QIF file takes
+        // the one its dialog chooses.
+        if (!file.isEmpty()) session->errorTrap().guarded([&] { wizard->openFile(file); });
     });
     startScreen->show();
     const int code = app.exec();
@@ -86,10 +103,11 @@ int runScreens(int argc, char** argv, const HostOptions& options) {
 
 // Screens or a headless command, as the arguments ask.
 int run(int argc, char** argv) {
-    QStringList arguments;
-    for (int i = 0; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
-    const ParsedCommand command = parseCommandLine(arguments);
-    if (command.command.isEmpty() && command.usageError.isEmpty()) return runScreens(argc, argv, command.host);
+    const ParsedCommand command = parseCommandLine(Arguments::decode(argc, argv));
+    if (command.command.isEmpty() && command.usageError.isEmpty()) {
+        if (!hasDisplay()) return refuseWithoutDisplay();
+        return runScreens(argc, argv, command.host, command.screensFile);
+    }
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("bs419"));
     return runHeadlessCommand(command);

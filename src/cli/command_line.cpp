@@ -1,33 +1,270 @@
 #include "cli/command_line.h"
 
+#include <QCommandLineParser>
 #include <QDir>
 #include <QFileInfo>
+#include <QRegularExpression>
+#include <cstdio>
 #include <optional>
 #include <utility>
-#include <cstdio>
 
+#include "cli/account_command.h"
+#include "cli/commands.h"
+#include "core/install_paths.h"
+#include "core/version.h"
 #include "data/database.h"
 #include "data/schema.h"
 #include "data/tallivar_error.h"
-#include "core/version.h"
 
 namespace {
 
-const QStringList Commands = {"help", "version", "init", "import", "show"};
-
-// The options that belong to one command, for the check once every argument is read.
-const QStringList ImportOnly = {"--source",     "--date-format", "--statements", "--first-statement",
-                                "--clear-all",  "--dry-run",     "--yes",        "--json"};
-const QStringList ShowOnly = {"--csv"};
-const QStringList ImportOrShow = {"--account"};
-
-const QList<std::pair<QString, QifSource>> Sources = {{"quicken", QifSource::Quicken},
-                                                      {"msmoney", QifSource::MsMoney}};
-const QList<std::pair<QString, int>> StatementOptions = {{"single", 1}, {"monthly", 2}};
 constexpr int HighestStatementNumber = 99999;  // statno1 takes five digits
 
 void printOut(const QString& text) { std::fprintf(stdout, "%s\n", qUtf8Printable(text)); }
 void printErr(const QString& text) { std::fprintf(stderr, "%s\n", qUtf8Printable(text)); }
+
+// ---- Reading the arguments -------------------------------------------------------------
+
+// A word that a person means as an option rather than as a value: "-x", "--x", not "-12.50".
+bool looksLikeOption(const QString& word) {
+    return word.size() > 1 && word.front() == QLatin1Char('-') && !word.at(1).isDigit() && word.at(1) != QLatin1Char('.');
+}
+
+const QCommandLineOption* optionNamed(const QList<QCommandLineOption>& options, const QString& name) {
+    for (const QCommandLineOption& o : options)
+        if (o.names().contains(name)) return &o;
+    return nullptr;
+}
+
+// The position of the command word: the first word that is neither an option nor the value of
+// a common option written apart from it ("--home DIR"), before any "--". 0 when there is none.
+int commandWordAt(const QStringList& words) {
+    for (int i = 1; i < words.size(); ++i) {
+        const QString& w = words[i];
+        if (w == QLatin1String("--")) return 0;
+        if (!looksLikeOption(w)) return i;
+        if (w.startsWith(QLatin1String("--")) && !w.contains(QLatin1Char('=')) &&
+            optionNamed(commonOptions(), w.mid(2)) && i + 1 < words.size())
+            ++i;
+    }
+    return 0;
+}
+
+// What QCommandLineParser takes as it comes: an option with a value swallows the next word
+// even when that is another option, and an option without one says little of a value given.
+std::optional<QString> valueShapeError(const QList<QCommandLineOption>& options, const QStringList& words) {
+    for (int i = 1; i < words.size(); ++i) {
+        const QString& w = words[i];
+        if (w == QLatin1String("--")) break;
+        if (!w.startsWith(QLatin1String("--"))) continue;
+        const qsizetype equals = w.indexOf(QLatin1Char('='));
+        const QString name = w.mid(2, equals < 0 ? -1 : equals - 2);
+        const QCommandLineOption* option = optionNamed(options, name);
+        if (!option) continue;
+        const bool takesValue = !option->valueName().isEmpty();
+        if (!takesValue && equals >= 0) return QStringLiteral("--%1 takes no value").arg(name);
+        if (!takesValue) continue;
+        if (equals >= 0) {
+            if (equals + 1 == w.size()) return QStringLiteral("--%1 needs a value").arg(name);
+            continue;
+        }
+        if (i + 1 >= words.size()) return QStringLiteral("--%1 needs a value").arg(name);
+        if (looksLikeOption(words[i + 1]))
+            return QStringLiteral("--%1 needs a value, not the option %2").arg(name, words[i + 1]);
+        ++i;
+    }
+    return std::nullopt;
+}
+
+QString parseError(const QCommandLineParser& parser, const CommandEntry& entry) {
+    const QStringList unknown = parser.unknownOptionNames();
+    if (unknown.isEmpty()) return parser.errorText();
+    const QString& name = unknown.front();
+    return QStringLiteral("%1%2 is not an option of %3")
+        .arg(name.size() == 1 ? QStringLiteral("-") : QStringLiteral("--"), name,
+             entry.name.isEmpty() ? QStringLiteral("bs419") : entry.name);
+}
+
+template <class T>
+std::optional<T> choiceOf(const QList<std::pair<QString, T>>& choices, const QString& value) {
+    for (const auto& [name, choice] : choices)
+        if (name == value) return choice;
+    return std::nullopt;
+}
+
+// Reads the options and positional arguments of one command into c, or sets its usage error.
+class CommandReader {
+public:
+    CommandReader(ParsedCommand& c, const CommandEntry& entry, const QCommandLineParser& parser,
+                  const Arguments& arguments)
+        : c_(c), entry_(entry), parser_(parser), arguments_(arguments), positional_(parser.positionalArguments()) {}
+
+    void read();
+
+private:
+    bool failed() const { return !c_.usageError.isEmpty(); }
+    void fail(const QString& error) {
+        if (!failed()) c_.usageError = error;
+    }
+    bool isSet(const char* name) const { return parser_.isSet(QLatin1String(name)); }
+    QString value(const char* name) const { return parser_.value(QLatin1String(name)); }
+    // A name that is not valid text would open or create another file than the one meant.
+    QString text(const QString& what, const QString& value);
+    template <class T>
+    void choose(const char* option, const QList<std::pair<QString, T>>& choices, T& target);
+
+    void readHost();
+    void readScreens();
+    void readHelp();
+    void readNoArguments();
+    void readImport();
+    void readShow();
+    void readAccount();
+    void readBalance();
+
+    ParsedCommand& c_;
+    const CommandEntry& entry_;
+    const QCommandLineParser& parser_;
+    const Arguments& arguments_;
+    const QStringList positional_;
+};
+
+QString CommandReader::text(const QString& what, const QString& value) {
+    if (const std::optional<QByteArray> bytes = arguments_.undecodableBytes(value))
+        fail(QStringLiteral("%1 \"%2\" is not valid text in the system's encoding (UTF-8); rename it to "
+                            "valid UTF-8 (convmv does that) and try again")
+                 .arg(what, escapedBytes(*bytes)));
+    return value;
+}
+
+template <class T>
+void CommandReader::choose(const char* option, const QList<std::pair<QString, T>>& choices, T& target) {
+    if (!isSet(option)) return;
+    const QString v = value(option);
+    if (const std::optional<T> choice = choiceOf(choices, v)) target = *choice;
+    else fail(QStringLiteral("--%1 takes %2, not \"%3\"").arg(QLatin1String(option), choiceNames(choices), v));
+}
+
+void CommandReader::readHost() {
+    if (isSet("home")) c_.host.home = text(QStringLiteral("--home"), value("home"));
+    if (isSet("data")) c_.host.data = text(QStringLiteral("--data"), value("data"));
+    if (isSet("user")) {
+        bool ok = false;
+        const int n = value("user").toInt(&ok);
+        if (ok) c_.host.user = n;
+        else fail(QStringLiteral("--user needs a number, not \"%1\"").arg(value("user")));
+    }
+}
+
+// bs419 [FILE]: a word that is no command is the file to open, when there is such a file.
+void CommandReader::readScreens() {
+    if (positional_.isEmpty()) return;
+    const QString& first = positional_.front();
+    if (positional_.size() > 1) return fail(QStringLiteral("\"%1\" is not a command").arg(first));
+    if (!QFileInfo(first).isFile()) return fail(QStringLiteral("\"%1\" is neither a command nor a file").arg(first));
+    c_.screensFile = QFileInfo(text(QStringLiteral("FILE"), first)).absoluteFilePath();
+}
+
+void CommandReader::readHelp() {
+    if (positional_.size() > 1) return fail(QStringLiteral("help takes one COMMAND at most"));
+    if (positional_.isEmpty()) return;
+    if (!findCommand(positional_.front())) return fail(QStringLiteral("\"%1\" is not a command").arg(positional_.front()));
+    c_.helpTopic = positional_.front();
+}
+
+void CommandReader::readNoArguments() {
+    if (!positional_.isEmpty())
+        fail(QStringLiteral("%1 takes no arguments, not \"%2\"").arg(c_.command, positional_.join(QLatin1Char(' '))));
+}
+
+void CommandReader::readImport() {
+    if (positional_.size() != 1) return fail(QStringLiteral("import takes one QIF FILE"));
+    ImportOptions& im = c_.import;
+    im.file = text(QStringLiteral("FILE"), positional_.front());
+    choose("source", sourceChoices(), im.source);
+    if (isSet("date-format")) {
+        DateBox box = DateBox::none;
+        choose("date-format", dateFormatChoices(), box);
+        im.dateFormat = box;
+    }
+    choose("statements", statementChoices(), im.statements);
+    if (isSet("first-statement")) {
+        bool ok = false;
+        const int n = value("first-statement").toInt(&ok);
+        if (ok && n >= 1 && n <= HighestStatementNumber) im.firstStatement = n;
+        else fail(QStringLiteral("--first-statement takes a number from 1 to %1, not \"%2\"")
+                      .arg(HighestStatementNumber)
+                      .arg(value("first-statement")));
+    }
+    if (isSet("account")) im.account = text(QStringLiteral("--account"), value("account"));
+    im.clearAll = isSet("clear-all");
+    im.dryRun = isSet("dry-run");
+    im.yes = isSet("yes");
+    im.json = isSet("json");
+}
+
+void CommandReader::readShow() {
+    if (positional_.size() != 1 || !showTopics().contains(positional_.front()))
+        return fail(QStringLiteral("show takes one of %1").arg(showTopics().join(QLatin1Char('|'))));
+    c_.show.topic = positional_.front();
+    c_.show.csv = isSet("csv");
+    if (!isSet("account")) return;
+    if (!accountTopics().contains(c_.show.topic))
+        return fail(QStringLiteral("--account applies to %1 only").arg(accountTopics().join(QLatin1String(", "))));
+    c_.show.account = text(QStringLiteral("--account"), value("account"));
+}
+
+void CommandReader::readAccount() {
+    if (positional_.isEmpty() || positional_.front() != QLatin1String("add"))
+        return fail(QStringLiteral("account needs an action: account add NAME"));
+    if (positional_.size() != 2) return fail(QStringLiteral("account add takes one NAME"));
+    c_.account.name = text(QStringLiteral("NAME"), positional_[1]);
+    if (isSet("type")) {
+        const QString wanted = value("type");
+        QString found;
+        for (const QString& word : accountTypeWords())
+            if (word.compare(wanted, Qt::CaseInsensitive) == 0) found = word;
+        if (found.isEmpty())
+            return fail(QStringLiteral("--type takes %1, not \"%2\"")
+                            .arg(optionNamed(entry_.options, QStringLiteral("type"))->valueName(), wanted));
+        c_.account.acctype = found;
+    }
+    readBalance();
+}
+
+void CommandReader::readBalance() {
+    if (isSet("opening-balance") != isSet("date")) return fail(QStringLiteral("--opening-balance and --date go together"));
+    if (!isSet("date")) return;
+    static const QRegularExpression amount(QStringLiteral("^(-?)(\\d{1,9})(?:\\.(\\d{1,2}))?$"));
+    const QRegularExpressionMatch m = amount.match(value("opening-balance"));
+    if (!m.hasMatch())
+        return fail(QStringLiteral("--opening-balance takes an amount such as 1250.00 or -80.50, at most nine "
+                                   "digits before the point, not \"%1\"")
+                        .arg(value("opening-balance")));
+    const qint64 cents = m.captured(2).toLongLong() * 100 + m.captured(3).leftJustified(2, QLatin1Char('0')).toLongLong();
+    c_.account.statbal = Money::fromCents(m.captured(1).isEmpty() ? cents : -cents);
+    c_.account.statbaldt = QDate::fromString(value("date"), QStringLiteral("yyyy-MM-dd"));
+    if (!c_.account.statbaldt.isValid())
+        fail(QStringLiteral("--date takes a date as ccyy-mm-dd, not \"%1\"").arg(value("date")));
+}
+
+void CommandReader::read() {
+    readHost();
+    const QString& command = c_.command;
+    if (command.isEmpty()) readScreens();
+    else if (command == QLatin1String("help")) readHelp();
+    else if (command == QLatin1String("import")) readImport();
+    else if (command == QLatin1String("show")) readShow();
+    else if (command == QLatin1String("account")) readAccount();
+    else readNoArguments();
+}
+
+// ---- Running the commands --------------------------------------------------------------
+
+QString programDataLine() {
+    const QString folder = programDataFolder();
+    return QStringLiteral("Program data:   %1").arg(folder.isEmpty() ? QStringLiteral("not found") : folder);
+}
 
 int runInit(const ParsedCommand& c) {
     Host host = loadHost(c.host);
@@ -43,6 +280,7 @@ int runInit(const ParsedCommand& c) {
         printOut(QStringLiteral("Data folder:    %1 (%2)%3")
                      .arg(data, bookkeeping->filePath(),
                           host.isCoreDataFolder() ? QStringLiteral(", the core data folder") : QString()));
+        printOut(programDataLine());
         printOut(QStringLiteral("Tables of the data folder (rows):"));
         for (const TableDef& t : Schema::tables())
             printOut(QStringLiteral("  %1 %2").arg(QString::fromLatin1(t.name), -10).arg(bookkeeping->rawCount(t.name)));
@@ -53,83 +291,40 @@ int runInit(const ParsedCommand& c) {
     return ExitCode::Done;
 }
 
-template <class T>
-std::optional<T> choiceOf(const QList<std::pair<QString, T>>& choices, const QString& value) {
-    for (const auto& [name, choice] : choices)
-        if (name == value) return choice;
-    return std::nullopt;
+int usageError(const QString& error, const QString& command) {
+    printErr(QStringLiteral("bs419: ") + error);
+    const CommandEntry* entry = findCommand(command);
+    printErr(helpPointer(entry ? *entry : programEntry()));
+    return ExitCode::Usage;
 }
 
-template <class T>
-QString namesOf(const QList<std::pair<QString, T>>& choices) {
-    QStringList names;
-    for (const auto& choice : choices) names << choice.first;
-    return names.join(QLatin1Char('|'));
-}
-
-// Reads one option of the import or show command at arguments[i]; false when it is none of them.
-bool readCommandOption(ParsedCommand& c, const QStringList& arguments, int& i) {
-    const QString& a = arguments[i];
-    if (!ImportOnly.contains(a) && !ShowOnly.contains(a) && !ImportOrShow.contains(a)) return false;
-    ImportOptions& im = c.import;
-    if (a == QLatin1String("--clear-all")) im.clearAll = true;
-    else if (a == QLatin1String("--dry-run")) im.dryRun = true;
-    else if (a == QLatin1String("--yes")) im.yes = true;
-    else if (a == QLatin1String("--json")) im.json = true;
-    else if (a == QLatin1String("--csv")) c.show.csv = true;
-    else if (i + 1 >= arguments.size()) c.usageError = QStringLiteral("%1 needs a value").arg(a);
-    else {
-        const QString v = arguments[++i];
-        auto choose = [&](const auto& choices, auto& target) {
-            if (const auto choice = choiceOf(choices, v)) target = *choice;
-            else c.usageError = QStringLiteral("%1 takes %2, not \"%3\"").arg(a, namesOf(choices), v);
-        };
-        if (a == QLatin1String("--account")) im.account = c.show.account = v;
-        else if (a == QLatin1String("--source")) choose(Sources, im.source);
-        else if (a == QLatin1String("--date-format")) choose(dateFormatChoices(), im.dateFormat);
-        else if (a == QLatin1String("--statements")) choose(StatementOptions, im.statements);
-        else {
-            bool ok = false;
-            const int n = v.toInt(&ok);
-            if (ok && n >= 1 && n <= HighestStatementNumber) im.firstStatement = n;
-            else c.usageError = QStringLiteral("--first-statement takes a number from 1 to %1, not \"%2\"")
-                                    .arg(HighestStatementNumber).arg(v);
-        }
-    }
-    return true;
-}
-
-// The arguments of a command, once all are read: its positional arguments and its options.
-QString commandUsageError(const ParsedCommand& c, const QStringList& options) {
-    for (const QString& o : options) {
-        const bool fits = (ImportOnly.contains(o) && c.command == QLatin1String("import")) ||
-                          (ShowOnly.contains(o) && c.command == QLatin1String("show")) ||
-                          (ImportOrShow.contains(o) && (c.command == QLatin1String("import") ||
-                                                        c.command == QLatin1String("show")));
-        if (!fits) return QStringLiteral("%1 is not an option of %2").arg(o, c.command.isEmpty() ? QStringLiteral("bs419") : c.command);
-    }
-    if (c.command == QLatin1String("import") && c.positional.size() != 1)
-        return QStringLiteral("import takes one QIF FILE");
-    if (c.command == QLatin1String("show")) {
-        if (c.positional.size() != 1 || !showTopics().contains(c.positional.front()))
-            return QStringLiteral("show takes one of %1").arg(showTopics().join(QLatin1Char('|')));
-        if (!c.show.account.isEmpty() && !accountTopics().contains(c.positional.front()))
-            return QStringLiteral("--account applies to %1 only").arg(accountTopics().join(QLatin1String(", ")));
-    }
-    return {};
+// The commands that write need the data folder that init or the person made.
+std::optional<int> missingDataFolder(const Host& host, const QString& command) {
+    if (QFileInfo(host.dataFolder()).isDir()) return std::nullopt;
+    return usageError(QStringLiteral("the data folder %1 does not exist (bs419 init --data DIR creates it)")
+                          .arg(host.dataFolder()),
+                      command);
 }
 
 int runImport(const ParsedCommand& c) {
     Host host = loadHost(c.host);
-    if (!QFileInfo(host.dataFolder()).isDir()) {
-        printErr(QStringLiteral("The data folder %1 does not exist (bs419 init --data DIR creates it)")
-                     .arg(host.dataFolder()));
-        return ExitCode::Usage;
-    }
+    if (const auto refused = missingDataFolder(host, c.command)) return *refused;
     return runImportCommand(host, c.import);
 }
 
+int runAccount(const ParsedCommand& c) {
+    Host host = loadHost(c.host);
+    if (const auto refused = missingDataFolder(host, c.command)) return *refused;
+    return runAccountAddCommand(host, c.account);
+}
+
 int runShow(const ParsedCommand& c) { return runShowCommand(loadHost(c.host), c.show); }
+
+int runHelp(const ParsedCommand& c) {
+    const CommandEntry* entry = findCommand(c.helpTopic);
+    std::fputs(qUtf8Printable(helpText(entry ? *entry : programEntry())), stdout);
+    return ExitCode::Done;
+}
 
 }  // namespace
 
@@ -140,92 +335,48 @@ Host loadHost(const HostOptions& options) {
     return host;
 }
 
-QString usageText() {
-    return QStringLiteral(
-        "Usage: bs419 [COMMAND] [OPTIONS]\n"
-        "Imports a QIF file exported from Quicken or Microsoft Money into the Tallivar database.\n"
-        "\n"
-        "Without a command the start screen opens.\n"
-        "\n"
-        "Commands:\n"
-        "  init                 create the program folder's and the data folder's databases\n"
-        "  import FILE          import a QIF file the way the screens do, step by step\n"
-        "  show WHAT            print accounts, statements, transactions, categories or tags\n"
-        "  help, --help         show this text\n"
-        "  version, --version   show the program version\n"
-        "\n"
-        "Options of every command:\n"
-        "  --home DIR           the program folder (default: $TALLIVAR_HOME, else the user's\n"
-        "                       application data folder)\n"
-        "  --data DIR           the data folder for this run (default: fipath of host.ini)\n"
-        "  --user N             the rights code for this run (1 is the System Administrator)\n"
-        "\n"
-        "Options of import:\n"
-        "  --source quicken|msmoney        where the file came from (default quicken)\n"
-        "  --date-format dd/mm/yy|mm/dd/yy|ccyy/mm/dd\n"
-        "                                  the date layout, when the file's dates leave it open\n"
-        "  --account NAME                  the account that receives the transactions (any case;\n"
-        "                                  default: the one the screen preselects)\n"
-        "  --statements single|monthly     one statement, or one per calendar month (default single)\n"
-        "  --first-statement N             the first statement number\n"
-        "  --clear-all                     mark every transaction cleared before posting\n"
-        "  --dry-run                       run every step, then undo every write\n"
-        "  --yes                           answer Yes to every question\n"
-        "  --json                          print the summary as one JSON object\n"
-        "\n"
-        "Options of show:\n"
-        "  --account NAME                  only this account (accounts, statements, transactions)\n"
-        "  --csv                           comma-separated values\n"
-        "\n"
-        "Exit status: 0 done, 1 refused or answered No, 2 usage error, 3 unexpected error.\n");
-}
-
-ParsedCommand parseCommandLine(const QStringList& arguments) {
+ParsedCommand parseCommandLine(const Arguments& arguments) {
     ParsedCommand c;
-    QStringList commandOptions;
-    auto valueOf = [&](int& i, const QString& name) -> std::optional<QString> {
-        if (i + 1 >= arguments.size()) {
-            c.usageError = QStringLiteral("%1 needs a value").arg(name);
-            return std::nullopt;
-        }
-        return arguments[++i];
-    };
-    for (int i = 1; i < arguments.size() && c.usageError.isEmpty(); ++i) {
-        const QString& a = arguments[i];
-        if (a == QLatin1String("--help") || a == QLatin1String("-h")) c.command = "help";
-        else if (a == QLatin1String("--version")) c.command = "version";
-        else if (a == QLatin1String("--home")) { if (auto v = valueOf(i, a)) c.host.home = *v; }
-        else if (a == QLatin1String("--data")) { if (auto v = valueOf(i, a)) c.host.data = *v; }
-        else if (a == QLatin1String("--user")) {
-            if (auto v = valueOf(i, a)) {
-                bool ok = false;
-                const int n = v->toInt(&ok);
-                if (ok) c.host.user = n;
-                else c.usageError = QStringLiteral("--user needs a number, not \"%1\"").arg(*v);
-            }
-        } else if (readCommandOption(c, arguments, i)) commandOptions << a;
-        else if (a.startsWith(QLatin1String("--"))) c.usageError = QStringLiteral("Unknown option %1").arg(a);
-        else if (c.command.isEmpty() && c.positional.isEmpty()) {
-            if (!Commands.contains(a)) c.usageError = QStringLiteral("Unknown command %1").arg(a);
-            c.command = a;
-        } else c.positional << a;
+    QStringList words = arguments.texts;
+    const CommandEntry* entry = &programEntry();
+    const int at = commandWordAt(words);
+    if (at > 0 && findCommand(words[at])) {
+        entry = findCommand(words[at]);
+        words.removeAt(at);
+    } else if (at > 0 && !QFileInfo(words[at]).isFile()) {
+        // Said before any option is read: a mistyped command makes its options look wrong.
+        c.usageError = QStringLiteral("\"%1\" is neither a command nor a file").arg(words[at]);
+        return c;
     }
-    if (c.usageError.isEmpty() && c.command != QLatin1String("help")) c.usageError = commandUsageError(c, commandOptions);
-    if (c.command == QLatin1String("import") && c.usageError.isEmpty()) c.import.file = c.positional.front();
-    if (c.command == QLatin1String("show") && c.usageError.isEmpty()) c.show.topic = c.positional.front();
+    c.command = c.usageCommand = entry->name;
+
+    const QList<QCommandLineOption> options = parserOptions(*entry);
+    if (const std::optional<QString> error = valueShapeError(options, words)) {
+        c.usageError = *error;
+        return c;
+    }
+    QCommandLineParser parser;
+    parser.addOptions(options);
+    if (!parser.parse(words)) {
+        c.usageError = parseError(parser, *entry);
+        return c;
+    }
+    if (parser.isSet(helpOption())) {
+        c.command = QStringLiteral("help");
+        c.helpTopic = entry->name;
+        return c;
+    }
+    if (entry->name.isEmpty() && parser.isSet(versionOption())) {
+        c.command = QStringLiteral("version");
+        return c;
+    }
+    CommandReader(c, *entry, parser, arguments).read();
     return c;
 }
 
 int runHeadlessCommand(const ParsedCommand& c) {
-    if (!c.usageError.isEmpty()) {
-        printErr(c.usageError);
-        printErr(QStringLiteral("Try: bs419 --help"));
-        return ExitCode::Usage;
-    }
-    if (c.command == QLatin1String("help")) {
-        printOut(usageText());
-        return ExitCode::Done;
-    }
+    if (!c.usageError.isEmpty()) return usageError(c.usageError, c.usageCommand);
+    if (c.command == QLatin1String("help")) return runHelp(c);
     if (c.command == QLatin1String("version")) {
         printOut(QString::number(ProgramVersion));
         return ExitCode::Done;
@@ -234,11 +385,11 @@ int runHeadlessCommand(const ParsedCommand& c) {
         if (c.command == QLatin1String("init")) return runInit(c);
         if (c.command == QLatin1String("import")) return runImport(c);
         if (c.command == QLatin1String("show")) return runShow(c);
+        if (c.command == QLatin1String("account")) return runAccount(c);
     } catch (const TallivarError& e) {
         // The host values could not be read or written.
         printErr(QStringLiteral("Error %1: %2").arg(e.number()).arg(e.message()));
         return ExitCode::Unexpected;
     }
-    printErr(QStringLiteral("Unknown command %1").arg(c.command));
-    return ExitCode::Usage;
+    return usageError(QStringLiteral("\"%1\" is not a command").arg(c.command), QString());
 }

@@ -1,12 +1,13 @@
 #pragma once
 
 #include <QString>
-#include <QStringList>
 #include <optional>
 
 #include "core/host.h"
+#include "cli/arguments.h"
 #include "cli/import_command.h"
 #include "cli/show_command.h"
+#include "import/reference/new_account.h"
 
 // The options every command takes: where the program folder and the data are, who is working.
 struct HostOptions {
@@ -26,18 +27,19 @@ constexpr int Unexpected = 3;
 // The host values for a run: host.ini of the program folder, then the command line's overrides.
 Host loadHost(const HostOptions& options);
 
-// What the arguments ask for. Screens means: open the start screen (no command was named).
+// What the arguments ask for. An empty command with no usage error opens the screens.
 struct ParsedCommand {
-    QString command;  // "", "help", "version", "init", "import", "show"
+    QString command;    // "", "help", "version", "init", "import", "show", "account"
+    QString helpTopic;  // help: the command whose help to show; empty for bs419's own
     HostOptions host;
-    QStringList positional;
+    QString screensFile;  // bs419 FILE: the file "Get a QIF file" takes first
     ImportOptions import;
     ShowOptions show;
-    QString usageError;
+    NamedAccount account;  // account add
+    QString usageError;    // without the "bs419: " that begins it
+    QString usageCommand;  // the command whose help the usage error points to
 };
-ParsedCommand parseCommandLine(const QStringList& arguments);
+ParsedCommand parseCommandLine(const Arguments& arguments);
 
-QString usageText();
-
-// Runs a headless command; returns the process exit code.
+// Runs a headless command (a usage error too); returns the process exit code.
 int runHeadlessCommand(const ParsedCommand& command);

@@ -46,6 +46,13 @@ QString oneLine(const QString& text) {
     return text.split(QLatin1Char('\n'), Qt::SkipEmptyParts).join(QLatin1Char(' '));
 }
 
+// The screens ask the person to pick an account from the list; on the command line the list is
+// --account, and a file without an account list needs an account made first.
+QString commandLineHint(const QString& message) {
+    if (!message.startsWith(QLatin1String("Select a Bank Account"))) return {};
+    return QStringLiteral(" (add one with 'bs419 account add NAME', then import with --account NAME)");
+}
+
 const char* boxName(DateBox box) {
     switch (box) {
     case DateBox::chkddmmyy: return "chkddmmyy";
@@ -130,7 +137,8 @@ bool ImportRun::stop(const QString& reason) {
     if (dialogs_.lastAnsweredNo() && !shown.empty())
         refusal_ = QStringLiteral("\"%1\" was answered No: %2").arg(shown.back().title, oneLine(shown.back().text));
     else if (!shown.empty())
-        refusal_ += QStringLiteral(": %1: %2").arg(shown.back().title, oneLine(shown.back().text));
+        refusal_ += QStringLiteral(": %1: %2").arg(shown.back().title, oneLine(shown.back().text)) +
+                    commandLineHint(shown.back().text);
     return false;
 }
 
@@ -324,6 +332,17 @@ int ImportRun::run() {
 }
 
 }  // namespace
+
+const QList<std::pair<QString, QifSource>>& sourceChoices() {
+    static const QList<std::pair<QString, QifSource>> choices = {{"quicken", QifSource::Quicken},
+                                                                 {"msmoney", QifSource::MsMoney}};
+    return choices;
+}
+
+const QList<std::pair<QString, int>>& statementChoices() {
+    static const QList<std::pair<QString, int>> choices = {{"single", 1}, {"monthly", 2}};
+    return choices;
+}
 
 const QList<std::pair<QString, DateBox>>& dateFormatChoices() {
     static const QList<std::pair<QString, DateBox>> choices = {

@@ -24,8 +24,10 @@ struct ImportOptions {
     bool json = false;                      // the summary as one JSON object
 };
 
-// The values of --date-format and the date boxes they tick.
+// The values of --source, --date-format and --statements and what they choose on the screens.
+const QList<std::pair<QString, QifSource>>& sourceChoices();
 const QList<std::pair<QString, DateBox>>& dateFormatChoices();
+const QList<std::pair<QString, int>>& statementChoices();  // the review screen's statement option
 QString dateFormatName(DateBox box);
 
 // Imports the file the way a person clicks through the start, main and review screens.

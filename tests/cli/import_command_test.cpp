@@ -10,6 +10,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include "data/bookkeeping.h"
 #include "data/database.h"
 #include "data/holds.h"
 #include "data/raw_sqlite.h"
@@ -44,6 +45,10 @@ const QByteArray NothingCleared =
     "!Option:AutoSwitch\n!Account\nNChecking\nTBank\n^\n!Clear:AutoSwitch\n!Account\nNChecking\nTBank\n^\n"
     "!Type:Bank\nD15/01/2023\nT100.00\nPOpening Balance\nL[Checking]\n^\n"
     "D16/01/2023\nT-10.00\nPShop\n^\nD16/02/2023\nT-20.00\nPShop\n^\n";
+
+// A bare register: transactions with no account list to say whose they are.
+const QByteArray BareRegister =
+    "!Type:Bank\nD15/01/2023\nT-1.00\nPShop\nCX\n^\nD16/01/2023\nT-2.50\nPShop\n^\n";
 
 // Transactions of two accounts in one file.
 const QByteArray TwoBankSections =
@@ -110,6 +115,15 @@ QJsonObject statement(int statno, const char* statdt, const char* statref, doubl
 }
 
 const QJsonObject SampleCounts = counts(10, 2, 2, 12, 13, 4);
+
+// The names of the fields in which two rows of a table differ.
+template <class Row>
+QStringList differingFields(const Row& a, const Row& b) {
+    QStringList names;
+    std::apply([&](const auto&... f) { ((a.*(f.member) == b.*(f.member) ? void() : void(names << f.name)), ...); },
+               RowMap<Row>::fields);
+    return names;
+}
 
 TEST_F(ImportCommandTest, SampleImportsIntoMonthlyStatements) {
     const Outcome r = bs419({"import", Sample, "--yes", "--statements", "monthly", "--json"});
@@ -200,12 +214,20 @@ TEST_F(ImportCommandTest, UsageErrorsExitTwo) {
         {{"show", "everything"}, "show takes one of accounts|statements|transactions|categories|tags"},
         {{"show", "tags", "--account", "Current Account"}, "--account applies to accounts, statements, transactions only"},
         {{"init", "--dry-run"}, "--dry-run is not an option of init"},
+        {{"account", "add"}, "account add takes one NAME"},
+        {{"account", "remove", "Visa"}, "account needs an action: account add NAME"},
+        {{"account", "add", "Visa", "--type", "Savings"}, "--type takes Bank|CCard|Cash|\"Oth A\"|\"Oth L\", not \"Savings\""},
+        {{"account", "add", "Visa", "--opening-balance", "10.00"}, "--opening-balance and --date go together"},
+        {{"account", "add", "Visa", "--opening-balance", "1,250", "--date", "2023-01-01"},
+         "--opening-balance takes an amount such as 1250.00 or -80.50, at most nine digits before the point, not \"1,250\""},
+        {{"account", "add", "Visa", "--opening-balance", "5", "--date", "31/01/2023"},
+         "--date takes a date as ccyy-mm-dd, not \"31/01/2023\""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.arguments.join(' ').toStdString());
         const Outcome r = bs419(c.arguments);
         EXPECT_EQ(r.exit, 2);
-        EXPECT_EQ(r.err, QString::fromUtf8(c.error) + "\nTry: bs419 --help\n");
+        EXPECT_EQ(r.err, "bs419: " + QString::fromUtf8(c.error) + "\nTry 'bs419 " + c.arguments.front() + " --help'.\n");
     }
 }
 
@@ -235,6 +257,9 @@ TEST_F(ImportCommandTest, RefusalsExitOneNamingTheMessage) {
          "No account named \"Nowhere\" in the list of target accounts (Current Account)"},
         {"/dev/zero", {"--yes"},
          "\"Get a QIF file\" refused: Warning: Unable to read this file /dev/zero is a device, not a file"},
+        {BareRegister, {"--yes"},
+         "\"Transactions\" refused: Warning: Select a Bank Account for the transactions in the QIF file (add one "
+         "with 'bs419 account add NAME', then import with --account NAME)"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.refusal);
@@ -285,6 +310,76 @@ TEST_F(ImportCommandTest, ClearAllThenMonthlyStatementsFromTheFirstNumberChosen)
     ASSERT_EQ(r.exit, 0) << r.err.toStdString();
     EXPECT_EQ(r.json()["statements"].toArray(), (QJsonArray{statement(100, "2023-01-31", "January 2023", 100.00, true),
                                                             statement(101, "2023-02-28", "February 2023", 90.00, false)}));
+}
+
+TEST_F(ImportCommandTest, AccountAddThenABareRegisterImportsIntoIt) {
+    const Outcome added = bs419({"account", "add", "Visa Card", "--type", "ccard", "--opening-balance", "-80.5",
+                                 "--date", "2023-01-01"});
+    EXPECT_EQ(added.exit, 0) << added.err.toStdString();
+    EXPECT_EQ(added.out, "Account 1 added: Visa Card (CCard), balance -80.50 on 2023-01-01, statement 1 open, "
+                         "the main account\n");
+    const QString fortyLetters(40, QLatin1Char('x'));
+    const struct {
+        QString name;
+        int exit;
+        const char* out;
+        const char* err;
+    } cases[] = {
+        {"VISA CARD", 1, "", "bs419 account add: An account named \"Visa Card\" exists already (account 1)\n"},
+        {"  visa card ", 1, "", "bs419 account add: An account named \"Visa Card\" exists already (account 1)\n"},
+        {fortyLetters + "y", 1, "",
+         "bs419 account add: The account name \"xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxy\" is 41 characters long; "
+         "Tallivar allows at most 40\n"},
+        {" ", 1, "", "bs419 account add: An account needs a name\n"},
+        {fortyLetters, 0, "Account 2 added: xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx (Bank), statement 1 open\n", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name.toStdString());
+        const Outcome r = bs419({"account", "add", c.name});
+        EXPECT_EQ(r.exit, c.exit);
+        EXPECT_EQ(r.out, c.out);
+        EXPECT_EQ(r.err, c.err);
+    }
+    EXPECT_EQ(bs419({"show", "accounts", "--csv"}).out,
+              "bankno,bank_desc,acctype,descript,opbal,laststatno,active\n"
+              "1,Visa Card,CCard,,0.00,1,yes\n"
+              "2," + fortyLetters + ",Bank,,0.00,1,yes\n");
+
+    const Outcome imported = bs419({"import", qif(BareRegister), "--account", "visa card", "--yes", "--json"});
+    ASSERT_EQ(imported.exit, 0) << imported.err.toStdString();
+    EXPECT_EQ(imported.json()["account"].toObject(), (QJsonObject{{"bankno", 1}, {"bank_desc", "Visa Card"}}));
+    EXPECT_EQ(imported.json()["written"].toObject(), counts(3, 0, 0, 2, 2, 0));
+    EXPECT_EQ(bs419({"show", "transactions", "--account", "Visa Card", "--csv"}).out,
+              "bankno,statno,transno,cheqdt,cheqno,amount,type,paidto,spenton,cleared\n"
+              "1,1,1,2023-01-15,,1.00,Debit,Shop,Undefined,X\n"
+              "1,1,2,2023-01-16,,2.50,Debit,Shop,Undefined,\n");
+}
+
+// The account command and the Accounts step's Import write the same rows for the same account.
+TEST_F(ImportCommandTest, AccountAddWritesTheRowsOfTheAccountsStep) {
+    // The file's account list is imported, then the run stops at the date check, before posting.
+    const Outcome stepped = bs419({"import", qif(UndecidedDates), "--yes"});
+    ASSERT_EQ(stepped.exit, 1) << stepped.err.toStdString();
+    QTemporaryDir other;
+    ASSERT_EQ(bs419({"account", "add", "Checking", "--data", other.path()}, false).exit, 0);
+
+    auto rows = [](const QString& folder) {
+        auto db = Database::open(folder);
+        Bookkeeping books(*db);
+        std::vector<Bank> banks = books.liveRows<Bank>();
+        std::vector<BankStat> statements = books.liveRows<BankStat>();
+        for (Bank& b : banks) b.recno = 0;
+        for (BankStat& s : statements) s.recno = 0;
+        return std::pair{banks, statements};
+    };
+    const auto [stepBanks, stepStatements] = rows(data());
+    const auto [addedBanks, addedStatements] = rows(other.path());
+    ASSERT_EQ(stepBanks.size(), 1u);
+    ASSERT_EQ(addedBanks.size(), 1u);
+    EXPECT_EQ(differingFields(stepBanks.front(), addedBanks.front()), QStringList());
+    ASSERT_EQ(stepStatements.size(), 1u);
+    ASSERT_EQ(addedStatements.size(), 1u);
+    EXPECT_EQ(differingFields(stepStatements.front(), addedStatements.front()), QStringList());
 }
 
 TEST_F(ImportCommandTest, UnexpectedErrorExitsThreeAndIsLogged) {

@@ -2,26 +2,13 @@
 
 #include <vector>
 
-#include "data/account_defaults.h"
 #include "data/bookkeeping.h"
 #include "data/database.h"
 #include "import/import_session.h"
 #include "import/reference/account_list.h"
+#include "import/reference/new_account.h"
 
 namespace {
-
-Bank newBankRow(const QifBank& staged, bool mainbank) {
-    Bank b = newAccountDefaults(staged.bankno);
-    b.bank_desc = staged.bank_desc.trimmed();
-    b.acctype = staged.acctype.left(10);
-    b.descript = staged.descript.left(40);
-    b.credlimit = staged.credlimit;
-    b.statbaldt = staged.statbaldt;
-    b.statbal = staged.statbal;
-    b.opbal = staged.opbal;
-    b.mainbank = mainbank;
-    return b;
-}
 
 struct WrittenAccount {
     int stagedRow;
@@ -36,9 +23,8 @@ std::vector<WrittenAccount> writeRows(ImportSession& s) {
     for (int staged : stagedAccountsByName(ws)) {
         const QifBank& bank = ws.bankRow(staged);
         if (bank.existing) continue;
-        const qint64 recno = s.bookkeeping().add(newBankRow(bank, firstIntoEmptyTable));
+        const qint64 recno = writeNewAccount(s.bookkeeping(), bank, firstIntoEmptyTable);
         firstIntoEmptyTable = false;
-        s.bookkeeping().add(openingStatement(bank.bankno));
         written.push_back({staged, recno});
     }
     tx.commit();
