@@ -104,14 +104,14 @@ void BS419S04::buildOptionRows(QGridLayout& grid) {
         auto* radio = new QRadioButton(box);
         radio->setObjectName(QStringLiteral("OG_%1").arg(option));
         group->addButton(radio, option);
-        options->addWidget(radio, option, 0);
+        options->addWidget(radio, option, 0, Qt::AlignLeft);
         auto* kind = new QLabel(box);
         kind->setObjectName(QLatin1String(kinds[option - 1]));
         options->addWidget(kind, option, 1);
     }
     options->setColumnStretch(0, 1);
     grid.addWidget(box, 7, 0, 1, 2);
-    grid.addWidget(make<QCheckBox>("chkCleared"), 8, 0, 1, 2);
+    grid.addWidget(make<QCheckBox>("chkCleared"), 8, 0, 1, 2, Qt::AlignLeft);
 }
 
 void BS419S04::buildButtonRow(QGridLayout& grid) {
