@@ -109,7 +109,7 @@ void OpeningBalanceEditor::openOnOpeningBalance(const NewTran& row) {
         openOnFurtherOpeningBalance(row);
         return;
     }
-    if (props_.OBRecSeq != 1) return;
+    if (props_.OBRecSeq != 1) return;  // the listing numbers every opening balance: nothing fits a 0
     if (row.delflag == Ignored) {
         state().setValue("OG", Ignore);
         showHeading(QStringLiteral("IGNORED FIRST opening balance record"), HeadingColour::Red);
