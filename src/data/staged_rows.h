@@ -73,6 +73,14 @@ struct NewTranSummary {
     bool opngbalrec = false;
 };
 
+// What the disposition editor decides for a staged transaction.
+struct NewTranDisposition {
+    QString cleared{};
+    QString delflag{};
+    bool opngbalrec = false;
+    bool wasanOBrec = false;
+};
+
 // What decides whether a staged element is posted.
 struct NewEltSummary {
     qint64 recno = 0;

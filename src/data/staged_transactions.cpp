@@ -49,6 +49,14 @@ struct RowMap<NewTranSummary> {
 };
 
 template <>
+struct RowMap<NewTranDisposition> {
+    static constexpr const char* table = "NewTrans";
+    static constexpr auto fields = std::make_tuple(
+        field("cleared", &NewTranDisposition::cleared), field("delflag", &NewTranDisposition::delflag),
+        field("opngbalrec", &NewTranDisposition::opngbalrec), field("wasanOBrec", &NewTranDisposition::wasanOBrec));
+};
+
+template <>
 struct RowMap<NewEltSummary> {
     static constexpr const char* table = "newElts";
     static constexpr auto fields =
@@ -80,6 +88,14 @@ QByteArray updateSql() {
 }
 
 template <class Row>
+void updateRow(Statement& s, qint64 recno, const Row& row) {
+    s.reset();
+    rowmap::bindAll(s, row);
+    s.bind(static_cast<int>(std::tuple_size_v<decltype(RowMap<Row>::fields)>) + 1, recno);
+    s.run();
+}
+
+template <class Row>
 void visitAll(Database& db, const char* clause, const std::function<void(const Row&)>& visit) {
     Statement s = db.prepare(rowmap::selectSql<Row>(clause).constData());
     while (s.step()) visit(rowmap::read<Row>(s));
@@ -104,13 +120,27 @@ struct StagedTransactions::Tables {
     Statement addTag;
     Statement readTransaction;
     Statement updateTransaction;
+    Statement updateDisposition;
+    bool transnoIndexed = false;
 
     Tables()
         : addTransaction(prepareTables()),
           addElement(insert<NewElt>()),
           addTag(insert<NewTag>()),
           readTransaction(db->prepare(rowmap::selectSql<NewTran>("WHERE recno = ?1").constData())),
-          updateTransaction(db->prepare(updateSql<NewTran>().constData())) {}
+          updateTransaction(db->prepare(updateSql<NewTran>().constData())),
+          updateDisposition(db->prepare(updateSql<NewTranDisposition>().constData())) {}
+
+    // The staging tags on transno are made when a transaction is first looked up by its number,
+    // after the parse: keeping them up to date while a large file is staged would slow every insert.
+    Database& indexedByTransno() {
+        if (!transnoIndexed) {
+            db->exec("CREATE INDEX NewTrans_transno ON NewTrans (transno)");
+            db->exec("CREATE INDEX newElts_transno ON newElts (transno)");
+            transnoIndexed = true;
+        }
+        return *db;
+    }
 
     Statement prepareTables() {
         db->exec(QByteArray("PRAGMA cache_size = -" + QByteArray::number(CacheKiB)).constData());
@@ -166,12 +196,11 @@ qint64 StagedTransactions::add(const NewTag& row) {
 }
 
 void StagedTransactions::update(const NewTran& row) {
-    if (!tables_) return;
-    Statement& s = tables_->updateTransaction;
-    s.reset();
-    rowmap::bindAll(s, row);
-    s.bind(static_cast<int>(std::tuple_size_v<decltype(RowMap<NewTran>::fields)>) + 1, row.recno);
-    s.run();
+    if (tables_) updateRow(tables_->updateTransaction, row.recno, row);
+}
+
+void StagedTransactions::setDisposition(qint64 recno, const NewTranDisposition& disposition) {
+    if (tables_) updateRow(tables_->updateDisposition, recno, disposition);
 }
 
 void StagedTransactions::clearAllButOpeningBalances() {
@@ -201,6 +230,24 @@ std::optional<NewTran> StagedTransactions::transaction(qint64 recno) const {
     if (s.step()) row = rowmap::read<NewTran>(s);
     s.reset();
     return row;
+}
+
+std::optional<NewTran> StagedTransactions::transactionNumbered(int transno) const {
+    if (!tables_) return std::nullopt;
+    Statement s = tables_->indexedByTransno().prepare(rowmap::selectSql<NewTran>("WHERE transno = ?1").constData());
+    s.bind(1, transno);
+    if (!s.step()) return std::nullopt;
+    return rowmap::read<NewTran>(s);
+}
+
+std::vector<NewElt> StagedTransactions::elementsOf(int transno) const {
+    std::vector<NewElt> rows;
+    if (!tables_) return rows;
+    Statement s =
+        tables_->indexedByTransno().prepare(rowmap::selectSql<NewElt>("WHERE transno = ?1 ORDER BY recno").constData());
+    s.bind(1, transno);
+    while (s.step()) rows.push_back(rowmap::read<NewElt>(s));
+    return rows;
 }
 
 void StagedTransactions::forEachTransaction(const std::function<void(const NewTran&)>& visit) const {

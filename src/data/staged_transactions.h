@@ -26,6 +26,8 @@ public:
     qint64 add(const NewTag& row);
     // Replaces the NewTrans row t.recno.
     void update(const NewTran& row);
+    // Writes cleared, delflag, opngbalrec and wasanOBrec of the NewTrans row recno.
+    void setDisposition(qint64 recno, const NewTranDisposition& disposition);
     // Sets cleared to "X" on every transaction that is not an opening-balance record.
     void clearAllButOpeningBalances();
     // Empties the three tables; row numbers start again from 1.
@@ -37,6 +39,9 @@ public:
     qint64 tagCount() const;
     int highestTransno() const;
     std::optional<NewTran> transaction(qint64 recno) const;
+    // The transaction numbered transno, and its elements in staging order.
+    std::optional<NewTran> transactionNumbered(int transno) const;
+    std::vector<NewElt> elementsOf(int transno) const;
 
     // Visits every row of a table in staging order. The visitor must not add or change rows.
     void forEachTransaction(const std::function<void(const NewTran&)>& visit) const;

@@ -1,13 +1,25 @@
 #include "screens/screen_table.h"
 
+#include "import/models/opening_balance_editor.h"
 #include "import/models/review_screen.h"
+#include "import/models/split_view.h"
 #include "screens/bs419s02.h"
+#include "screens/bs419s03.h"
+#include "screens/bs419s04.h"
+
+namespace {
+
+template <class Screen, class Model>
+QtNavigator::Factory windowOf() {
+    return [](ScreenModel& model, QWidget* parent) -> QWidget* { return new Screen(static_cast<Model&>(model), parent); };
+}
+
+}  // namespace
 
 QHash<QString, QtNavigator::Factory> screenTable() {
     return {
-        {QStringLiteral("BS419S02"),
-         [](ScreenModel& model, QWidget* parent) -> QWidget* {
-             return new BS419S02(static_cast<ReviewScreen&>(model), parent);
-         }},
+        {QStringLiteral("BS419S02"), windowOf<BS419S02, ReviewScreen>()},
+        {QStringLiteral("BS419S03"), windowOf<BS419S03, SplitView>()},
+        {QStringLiteral("BS419S04"), windowOf<BS419S04, OpeningBalanceEditor>()},
     };
 }

@@ -3,6 +3,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
+#include <QListWidget>
+#include <QPointer>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSpinBox>
@@ -16,7 +18,10 @@
 #include "import/models/import_wizard.h"
 #include "import/transactions/review_listing.h"
 #include "import/models/review_screen.h"
+#include "import/models/split_view.h"
 #include "screens/bs419s02.h"
+#include "screens/bs419s03.h"
+#include "screens/bs419s04.h"
 #include "screens/kit/qt_dialogs.h"
 #include "screens/kit/qt_navigator.h"
 #include "screens/screen_table.h"
@@ -116,6 +121,7 @@ class BS419S02Test : public QObject {
 private slots:
     void openingShowsTheModel();
     void unbuiltActionsStayDisabled();
+    void editAndViewDetailsOpenTheirScreens();
     void choicesReachTheModel();
     void clearAll_data();
     void clearAll();
@@ -172,23 +178,87 @@ void BS419S02Test::openingShowsTheModel() {
     QCOMPARE(f.dialogs.messages.size(), size_t(0));
 }
 
-// Edit, View Details, the Help buttons and UnReconcile ALL show as the model says, but their
-// screens do not exist yet, so the model keeps them disabled; a double-click, which is Edit,
-// does nothing either.
+// The Help buttons and UnReconcile ALL show as the model says, but their screens do not exist
+// yet, so the model keeps them disabled.
 void BS419S02Test::unbuiltActionsStayDisabled() {
     ReviewFixture f;
     f.open();
-    const QStringList unbuilt = {"cmdViewQIF", "cmdViewCats", "cmdClrAllHelp", "cmdUndoSTAT", "cmdUndoHelp", "cmdapendHelp"};
+    const QStringList unbuilt = {"cmdClrAllHelp", "cmdUndoSTAT", "cmdUndoHelp", "cmdapendHelp"};
     f.model->state().setVisible(unbuilt, true);
     for (const QString& name : unbuilt) {
         QVERIFY2(f.shown(name), qPrintable(name));
         QVERIFY2(!f.get(name)->isEnabled(), qPrintable(name));
     }
-    QListView* list = f.listing();
-    const QRect banner = list->visualRect(list->model()->index(0, 0));
-    QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, banner.center());
-    QCOMPARE(list->currentIndex().row(), 0);  // the click reached the listing
-    QCOMPARE(f.dialogs.texts(), QStringList());
+    QVERIFY(f.get("cmdViewQIF")->isEnabled());
+    QVERIFY(f.get("cmdViewCats")->isEnabled());
+}
+
+// Through the Qt navigator: View Details opens the split view beside the review screen; a
+// double-click opens the editor over it, whose Apply the listing shows once the review screen
+// has the focus back; closing the review screen closes the split view with it.
+void BS419S02Test::editAndViewDetailsOpenTheirScreens() {
+    ReviewFixture f;
+    f.stageThree();
+    f.wizard->workspace().staged.add(NewElt{.transno = 2, .catcd = "Groceries", .AMOUNT = cents(1250)});
+    QtDialogs qt;
+    QtNavigator navigator(qt, screenTable());
+    f.model = std::make_unique<ReviewScreen>(f.wizard->session(), navigator, false);
+    f.model->open();
+    f.dialogs.clear();
+
+    QPointer<BS419S03> split;
+    QStringList splitRows, editorLines;
+    bool editorWasModal = false, rebuilt = false;
+    QTimer::singleShot(0, qApp, [&] {
+        auto* review = qobject_cast<BS419S02*>(QApplication::activeModalWidget());
+        if (!review || !QTest::qWaitForWindowActive(review)) return;
+        auto* list = review->findChild<QListView*>(QStringLiteral("XNSx"));
+        const QModelIndexList baker = list->model()->match(list->model()->index(0, 0), Qt::DisplayRole,
+                                                           QStringLiteral("Baker"), 1, Qt::MatchContains);
+        if (baker.isEmpty()) return;
+        list->setCurrentIndex(baker.first());
+        QTest::mouseClick(review->findChild<QWidget*>(QStringLiteral("cmdViewCats")), Qt::LeftButton);
+        split = review->findChild<BS419S03*>();
+        if (split) {
+            auto* rows = split->findChild<QListWidget*>(QStringLiteral("ELTSx"));
+            for (int i = 0; i < rows->count(); ++i) splitRows << rows->item(i)->text();
+        }
+        // The editor runs its own event loop: it is played once it is up.
+        QTimer editorScript;
+        QObject::connect(&editorScript, &QTimer::timeout, [&] {
+            auto* editor = qobject_cast<BS419S04*>(QApplication::activeModalWidget());
+            if (!editor) return;
+            editorScript.stop();
+            editorWasModal = true;
+            auto* lines = editor->findChild<QListWidget*>(QStringLiteral("LINSx"));
+            for (int i = 0; i < lines->count(); ++i) editorLines << lines->item(i)->text();
+            QTest::mouseClick(editor->findChild<QWidget*>(QStringLiteral("OG_3")), Qt::LeftButton);
+            QTest::mouseClick(editor->findChild<QWidget*>(QStringLiteral("cmdApply")), Qt::LeftButton);
+        });
+        editorScript.start(10);
+        // QTest sends a double-click alone; the person's click comes first.
+        const QPoint onBaker = list->visualRect(baker.first()).center();
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, onBaker);
+        QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, onBaker);
+        rebuilt = QTest::qWaitFor([&] { return f.model->state().isVisible("lblFormHead3"); });
+        QTest::mouseClick(review->findChild<QWidget*>(QStringLiteral("ESCAPE")), Qt::LeftButton);
+    });
+    // A screen left open fails the test instead of hanging it.
+    QTimer::singleShot(5000, qApp, [] {
+        if (auto* window = qobject_cast<QDialog*>(QApplication::activeModalWidget())) window->done(QDialog::Rejected);
+    });
+    navigator.open(*f.model);
+
+    QCOMPARE(splitRows.size(), 1);
+    QVERIFY2(splitRows.first().startsWith(QStringLiteral("Debit         12.50 Groceries")), qPrintable(splitRows.first()));
+    QVERIFY(editorWasModal);
+    QCOMPARE(editorLines, QStringList{"None"});  // no QIF file behind these staged rows
+    QVERIFY(rebuilt);
+    QCOMPARE(f.model->state().text("lblFormHead3"), QStringLiteral(" 1 transactions will NOT be imported "));
+    QVERIFY(f.model->isClosed());
+    QVERIFY(!split);
+    QVERIFY(!QApplication::activeModalWidget());
+    QCOMPARE(f.dialogs.messages.size(), size_t(0));
 }
 
 void BS419S02Test::choicesReachTheModel() {

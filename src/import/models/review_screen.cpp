@@ -2,11 +2,15 @@
 
 #include "data/bookkeeping.h"
 #include "data/review_queries.h"
+#include "data/tallivar_error.h"
 #include "core/dialogs.h"
 #include "core/host.h"
+#include "core/navigator.h"
 #include "import/import_session.h"
 #include "import/models/log_windows.h"
+#include "import/models/opening_balance_editor.h"
 #include "import/models/posting_conversation.h"
+#include "import/models/split_view.h"
 #include "import/transactions/review_listing.h"
 
 namespace {
@@ -16,10 +20,9 @@ constexpr int MaxStatementNumber = 99999;  // statno1 holds five digits
 Message warning(const QString& text) { return {QStringLiteral("Warning"), text, Icon::Question}; }
 
 const QStringList AppendOnlyControls = {"lblFormHead4", "lblClosBal1", "ClosBal1"};
-// The editor, the split view, the help messages and un-reconciling have no screens yet: their
-// buttons come and go as the listing decides but cannot be pressed.
-const QStringList UnbuiltActions = {"cmdViewQIF", "cmdViewCats", "cmdClrAllHelp",
-                                    "cmdUndoSTAT", "cmdUndoHelp", "cmdapendHelp"};
+// The help messages and un-reconciling have no screens yet: their buttons come and go as the
+// listing decides but cannot be pressed.
+const QStringList UnbuiltActions = {"cmdClrAllHelp", "cmdUndoSTAT", "cmdUndoHelp", "cmdapendHelp"};
 
 }  // namespace
 
@@ -28,6 +31,8 @@ ReviewScreen::ReviewScreen(ImportSession& session, Navigator& navigator, bool ad
     props_.AddingMore = addingMore;
     props_.OPTS = {QStringLiteral("Do not split into statements"), QStringLiteral("Ending last day of each calendar month")};
     declareControls();
+    // The split view belongs to this screen and goes with it, however it ends.
+    connect(this, &ScreenModel::closeRequested, this, &ReviewScreen::closeSplitView);
 }
 
 ReviewScreen::~ReviewScreen() = default;
@@ -273,10 +278,33 @@ bool ReviewScreen::isTransactionRow(int row) {
     return true;
 }
 
-// The disposition editor and the split view are screens of their own; here only the selection
-// is checked.
-void ReviewScreen::edit(int row) { isTransactionRow(row); }
-void ReviewScreen::viewDetails(int row) { isTransactionRow(row); }
+void ReviewScreen::edit(int row) {
+    if (!isTransactionRow(row)) return;
+    const XnsRow& chosen = listing()[row - 1];
+    OpeningBalanceEditor editor(session_, chosen.recno, chosen.obSeq, props_.AddingMore);
+    editor.open();
+    offdoing = QStringLiteral("VIEWQIF");
+    navigator_.open(editor);
+}
+
+void ReviewScreen::viewDetails(int row) {
+    if (!isTransactionRow(row)) return;
+    const qint64 recno = listing()[row - 1].recno;
+    const std::optional<NewTran> chosen = session_.workspace().staged.transaction(recno);
+    if (!chosen)
+        throw TallivarError(ErrorNumber::TableCorrupted, QStringLiteral("NewTrans has no row %1").arg(recno), {},
+                            QStringLiteral("BS419S02"));
+    const int transno = chosen->transno;
+    closeSplitView();
+    splitView_ = std::make_unique<SplitView>(session_, transno);
+    splitView_->open();
+    offdoing = QStringLiteral("VIEWCATS");
+    navigator_.open(*splitView_);
+}
+
+void ReviewScreen::closeSplitView() {
+    if (splitView_ && !splitView_->isClosed()) splitView_->close();
+}
 
 void ReviewScreen::showErrors() { showErrorLog(session_); }
 

@@ -3,6 +3,7 @@
 #include <QDate>
 #include <QString>
 #include <QStringList>
+#include <memory>
 #include <vector>
 
 #include "core/screen_model.h"
@@ -12,6 +13,7 @@
 
 class ImportSession;
 class Navigator;
+class SplitView;
 struct Bank;
 struct BankStat;
 
@@ -62,8 +64,8 @@ public:
     void firstStatementChanged(int statno);    // statno1, five digits at most
     void clearAll();                           // cmdClearAll
     void process();                            // cmdProcess, "Import all transactions"
-    void edit(int row);                        // cmdViewQIF, "Edit ", and a double-click
-    void viewDetails(int row);                 // cmdViewCats, "View Details"
+    void edit(int row);                        // cmdViewQIF, "Edit ", and a double-click: BS419S04
+    void viewDetails(int row);                 // cmdViewCats, "View Details": BS419S03
     void showErrors();                         // cmdShowErrs
     void activated() override;                 // the screen gets the focus back
     void close() override;                     // ESCAPE, "Close"
@@ -89,6 +91,7 @@ private:
     // The row of XNSx (from 1) when it shows a staged transaction; warns otherwise.
     bool isTransactionRow(int row);
     PostingInput postingInput() const;
+    void closeSplitView();
 
     ImportSession& session_;
     Navigator& navigator_;
@@ -96,4 +99,7 @@ private:
     PostingResult posted_;
     ListingDateStyle dates_;  // the date style the listing was built with
     int widestRow_ = 0;
+    // The split view is modeless: its model lives here until the next one replaces it or
+    // this screen goes.
+    std::unique_ptr<SplitView> splitView_;
 };

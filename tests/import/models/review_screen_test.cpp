@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QPointer>
 #include <algorithm>
 #include <memory>
 
@@ -8,7 +9,9 @@
 #include "core/host.h"
 #include "import/models/import_wizard.h"
 #include "import/transactions/review_listing.h"
+#include "import/models/opening_balance_editor.h"
 #include "import/models/review_screen.h"
+#include "import/models/split_view.h"
 #include "support/open_wizard.h"
 #include "support/recording_dialogs.h"
 #include "support/temp_home.h"
@@ -426,6 +429,95 @@ TEST_F(ReviewFixture, EditAndViewDetailsWarnUnlessATransactionLineIsSelected) {
             expectMessage(dialogs.last(), warning(c.warning));
         }
     }
+}
+
+// Edit opens the editor on the chosen row with its record number, its opening-balance sequence
+// number and the append flag; back on this screen the listing shows what it decided.
+TEST_F(ReviewFixture, EditOpensTheEditorAndTheListingIsRebuiltOnReturn) {
+    addAccount(1);
+    addStatement(1, 0, false);
+    for (const bool addingMore : {false, true}) {
+        SCOPED_TRACE(addingMore);
+        store().clear();
+        stage(openingBalance(jan(1), 10000));
+        stage(openingBalance(jan(2), 2500));
+        stage(transaction(jan(3), 100, "D"));
+        openScreen(addingMore);
+        ASSERT_EQ(state().text("OpenBalrecs"), "2");
+        ASSERT_FALSE(state().isEnabled("cmdProcess"));
+
+        RecordingNavigator& navigator = recordingNavigator(*wizard);
+        navigator.opened.clear();
+        EditorProperties seen;
+        navigator.onScreen<OpeningBalanceEditor>("BS419S04", [&](OpeningBalanceEditor& editor) {
+            seen = editor.props();
+            editor.optionChosen(OpeningBalanceEditor::Ignore);
+            editor.apply();
+        });
+        const auto further = std::find_if(xns().begin(), xns().end(), [](const XnsRow& r) { return r.obSeq == 2; });
+        ASSERT_NE(further, xns().end());
+        const qint64 recno = further->recno;
+        screen->edit(static_cast<int>(further - xns().begin()) + 1);
+
+        EXPECT_EQ(navigator.opened, QStringList{"BS419S04"});
+        EXPECT_EQ(seen.oTRrecno, recno);
+        EXPECT_EQ(seen.OBRecSeq, 2);
+        EXPECT_EQ(seen.addingMore, addingMore);
+        EXPECT_EQ(store().transaction(recno)->delflag, "D");
+        EXPECT_EQ(screen->offdoing, "VIEWQIF");
+        EXPECT_EQ(state().text("OpenBalrecs"), "2");  // not before the screen has the focus back
+
+        screen->activated();
+        EXPECT_EQ(screen->offdoing, "");
+        EXPECT_EQ(state().text("OpenBalrecs"), "1");
+        EXPECT_TRUE(state().isEnabled("cmdProcess"));
+    }
+}
+
+// The split view is modeless: it stays open after View Details returns, the next View Details
+// replaces it, and it closes with this screen.
+TEST_F(ReviewFixture, ViewDetailsKeepsOneSplitViewThatClosesWithTheScreen) {
+    addAccount(1);
+    stage(transaction(jan(2), 100, "D", "X"));
+    stage(transaction(jan(3), 200, "D", "X"));
+    store().add(NewElt{.transno = 1, .catcd = "Food", .AMOUNT = cents(100)});
+    store().add(NewElt{.transno = 2, .catcd = "Fuel", .AMOUNT = cents(200)});
+    openScreen();
+    dialogs.clear();
+    int rebuilt = 0;
+    QObject::connect(screen.get(), &ReviewScreen::listingChanged, [&] { ++rebuilt; });
+    RecordingNavigator& navigator = recordingNavigator(*wizard);
+    std::vector<QPointer<SplitView>> views;
+    std::vector<int> closed;
+    navigator.onScreen<SplitView>("BS419S03", [&](SplitView& view) {
+        views.emplace_back(&view);
+        closed.push_back(0);
+        const size_t index = closed.size() - 1;
+        QObject::connect(&view, &ScreenModel::closeRequested, [&closed, index] { ++closed[index]; });
+    });
+    // Listing: NO OPENING..., blank, BEGIN CLEARED, the two transactions, END CLEARED.
+    screen->viewDetails(4);
+    ASSERT_EQ(views.size(), 1u);
+    ASSERT_TRUE(views[0]);
+    EXPECT_EQ(views[0]->props().transno, 1);
+    EXPECT_EQ(views[0]->state().text("totamount"), "1.00");
+    EXPECT_FALSE(views[0]->isClosed());
+    EXPECT_EQ(screen->offdoing, "VIEWCATS");
+    screen->activated();
+    EXPECT_EQ(screen->offdoing, "");
+    EXPECT_EQ(rebuilt, 0);
+
+    screen->viewDetails(5);
+    ASSERT_EQ(views.size(), 2u);
+    EXPECT_EQ(closed[0], 1);
+    EXPECT_FALSE(views[0]);  // the former model is gone
+    EXPECT_EQ(views[1]->props().transno, 2);
+    EXPECT_EQ(closed[1], 0);
+
+    screen->close();
+    EXPECT_EQ(closed[1], 1);
+    EXPECT_EQ(navigator.opened, (QStringList{"BS419S03", "BS419S03"}));
+    EXPECT_TRUE(dialogs.messages.empty());
 }
 
 TEST_F(ReviewFixture, StatementOptionStartsFromAndIsKeptInTheHost) {

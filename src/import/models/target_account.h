@@ -1,0 +1,9 @@
+#pragma once
+
+#include <QString>
+
+class ImportSession;
+
+// The description (bank_desc) of the account the staged transactions go to, the run-wide
+// bankno; empty when banks does not hold it.
+QString targetAccountDescription(ImportSession& session);

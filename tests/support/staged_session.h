@@ -1,0 +1,47 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "data/bookkeeping.h"
+#include "import/import_session.h"
+#include "import/models/import_wizard.h"
+#include "support/open_wizard.h"
+#include "support/recording_dialogs.h"
+#include "support/temp_home.h"
+
+// A loaded session whose staged transactions go to the account "Checking", as the review
+// screen leaves it for the screens it opens.
+struct StagedSessionFixture : ::testing::Test {
+    static constexpr int Checking = 7;
+
+    TempHome home;
+    RecordingDialogs dialogs;
+    std::unique_ptr<ImportWizard> wizard;
+
+    void SetUp() override {
+        wizard = openWizard(home.host, dialogs);
+        Bank account;
+        account.bankno = Checking;
+        account.bank_desc = QStringLiteral("Checking");
+        account.laststatno = 1;
+        wizard->bookkeeping().add(account);
+        session().run().bankno = Checking;
+        dialogs.clear();
+    }
+    ImportSession& session() { return wizard->session(); }
+    StagedTransactions& store() { return wizard->workspace().staged; }
+    RecordingNavigator& navigator() { return recordingNavigator(*wizard); }
+
+    // Stages a transaction numbered after the last one; its row number.
+    qint64 stage(NewTran t) {
+        t.bankno = Checking;
+        t.transno = t.transno ? t.transno : store().highestTransno() + 1;
+        return store().add(t);
+    }
+    void stage(NewElt e) {
+        e.bankno = Checking;
+        store().add(e);
+    }
+};
