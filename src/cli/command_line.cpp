@@ -197,6 +197,13 @@ void CommandReader::readImport() {
                       .arg(value("first-statement")));
     }
     if (isSet("account")) im.account = text(QStringLiteral("--account"), value("account"));
+    choose("opening-balance", openingBalanceChoices(), im.openingBalance);
+    if (isSet("further-opening-balances")) {
+        int option = 0;
+        choose("further-opening-balances", furtherOpeningBalanceChoices(), option);
+        im.furtherOpeningBalances = option;
+    }
+    im.listing = isSet("listing");
     im.clearAll = isSet("clear-all");
     im.dryRun = isSet("dry-run");
     im.yes = isSet("yes");

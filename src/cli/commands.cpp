@@ -50,6 +50,13 @@ QList<CommandEntry> makeCommands() {
                  "(default: the one the screen preselects)"),
           valued("statements", choiceNames(statementChoices()), "one statement, or one per calendar month (default single)"),
           valued("first-statement", "N", "the first statement number"),
+          valued("opening-balance", choiceNames(openingBalanceChoices()),
+                 "the first opening-balance record: kept as the opening balance, ignored, or imported as a "
+                 "transaction (default keep)"),
+          valued("further-opening-balances", choiceNames(furtherOpeningBalanceChoices()),
+                 "every further opening-balance record: added to the first, ignored, or imported as a "
+                 "transaction (default: undecided, and posting refuses)"),
+          flag("listing", "print the review listing and its balances before the posting question"),
           flag("clear-all", "mark every transaction cleared before posting"),
           flag("dry-run", "run every step, then undo every write"),
           flag("yes", "answer Yes to every question"),

@@ -15,6 +15,7 @@
 #include "cli/import_summary.h"
 #include "import/reference/account_list.h"
 #include "import/models/import_wizard.h"
+#include "import/models/opening_balance_editor.h"
 #include "import/models/review_screen.h"
 #include "import/models/start_screen.h"
 #include "import/models/steps.h"
@@ -92,6 +93,8 @@ private:
     bool targetAccount();
     bool transactions();
     void review(ReviewScreen& screen);
+    bool decideOpeningBalances(ReviewScreen& screen);
+    QString listingText(const ReviewScreen& screen) const;
 
     int finish(bool posted);
     QString whereLogged();
@@ -112,6 +115,7 @@ private:
     bool processDisabled_ = false;
     bool posted_ = false;
     QString refusal_;
+    QString listing_;  // the review listing, when --listing asked for it
 };
 
 // A click as the screens make it: inside the error trap. The dry run's writes are undone before
@@ -250,14 +254,65 @@ bool ImportRun::transactions() {
     return posted_ || refuse(QStringLiteral("Import all transactions"));
 }
 
+// Each opening-balance record the options decide goes through the editor, as "Edit " opens it
+// on the record's row; the listing is rebuilt when the review screen gets the focus back.
+bool ImportRun::decideOpeningBalances(ReviewScreen& screen) {
+    std::vector<std::pair<int, int>> decisions;  // NewTrans row, editor option
+    for (const XnsRow& row : screen.listing()) {
+        if (row.obSeq == 1 && options_.openingBalance != OpeningBalanceEditor::AsOpeningBalance)
+            decisions.push_back({row.recno, options_.openingBalance});
+        else if (row.obSeq > 1 && options_.furtherOpeningBalances)
+            decisions.push_back({row.recno, *options_.furtherOpeningBalances});
+    }
+    for (const auto& [recno, option] : decisions) {
+        const std::vector<XnsRow>& rows = screen.listing();
+        const auto at = std::find_if(rows.begin(), rows.end(), [&](const XnsRow& r) { return r.recno == recno; });
+        if (at == rows.end()) continue;
+        const int row = static_cast<int>(at - rows.begin()) + 1;
+        navigator_.setScript<OpeningBalanceEditor>(QStringLiteral("BS419S04"), [option](OpeningBalanceEditor& editor) {
+            editor.optionChosen(option);
+            editor.apply();
+        });
+        if (!click([&] {
+                screen.edit(row);
+                screen.activated();
+            }))
+            return false;
+    }
+    return true;
+}
+
+// The listing as the review screen shows it, its column heading first, then its balances.
+QString ImportRun::listingText(const ReviewScreen& screen) const {
+    const ScreenState& s = screen.state();
+    QString out = s.text("lblcolHeader") + QLatin1Char('\n');
+    for (int i = 0; i < static_cast<int>(screen.listing().size()); ++i) out += screen.rowText(i) + QLatin1Char('\n');
+    if (s.isVisible("lblFormHead3")) out += s.text("lblFormHead3").trimmed() + QLatin1Char('\n');
+    out += QStringLiteral("Opening Balance: %1").arg(s.text("OpeningBal"));
+    if (s.isVisible("PLUSopBal")) out += QStringLiteral("  PLUS %1").arg(s.text("PLUSopBal"));
+    out += QStringLiteral("\nProtracted Closing Balance: %1\n").arg(s.text("Closingbal"));
+    out += QStringLiteral("Number of opening Balance records: %1\n").arg(s.text("OpenBalrecs"));
+    if (s.isVisible("ClosBal1"))
+        out += QStringLiteral("This Closing Balance (after all transactions): %1\n").arg(s.text("ClosBal1"));
+    return out;
+}
+
 void ImportRun::review(ReviewScreen& screen) {
     reviewOpened_ = true;
     const ScreenState& s = screen.state();
+    if (!decideOpeningBalances(screen)) return;
     if (options_.clearAll && s.isVisible("cmdClearAll") && !click([&] { screen.clearAll(); })) return;
     if (!click([&] { screen.optionChosen(options_.statements); })) return;
     if (options_.firstStatement && s.isEnabled("statno1") &&
         !click([&] { screen.firstStatementChanged(*options_.firstStatement); }))
         return;
+    if (options_.listing) {
+        listing_ = listingText(screen);
+        if (!options_.json) {
+            std::fputs(qUtf8Printable(listing_), stdout);
+            std::fflush(stdout);
+        }
+    }
     if (!s.isEnabled("cmdProcess")) {
         processDisabled_ = true;
         return;
@@ -276,6 +331,7 @@ ImportSummary ImportRun::summary(bool posted) {
     s.refusal = refusal_;
     s.messages = dialogs_.shown();
     s.errors = wizard_.workspace().wkerrlog.rows();
+    if (options_.listing && options_.json) s.listing = listing_;
     if (trapped_) return s;
     s.written = TableCounts::of(wizard_.database()) - before_;
     const std::vector<BksRow>& bks = wizard_.run().bks;
@@ -336,6 +392,20 @@ int ImportRun::run() {
 const QList<std::pair<QString, QifSource>>& sourceChoices() {
     static const QList<std::pair<QString, QifSource>> choices = {{"quicken", QifSource::Quicken},
                                                                  {"msmoney", QifSource::MsMoney}};
+    return choices;
+}
+
+const QList<std::pair<QString, int>>& openingBalanceChoices() {
+    static const QList<std::pair<QString, int>> choices = {{"keep", OpeningBalanceEditor::AsOpeningBalance},
+                                                           {"ignore", OpeningBalanceEditor::Ignore},
+                                                           {"transaction", OpeningBalanceEditor::AsTransaction}};
+    return choices;
+}
+
+const QList<std::pair<QString, int>>& furtherOpeningBalanceChoices() {
+    static const QList<std::pair<QString, int>> choices = {{"add", OpeningBalanceEditor::AddToFirst},
+                                                           {"ignore", OpeningBalanceEditor::Ignore},
+                                                           {"transaction", OpeningBalanceEditor::AsTransaction}};
     return choices;
 }
 

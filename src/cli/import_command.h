@@ -18,6 +18,9 @@ struct ImportOptions {
     QString account;                        // the target account by name; empty: the row preselected
     int statements = 1;                     // the review screen's statement option: 1 single, 2 monthly
     std::optional<int> firstStatement;      // the review screen's first statement number
+    int openingBalance = 2;                 // the editor's option for the first opening-balance record
+    std::optional<int> furtherOpeningBalances;  // its option for every further one; none: undecided
+    bool listing = false;                   // print the review listing and its balances
     bool clearAll = false;
     bool dryRun = false;                    // run every step, then roll every write back
     bool yes = false;                       // answer Yes to every question
@@ -28,6 +31,9 @@ struct ImportOptions {
 const QList<std::pair<QString, QifSource>>& sourceChoices();
 const QList<std::pair<QString, DateBox>>& dateFormatChoices();
 const QList<std::pair<QString, int>>& statementChoices();  // the review screen's statement option
+// The opening-balance editor's options for --opening-balance and --further-opening-balances.
+const QList<std::pair<QString, int>>& openingBalanceChoices();
+const QList<std::pair<QString, int>>& furtherOpeningBalanceChoices();
 QString dateFormatName(DateBox box);
 
 // Imports the file the way a person clicks through the start, main and review screens.

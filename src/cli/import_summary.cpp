@@ -99,6 +99,7 @@ QByteArray summaryJson(const ImportSummary& s) {
                                  : QJsonValue());
     o.insert("written", s.written ? QJsonValue(countsObject(*s.written)) : QJsonValue());
     o.insert("statements", statementsArray(s.statements));
+    if (s.listing) o.insert("listing", QJsonArray::fromStringList(s.listing->split(QLatin1Char('\n'), Qt::SkipEmptyParts)));
     return QJsonDocument(o).toJson(QJsonDocument::Indented);
 }
 

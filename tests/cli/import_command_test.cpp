@@ -294,6 +294,56 @@ TEST_F(ImportCommandTest, ErrorLogRowsArePrintedWithTheirLines) {
     EXPECT_TRUE(r.lastErrLine().startsWith("bs419 import: \"Transactions\" refused: Warning: Errors were detected."));
 }
 
+// Two opening-balance records: posting waits until the further one is decided, and the editor's
+// options decide them from the command line.
+TEST_F(ImportCommandTest, OpeningBalanceOptionsDecideTheRecordsAsTheEditorWould) {
+    const QByteArray file =
+        "!Option:AutoSwitch\n!Account\nNChecking\nTBank\n^\n!Clear:AutoSwitch\n!Account\nNChecking\nTBank\n^\n"
+        "!Type:Bank\nD15/01/2023\nT100.00\nCX\nPOpening Balance\nL[Checking]\n^\n"
+        "D16/01/2023\nT-10.00\nCX\nPShop\n^\n"
+        "D01/02/2023\nT25.00\nCX\nPOpening Balance\nL[Checking]\n^\n";
+    const Outcome undecided = bs419({"import", qif(file), "--yes"});
+    EXPECT_EQ(undecided.exit, 1);
+    EXPECT_TRUE(undecided.lastErrLine().startsWith("bs419 import: \"Import all transactions\" is disabled: Warning: "
+                                                   "Possible ERROR.          2 Opening Balance records"));
+
+    const struct {
+        QStringList options;
+        int transactions;
+        QString opening;  // the balance statement 1 opens with
+    } cases[] = {
+        {{"--further-opening-balances", "ignore"}, 1, "100.00"},
+        {{"--further-opening-balances", "add"}, 1, "125.00"},
+        {{"--further-opening-balances", "transaction"}, 2, "100.00"},
+        {{"--opening-balance", "ignore", "--further-opening-balances", "ignore"}, 1, "0.00"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.options.join(' ').toStdString());
+        QDir(data()).removeRecursively();
+        QDir().mkpath(data());
+        const Outcome r = bs419(QStringList{"import", qif(file), "--yes", "--json"} + c.options);
+        EXPECT_EQ(r.exit, 0) << r.err.toStdString();
+        EXPECT_EQ(r.json()["written"].toObject()["transactions"].toInt(), c.transactions);
+        EXPECT_EQ(QString::number(r.json()["statements"].toArray()[0].toObject()["openingbal"].toDouble(), 'f', 2),
+                  c.opening);
+    }
+}
+
+// --listing with --dry-run: the review listing and its balances, and nothing written.
+TEST_F(ImportCommandTest, ListingPreviewsTheImport) {
+    const QByteArray before = dataHash();
+    const Outcome r = bs419({"import", Sample, "--yes", "--dry-run", "--listing", "--statements", "monthly"});
+    EXPECT_EQ(r.exit, 0) << r.err.toStdString();
+    const QString out = QString::fromUtf8(r.out);
+    EXPECT_TRUE(out.contains("Opening Balance: 1250.00\n")) << out.toStdString();
+    EXPECT_TRUE(out.contains("Number of opening Balance records: 1\n"));
+    EXPECT_TRUE(out.contains("Greenleaf Market"));
+    EXPECT_LT(out.indexOf("Protracted Closing Balance:"), out.indexOf("Dry run: would have imported"));
+    EXPECT_EQ(dataHash(), before);
+    const Outcome json = bs419({"import", Sample, "--yes", "--dry-run", "--listing", "--json"});
+    EXPECT_TRUE(json.json()["listing"].toArray().contains(QJsonValue("Opening Balance: 1250.00")));
+}
+
 TEST_F(ImportCommandTest, AccountInAnyCaseAndTheDateLayoutTheFileLeavesOpen) {
     const Outcome r = bs419({"import", qif(UndecidedDates), "--yes", "--json", "--account", "CHECKING", "--date-format",
                          "mm/dd/yy"});
