@@ -26,7 +26,7 @@ struct TableDef {
 
 namespace Schema {
 // Raised whenever the table layout changes; stored in PRAGMA user_version.
-constexpr int Version = 1;
+constexpr int Version = 2;  // 2: the message store tables messages and language
 
 // Every table a tallivar.db holds. The same layout serves the data folder and the program
 // folder, so that when the data folder is the core data folder the two files are one.

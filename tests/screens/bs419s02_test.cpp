@@ -172,13 +172,12 @@ void BS419S02Test::openingShowsTheModel() {
     QCOMPARE(f.dialogs.messages.size(), size_t(0));
 }
 
-// Edit, View Details, the Help buttons and UnReconcile ALL show as the model says, but their
-// screens do not exist yet, so the model keeps them disabled; a double-click, which is Edit,
-// does nothing either.
+// Edit, View Details and the Help buttons show as the model says, but their screens do not
+// exist yet, so the model keeps them disabled; a double-click, which is Edit, does nothing either.
 void BS419S02Test::unbuiltActionsStayDisabled() {
     ReviewFixture f;
     f.open();
-    const QStringList unbuilt = {"cmdViewQIF", "cmdViewCats", "cmdClrAllHelp", "cmdUndoSTAT", "cmdUndoHelp", "cmdapendHelp"};
+    const QStringList unbuilt = {"cmdViewQIF", "cmdViewCats", "cmdClrAllHelp", "cmdUndoHelp", "cmdapendHelp"};
     f.model->state().setVisible(unbuilt, true);
     for (const QString& name : unbuilt) {
         QVERIFY2(f.shown(name), qPrintable(name));
