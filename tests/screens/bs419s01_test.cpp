@@ -112,6 +112,7 @@ private slots:
     void returnFromPostingOffersAnotherFile();
     void closing_data();
     void closing();
+    void maintenanceButtonsCheckTheAdministrator();
 };
 
 void BS419S01Test::openingShowsOnlyStepOne() {
@@ -356,6 +357,16 @@ void BS419S01Test::closing() {
     QVERIFY(f.model->isClosed());
     QCOMPARE(f.home.host.pShowBalloons, false);
     QCOMPARE(Host::load(f.home.path()).pShowBalloons, false);
+}
+
+// ZAP and Bypass Warnings run their handlers: for another user both stop at the check.
+void BS419S01Test::maintenanceButtonsCheckTheAdministrator() {
+    MainFixture f([](Host& host) { host.dbUsercd = 2; });
+    f.click("cmdZAP");
+    f.model->state().setVisible("cmdBypass", true);
+    f.click("cmdBypass");
+    QCOMPARE(f.dialogs.texts(), (QStringList{"Access denied\n\nLog in as System Administrator to use this program",
+                                             "Access denied\n\nLog in as System Administrator to allow Override"}));
 }
 
 // The Qt answers to the Dialogs port, driven the way a person would: each modal dialog is
