@@ -338,7 +338,7 @@ void BS419S02Test::unreconcileHasItsMenuAndRuns() {
     QTimer::singleShot(5000, qApp, [] {
         if (QWidget* popup = QApplication::activePopupWidget()) popup->close();
     });
-    QContextMenuEvent rightClick(QContextMenuEvent::Mouse, button->rect().center());
+    QContextMenuEvent rightClick(QContextMenuEvent::Mouse, button->rect().center(), button->mapToGlobal(button->rect().center()));
     QApplication::sendEvent(button, &rightClick);
     QCOMPARE(entries, (QStringList{"&Text Help (disabled)", "-", "&User Guide (disabled)"}));
 

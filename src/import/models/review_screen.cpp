@@ -277,15 +277,7 @@ ShortMenu ReviewScreen::shortMenu(const QString& control) const {
 void ReviewScreen::reportDuplicates() {
     duplicates_ = findPostedDuplicates(session_.database(), session_.workspace().staged, session_.run().bankno);
     if (duplicates_.empty()) return;
-    Log& log = session_.workspace().msglog;
-    for (const PostedDuplicate& d : duplicates_) {
-        const std::optional<NewTran> t = session_.workspace().staged.transaction(d.recno);
-        const Money amount = t->xType == QLatin1String("C") ? t->AMOUNT : -t->AMOUNT;
-        log.addAt(d.line, QStringLiteral("DUPLICATE"),
-                  QStringLiteral("Line %1 of the QIF file is already in the account as transaction %2").arg(d.line).arg(d.transno),
-                  QStringLiteral("Payee: %1  Number: %2  Amount: %3").arg(t->paidto.trimmed(), t->cheqno.trimmed(), amount.toString()),
-                  t->cdate);
-    }
+    logPostedDuplicates(session_.workspace(), duplicates_);
     session_.dialogs().message({QStringLiteral("Information"),
                                 QStringLiteral("%1 transactions of this file are already in the account (same date, "
                                                "amount, number and payee). They are listed in Show errors.")

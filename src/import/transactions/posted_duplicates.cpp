@@ -6,6 +6,7 @@
 
 #include "data/posted_transactions.h"
 #include "data/staged_transactions.h"
+#include "import/staging/staging.h"
 
 namespace {
 
@@ -69,4 +70,18 @@ std::vector<PostedDuplicate> findPostedDuplicates(Database& db, const StagedTran
         if (const std::optional<int> transno = posted.take(key, *row)) found.push_back({t.recno, row->beginrec, *transno});
     });
     return found;
+}
+
+void logPostedDuplicates(StagingWorkspace& ws, const std::vector<PostedDuplicate>& duplicates) {
+    for (const PostedDuplicate& d : duplicates) {
+        const std::optional<NewTran> t = ws.staged.transaction(d.recno);
+        if (!t) continue;
+        ws.msglog.addAt(d.line, QStringLiteral("DUPLICATE"),
+                        QStringLiteral("Line %1 of the QIF file is already in the account as transaction %2")
+                            .arg(d.line)
+                            .arg(d.transno),
+                        QStringLiteral("Payee: %1  Number: %2  Amount: %3")
+                            .arg(t->paidto.trimmed(), t->cheqno.trimmed(), signedAmount(t->xType, t->AMOUNT).toString()),
+                        t->cdate);
+    }
 }

@@ -5,6 +5,7 @@
 
 class Database;
 class StagedTransactions;
+class StagingWorkspace;
 
 // A staged transaction that repeats one already posted to the account.
 struct PostedDuplicate {
@@ -19,3 +20,7 @@ struct PostedDuplicate {
 // the earliest in date order, so a file that holds a payment twice where the account holds it
 // once shows one duplicate. In date order.
 std::vector<PostedDuplicate> findPostedDuplicates(Database& db, const StagedTransactions& staged, int bankno);
+
+// One message-log row for each, about the QIF line of the staged transaction, naming the
+// posted transaction it repeats and its payee, number and signed amount.
+void logPostedDuplicates(StagingWorkspace& ws, const std::vector<PostedDuplicate>& duplicates);
