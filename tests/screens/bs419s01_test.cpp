@@ -23,6 +23,7 @@
 #include "screens/kit/browse_window.h"
 #include "screens/bs419s01.h"
 #include "screens/kit/qt_dialogs.h"
+#include "screens/kit/qt_navigator.h"
 #include "support/open_wizard.h"
 #include "support/recording_dialogs.h"
 #include "support/temp_home.h"
@@ -113,6 +114,7 @@ private slots:
     void closing_data();
     void closing();
     void maintenanceButtonsCheckTheAdministrator();
+    void aScreenOpenOverTheMainScreenKeepsItsReturnPending();
 };
 
 void BS419S01Test::openingShowsOnlyStepOne() {
@@ -367,6 +369,42 @@ void BS419S01Test::maintenanceButtonsCheckTheAdministrator() {
     f.click("cmdBypass");
     QCOMPARE(f.dialogs.texts(), (QStringList{"Access denied\n\nLog in as System Administrator to use this program",
                                              "Access denied\n\nLog in as System Administrator to allow Override"}));
+}
+
+namespace {
+
+// A modal screen of no particular kind, opened through the Qt navigator.
+class PlainModal : public ScreenModel {
+public:
+    PlainModal() : ScreenModel(QStringLiteral("PLAIN"), Modality::Modal) {}
+    QString caption() const override { return QStringLiteral("Plain"); }
+};
+
+}  // namespace
+
+// One screen closes and the next opens over the main screen at once (Bypass Warnings, then the
+// review): the system activating the main screen in between is no return to it; the return
+// comes when the screen over it closes.
+void BS419S01Test::aScreenOpenOverTheMainScreenKeepsItsReturnPending() {
+    MainFixture f;
+    QtDialogs qt(f.screen.get());
+    QtNavigator navigator(qt, {{QStringLiteral("PLAIN"), [](ScreenModel&, QWidget* parent) -> QWidget* {
+                                    return new QDialog(parent);
+                                }}});
+    f.model->offdoing = QStringLiteral("BS419S02");
+    QString pendingMeanwhile;
+    QTimer::singleShot(0, qApp, [&] {
+        auto* over = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (!over) return;
+        f.screen->activateWindow();
+        QTest::qWait(100);
+        pendingMeanwhile = f.model->offdoing;
+        over->accept();
+    });
+    PlainModal screen;
+    navigator.open(screen);
+    QCOMPARE(pendingMeanwhile, QStringLiteral("BS419S02"));
+    QTRY_COMPARE(f.model->offdoing, QString());
 }
 
 // The Qt answers to the Dialogs port, driven the way a person would: each modal dialog is
