@@ -261,13 +261,10 @@ void Database::takeOver(Mode mode) {
         break;
     }
     if (mode == Mode::ReadWrite) return makeOurs();
-    // Read-only, a file is read as it is: only when it holds the tables of this version.
-    if (identity == FileIdentity::Unmarked && version == Schema::Version) return;
-    throw TallivarError(ErrorNumber::FileMissing,
-                        identity == FileIdentity::Empty
-                            ? QStringLiteral("%1 holds no Tallivar tables yet").arg(filePath())
-                            : QStringLiteral("%1 is of schema %2 and must be upgraded before it is read")
-                                  .arg(filePath()).arg(version),
+    // Read-only, a file of an older version is read as it is: the tables a reader reads are
+    // there since the first version, and a file on read-only media could not be upgraded.
+    if (identity != FileIdentity::Empty) return;
+    throw TallivarError(ErrorNumber::FileMissing, QStringLiteral("%1 holds no Tallivar tables yet").arg(filePath()),
                         QStringLiteral("open %1").arg(filePath()));
 }
 
@@ -319,6 +316,28 @@ qint64 Database::rawCount(const QString& table) {
     Statement s(*this, QStringLiteral("SELECT count(*) FROM %1").arg(table).toUtf8().constData());
     s.step();
     return s.integer(0);
+}
+
+void Database::copyTo(const QString& path) {
+    const QString statement = QStringLiteral("copy %1 to %2").arg(filePath(), path);
+    if (QFileInfo::exists(path))
+        throw TallivarError(ErrorNumber::WriteFailed, QStringLiteral("%1 already exists").arg(path), statement);
+    sqlite3* copy = nullptr;
+    int rc = sqlite3_open_v2(path.toUtf8().constData(), &copy, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    if (rc == SQLITE_OK) {
+        if (sqlite3_backup* backup = sqlite3_backup_init(copy, "main", db_, "main")) {
+            rc = sqlite3_backup_step(backup, -1);
+            const int finished = sqlite3_backup_finish(backup);
+            if (rc == SQLITE_DONE) rc = finished;
+        } else {
+            rc = sqlite3_errcode(copy);
+        }
+    }
+    const QString why = QString::fromUtf8(copy && sqlite3_errcode(copy) != SQLITE_OK ? sqlite3_errmsg(copy) : sqlite3_errstr(rc));
+    sqlite3_close_v2(copy);
+    if (rc == SQLITE_OK) return;
+    for (const char* suffix : {"", "-journal", "-wal", "-shm"}) QFile::remove(path + QLatin1String(suffix));
+    throw TallivarError(ErrorNumber::WriteFailed, QStringLiteral("Cannot write %1: %2").arg(path, why), statement);
 }
 
 void Database::fail(int code, const QString& statement) const {

@@ -92,6 +92,11 @@ public:
     // Counts rows, the deleted ones among them.
     qint64 rawCount(const QString& table);
 
+    // Writes a consistent copy of the whole database to a new file with SQLite's online
+    // backup. Refuses a path that exists; a copy that cannot be written (disk full, read-only
+    // folder) is thrown as TallivarError 1105 and what was written of it is removed.
+    void copyTo(const QString& path);
+
     sqlite3* handle() const { return db_; }
     // Depth of open Transactions, for naming their savepoints.
     int& transactionDepth() { return transactionDepth_; }

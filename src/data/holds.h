@@ -3,6 +3,7 @@
 #include <QHash>
 #include <QString>
 #include <QStringList>
+#include <optional>
 
 enum class HoldMode { Shared, Exclusive };
 
@@ -16,19 +17,29 @@ public:
     TableHolds(const TableHolds&) = delete;
     TableHolds& operator=(const TableHolds&) = delete;
 
-    // Takes (or changes) the hold on a table; throws TallivarError 1705 when another holder refuses it.
+    // Takes (or changes) the hold on a table; throws TallivarError 1705 when another holder
+    // refuses it. A refused change keeps the former hold unless the system lost it meanwhile.
     void hold(const QString& table, HoldMode mode);
     // Takes every hold or none: on a refusal the holds taken by this call are given back.
     void holdAll(const QStringList& tables, HoldMode mode);
     void release(const QString& table);
     void releaseAll();
 
-    bool isHeld(const QString& table) const { return fds_.contains(table.toLower()); }
+    bool isHeld(const QString& table) const { return held_.contains(table.toLower()); }
+    // The mode this holder holds the table in; nothing when it does not hold it.
+    std::optional<HoldMode> mode(const QString& table) const;
+    // Who else holds the table, as the system names the process ("process 4242 (bs419) of
+    // user kim"); nothing when the system does not say.
+    std::optional<QString> holderOf(const QString& table) const;
     const QString& folder() const { return folder_; }
 
 private:
+    struct Held {
+        int fd;
+        HoldMode mode;
+    };
     QString lockPath(const QString& table) const;
 
     QString folder_;
-    QHash<QString, int> fds_;  // lower-cased table name -> lock file descriptor
+    QHash<QString, Held> held_;  // lower-cased table name -> its lock file and mode
 };

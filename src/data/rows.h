@@ -61,6 +61,9 @@ struct Bank {
     QDate keepsafedt{};
 };
 
+// The statement number of transactions held in no statement yet (the run-wide zstatno).
+constexpr int HoldingStatno = 999997;
+
 struct BankStat {
     qint64 recno = 0;
     int bankno = 0;

@@ -59,6 +59,12 @@ std::vector<TableDef> buildTables() {
                  {{"TXE", "transno, eltno"}}});
     t.push_back({"syspaths", {{"userpath1", K::Text, 254}, {"UGlocpath", K::Text, 254}}, {}});
     t.push_back({"seqnumbs", {{"seqname", K::Text, 20}, {"seqno", K::Number, 10}}, {{"seqname", "seqname"}}});
+    // The suite's message store: help texts by call code in English and the other language.
+    t.push_back({"messages",
+                 {{"callcode", K::Text, 10}, {"altlangno", K::Number, 3}, {"mesage", K::Memo},
+                  {"omesage", K::Memo}, {"descript", K::Text, 60}},
+                 {{"callcode", "callcode"}}});
+    t.push_back({"language", {{"altlangno", K::Number, 3}, {"pendingmsg", K::Memo}}, {{"altlangno", "altlangno"}}});
     t.push_back({"errfile",
                  {{"progna", K::Text, 10}, {"program", K::Text, 10}, {"errnum", K::Number, 6},
                   {"ermesage", K::Text, 100}, {"linenumb", K::Number, 8}, {"progcode", K::Text, 100},

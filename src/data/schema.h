@@ -26,7 +26,7 @@ struct TableDef {
 
 namespace Schema {
 // Raised whenever the table layout changes; stored in PRAGMA user_version.
-constexpr int Version = 1;
+constexpr int Version = 2;  // 2: the message store tables messages and language
 // Marks a file as a tallivar.db (PRAGMA application_id): "TALV".
 constexpr qint32 ApplicationId = 0x54414C56;
 // The version that files made before the marking carry, with application id 0.

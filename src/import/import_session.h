@@ -6,6 +6,7 @@
 #include <optional>
 #include <vector>
 
+#include "data/rows.h"
 #include "import/intake/header_census.h"
 #include "import/intake/qif_lines.h"
 #include "import/staging/staging.h"
@@ -54,7 +55,7 @@ struct SharedProperties {
 struct RunValues {
     static constexpr int initno = 9999999;                     // no row in a pick list
     static inline const QString initchar = QStringLiteral("xxxxxxxxxxxxxx");  // no file chosen
-    static constexpr int zstatno = 999997;                     // the holding statement
+    static constexpr int zstatno = HoldingStatno;              // the holding statement
     QString fname = initchar;
     bool alldone = false;
     int bankno = 0;
@@ -90,6 +91,8 @@ public:
     Dialogs& dialogs() { return dialogs_; }
     Database& database() { return *db_; }
     Bookkeeping& bookkeeping() { return *bookkeeping_; }
+    // The holds on the data folder's tables that the run keeps while its tables are open.
+    TableHolds& holds() { return *holds_; }
     StagingWorkspace& workspace() { return workspace_; }
     const StagingWorkspace& workspace() const { return workspace_; }
     const QifLines* qifdata() const { return qifdata_ ? &*qifdata_ : nullptr; }

@@ -208,6 +208,8 @@ void BS419S01::connectEvents() {
     onClick("cmdAccount", model_, runAccountsStep);
     onClick("cmdImportBK", model_, importAccounts);
     onClick("cmdTrans", model_, runTransactionsStep);
+    onClick("cmdBypass", model_, bypassWarnings);
+    onClick("cmdZAP", model_, zapAllData);
     // activated is the person's choice only, never a refill of the list.
     connect(findChild<QComboBox*>(QStringLiteral("BKSx")), &QComboBox::activated, this,
             [this](int index) { handle([&] { accountPicked(model_, index + 1); }); });

@@ -15,6 +15,7 @@
 #include <algorithm>
 
 #include "import/models/review_screen.h"
+#include "screens/kit/short_menu_popup.h"
 #include "screens/review_list_model.h"
 
 namespace {
@@ -198,6 +199,9 @@ void BS419S02::connectEvents() {
     onClick("cmdProcess", model_, &ReviewScreen::process);
     onClick("cmdShowErrs", model_, &ReviewScreen::showErrors);
     onClick("cmdClearAll", model_, &ReviewScreen::clearAll);
+    onClick("cmdUndoSTAT", model_, &ReviewScreen::unreconcileAll);
+    attachShortMenu(*findChild<QPushButton*>(QStringLiteral("cmdUndoSTAT")),
+                    [this] { return model_.shortMenu(QStringLiteral("cmdUndoSTAT")); });
     onClick("ESCAPE", model_, &ReviewScreen::close);
     onClick("cmdViewQIF", [this] { model_.edit(selectedRow()); });
     onClick("cmdViewCats", [this] { model_.viewDetails(selectedRow()); });

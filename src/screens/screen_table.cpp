@@ -1,11 +1,15 @@
 #include "screens/screen_table.h"
 
+#include "import/models/bypass_confirmation.h"
 #include "import/models/opening_balance_editor.h"
 #include "import/models/review_screen.h"
 #include "import/models/split_view.h"
+#include "import/models/zap_confirmation.h"
 #include "screens/bs419s02.h"
 #include "screens/bs419s03.h"
 #include "screens/bs419s04.h"
+#include "screens/bs419s06.h"
+#include "screens/bs419s07.h"
 
 namespace {
 
@@ -21,5 +25,7 @@ QHash<QString, QtNavigator::Factory> screenTable() {
         {QStringLiteral("BS419S02"), windowOf<BS419S02, ReviewScreen>()},
         {QStringLiteral("BS419S03"), windowOf<BS419S03, SplitView>()},
         {QStringLiteral("BS419S04"), windowOf<BS419S04, OpeningBalanceEditor>()},
+        {QStringLiteral("BS419S06"), windowOf<BS419S06, ZapConfirmation>()},
+        {QStringLiteral("BS419S07"), windowOf<BS419S07, BypassConfirmation>()},
     };
 }

@@ -448,6 +448,7 @@ TEST_F(ImportCommandTest, ShowReadsAFileAndFolderMadeReadOnlyAndLeavesThemAsThey
     ASSERT_EQ(bs419({"import", Sample, "--yes"}).exit, 0);
     // Unmarked, as the releases before the marking left it: opening it for writing would mark it.
     ASSERT_EQ(rawExec(dataFile(), "PRAGMA application_id = 0"), "");
+    ASSERT_EQ(rawExec(dataFile(), "PRAGMA user_version = 1"), "");
     const QByteArray before = dataHash();
     const auto readOnly = QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther;
     QFile::setPermissions(dataFile(), readOnly);

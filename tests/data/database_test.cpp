@@ -306,6 +306,44 @@ TEST(TableHolds, SecondProcessIsRefusedAndAnEndedProcessReleases) {
     EXPECT_EQ(childTries(HoldMode::Exclusive), 0);
 }
 
+TEST(TableHolds, ARefusedChangeKeepsTheFormerHoldAndNamesTheHolder) {
+    QTemporaryDir dir;
+    TableHolds mine(dir.path());
+    mine.hold("trans", HoldMode::Shared);
+    {
+        TableHolds other(dir.path());
+        other.hold("trans", HoldMode::Shared);
+        EXPECT_EQ(errorNumberOf([&] { mine.hold("trans", HoldMode::Exclusive); }), ErrorNumber::FileInUse);
+        EXPECT_EQ(mine.mode("trans"), HoldMode::Shared);
+        // Both holders are this process: the lock table names it.
+        const std::optional<QString> holder = mine.holderOf("trans");
+        ASSERT_TRUE(holder);
+        EXPECT_TRUE(holder->startsWith(QStringLiteral("process %1 (").arg(getpid()))) << holder->toStdString();
+    }
+    TableHolds third(dir.path());
+    EXPECT_EQ(errorNumberOf([&] { third.hold("trans", HoldMode::Exclusive); }), ErrorNumber::FileInUse);
+    EXPECT_FALSE(mine.mode("banks"));
+    EXPECT_FALSE(mine.holderOf("banks"));
+}
+
+TEST(DatabaseSchema, AFileOfTheFormerVersionGainsTheMessageStoreAndKeepsItsRows) {
+    QTemporaryDir dir;
+    {
+        auto db = Database::open(dir.path());
+        db->exec("DROP TABLE messages");
+        db->exec("DROP TABLE language");
+        db->exec("PRAGMA user_version=1");
+        Bookkeeping(*db).add(Bank{0, 3, "Current"});
+    }
+    auto db = Database::open(dir.path());
+    EXPECT_EQ(db->schemaVersion(), 2);
+    EXPECT_EQ(columnsOf(*db, "messages"),
+              (QStringList{"recno", "deleted", "callcode", "altlangno", "mesage", "omesage", "descript"}));
+    EXPECT_EQ(columnsOf(*db, "language"), (QStringList{"recno", "deleted", "altlangno", "pendingmsg"}));
+    EXPECT_TRUE(indexesOf(*db, "messages").contains("messages_callcode"));
+    EXPECT_EQ(Bookkeeping(*db).bankByNo(3)->bank_desc, "Current");
+}
+
 TEST(DatabaseTransaction, AnInnerCommitIsUndoneWithItsOuterTransaction) {
     QTemporaryDir dir;
     auto db = Database::open(dir.path());

@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QFontDatabase>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -27,6 +28,7 @@
 #include "screens/kit/browse_window.h"
 #include "screens/bs419s01.h"
 #include "screens/kit/qt_dialogs.h"
+#include "screens/kit/qt_navigator.h"
 #include "support/open_wizard.h"
 #include "support/recording_dialogs.h"
 #include "support/temp_home.h"
@@ -118,6 +120,8 @@ private slots:
     void closing();
     void escOnAnOpenDropDownClosesOnlyTheList();
     void droppedQifFileIsTakenAsTheChosenOne();
+    void maintenanceButtonsCheckTheAdministrator();
+    void aScreenOpenOverTheMainScreenKeepsItsReturnPending();
 };
 
 void BS419S01Test::openingShowsOnlyStepOne() {
@@ -406,6 +410,52 @@ void BS419S01Test::droppedQifFileIsTakenAsTheChosenOne() {
     QVERIFY(f.get("cmdCAT")->isVisible());
 }
 
+// ZAP and Bypass Warnings run their handlers: for another user both stop at the check.
+void BS419S01Test::maintenanceButtonsCheckTheAdministrator() {
+    MainFixture f([](Host& host) { host.dbUsercd = 2; });
+    f.click("cmdZAP");
+    f.model->state().setVisible("cmdBypass", true);
+    f.click("cmdBypass");
+    QCOMPARE(f.dialogs.texts(), (QStringList{"Access denied\n\nLog in as System Administrator to use this program",
+                                             "Access denied\n\nLog in as System Administrator to allow Override"}));
+}
+
+namespace {
+
+// A modal screen of no particular kind, opened through the Qt navigator.
+class PlainModal : public ScreenModel {
+public:
+    PlainModal() : ScreenModel(QStringLiteral("PLAIN"), Modality::Modal) {}
+    QString caption() const override { return QStringLiteral("Plain"); }
+};
+
+}  // namespace
+
+// One screen closes and the next opens over the main screen at once (Bypass Warnings, then the
+// review): the system activating the main screen in between is no return to it; the return
+// comes when the screen over it closes.
+void BS419S01Test::aScreenOpenOverTheMainScreenKeepsItsReturnPending() {
+    MainFixture f;
+    QtDialogs qt(f.screen.get());
+    QtNavigator navigator(qt, {{QStringLiteral("PLAIN"), [](ScreenModel&, QWidget* parent) -> QWidget* {
+                                    return new QDialog(parent);
+                                }}});
+    f.model->offdoing = QStringLiteral("BS419S02");
+    QString pendingMeanwhile;
+    QTimer::singleShot(0, qApp, [&] {
+        auto* over = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (!over) return;
+        f.screen->activateWindow();
+        QTest::qWait(100);
+        pendingMeanwhile = f.model->offdoing;
+        over->accept();
+    });
+    PlainModal screen;
+    navigator.open(screen);
+    QCOMPARE(pendingMeanwhile, QStringLiteral("BS419S02"));
+    QTRY_COMPARE(f.model->offdoing, QString());
+}
+
 // The Qt answers to the Dialogs port, driven the way a person would: each modal dialog is
 // inspected and answered from inside its own event loop.
 class QtDialogsTest : public QObject {
@@ -625,7 +675,7 @@ void QtDialogsTest::browseWindowCopiesAndSavesRows() {
     BrowseWindow w(t);
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
-    QVERIFY(QFontInfo(w.view()->font()).fixedPitch());
+    QCOMPARE(w.view()->font(), QFontDatabase::systemFont(QFontDatabase::FixedFont));
     w.view()->selectionModel()->select(w.view()->model()->index(2, 0),
                                        QItemSelectionModel::Select | QItemSelectionModel::Rows);
     w.view()->selectionModel()->select(w.view()->model()->index(0, 0),

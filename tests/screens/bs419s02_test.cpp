@@ -5,6 +5,7 @@
 #include <QListView>
 #include <QListWidget>
 #include <QPointer>
+#include <QMenu>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSpinBox>
@@ -129,6 +130,7 @@ private slots:
     void widestRowCanBeScrolledIntoView();
     void reviewRunsUntilTheScreenEnds_data();
     void reviewRunsUntilTheScreenEnds();
+    void unreconcileHasItsMenuAndRuns();
 };
 
 void BS419S02Test::openingShowsTheModel() {
@@ -178,12 +180,12 @@ void BS419S02Test::openingShowsTheModel() {
     QCOMPARE(f.dialogs.messages.size(), size_t(0));
 }
 
-// The Help buttons and UnReconcile ALL show as the model says, but their screens do not exist
-// yet, so the model keeps them disabled.
+// The Help buttons show as the model says, but their screens do not exist yet, so the model
+// keeps them disabled.
 void BS419S02Test::unbuiltActionsStayDisabled() {
     ReviewFixture f;
     f.open();
-    const QStringList unbuilt = {"cmdClrAllHelp", "cmdUndoSTAT", "cmdUndoHelp", "cmdapendHelp"};
+    const QStringList unbuilt = {"cmdClrAllHelp", "cmdUndoHelp", "cmdapendHelp"};
     f.model->state().setVisible(unbuilt, true);
     for (const QString& name : unbuilt) {
         QVERIFY2(f.shown(name), qPrintable(name));
@@ -375,6 +377,49 @@ void BS419S02Test::reviewRunsUntilTheScreenEnds() {
     QVERIFY(wasOpen);
     QVERIFY(f.model->isClosed());
     QVERIFY(!QApplication::activeModalWidget());
+}
+
+// In append mode over an account whose lowest statement is complete: the right-click menu of
+// UnReconcile ALL lists its help, not there yet; a click un-reconciles the account.
+void BS419S02Test::unreconcileHasItsMenuAndRuns() {
+    ReviewFixture f;
+    Bookkeeping& books = f.wizard->bookkeeping();
+    books.add(BankStat{0, Checking, 1, Money(), true, QDate(), QString()});
+    Trans t;
+    t.bankno = Checking;
+    t.statno = 1;
+    books.add(t);
+    f.stageThree();
+    f.model = std::make_unique<ReviewScreen>(f.wizard->session(), f.wizard->navigator(), true);
+    f.model->open();
+    f.screen = std::make_unique<BS419S02>(*f.model);
+    f.screen->show();
+    QVERIFY(QTest::qWaitForWindowExposed(f.screen.get()));
+    auto* button = f.get<QPushButton>("cmdUndoSTAT");
+    QVERIFY(f.shown("cmdUndoSTAT") && button->isEnabled());
+
+    QStringList entries;
+    QTimer::singleShot(0, qApp, [&] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!menu) return;
+        for (QAction* a : menu->actions())
+            entries << (a->isSeparator() ? QStringLiteral("-") : a->text() + (a->isEnabled() ? "" : " (disabled)"));
+        menu->close();
+    });
+    QTimer::singleShot(5000, qApp, [] {
+        if (QWidget* popup = QApplication::activePopupWidget()) popup->close();
+    });
+    QContextMenuEvent rightClick(QContextMenuEvent::Mouse, button->rect().center(), button->mapToGlobal(button->rect().center()));
+    QApplication::sendEvent(button, &rightClick);
+    QCOMPARE(entries, (QStringList{"&Text Help (disabled)", "-", "&User Guide (disabled)"}));
+
+    f.dialogs.clear();
+    f.dialogs.answers.push_back(true);
+    f.click("cmdUndoSTAT");
+    QCOMPARE(f.dialogs.questions.size(), size_t(1));
+    QCOMPARE(f.dialogs.texts(), QStringList{"All statments in this account have been Un-Reconciled"});
+    QVERIFY(!button->isEnabled());
+    QCOMPARE(f.get<QSpinBox>("statno1")->value(), 1);
 }
 
 int main(int argc, char** argv) {

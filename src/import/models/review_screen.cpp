@@ -1,5 +1,6 @@
 #include "import/models/review_screen.h"
 
+#include "data/account_contents.h"
 #include "data/bookkeeping.h"
 #include "data/review_queries.h"
 #include "data/tallivar_error.h"
@@ -12,6 +13,8 @@
 #include "import/models/posting_conversation.h"
 #include "import/models/split_view.h"
 #include "import/transactions/review_listing.h"
+#include "library/get_mesage.h"
+#include "library/undo_all.h"
 
 namespace {
 
@@ -20,9 +23,9 @@ constexpr int MaxStatementNumber = 99999;  // statno1 holds five digits
 Message warning(const QString& text) { return {QStringLiteral("Warning"), text, Icon::Question}; }
 
 const QStringList AppendOnlyControls = {"lblFormHead4", "lblClosBal1", "ClosBal1"};
-// The help messages and un-reconciling have no screens yet: their buttons come and go as the
-// listing decides but cannot be pressed.
-const QStringList UnbuiltActions = {"cmdClrAllHelp", "cmdUndoSTAT", "cmdUndoHelp", "cmdapendHelp"};
+// The help messages have no screens yet: their buttons come and go as the listing decides but
+// cannot be pressed.
+const QStringList UnbuiltActions = {"cmdClrAllHelp", "cmdUndoHelp", "cmdapendHelp"};
 
 }  // namespace
 
@@ -96,6 +99,7 @@ void ReviewScreen::open() {
     } else {
         lookUpAccount();
         buildListing();
+        if (props_.AddingMore && props_.oBankRecNo != 0) reportDuplicates();
     }
     if (!props_.AddingMore && state().isEnabled("cmdProcess")) remindOfAccount();
     state().setVisible("cmdShowErrs", false);
@@ -133,10 +137,14 @@ void ReviewScreen::openOnAccount(const Bank& account) {
 // Appending continues in the account's last statement, from the balance it carries.
 void ReviewScreen::openAppending(int bankno) {
     state().setText("lblBeginSno", QStringLiteral("Statement No."));
-    Bookkeeping& books = session_.bookkeeping();
-    const Seek<BankStat> lowest = books.seekStatement(bankno);
+    const Seek<BankStat> lowest = session_.bookkeeping().seekStatement(bankno);
     if (lowest.exact && lowest.row->complete) state().setVisible(QStringList{"cmdUndoSTAT", "cmdUndoHelp"}, true);
-    const Seek<BankStat> last = books.seekStatement(bankno, props_.ostatno);
+    showAppendStatement(bankno);
+}
+
+// The statement an append continues in, with the balance it carries.
+void ReviewScreen::showAppendStatement(int bankno) {
+    const Seek<BankStat> last = session_.bookkeeping().seekStatement(bankno, props_.ostatno);
     if (!last.exact) {
         session_.dialogs().message(warning(QStringLiteral("ERROR: Not found in BANKSTAT")));
         state().setEnabled("cmdProcess", false);
@@ -236,6 +244,51 @@ void ReviewScreen::clearAll() {
     if (!yes) return;
     session_.workspace().staged.clearAllButOpeningBalances();
     buildListing();
+}
+
+// Afterwards the append controls show the account as it now is; the listing and its balances
+// stay as they were.
+void ReviewScreen::unreconcileAll() {
+    const Host& host = session_.host();
+    Message question{QStringLiteral("Confirmation Required"),
+                     QStringLiteral("Un-Reconcile ALL Statements in this account?\n\nDo you wish to continue?"),
+                     Icon::Question};
+    if (host.PA_altlang) {
+        question.title = GetMesage(host, QStringLiteral("SYSTMCNFRM"));
+        question.text = GetMesage(host, QStringLiteral("BS419S0201"));
+    }
+    if (!session_.dialogs().ask(question)) return;
+    UndoALL(session_.database(), session_.dialogs(), props_.oBankRecNo);
+
+    state().setEnabled("cmdUndoSTAT", false);
+    const int bankno = session_.run().bankno;
+    if (const std::optional<Bank> account = bankByRecno(session_.database(), props_.oBankRecNo)) {
+        props_.ostatno = account->laststatno;
+        state().setValue("statno1", account->laststatno);
+        state().setText("statno1", QString::number(account->laststatno));
+    }
+    const Seek<BankStat> lowest = session_.bookkeeping().seekStatement(bankno);
+    if (lowest.exact && lowest.row->complete) state().setEnabled("cmdUndoSTAT", true);
+    showAppendStatement(bankno);
+}
+
+// The help message and the User Guide page of un-reconciling open from the button's menu once
+// their screens are part of the program.
+ShortMenu ReviewScreen::shortMenu(const QString& control) const {
+    if (control != QLatin1String("cmdUndoSTAT")) return {};
+    return {{QStringLiteral("Text Help"), QLatin1Char('T'), false}, {}, {QStringLiteral("User Guide"), QLatin1Char('U'), false}};
+}
+
+// Nothing is ignored by itself: the message and the log rows let the person find each one.
+void ReviewScreen::reportDuplicates() {
+    duplicates_ = findPostedDuplicates(session_.database(), session_.workspace().staged, session_.run().bankno);
+    if (duplicates_.empty()) return;
+    logPostedDuplicates(session_.workspace(), duplicates_);
+    session_.dialogs().message({QStringLiteral("Information"),
+                                QStringLiteral("%1 transactions of this file are already in the account (same date, "
+                                               "amount, number and payee). They are listed in Show errors.")
+                                    .arg(duplicates_.size()),
+                                Icon::Information});
 }
 
 PostingInput ReviewScreen::postingInput() const {

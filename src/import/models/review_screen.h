@@ -7,7 +7,9 @@
 #include <vector>
 
 #include "core/screen_model.h"
+#include "core/short_menu.h"
 #include "data/money.h"
+#include "import/transactions/posted_duplicates.h"
 #include "import/transactions/posting.h"
 #include "import/transactions/review_listing.h"
 
@@ -63,6 +65,7 @@ public:
     void optionChosen(int value);              // OPTSx changed: 0 none, 1 or 2; kept in pu419S02A
     void firstStatementChanged(int statno);    // statno1, five digits at most
     void clearAll();                           // cmdClearAll
+    void unreconcileAll();                     // cmdUndoSTAT, "UnReconcile ALL"
     void process();                            // cmdProcess, "Import all transactions"
     void edit(int row);                        // cmdViewQIF, "Edit ", and a double-click: BS419S04
     void viewDetails(int row);                 // cmdViewCats, "View Details": BS419S03
@@ -72,6 +75,11 @@ public:
 
     // What the last posting wrote (zero until a posting succeeded).
     const PostingResult& lastPosting() const { return posted_; }
+    // The staged transactions that repeat one already in the account, found on opening in
+    // append mode; the person decides about each with the editor.
+    const std::vector<PostedDuplicate>& duplicates() const { return duplicates_; }
+    // The right-click menu of a control; empty for a control without one.
+    ShortMenu shortMenu(const QString& control) const;
 
 signals:
     // The listing was rebuilt: XNSx must be refilled.
@@ -83,6 +91,8 @@ private:
     void lookUpAccount();
     void openOnAccount(const Bank& account);
     void openAppending(int bankno);
+    void showAppendStatement(int bankno);
+    void reportDuplicates();
     void accountMissing();
     void remindOfAccount();
     void showDataSource();
@@ -97,6 +107,7 @@ private:
     Navigator& navigator_;
     ReviewProperties props_;
     PostingResult posted_;
+    std::vector<PostedDuplicate> duplicates_;
     ListingDateStyle dates_;  // the date style the listing was built with
     int widestRow_ = 0;
     // The split view is modeless: its model lives here until the next one replaces it or

@@ -130,6 +130,8 @@ void handOver(ImportWizard& w) {
     if (w.host().windowshade.value_or(false)) w.state().setVisible("lbImage", true);
     ReviewScreen screen(w.session(), w.navigator(), w.props().AddMoreData);
     screen.open();
+    // Opening in append mode logs the transactions already in the account.
+    if (!w.workspace().msglog.isEmpty()) w.state().setVisible("cmdMsgLog", true);
     w.navigator().open(screen);
 }
 

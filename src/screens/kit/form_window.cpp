@@ -1,6 +1,7 @@
 #include "screens/kit/form_window.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QDialog>
 #include <QEvent>
 #include <QKeyEvent>
@@ -64,9 +65,12 @@ void FormWindow::onClick(const char* name, std::function<void()> handler) {
 void FormWindow::mirrorModel() { mirror_ = new StateMirror(model_.state(), &window_); }
 
 // A question asked while handling the activation takes the focus and gives it back; that
-// return is part of the same activation, not a new one.
+// return is part of the same activation, not a new one. A window that a modal screen blocks has
+// not got the focus back either, though the system may activate it (a screen that closed asks
+// for its opener just before the next one opens over it).
 void FormWindow::activated() {
     if (activating_) return;
+    if (QWidget* modal = QApplication::activeModalWidget(); modal && modal != &window_) return;
     activating_ = true;
     handle([this] { model_.activated(); });
     activating_ = false;

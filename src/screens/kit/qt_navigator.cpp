@@ -1,6 +1,8 @@
 #include "screens/kit/qt_navigator.h"
 
+#include <QApplication>
 #include <QDialog>
+#include <QEvent>
 #include <QPointer>
 #include <memory>
 
@@ -39,6 +41,13 @@ void QtNavigator::openModal(ScreenModel& screen, const Factory& make) {
     dialogs_.setParentWidget(opener);
     window.reset();
     // The opener acts on getting the focus back (another file after a posting); not every
-    // window manager hands it back by itself when a modal window closes.
-    if (opener) opener->activateWindow();
+    // window manager hands it back by itself when a modal window closes, and an opener that
+    // the system activated while the modal window was up is active already and hears nothing.
+    if (!opener) return;
+    if (opener->isActiveWindow()) {
+        QEvent back(QEvent::WindowActivate);
+        QApplication::sendEvent(opener, &back);
+    } else {
+        opener->activateWindow();
+    }
 }

@@ -11,7 +11,9 @@
 #include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QSignalBlocker>
+#include <QRegularExpression>
 #include <QSpinBox>
+#include <QTextBrowser>
 
 #include "core/screen_state.h"
 
@@ -48,6 +50,31 @@ void applyValue(QWidget& w, int value) {
     }
 }
 
+// A read-only browser shows web addresses in the text as links that can be followed.
+QString withLinks(const QString& text) {
+    static const QRegularExpression address(QStringLiteral(R"((https?://|www\.)[^\s<>"]+)"));
+    QString html;
+    qsizetype from = 0;
+    for (auto it = address.globalMatch(text); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        html += text.mid(from, m.capturedStart() - from).toHtmlEscaped();
+        const QString target = m.captured().startsWith(QLatin1String("www.")) ? "https://" + m.captured() : m.captured();
+        html += QStringLiteral("<a href=\"%1\">%2</a>").arg(target.toHtmlEscaped(), m.captured().toHtmlEscaped());
+        from = m.capturedEnd();
+    }
+    html += text.mid(from).toHtmlEscaped();
+    return QStringLiteral("<div style=\"white-space: pre-wrap\">%1</div>").arg(html);
+}
+
+void applyAreaText(QTextEdit& area, const QString& text) {
+    if (area.toPlainText() == text) return;
+    const QSignalBlocker block(&area);
+    if (qobject_cast<QTextBrowser*>(&area) && area.isReadOnly())
+        area.setHtml(withLinks(text));
+    else
+        area.setPlainText(text);
+}
+
 // Only a text that differs is written: an unchanged one keeps the cursor, and a picture
 // label keeps its picture.
 void applyText(QWidget& w, const QString& text) {
@@ -67,6 +94,8 @@ void applyText(QWidget& w, const QString& text) {
             const QSignalBlocker block(edit);
             edit->setPlainText(text);
         }
+    } else if (auto* area = qobject_cast<QTextEdit*>(&w)) {
+        applyAreaText(*area, text);
     }
 }
 

@@ -1,0 +1,40 @@
+#include "data/message_store.h"
+
+#include "data/database.h"
+
+MessageStore::MessageStore(const QString& programFolder) : db_(Database::open(programFolder)) {}
+
+MessageStore::~MessageStore() = default;
+
+bool MessageStore::isEmpty() {
+    Statement s = db_->prepare("SELECT 1 FROM messages WHERE deleted = 0 LIMIT 1");
+    return !s.step();
+}
+
+std::optional<int> MessageStore::firstAltlangno() {
+    Statement s = db_->prepare("SELECT altlangno FROM messages WHERE deleted = 0 ORDER BY callcode, recno LIMIT 1");
+    if (!s.step()) return std::nullopt;
+    return static_cast<int>(s.integer(0));
+}
+
+std::optional<QString> MessageStore::pendingmsg(int altlangno) {
+    Statement s = db_->prepare("SELECT pendingmsg FROM language WHERE deleted = 0 AND altlangno = ?1 ORDER BY recno LIMIT 1");
+    s.bind(1, altlangno);
+    if (!s.step()) return std::nullopt;
+    return s.text(0);
+}
+
+std::optional<StoredMessage> MessageStore::find(const QString& callcode) {
+    Statement s = db_->prepare(
+        "SELECT callcode, altlangno, mesage, omesage FROM messages WHERE deleted = 0 AND callcode = ?1 "
+        "ORDER BY recno LIMIT 1");
+    s.bind(1, callcode.trimmed());
+    if (!s.step()) return std::nullopt;
+    return StoredMessage{s.text(0), static_cast<int>(s.integer(1)), s.text(2), s.text(3)};
+}
+
+void MessageStore::add(const QString& callcode, int altlangno) {
+    Statement s = db_->prepare("INSERT INTO messages (callcode, altlangno) VALUES (?1, ?2)");
+    s.bind(1, callcode.trimmed()).bind(2, altlangno);
+    s.step();
+}

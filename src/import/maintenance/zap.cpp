@@ -1,0 +1,115 @@
+#include "import/maintenance/zap.h"
+
+#include <QDir>
+#include <QHash>
+#include <optional>
+
+#include "data/database.h"
+#include "data/holds.h"
+#include "data/schema.h"
+#include "data/table_emptying.h"
+#include "data/tallivar_error.h"
+#include "import/import_session.h"
+
+namespace {
+
+const QString NothingDeleted = QStringLiteral("\n\nNothing has been deleted");
+
+// The exclusive holds a ZAP needs on top of the run's own holds.
+class ZapHolds {
+public:
+    explicit ZapHolds(TableHolds& holds) : holds_(holds) {
+        for (const QString& t : Schema::zapOpenOrder())
+            if (const std::optional<HoldMode> mode = holds_.mode(t)) former_.insert(t, *mode);
+    }
+
+    // Holds every table exclusively in the order they are opened; the first table another
+    // holder keeps, with the holds as they were before, when that cannot be done.
+    std::optional<QString> holdEveryTable() {
+        for (const QString& t : Schema::zapOpenOrder()) {
+            try {
+                holds_.hold(t, HoldMode::Exclusive);
+            } catch (const TallivarError& e) {
+                if (e.number() != ErrorNumber::FileInUse) throw;
+                restore();
+                return t;
+            }
+        }
+        return std::nullopt;
+    }
+
+    // The run's tables back in the modes they had, the others released.
+    void restore() { settle([this](const QString& t) { return former_.value(t); }); }
+    // After a ZAP the run's tables are held shared.
+    void holdRunTablesShared() { settle([](const QString&) { return HoldMode::Shared; }); }
+
+private:
+    template <class ModeOf>
+    void settle(ModeOf modeOf) {
+        for (const QString& t : Schema::zapOpenOrder()) {
+            if (former_.contains(t))
+                holds_.hold(t, modeOf(t));
+            else
+                holds_.release(t);
+        }
+    }
+
+    TableHolds& holds_;
+    QHash<QString, HoldMode> former_;
+};
+
+ZapResult refused(const QString& why) {
+    ZapResult r;
+    r.refusal = QStringLiteral("ZAP cannot go ahead: ") + why + NothingDeleted;
+    return r;
+}
+
+QString heldText(const QString& table, const std::optional<QString>& holder) {
+    return QStringLiteral("the table %1 is in use by %2").arg(table, holder.value_or(QStringLiteral("another user")));
+}
+
+// Holds taken: the safety copy, then the emptying in one transaction.
+ZapResult copyThenEmpty(Database& db, const ZapHooks& hooks) {
+    const QDateTime now = hooks.now ? hooks.now() : QDateTime::currentDateTime();
+    const QString copy = QDir(db.folder()).filePath(safetyCopyName(now));
+    try {
+        db.copyTo(copy);
+    } catch (const TallivarError& e) {
+        return refused(QStringLiteral("the safety copy of the database could not be written\n\n") + e.message());
+    }
+    ZapResult result;
+    result.safetyCopy = copy;
+    Transaction tx(db);
+    for (const QString& table : Schema::zapEmptyOrder()) {
+        const qint64 rows = db.rawCount(table);
+        emptyTable(db, table);
+        result.emptied.push_back({table, rows});
+        if (hooks.afterEachTable) hooks.afterEachTable(static_cast<int>(result.emptied.size()));
+    }
+    tx.commit();
+    result.zapped = true;
+    return result;
+}
+
+}  // namespace
+
+QString safetyCopyName(const QDateTime& at) {
+    return QStringLiteral("tallivar-before-zap-%1.db").arg(at.toString(QStringLiteral("yyyyMMdd-HHmmss")));
+}
+
+ZapResult zapDatabase(ImportSession& s, const ZapHooks& hooks) {
+    ZapHolds holds(s.holds());
+    if (const std::optional<QString> held = holds.holdEveryTable()) return refused(heldText(*held, s.holds().holderOf(*held)));
+    ZapResult result;
+    try {
+        result = copyThenEmpty(s.database(), hooks);
+    } catch (...) {
+        holds.restore();
+        throw;
+    }
+    if (result.zapped)
+        holds.holdRunTablesShared();
+    else
+        holds.restore();
+    return result;
+}

@@ -1,0 +1,11 @@
+#include "library/get_mesage.h"
+
+#include "core/host.h"
+#include "data/message_store.h"
+
+QString GetMesage(const Host& host, const QString& callcode) {
+    MessageStore store(host.programFolder);
+    const std::optional<StoredMessage> found = store.find(callcode);
+    if (!found) return QStringLiteral("?????");
+    return host.PA_altlang ? found->omesage : found->mesage;
+}

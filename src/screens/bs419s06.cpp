@@ -1,0 +1,9 @@
+#include "screens/bs419s06.h"
+
+#include <QLabel>
+
+#include "import/models/zap_confirmation.h"
+
+BS419S06::BS419S06(ZapConfirmation& model, QWidget* parent) : ConfirmationWindow(model, parent) {
+    build(make<QLabel>("lblDataSource"));
+}

@@ -1,0 +1,36 @@
+#include "screens/kit/short_menu_popup.h"
+
+#include <QMenu>
+#include <QWidget>
+
+namespace {
+
+// "Text Help" with access key T: "&Text Help".
+QString withAccessKey(const MenuEntry& entry) {
+    QString text = entry.prompt;
+    text.replace(QLatin1Char('&'), QLatin1String("&&"));
+    const qsizetype at = text.indexOf(entry.accessKey, 0, Qt::CaseInsensitive);
+    if (!entry.accessKey.isNull() && at >= 0) text.insert(at, QLatin1Char('&'));
+    return text;
+}
+
+}  // namespace
+
+void attachShortMenu(QWidget& control, std::function<ShortMenu()> menu) {
+    control.setContextMenuPolicy(Qt::CustomContextMenu);
+    QObject::connect(&control, &QWidget::customContextMenuRequested, &control,
+                     [&control, menu = std::move(menu)](const QPoint& at) {
+                         const ShortMenu entries = menu();
+                         if (entries.empty()) return;
+                         QMenu popup(&control);
+                         popup.setObjectName(control.objectName() + QStringLiteral("Menu"));
+                         for (const MenuEntry& entry : entries) {
+                             if (entry.isSeparator()) {
+                                 popup.addSeparator();
+                                 continue;
+                             }
+                             popup.addAction(withAccessKey(entry))->setEnabled(entry.enabled);
+                         }
+                         popup.exec(control.mapToGlobal(at));
+                     });
+}
