@@ -120,6 +120,7 @@ private:
     void readImport();
     void readShow();
     void readAccount();
+    void readZap();
     void readBalance();
 
     ParsedCommand& c_;
@@ -204,6 +205,9 @@ void CommandReader::readImport() {
         im.furtherOpeningBalances = option;
     }
     im.listing = isSet("listing");
+    im.append = isSet("append");
+    im.unreconcile = isSet("unreconcile");
+    im.skipDuplicates = isSet("skip-duplicates");
     im.clearAll = isSet("clear-all");
     im.dryRun = isSet("dry-run");
     im.yes = isSet("yes");
@@ -219,6 +223,12 @@ void CommandReader::readShow() {
     if (!accountTopics().contains(c_.show.topic))
         return fail(QStringLiteral("--account applies to %1 only").arg(accountTopics().join(QLatin1String(", "))));
     c_.show.account = text(QStringLiteral("--account"), value("account"));
+}
+
+void CommandReader::readZap() {
+    readNoArguments();
+    c_.zap.yes = isSet("yes");
+    c_.zap.json = isSet("json");
 }
 
 void CommandReader::readAccount() {
@@ -263,6 +273,7 @@ void CommandReader::read() {
     else if (command == QLatin1String("import")) readImport();
     else if (command == QLatin1String("show")) readShow();
     else if (command == QLatin1String("account")) readAccount();
+    else if (command == QLatin1String("zap")) readZap();
     else readNoArguments();
 }
 
@@ -323,6 +334,12 @@ int runAccount(const ParsedCommand& c) {
     Host host = loadHost(c.host);
     if (const auto refused = missingDataFolder(host, c.command)) return *refused;
     return runAccountAddCommand(host, c.account);
+}
+
+int runZap(const ParsedCommand& c) {
+    Host host = loadHost(c.host);
+    if (const auto refused = missingDataFolder(host, c.command)) return *refused;
+    return runZapCommand(host, c.zap);
 }
 
 int runShow(const ParsedCommand& c) { return runShowCommand(loadHost(c.host), c.show); }
@@ -393,6 +410,7 @@ int runHeadlessCommand(const ParsedCommand& c) {
         if (c.command == QLatin1String("import")) return runImport(c);
         if (c.command == QLatin1String("show")) return runShow(c);
         if (c.command == QLatin1String("account")) return runAccount(c);
+        if (c.command == QLatin1String("zap")) return runZap(c);
     } catch (const TallivarError& e) {
         // The host values could not be read or written.
         printErr(QStringLiteral("Error %1: %2").arg(e.number()).arg(e.message()));

@@ -6,6 +6,7 @@
 #include "core/host.h"
 #include "cli/arguments.h"
 #include "cli/import_command.h"
+#include "cli/zap_command.h"
 #include "cli/show_command.h"
 #include "import/reference/new_account.h"
 
@@ -36,6 +37,7 @@ struct ParsedCommand {
     ImportOptions import;
     ShowOptions show;
     NamedAccount account;  // account add
+    ZapOptions zap;
     QString usageError;    // without the "bs419: " that begins it
     QString usageCommand;  // the command whose help the usage error points to
 };

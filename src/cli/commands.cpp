@@ -57,6 +57,11 @@ QList<CommandEntry> makeCommands() {
                  "every further opening-balance record: added to the first, ignored, or imported as a "
                  "transaction (default: undecided, and posting refuses)"),
           flag("listing", "print the review listing and its balances before the posting question"),
+          flag("append",
+               "append to an account that holds transactions already, through Bypass Warnings "
+               "(the System Administrator only)"),
+          flag("unreconcile", "UnReconcile ALL statements of the account when appending, answering its question Yes"),
+          flag("skip-duplicates", "when appending, ignore the transactions the account holds already"),
           flag("clear-all", "mark every transaction cleared before posting"),
           flag("dry-run", "run every step, then undo every write"),
           flag("yes", "answer Yes to every question"),
@@ -77,6 +82,13 @@ QList<CommandEntry> makeCommands() {
                  "the balance the account starts from, such as 1250.00, kept as the "
                  "statement balance an account list gives; needs --date"),
           valued("date", "DATE", "the date of that balance, as ccyy-mm-dd")}},
+        {QStringLiteral("zap"), QString(), QStringLiteral("clear all data of the data folder (administrator only)"),
+         QStringLiteral("Clears all data of the data folder the way ZAP on the main screen does: the warning and "
+                        "the confirmation are questions, the database is first copied beside itself as "
+                        "tallivar-before-zap-YYYYMMDD-HHMMSS.db, then every table that clearing all data "
+                        "empties is emptied in one transaction."),
+         {flag("yes", "answer Yes to the warning and to the confirmation"),
+          flag("json", "print the outcome, the tables emptied and the safety copy as one JSON object")}},
         {QStringLiteral("help"), QStringLiteral("[COMMAND]"), QStringLiteral("show this help, or the help of a command"),
          QStringLiteral("Shows the help of bs419, or of the COMMAND named."), {}},
         {QStringLiteral("version"), QString(), QStringLiteral("show the program version"),

@@ -2,7 +2,9 @@
 
 #include <QFileInfo>
 #include <cstdio>
+#include <algorithm>
 #include <functional>
+#include <utility>
 
 #include "data/bookkeeping.h"
 #include "data/database.h"
@@ -14,6 +16,7 @@
 #include "core/host.h"
 #include "cli/import_summary.h"
 #include "import/reference/account_list.h"
+#include "import/models/bypass_confirmation.h"
 #include "import/models/import_wizard.h"
 #include "import/models/opening_balance_editor.h"
 #include "import/models/review_screen.h"
@@ -33,14 +36,23 @@ public:
         ConsoleDialogs::message(m);
     }
     bool ask(const Message& m) override {
-        const bool yes = ConsoleDialogs::ask(m);
+        const bool yes = std::exchange(answerNextYes_, false) ? answeredYes(m) : ConsoleDialogs::ask(m);
         answeredNo_ = !yes;
         return yes;
     }
     bool lastAnsweredNo() const { return answeredNo_; }
+    // The next question is answered Yes whatever --yes says: the option that pressed the
+    // button has answered it.
+    void answerNextYes() { answerNextYes_ = true; }
 
 private:
+    bool answeredYes(const Message& m) {
+        ConsoleDialogs::message({m.title, m.text + QStringLiteral("\n(answered Yes)"), m.icon});
+        return true;
+    }
+
     bool answeredNo_ = false;
+    bool answerNextYes_ = false;
 };
 
 QString oneLine(const QString& text) {
@@ -94,6 +106,9 @@ private:
     bool transactions();
     void review(ReviewScreen& screen);
     bool decideOpeningBalances(ReviewScreen& screen);
+    bool bypassWarnings();
+    bool skipDuplicates(ReviewScreen& screen);
+    bool decide(ReviewScreen& screen, const std::vector<qint64>& recnos, int option);
     QString listingText(const ReviewScreen& screen) const;
 
     int finish(bool posted);
@@ -249,22 +264,32 @@ bool ImportRun::targetAccount() {
 bool ImportRun::transactions() {
     navigator_.setScript<ReviewScreen>(QStringLiteral("BS419S02"), [this](ReviewScreen& screen) { review(screen); });
     if (!click([this] { runTransactionsStep(wizard_); })) return false;
-    if (!reviewOpened_) return refuse(QStringLiteral("Transactions"));
+    if (!reviewOpened_ && options_.append && wizard_.state().isVisible("cmdBypass") && !bypassWarnings()) return false;
+    if (!reviewOpened_) return refuse(options_.append ? QStringLiteral("Bypass Warnings") : QStringLiteral("Transactions"));
     if (processDisabled_) return stop(QStringLiteral("\"Import all transactions\" is disabled"));
     return posted_ || refuse(QStringLiteral("Import all transactions"));
 }
 
-// Each opening-balance record the options decide goes through the editor, as "Edit " opens it
-// on the record's row; the listing is rebuilt when the review screen gets the focus back.
-bool ImportRun::decideOpeningBalances(ReviewScreen& screen) {
-    std::vector<std::pair<int, int>> decisions;  // NewTrans row, editor option
-    for (const XnsRow& row : screen.listing()) {
-        if (row.obSeq == 1 && options_.openingBalance != OpeningBalanceEditor::AsOpeningBalance)
-            decisions.push_back({row.recno, options_.openingBalance});
-        else if (row.obSeq > 1 && options_.furtherOpeningBalances)
-            decisions.push_back({row.recno, *options_.furtherOpeningBalances});
-    }
-    for (const auto& [recno, option] : decisions) {
+// The account holds transactions already: "Bypass Warnings", with "Bypass warning messages"
+// chosen on its confirmation screen, appends the file to it.
+bool ImportRun::bypassWarnings() {
+    navigator_.setScript<BypassConfirmation>(QStringLiteral("BS419S07"), [](BypassConfirmation& confirmation) {
+        confirmation.optionChosen(1);
+        confirmation.goOn();
+    });
+    return click([this] { ::bypassWarnings(wizard_); });
+}
+
+// The staged transactions that repeat posted ones are set to be ignored, each through the editor.
+bool ImportRun::skipDuplicates(ReviewScreen& screen) {
+    std::vector<qint64> recnos;
+    for (const PostedDuplicate& d : screen.duplicates()) recnos.push_back(d.recno);
+    return decide(screen, recnos, OpeningBalanceEditor::Ignore);
+}
+
+// Each staged row goes through the editor with the option, as "Edit " opens it on the row.
+bool ImportRun::decide(ReviewScreen& screen, const std::vector<qint64>& recnos, int option) {
+    for (const qint64 recno : recnos) {
         const std::vector<XnsRow>& rows = screen.listing();
         const auto at = std::find_if(rows.begin(), rows.end(), [&](const XnsRow& r) { return r.recno == recno; });
         if (at == rows.end()) continue;
@@ -280,6 +305,18 @@ bool ImportRun::decideOpeningBalances(ReviewScreen& screen) {
             return false;
     }
     return true;
+}
+
+// Each opening-balance record the options decide goes through the editor, as "Edit " opens it
+// on the record's row; the listing is rebuilt when the review screen gets the focus back.
+bool ImportRun::decideOpeningBalances(ReviewScreen& screen) {
+    std::vector<qint64> first, further;
+    for (const XnsRow& row : screen.listing()) {
+        if (row.obSeq == 1 && options_.openingBalance != OpeningBalanceEditor::AsOpeningBalance) first.push_back(row.recno);
+        else if (row.obSeq > 1 && options_.furtherOpeningBalances) further.push_back(row.recno);
+    }
+    return decide(screen, first, options_.openingBalance) &&
+           (further.empty() || decide(screen, further, *options_.furtherOpeningBalances));
 }
 
 // The listing as the review screen shows it, its column heading first, then its balances.
@@ -301,6 +338,11 @@ void ImportRun::review(ReviewScreen& screen) {
     reviewOpened_ = true;
     const ScreenState& s = screen.state();
     if (!decideOpeningBalances(screen)) return;
+    if (options_.skipDuplicates && !skipDuplicates(screen)) return;
+    if (options_.unreconcile && s.isVisible("cmdUndoSTAT") && s.isEnabled("cmdUndoSTAT")) {
+        dialogs_.answerNextYes();
+        if (!click([&] { screen.unreconcileAll(); })) return;
+    }
     if (options_.clearAll && s.isVisible("cmdClearAll") && !click([&] { screen.clearAll(); })) return;
     if (!click([&] { screen.optionChosen(options_.statements); })) return;
     if (options_.firstStatement && s.isEnabled("statno1") &&

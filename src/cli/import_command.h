@@ -21,6 +21,9 @@ struct ImportOptions {
     int openingBalance = 2;                 // the editor's option for the first opening-balance record
     std::optional<int> furtherOpeningBalances;  // its option for every further one; none: undecided
     bool listing = false;                   // print the review listing and its balances
+    bool append = false;                    // Bypass Warnings when the account holds transactions
+    bool unreconcile = false;               // UnReconcile ALL, when the review screen offers it
+    bool skipDuplicates = false;            // ignore the transactions the account holds already
     bool clearAll = false;
     bool dryRun = false;                    // run every step, then roll every write back
     bool yes = false;                       // answer Yes to every question

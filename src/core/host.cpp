@@ -47,8 +47,10 @@ Host Host::load(const QString& programFolder) {
     }
     QSettings s(host.iniPath(), QSettings::IniFormat);
     readValue(s, "fipath", host.fipath);
+    host.iniFipath = host.fipath;
     readValue(s, "datefmt", host.datefmt);
     readValue(s, "dbUsercd", host.dbUsercd);
+    host.iniDbUsercd = host.dbUsercd;
     readValue(s, "puusercd", host.puusercd);
     readValue(s, "pShowBalloons", host.pShowBalloons);
     readValue(s, "usepredict", host.usepredict);
@@ -80,9 +82,9 @@ Host Host::load(const QString& programFolder) {
 
 void Host::save() const {
     QSettings s(iniPath(), QSettings::IniFormat);
-    s.setValue("fipath", fipath);
+    s.setValue("fipath", iniFipath);
     s.setValue("datefmt", datefmt);
-    s.setValue("dbUsercd", dbUsercd);
+    s.setValue("dbUsercd", iniDbUsercd);
     s.setValue("puusercd", puusercd);
     s.setValue("pShowBalloons", pShowBalloons);
     s.setValue("usepredict", usepredict);

@@ -47,6 +47,11 @@ struct Host {
     QString progname;
     bool getoutprog = false;
 
+    // What host.ini holds for fipath and dbUsercd. --data and --user change the run's values
+    // above for one run only, so save() writes these back, never the run's.
+    QString iniFipath = QStringLiteral("./");
+    int iniDbUsercd = 1;
+
     // The data folder as an absolute path.
     QString dataFolder() const;
     // fipath names the core data folder (compared inexactly: any path beginning with ".\" or "./").

@@ -344,6 +344,74 @@ TEST_F(ImportCommandTest, ListingPreviewsTheImport) {
     EXPECT_TRUE(json.json()["listing"].toArray().contains(QJsonValue("Opening Balance: 1250.00")));
 }
 
+// --data and --user hold for the run they are given to: host.ini keeps its own values.
+TEST_F(ImportCommandTest, DataAndUserOptionsAreNotSavedForLaterRuns) {
+    const QString ini = QDir(home()).filePath("host.ini");
+    const auto iniText = [&] {
+        QFile f(ini);
+        f.open(QIODevice::ReadOnly);
+        return f.readAll();
+    };
+    const QByteArray before = iniText();
+    EXPECT_EQ(bs419({"import", Sample, "--yes", "--user", "2"}).exit, 1);
+    EXPECT_EQ(bs419({"import", Sample, "--yes"}).exit, 0);  // still the administrator
+    const QByteArray after = iniText();
+    EXPECT_TRUE(after.contains("dbUsercd=1")) << after.toStdString();
+    EXPECT_TRUE(after.contains("fipath=./")) << after.toStdString();
+    EXPECT_TRUE(before.contains("fipath=./"));
+}
+
+// Appending the April sample to the imported sample: through Bypass Warnings, its opening
+// balance ignored, the statements going on from the last one.
+TEST_F(ImportCommandTest, AppendContinuesTheStatementsOfTheAccount) {
+    const QString april = QDir(QStringLiteral(FIXTURES_DIR)).filePath("../../samples/quicken_sample_april.qif");
+    ASSERT_EQ(bs419({"import", Sample, "--yes", "--statements", "monthly"}).exit, 0);
+    const Outcome refused = bs419({"import", april, "--yes", "--statements", "monthly"});
+    EXPECT_EQ(refused.exit, 1);
+    EXPECT_TRUE(refused.lastErrLine().contains("Bank Account already has transactions in TRANS file"));
+    const Outcome notAdmin = bs419({"import", april, "--yes", "--append", "--user", "2"});
+    EXPECT_EQ(notAdmin.exit, 1);
+    EXPECT_TRUE(notAdmin.err.contains("Access denied")) << notAdmin.err.toStdString();
+
+    const Outcome r = bs419({"import", april, "--append", "--opening-balance", "ignore", "--yes", "--statements",
+                             "monthly", "--json"});
+    EXPECT_EQ(r.exit, 0) << r.err.toStdString();
+    QStringList statements;
+    for (const QJsonValue& v : r.json()["statements"].toArray())
+        statements << QStringLiteral("%1 %2 %3").arg(v["statno"].toInt()).arg(v["statdt"].toString(),
+                                                      v["complete"].toBool() ? "complete" : "open");
+    EXPECT_EQ(statements, (QStringList{"1 2023-01-31 complete", "2 2023-02-28 complete", "3 2023-04-30 complete",
+                                       "4 2023-05-31 open"}));
+    EXPECT_EQ(r.json()["written"].toObject()["accounts"].toInt(), 0);
+}
+
+// bs419 zap: refused for another user, cancelled without --yes, done with it, the safety copy
+// holding what was there.
+TEST_F(ImportCommandTest, ZapEmptiesTheDataFolderAfterItsQuestionsAndKeepsACopy) {
+    ASSERT_EQ(bs419({"import", Sample, "--yes"}).exit, 0);
+    const Outcome notAdmin = bs419({"zap", "--yes", "--user", "2"});
+    EXPECT_EQ(notAdmin.exit, 1);
+    EXPECT_TRUE(notAdmin.err.contains("Access denied"));
+    const Outcome cancelled = bs419({"zap"});
+    EXPECT_EQ(cancelled.exit, 1);
+    EXPECT_EQ(cancelled.lastErrLine(), "Information: ZAP has been cancelled");
+    EXPECT_EQ(Database::open(data())->rawCount("trans"), 12);
+
+    const Outcome r = bs419({"zap", "--yes", "--json"});
+    EXPECT_EQ(r.exit, 0) << r.err.toStdString();
+    EXPECT_EQ(r.json()["outcome"].toString(), "zapped");
+    const QString copy = r.json()["safety_copy"].toString();
+    EXPECT_TRUE(QFileInfo(copy).fileName().startsWith("tallivar-before-zap-")) << copy.toStdString();
+    EXPECT_EQ(Database::open(data())->rawCount("trans"), 0);
+    bool listed = false;
+    for (const QJsonValue& t : r.json()["emptied"].toArray())
+        if (t["table"].toString() == "trans") listed = t["rows"].toInt() == 12;
+    EXPECT_TRUE(listed);
+    QDir().mkpath(dir.filePath("copy"));
+    ASSERT_TRUE(QFile::copy(copy, QDir(dir.filePath("copy")).filePath(Database::FileName)));
+    EXPECT_EQ(Database::open(dir.filePath("copy"))->rawCount("trans"), 12);
+}
+
 TEST_F(ImportCommandTest, AccountInAnyCaseAndTheDateLayoutTheFileLeavesOpen) {
     const Outcome r = bs419({"import", qif(UndecidedDates), "--yes", "--json", "--account", "CHECKING", "--date-format",
                          "mm/dd/yy"});

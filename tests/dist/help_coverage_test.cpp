@@ -74,7 +74,7 @@ QString manPage() {
 TEST(ManPage, NamesEveryCommandAndEveryOptionThatHelpLists) {
     const QString page = manPage();
     const QStringList commands = listedCommands();
-    ASSERT_EQ(commands, (QStringList{"init", "import", "show", "account", "help", "version"}));
+    ASSERT_EQ(commands, (QStringList{"init", "import", "show", "account", "zap", "help", "version"}));
     const QSet<QString> pageOptions = optionsIn(page);
     for (const QString& command : QStringList{QString()} + commands) {
         SCOPED_TRACE(command.toStdString());
@@ -123,7 +123,7 @@ TEST(BashCompletion, CommandsValuesAndFileNames) {
         f.open(QIODevice::WriteOnly);
     }
     QDir(dir.path()).mkdir("sub");
-    const QStringList commands{"init", "import", "show", "account", "help", "version"};
+    const QStringList commands{"init", "import", "show", "account", "zap", "help", "version"};
     const QStringList qifAndFolders{"sub", "B.QIF", "a.qif"};
     const struct {
         QStringList words;
