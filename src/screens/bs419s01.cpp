@@ -23,6 +23,7 @@
 #include "import/models/steps.h"
 #include "screens/bs419s00.h"
 #include "screens/kit/state_mirror.h"
+#include "screens/kit/control_style.h"
 
 namespace {
 
@@ -40,12 +41,6 @@ protected:
     }
     void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(rect(), QColor(0, 0, 0, 96)); }
 };
-
-void setBold(QWidget* w) {
-    QFont f = w->font();
-    f.setBold(true);
-    w->setFont(f);
-}
 
 }  // namespace
 

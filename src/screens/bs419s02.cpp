@@ -17,18 +17,12 @@
 #include "import/models/review_screen.h"
 #include "screens/kit/short_menu_popup.h"
 #include "screens/review_list_model.h"
+#include "screens/kit/control_style.h"
 
 namespace {
 
 constexpr int MaxStatementNumber = 99999;  // five digits
-constexpr int AmountChars = 14;
 constexpr int ListingChars = 120;          // the screen opens wide enough for a whole transaction line
-
-void setBold(QWidget* w) {
-    QFont f = w->font();
-    f.setBold(true);
-    w->setFont(f);
-}
 
 // How far into a list view's viewport an item's text begins.
 int textIndent(const QListView& list) {
@@ -68,21 +62,6 @@ private:
     QListView& list_;
     QLabel* label_;
 };
-
-// Read-only boxes take the focus from a click only (to copy from them): Tab goes from the
-// listing straight to the statement choices and the buttons.
-QLineEdit* readOnly(QLineEdit* box) {
-    box->setReadOnly(true);
-    box->setFocusPolicy(Qt::ClickFocus);
-    return box;
-}
-
-QLineEdit* readOnlyAmount(QLineEdit* box) {
-    readOnly(box);
-    box->setAlignment(Qt::AlignRight);
-    box->setMaximumWidth(box->fontMetrics().horizontalAdvance(QLatin1Char('0')) * AmountChars);
-    return box;
-}
 
 }  // namespace
 

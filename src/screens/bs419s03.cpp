@@ -9,18 +9,12 @@
 #include <QPushButton>
 
 #include "import/models/split_view.h"
+#include "screens/kit/control_style.h"
 
 namespace {
 
 constexpr int ListChars = 132;  // a whole element row with room for the frame and scroll bar
 constexpr int ListRows = 12;
-constexpr int AmountChars = 14;
-
-void setBold(QWidget* w) {
-    QFont f = w->font();
-    f.setBold(true);
-    w->setFont(f);
-}
 
 }  // namespace
 
@@ -71,11 +65,7 @@ void BS419S03::buildControls() {
 
     auto* totalLabel = make<QLabel>("lblTotal");
     grid->addWidget(totalLabel, 4, 0);
-    auto* total = make<QLineEdit>("totamount");
-    total->setReadOnly(true);
-    total->setFocusPolicy(Qt::ClickFocus);
-    total->setAlignment(Qt::AlignRight);
-    total->setMaximumWidth(total->fontMetrics().horizontalAdvance(QLatin1Char('0')) * AmountChars);
+    auto* total = readOnlyAmount(make<QLineEdit>("totamount"));
     grid->addWidget(total, 4, 1, Qt::AlignLeft);
 
     auto* buttons = new QHBoxLayout;

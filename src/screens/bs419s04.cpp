@@ -15,24 +15,12 @@
 #include "core/screen_state.h"
 #include "import/models/opening_balance_editor.h"
 #include "screens/kit/state_mirror.h"
+#include "screens/kit/control_style.h"
 
 namespace {
 
 constexpr int LineChars = 60;  // a QIF line is short: a letter and a field
 constexpr int LineRows = 8;
-constexpr int AmountChars = 14;
-
-void setBold(QWidget* w) {
-    QFont f = w->font();
-    f.setBold(true);
-    w->setFont(f);
-}
-
-QLineEdit* readOnly(QLineEdit* box) {
-    box->setReadOnly(true);
-    box->setFocusPolicy(Qt::ClickFocus);
-    return box;
-}
 
 }  // namespace
 
@@ -86,9 +74,7 @@ void BS419S04::buildOptionRows(QGridLayout& grid) {
     setBold(heading);
     grid.addWidget(heading, 4, 0, 1, 2);
     grid.addWidget(make<QLabel>("lblAmount"), 5, 0);
-    auto* amount = readOnly(make<QLineEdit>("amount"));
-    amount->setAlignment(Qt::AlignRight);
-    amount->setMaximumWidth(amount->fontMetrics().horizontalAdvance(QLatin1Char('0')) * AmountChars);
+    auto* amount = readOnlyAmount(make<QLineEdit>("amount"));
     grid.addWidget(amount, 5, 1, Qt::AlignLeft);
 
     auto* optionsHeading = make<QLabel>("lblOGhead");
