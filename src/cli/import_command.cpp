@@ -373,6 +373,7 @@ ImportSummary ImportRun::summary(bool posted) {
     s.refusal = refusal_;
     s.messages = dialogs_.shown();
     s.errors = wizard_.workspace().wkerrlog.rows();
+    s.messageLog = wizard_.workspace().msglog.rows();
     if (options_.listing && options_.json) s.listing = listing_;
     if (trapped_) return s;
     s.written = TableCounts::of(wizard_.database()) - before_;

@@ -93,7 +93,8 @@ QByteArray summaryJson(const ImportSummary& s) {
                   {"dry_run", s.dryRun},
                   {"outcome", outcomeName(s.outcome)},
                   {"messages", messagesArray(s.messages)},
-                  {"errors", errorsArray(s.errors)}};
+                  {"errors", errorsArray(s.errors)},
+                  {"message_log", errorsArray(s.messageLog)}};
     if (!s.refusal.isEmpty()) o.insert("refusal", s.refusal);
     o.insert("account", s.bankno ? QJsonValue(QJsonObject{{"bankno", *s.bankno}, {"bank_desc", s.bank_desc}})
                                  : QJsonValue());
@@ -132,6 +133,10 @@ QString summaryText(const ImportSummary& s) {
         out += QStringLiteral("%1 %2.\n").arg(lead, countsText(*s.written));
     }
     if (s.dryRun) out += QStringLiteral("Nothing was written: the dry run was rolled back.\n");
+    if (!s.messageLog.empty())
+        out += QStringLiteral("The message log holds %1 rows of anomalies (first: %2); --json lists them.\n")
+                   .arg(s.messageLog.size())
+                   .arg(errorLine(s.messageLog.front()));
     if (!s.statements.empty()) out += QStringLiteral("Statements of the account:\n") + statementsText(s.statements);
     return out;
 }

@@ -40,6 +40,7 @@ struct ImportSummary {
     std::vector<BankStat> statements;    // the target account's, after posting
     std::vector<ConsoleDialogs::Shown> messages;
     std::vector<LogRow> errors;          // the error log wkerrlog as the run left it
+    std::vector<LogRow> messageLog;      // the message log msglog: the anomalies the steps noted
     std::optional<QString> listing;      // the review listing, in the JSON when asked for
 };
 
