@@ -412,6 +412,24 @@ TEST_F(ImportCommandTest, ZapEmptiesTheDataFolderAfterItsQuestionsAndKeepsACopy)
     EXPECT_EQ(Database::open(dir.filePath("copy"))->rawCount("trans"), 12);
 }
 
+// A category the database lacks goes to UNCODED with a message-log row: the summary says so.
+TEST_F(ImportCommandTest, MessageLogRowsReachTheSummary) {
+    const QByteArray file =
+        "!Option:AutoSwitch\n!Account\nNChecking\nTBank\n^\n!Clear:AutoSwitch\n!Account\nNChecking\nTBank\n^\n"
+        "!Type:Bank\nD15/01/2023\nT100.00\nCX\nPOpening Balance\nL[Checking]\n^\n"
+        "D16/01/2023\nT-10.00\nCX\nPShop\nLRent\n^\n";
+    const Outcome text = bs419({"import", qif(file), "--yes", "--dry-run"});
+    EXPECT_EQ(text.exit, 0) << text.err.toStdString();
+    EXPECT_TRUE(QString::fromUtf8(text.out).contains("The message log holds 1 rows of anomalies (first: EMPTYCAT (line 22): "
+                                                     "EMPTY CATEGORY ::: Will be allocated to the UNCODED account)"))
+        << text.out.toStdString();
+    const Outcome json = bs419({"import", qif(file), "--yes", "--dry-run", "--json"});
+    const QJsonArray rows = json.json()["message_log"].toArray();
+    ASSERT_EQ(rows.size(), 1);
+    EXPECT_EQ(rows[0]["code"].toString(), "EMPTYCAT");
+    EXPECT_EQ(rows[0]["line"].toInt(), 22);  // the L line
+}
+
 TEST_F(ImportCommandTest, AccountInAnyCaseAndTheDateLayoutTheFileLeavesOpen) {
     const Outcome r = bs419({"import", qif(UndecidedDates), "--yes", "--json", "--account", "CHECKING", "--date-format",
                          "mm/dd/yy"});
