@@ -4,6 +4,7 @@
 
 #include "cli/import_command.h"
 #include "cli/show_command.h"
+#include "cli/suite_command.h"
 #include "import/reference/new_account.h"
 
 namespace {
@@ -32,6 +33,14 @@ QCommandLineOption valued(const QString& name, const QString& valueName, const Q
 }
 
 QCommandLineOption flag(const QString& name, const QString& description) { return QCommandLineOption(name, description); }
+
+// "tabfile FILE: turn ...; rate FROM TO: ask ...": the subcommands of bs419 suite for its help.
+QString suiteSubcommandList() {
+    QStringList parts;
+    for (const SuiteSubcommand& s : suiteSubcommands())
+        parts << (QStringList{s.name} + s.arguments).join(QLatin1Char(' ')) + QStringLiteral(": ") + s.summary;
+    return parts.join(QLatin1String("; "));
+}
 
 QList<CommandEntry> makeCommands() {
     return {
@@ -77,6 +86,12 @@ QList<CommandEntry> makeCommands() {
                  "the balance the account starts from, such as 1250.00, kept as the "
                  "statement balance an account list gives; needs --date"),
           valued("date", "DATE", "the date of that balance, as ccyy-mm-dd")}},
+        {QStringLiteral("suite"), QStringLiteral("SUBCOMMAND [ARGUMENTS]"),
+         QStringLiteral("run a shared procedure of the Tallivar suite"),
+         QStringLiteral("Runs a shared procedure of the Tallivar suite, for scripts and the suite's other programs. "
+                        "SUBCOMMAND is one of: %1.")
+             .arg(suiteSubcommandList()),
+         {flag("json", "print the rows as JSON")}},
         {QStringLiteral("help"), QStringLiteral("[COMMAND]"), QStringLiteral("show this help, or the help of a command"),
          QStringLiteral("Shows the help of bs419, or of the COMMAND named."), {}},
         {QStringLiteral("version"), QString(), QStringLiteral("show the program version"),
