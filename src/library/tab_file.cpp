@@ -64,6 +64,16 @@ std::pair<QByteArray, int> rewritten(const QByteArray& original) {
     return {bom + text, blocks};
 }
 
+// Writes every byte, going on after a short write until the system refuses with its error.
+bool writeAll(QSaveFile& out, const QByteArray& bytes) {
+    for (qsizetype done = 0; done < bytes.size();) {
+        const qint64 written = out.write(bytes.constData() + done, bytes.size() - done);
+        if (written <= 0) return false;
+        done += written;
+    }
+    return true;
+}
+
 void warn(Dialogs& dialogs, const QString& text) { dialogs.message(Message{Warning, text, Icon::Question, 0}); }
 
 }  // namespace
@@ -83,11 +93,13 @@ TabFileOutcome mktabFile(Dialogs& dialogs, const QString& fileName) {
     const auto [bytes, blocks] = rewritten(original);
 
     QSaveFile out(fileName);
-    if (!out.open(QIODevice::WriteOnly)) {
+    // Unbuffered, a short write is seen here: a buffered QSaveFile can lose the rest of its
+    // buffer and still commit.
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
         warn(dialogs, QStringLiteral("Cannot open or create output file\n%1: %2").arg(fileName, out.errorString()));
         return {};
     }
-    if (out.write(bytes) != bytes.size() || !out.commit()) {
+    if (!writeAll(out, bytes) || out.size() != bytes.size() || !out.commit()) {
         // QSaveFile's errorString keeps the first failure: the write, else the replacement.
         warn(dialogs, Unable + QStringLiteral("\nCannot write %1: %2\nThe file is unchanged").arg(fileName, out.errorString()));
         return {};
