@@ -122,6 +122,7 @@ private:
     void readAccount();
     void readZap();
     void readBalance();
+    void readSuite();
 
     ParsedCommand& c_;
     const CommandEntry& entry_;
@@ -265,6 +266,23 @@ void CommandReader::readBalance() {
         fail(QStringLiteral("--date takes a date as ccyy-mm-dd, not \"%1\"").arg(value("date")));
 }
 
+void CommandReader::readSuite() {
+    QStringList names;
+    for (const SuiteSubcommand& s : suiteSubcommands()) names << s.name;
+    if (positional_.isEmpty()) return fail(QStringLiteral("suite needs a SUBCOMMAND: %1").arg(names.join(QLatin1Char('|'))));
+    const SuiteSubcommand* sub = findSuiteSubcommand(positional_.front());
+    if (!sub)
+        return fail(QStringLiteral("\"%1\" is not a subcommand of suite (%2)").arg(positional_.front(), names.join(QLatin1Char('|'))));
+    const QStringList arguments = positional_.mid(1);
+    if (arguments.size() != sub->arguments.size()) {
+        const QString takes = sub->arguments.isEmpty() ? QStringLiteral("no arguments") : sub->arguments.join(QLatin1Char(' '));
+        return fail(QStringLiteral("suite %1 takes %2").arg(sub->name, takes));
+    }
+    c_.suite.subcommand = sub->name;
+    for (int i = 0; i < arguments.size(); ++i) c_.suite.arguments << text(sub->arguments.at(i), arguments.at(i));
+    c_.suite.json = isSet("json");
+}
+
 void CommandReader::read() {
     readHost();
     const QString& command = c_.command;
@@ -274,6 +292,7 @@ void CommandReader::read() {
     else if (command == QLatin1String("show")) readShow();
     else if (command == QLatin1String("account")) readAccount();
     else if (command == QLatin1String("zap")) readZap();
+    else if (command == QLatin1String("suite")) readSuite();
     else readNoArguments();
 }
 
@@ -344,6 +363,11 @@ int runZap(const ParsedCommand& c) {
 
 int runShow(const ParsedCommand& c) { return runShowCommand(loadHost(c.host), c.show); }
 
+int runSuite(const ParsedCommand& c) {
+    Host host = loadHost(c.host);
+    return findSuiteSubcommand(c.suite.subcommand)->run(host, c.suite);
+}
+
 int runHelp(const ParsedCommand& c) {
     const CommandEntry* entry = findCommand(c.helpTopic);
     std::fputs(qUtf8Printable(helpText(entry ? *entry : programEntry())), stdout);
@@ -411,6 +435,7 @@ int runHeadlessCommand(const ParsedCommand& c) {
         if (c.command == QLatin1String("show")) return runShow(c);
         if (c.command == QLatin1String("account")) return runAccount(c);
         if (c.command == QLatin1String("zap")) return runZap(c);
+        if (c.command == QLatin1String("suite")) return runSuite(c);
     } catch (const TallivarError& e) {
         // The host values could not be read or written.
         printErr(QStringLiteral("Error %1: %2").arg(e.number()).arg(e.message()));

@@ -8,6 +8,7 @@
 #include "cli/import_command.h"
 #include "cli/zap_command.h"
 #include "cli/show_command.h"
+#include "cli/suite_command.h"
 #include "import/reference/new_account.h"
 
 // The options every command takes: where the program folder and the data are, who is working.
@@ -30,7 +31,7 @@ Host loadHost(const HostOptions& options);
 
 // What the arguments ask for. An empty command with no usage error opens the screens.
 struct ParsedCommand {
-    QString command;    // "", "help", "version", "init", "import", "show", "account"
+    QString command;    // "", "help", "version", "init", "import", "show", "account", "suite"
     QString helpTopic;  // help: the command whose help to show; empty for bs419's own
     HostOptions host;
     QString screensFile;  // bs419 FILE: the file "Get a QIF file" takes first
@@ -38,6 +39,7 @@ struct ParsedCommand {
     ShowOptions show;
     NamedAccount account;  // account add
     ZapOptions zap;
+    SuiteOptions suite;
     QString usageError;    // without the "bs419: " that begins it
     QString usageCommand;  // the command whose help the usage error points to
 };

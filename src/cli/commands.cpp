@@ -4,6 +4,7 @@
 
 #include "cli/import_command.h"
 #include "cli/show_command.h"
+#include "cli/suite_command.h"
 #include "import/reference/new_account.h"
 
 namespace {
@@ -32,6 +33,14 @@ QCommandLineOption valued(const QString& name, const QString& valueName, const Q
 }
 
 QCommandLineOption flag(const QString& name, const QString& description) { return QCommandLineOption(name, description); }
+
+// "tabfile FILE: turn ...; rate FROM TO: ask ...": the subcommands of bs419 suite for its help.
+QString suiteSubcommandList() {
+    QStringList parts;
+    for (const SuiteSubcommand& s : suiteSubcommands())
+        parts << (QStringList{s.name} + s.arguments).join(QLatin1Char(' ')) + QStringLiteral(": ") + s.summary;
+    return parts.join(QLatin1String("; "));
+}
 
 QList<CommandEntry> makeCommands() {
     return {
@@ -89,6 +98,12 @@ QList<CommandEntry> makeCommands() {
                         "empties is emptied in one transaction."),
          {flag("yes", "answer Yes to the warning and to the confirmation"),
           flag("json", "print the outcome, the tables emptied and the safety copy as one JSON object")}},
+        {QStringLiteral("suite"), QStringLiteral("SUBCOMMAND [ARGUMENTS]"),
+         QStringLiteral("run a shared procedure of the Tallivar suite"),
+         QStringLiteral("Runs a shared procedure of the Tallivar suite, for scripts and the suite's other programs. "
+                        "SUBCOMMAND is one of: %1.")
+             .arg(suiteSubcommandList()),
+         {flag("json", "print the rows as JSON")}},
         {QStringLiteral("help"), QStringLiteral("[COMMAND]"), QStringLiteral("show this help, or the help of a command"),
          QStringLiteral("Shows the help of bs419, or of the COMMAND named."), {}},
         {QStringLiteral("version"), QString(), QStringLiteral("show the program version"),

@@ -1,5 +1,6 @@
 #include "core/host.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QSettings>
 #include <QStandardPaths>
@@ -33,6 +34,11 @@ bool Host::isCoreDataFolder() const {
 }
 
 QString Host::commonFolder() const { return QDir::cleanPath(resolveFolder(*this, comonpath)); }
+
+QString Host::programsFolder() const {
+    if (progspath.isEmpty()) return QCoreApplication::applicationDirPath();
+    return QDir::cleanPath(resolveFolder(*this, progspath));
+}
 
 QString Host::iniPath() const { return QDir(programFolder).filePath(QStringLiteral("host.ini")); }
 
@@ -76,6 +82,9 @@ Host Host::load(const QString& programFolder) {
     readValue(s, "pu419S01A", host.pu419S01A);
     readValue(s, "pu419S02A", host.pu419S02A);
     readValue(s, "SupportSite", host.supportSite);
+    readValue(s, "pwon", host.pwon);
+    readValue(s, "progspath", host.progspath);
+    readValue(s, "CurrencyService", host.currencyService);
     readValue(s, "maxQifBytes", host.maxQifBytes);
     return host;
 }
@@ -110,6 +119,9 @@ void Host::save() const {
     s.setValue("pu419S01A", pu419S01A);
     s.setValue("pu419S02A", pu419S02A);
     s.setValue("SupportSite", supportSite);
+    s.setValue("pwon", pwon);
+    s.setValue("progspath", progspath);
+    s.setValue("CurrencyService", currencyService);
     s.setValue("maxQifBytes", maxQifBytes);
     s.sync();
 }

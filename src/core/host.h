@@ -39,6 +39,10 @@ struct Host {
     int pu419S01A = 1;
     int pu419S02A = 1;
     QString supportSite = QStringLiteral("support@tallivar.example");
+    bool pwon = false;    // account security is on: wsecuser decides each user's rights
+    QString progspath;    // folder of the suite's program files; empty: the folder this program runs from
+    // The https address of the currency-conversion service; empty: no service, nothing is fetched.
+    QString currencyService;
     // The largest QIF file read, in bytes: a larger one is refused before it is read.
     qint64 maxQifBytes = 2147483648;  // 2 GiB
 
@@ -46,6 +50,8 @@ struct Host {
     std::optional<int> puQIFfiletype;
     QString progname;
     bool getoutprog = false;
+    bool pulogpurged = false;  // the viewing log was purged in this run
+    bool pugohome = true;      // false once the menu has handed over to another program
 
     // What host.ini holds for fipath and dbUsercd. --data and --user change the run's values
     // above for one run only, so save() writes these back, never the run's.
@@ -58,6 +64,8 @@ struct Host {
     bool isCoreDataFolder() const;
     // The common folder that holds the error log errlog.
     QString commonFolder() const;
+    // The folder of the suite's program files as an absolute path (see progspath).
+    QString programsFolder() const;
 
     QString iniPath() const;
     // Reads host.ini of the folder, creating the folder and a fresh host.ini when missing.

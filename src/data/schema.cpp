@@ -78,7 +78,10 @@ std::vector<TableDef> buildTables() {
                  {}});
     // Tables of other programs of the suite; clearing all data empties them.
     t.push_back(suiteTable("myexgrps", "grpcd"));
-    t.push_back(suiteTable("translog", "transno"));
+    // The suite's viewing log: which transaction was looked at when, purged after a user's days.
+    t.push_back({"translog",
+                 {{"transno", K::Number, 6}, {"bankno", K::Number, 3}, {"viewdtti", K::DateTime}},
+                 {{"transno", "transno"}, {"viewdtti", "viewdtti"}}});
     t.push_back(suiteTable("accgrps", "accgrpcd"));
     t.push_back(suiteTable("bankgrps", "grpcd"));
     t.push_back(suiteTable("mybkgrps", "grpcd"));
@@ -95,7 +98,25 @@ std::vector<TableDef> buildTables() {
     t.push_back(suiteTable("SUPPlier", "suppcode"));
     t.push_back(suiteTable("SUPPinvs", "invno"));
     t.push_back(suiteTable("SUPPxCDS", "suppcode"));
-    t.push_back(suiteTable("wsecuser", "usercd"));
+    // Rights of a user per account; no row for an account and user grants every right.
+    t.push_back({"wsecuser",
+                 {{"usercd", K::Number, 10}, {"bankno", K::Number, 10}, {"writeflag", K::Logical},
+                  {"readflag", K::Logical}, {"override", K::Logical}, {"transfers", K::Logical}},
+                 {{"BxUCD", "bankno, usercd"}}});
+    t.push_back({"wsecfile", {{"usercd", K::Number, 10}, {"purgedays", K::Number, 4}}, {{"usercd", "usercd"}}});
+    // Whether a screen predicts dates and descriptions while a person types, by screen code.
+    t.push_back({"predicts",
+                 {{"predictcd", K::Text, 10}, {"predictde", K::Memo}, {"usepredict", K::Logical}},
+                 {{"predictcd", "predictcd"}}});
+    // The suite's menu: heading rows (padname) and program rows (progname) with their prompts,
+    // and the program tree (key, parent). A key is a node number and "_", so it is wider than
+    // four characters: the tree grows past 999 nodes.
+    t.push_back({"nodefile",
+                 {{"padname", K::Text, 12}, {"progname", K::Text, 8}, {"etext", K::Text, 60},
+                  {"otext", K::Text, 60}, {"key", K::Text, 10}, {"parent", K::Text, 10}, {"text", K::Text, 60},
+                  {"favourite", K::Logical}, {"showprognm", K::Logical}},
+                 {{"padname", "padname"}, {"progname", "progname"}, {"key", "key"}},
+                 true});
     return t;
 }
 
@@ -109,6 +130,7 @@ QString columnDefinition(const FieldDef& f) {
     case K::Logical:
         return QStringLiteral("%1 INTEGER NOT NULL DEFAULT 0").arg(f.name);
     case K::Date:
+    case K::DateTime:
         return QStringLiteral("%1 TEXT").arg(f.name);
     }
     return {};

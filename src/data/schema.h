@@ -4,8 +4,8 @@
 #include <vector>
 
 // The stored form of a field: text without trailing padding, money as integer cents,
-// dates as YYYY-MM-DD (NULL when empty), logicals as 0/1.
-enum class FieldKind { Text, Memo, Number, Money, Date, Logical };
+// dates as YYYY-MM-DD and date-times as YYYY-MM-DDTHH:MM:SS (NULL when empty), logicals as 0/1.
+enum class FieldKind { Text, Memo, Number, Money, Date, DateTime, Logical };
 
 struct FieldDef {
     const char* name;
@@ -22,18 +22,25 @@ struct TableDef {
     const char* name;
     std::vector<FieldDef> fields;
     std::vector<IndexDef> indexes;
+    // A run-wide table of the program folder (as the suite's menu is), never one of the data
+    // folder's; false for the tables that stay where they are today.
+    bool runWide = false;
 };
 
 namespace Schema {
 // Raised whenever the table layout changes; stored in PRAGMA user_version.
-constexpr int Version = 2;  // 2: the message store tables messages and language
+// 2: the message store tables messages and language
+// 3: the suite's access rights, viewing log, prediction switches and menu (wsecuser, wsecfile,
+//    translog, predicts, nodefile)
+constexpr int Version = 3;
 // Marks a file as a tallivar.db (PRAGMA application_id): "TALV".
 constexpr qint32 ApplicationId = 0x54414C56;
 // The version that files made before the marking carry, with application id 0.
 constexpr int UnmarkedVersion = 1;
 
 // Every table a tallivar.db holds. The same layout serves the data folder and the program
-// folder, so that when the data folder is the core data folder the two files are one.
+// folder, so that when the data folder is the core data folder the two files are one; a table
+// marked runWide is read from the program folder's file only.
 const std::vector<TableDef>& tables();
 const TableDef* find(const QString& name);
 

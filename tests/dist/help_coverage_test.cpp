@@ -74,7 +74,7 @@ QString manPage() {
 TEST(ManPage, NamesEveryCommandAndEveryOptionThatHelpLists) {
     const QString page = manPage();
     const QStringList commands = listedCommands();
-    ASSERT_EQ(commands, (QStringList{"init", "import", "show", "account", "zap", "help", "version"}));
+    ASSERT_EQ(commands, (QStringList{"init", "import", "show", "account", "zap", "suite", "help", "version"}));
     const QSet<QString> pageOptions = optionsIn(page);
     for (const QString& command : QStringList{QString()} + commands) {
         SCOPED_TRACE(command.toStdString());
@@ -123,7 +123,7 @@ TEST(BashCompletion, CommandsValuesAndFileNames) {
         f.open(QIODevice::WriteOnly);
     }
     QDir(dir.path()).mkdir("sub");
-    const QStringList commands{"init", "import", "show", "account", "zap", "help", "version"};
+    const QStringList commands{"init", "import", "show", "account", "zap", "suite", "help", "version"};
     const QStringList qifAndFolders{"sub", "B.QIF", "a.qif"};
     const struct {
         QStringList words;
@@ -147,6 +147,12 @@ TEST(BashCompletion, CommandsValuesAndFileNames) {
         {{"bs419", "account", ""}, {"add"}},
         {{"bs419", "account", "add", "Visa", "--type", ""}, {"Bank", "CCard", "Cash", "Oth\\ A", "Oth\\ L"}},
         {{"bs419", "account", "add", "Visa", "--type", "Oth\\ "}, {"Oth\\ A", "Oth\\ L"}},
+        {{"bs419", "suite", ""}, {"tabfile", "rate", "menu"}},
+        {{"bs419", "suite", "--json", "t"}, {"tabfile"}},
+        {{"bs419", "suite", "tabfile", ""}, {"sub", "B.QIF", "a.qif", "notes.txt"}},
+        {{"bs419", "suite", "tabfile", "n"}, {"notes.txt"}},
+        {{"bs419", "suite", "rate", ""}, {}},
+        {{"bs419", "suite", "menu", ""}, {}},
         {{"bs419", "help", ""}, commands},
         {{"bs419", "--data", ""}, {"sub"}},
     };
