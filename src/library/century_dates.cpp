@@ -1,5 +1,7 @@
 #include "library/century_dates.h"
 
+#include <algorithm>
+
 #include "core/dialogs.h"
 
 namespace {
@@ -18,6 +20,15 @@ int twoDigits(const QString& text) {
     return t.toInt();
 }
 
+// The four-digit year of a two-digit one in the window.
+int windowYear(int twoDigitYear, const CenturyWindow& window) {
+    const int c = window.currccyy % 100;
+    const int d = c + 100 - twoDigitYear;
+    if (d > 200 - window.advyears) return centuryOf(window.currccyy + 100) + twoDigitYear;
+    if (d < 100 - window.advyears) return centuryOf(window.currccyy - 100) + twoDigitYear;
+    return centuryOf(window.currccyy) + twoDigitYear;
+}
+
 }  // namespace
 
 SixDigitParts splitSixDigits(int number) {
@@ -30,12 +41,7 @@ SixDigitParts splitSixDigits(int number) {
 QDate numtodt(int number, const CenturyWindow& window) {
     const SixDigitParts p = splitSixDigits(number);
     if (p.day < 0 || p.month < 0 || p.year < 0) return {};
-    const int c = window.currccyy % 100;
-    const int d = c + 100 - p.year;
-    int century = centuryOf(window.currccyy);
-    if (d > 200 - window.advyears) century = centuryOf(window.currccyy + 100);
-    else if (d < 100 - window.advyears) century = centuryOf(window.currccyy - 100);
-    return QDate(century + p.year, p.month, p.day);  // invalid when the day or month is
+    return QDate(windowYear(p.year, window), p.month, p.day);  // invalid when the day or month is
 }
 
 bool valnumtodt(int number, const CenturyWindow& window, Dialogs& dialogs) {
@@ -49,9 +55,17 @@ int dttonum(const QDate& date) {
     return date.day() * 10000 + date.month() * 100 + date.year() % 100;
 }
 
+// The window's first and last years are those numtodt reads, so the text never promises a
+// year that a two-digit year cannot reach: when the window runs into the next century it ends
+// a year short of currccyy + advyears (2095 and 10: 2005 to 2104), whichever the century is.
 QString wrkrge(int advyears, int currccyy) {
-    const int from = currccyy >= 2000 ? currccyy - (99 - advyears) : currccyy - (100 - advyears);
-    const int to = currccyy >= 2000 ? currccyy + advyears : currccyy + advyears - 1;
+    const CenturyWindow window{currccyy, advyears};
+    int from = windowYear(0, window);
+    int to = from;
+    for (int yy = 1; yy < 100; ++yy) {
+        from = std::min(from, windowYear(yy, window));
+        to = std::max(to, windowYear(yy, window));
+    }
     const auto year = [](int y) { return QString::number(y).rightJustified(4, QLatin1Char('0')); };
     return year(from) + QStringLiteral(" to ") + year(to);
 }
