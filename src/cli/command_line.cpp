@@ -121,6 +121,7 @@ private:
     void readShow();
     void readAccount();
     void readBalance();
+    void readSuite();
 
     ParsedCommand& c_;
     const CommandEntry& entry_;
@@ -255,6 +256,18 @@ void CommandReader::readBalance() {
         fail(QStringLiteral("--date takes a date as ccyy-mm-dd, not \"%1\"").arg(value("date")));
 }
 
+// The subcommand and every option given go to its own check; arguments are kept as text.
+void CommandReader::readSuite() {
+    SuiteRequest& r = c_.suite;
+    if (!positional_.isEmpty()) r.subcommand = positional_.front();
+    for (const QString& argument : positional_.mid(1)) r.arguments << text(QStringLiteral("ARGUMENT"), argument);
+    for (const QCommandLineOption& o : entry_.options) {
+        const QString name = o.names().constLast();
+        if (parser_.isSet(name)) r.options.insert(name, o.valueName().isEmpty() ? QString() : parser_.value(name));
+    }
+    if (const QString error = checkSuiteRequest(r); !error.isEmpty()) fail(error);
+}
+
 void CommandReader::read() {
     readHost();
     const QString& command = c_.command;
@@ -263,6 +276,7 @@ void CommandReader::read() {
     else if (command == QLatin1String("import")) readImport();
     else if (command == QLatin1String("show")) readShow();
     else if (command == QLatin1String("account")) readAccount();
+    else if (command == QLatin1String("suite")) readSuite();
     else readNoArguments();
 }
 
@@ -393,6 +407,7 @@ int runHeadlessCommand(const ParsedCommand& c) {
         if (c.command == QLatin1String("import")) return runImport(c);
         if (c.command == QLatin1String("show")) return runShow(c);
         if (c.command == QLatin1String("account")) return runAccount(c);
+        if (c.command == QLatin1String("suite")) return runSuiteCommand(loadHost(c.host), c.suite);
     } catch (const TallivarError& e) {
         // The host values could not be read or written.
         printErr(QStringLiteral("Error %1: %2").arg(e.number()).arg(e.message()));

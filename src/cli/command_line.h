@@ -7,6 +7,7 @@
 #include "cli/arguments.h"
 #include "cli/import_command.h"
 #include "cli/show_command.h"
+#include "cli/suite_command.h"
 #include "import/reference/new_account.h"
 
 // The options every command takes: where the program folder and the data are, who is working.
@@ -29,13 +30,14 @@ Host loadHost(const HostOptions& options);
 
 // What the arguments ask for. An empty command with no usage error opens the screens.
 struct ParsedCommand {
-    QString command;    // "", "help", "version", "init", "import", "show", "account"
+    QString command;    // "", "help", "version", "init", "import", "show", "account", "suite"
     QString helpTopic;  // help: the command whose help to show; empty for bs419's own
     HostOptions host;
     QString screensFile;  // bs419 FILE: the file "Get a QIF file" takes first
     ImportOptions import;
     ShowOptions show;
     NamedAccount account;  // account add
+    SuiteRequest suite;
     QString usageError;    // without the "bs419: " that begins it
     QString usageCommand;  // the command whose help the usage error points to
 };

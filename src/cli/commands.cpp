@@ -4,6 +4,7 @@
 
 #include "cli/import_command.h"
 #include "cli/show_command.h"
+#include "cli/suite_command.h"
 #include "import/reference/new_account.h"
 
 namespace {
@@ -77,6 +78,12 @@ QList<CommandEntry> makeCommands() {
                  "the balance the account starts from, such as 1250.00, kept as the "
                  "statement balance an account list gives; needs --date"),
           valued("date", "DATE", "the date of that balance, as ccyy-mm-dd")}},
+        {QStringLiteral("suite"), QStringLiteral("SUBCOMMAND"),
+         QStringLiteral("run a shared procedure of the suite"),
+         QStringLiteral("Runs one of the bookkeeping procedures that the programs of the suite share, on the data "
+                        "folder's database. SUBCOMMAND is one of %1.")
+             .arg(suiteSubcommandNames().replace(QLatin1Char('|'), QLatin1String(", "))),
+         suiteOptions(), suiteHelpLines()},
         {QStringLiteral("help"), QStringLiteral("[COMMAND]"), QStringLiteral("show this help, or the help of a command"),
          QStringLiteral("Shows the help of bs419, or of the COMMAND named."), {}},
         {QStringLiteral("version"), QString(), QStringLiteral("show the program version"),
@@ -114,6 +121,16 @@ QString commandLines() {
     return out;
 }
 
+// Each subcommand's usage on a line of its own, its summary below it from the description column.
+QString subcommandLines(const QList<std::pair<QString, QString>>& subcommands) {
+    QString out;
+    const QString indent(DescriptionColumn, QLatin1Char(' '));
+    for (const auto& [usage, summary] : subcommands)
+        out += QStringLiteral("  ") + usage + QLatin1Char('\n') + indent + wrapped(summary, DescriptionColumn) +
+               QLatin1Char('\n');
+    return out;
+}
+
 const QString ExitStatus =
     QStringLiteral("Exit status: 0 done, 1 refused or answered No, 2 usage error,\n3 unexpected error.\n");
 
@@ -134,6 +151,7 @@ QString programHelp() {
 QString commandHelp(const CommandEntry& entry) {
     QString out = QStringLiteral("Usage: bs419 %1 [OPTIONS]\n").arg((entry.name + QLatin1Char(' ') + entry.arguments).trimmed());
     out += wrapped(entry.description, 0) + QLatin1Char('\n');
+    if (!entry.subcommands.isEmpty()) out += QStringLiteral("\nSubcommands:\n") + subcommandLines(entry.subcommands);
     if (!entry.options.isEmpty()) out += QStringLiteral("\nOptions:\n") + optionLines(entry.options);
     out += QStringLiteral("\nOptions of every command:\n") +
            optionLines(commonOptions() + QList<QCommandLineOption>{helpOption()});

@@ -87,6 +87,7 @@ CatLookupRow lookupRow(const CategoryRecord& category, const Walk& walk) {
     r.catstring8 = codes.join(QLatin1Char(':'));
     r.catcolumn8 = fitCatPath(codes, Column8Width);
     r.catcol4213 = fitCatPath(codes, Column4213Width);
+    r.codes = codes;
     return r;
 }
 

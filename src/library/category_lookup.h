@@ -19,6 +19,7 @@ struct CatLookupRow {
     QString catstring8;     // codes from the top joined by ":"
     QString catcolumn8;     // the path fitted into 33 characters
     QString catcol4213;     // the path fitted into 66 characters
+    QStringList codes;      // the trimmed codes of the path from the top, for fitting other widths
     qint64 recnum = 0;      // the category's record number in catcodes
     int seq = 0;            // position in catstrfull order, from 1
     QString flag416;

@@ -74,7 +74,7 @@ QString manPage() {
 TEST(ManPage, NamesEveryCommandAndEveryOptionThatHelpLists) {
     const QString page = manPage();
     const QStringList commands = listedCommands();
-    ASSERT_EQ(commands, (QStringList{"init", "import", "show", "account", "help", "version"}));
+    ASSERT_EQ(commands, (QStringList{"init", "import", "show", "account", "suite", "help", "version"}));
     const QSet<QString> pageOptions = optionsIn(page);
     for (const QString& command : QStringList{QString()} + commands) {
         SCOPED_TRACE(command.toStdString());
@@ -85,6 +85,32 @@ TEST(ManPage, NamesEveryCommandAndEveryOptionThatHelpLists) {
         EXPECT_FALSE(options.isEmpty());
         for (const QString& option : options)
             EXPECT_TRUE(pageOptions.contains(option)) << option.toStdString();
+    }
+}
+
+// The subcommands that bs419 suite --help lists, each with the options its usage line names.
+std::vector<std::pair<QString, QStringList>> listedSubcommands() {
+    std::vector<std::pair<QString, QStringList>> subcommands;
+    bool inList = false;
+    for (const QString& line : help("suite").split('\n')) {
+        if (line == QLatin1String("Subcommands:")) inList = true;
+        else if (line.isEmpty()) inList = false;
+        else if (inList && line.startsWith(QLatin1String("  ")) && line.at(2) != QLatin1Char(' ')) {
+            QStringList options;
+            for (const QRegularExpressionMatch& m : OptionName.globalMatch(line)) options << m.captured();
+            subcommands.emplace_back(line.trimmed().section(' ', 0, 0), options);
+        }
+    }
+    return subcommands;
+}
+
+TEST(ManPage, NamesEverySubcommandOfSuite) {
+    const QString page = manPage();
+    const auto subcommands = listedSubcommands();
+    ASSERT_EQ(subcommands.size(), 3u);
+    for (const auto& [name, options] : subcommands) {
+        SCOPED_TRACE(name.toStdString());
+        EXPECT_TRUE(page.contains(".B bs419 suite " + name)) << "no entry for the subcommand";
     }
 }
 
@@ -116,6 +142,16 @@ TEST(BashCompletion, OffersEveryOptionThatHelpListsForEachCommand) {
     }
 }
 
+TEST(BashCompletion, OffersEachSubcommandOfSuiteItsOwnOptions) {
+    QStringList common = listedOptions(help("suite"));
+    for (const auto& [name, options] : listedSubcommands())
+        for (const QString& o : options) common.removeAll(o);
+    for (const auto& [name, options] : listedSubcommands()) {
+        SCOPED_TRACE(name.toStdString());
+        EXPECT_EQ(asText(complete({"bs419", "suite", name, "-"}, QDir::tempPath())), asText(options + common));
+    }
+}
+
 TEST(BashCompletion, CommandsValuesAndFileNames) {
     QTemporaryDir dir;
     for (const char* name : {"a.qif", "B.QIF", "notes.txt"}) {
@@ -123,7 +159,7 @@ TEST(BashCompletion, CommandsValuesAndFileNames) {
         f.open(QIODevice::WriteOnly);
     }
     QDir(dir.path()).mkdir("sub");
-    const QStringList commands{"init", "import", "show", "account", "help", "version"};
+    const QStringList commands{"init", "import", "show", "account", "suite", "help", "version"};
     const QStringList qifAndFolders{"sub", "B.QIF", "a.qif"};
     const struct {
         QStringList words;
@@ -148,6 +184,11 @@ TEST(BashCompletion, CommandsValuesAndFileNames) {
         {{"bs419", "account", "add", "Visa", "--type", ""}, {"Bank", "CCard", "Cash", "Oth\\ A", "Oth\\ L"}},
         {{"bs419", "account", "add", "Visa", "--type", "Oth\\ "}, {"Oth\\ A", "Oth\\ L"}},
         {{"bs419", "help", ""}, commands},
+        {{"bs419", "suite", ""}, {"standing-orders", "link-tax", "categories"}},
+        {{"bs419", "suite", "cat"}, {"categories"}},
+        {{"bs419", "suite", "link-tax", "--from", ""}, {}},
+        {{"bs419", "suite", "link-tax", "--from", "2024-01-01", "--o"}, {"--overwrite"}},
+        {{"bs419", "suite", "categories", ""}, {}},
         {{"bs419", "--data", ""}, {"sub"}},
     };
     for (const auto& c : cases) {
