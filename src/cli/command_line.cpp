@@ -266,21 +266,16 @@ void CommandReader::readBalance() {
         fail(QStringLiteral("--date takes a date as ccyy-mm-dd, not \"%1\"").arg(value("date")));
 }
 
+// The subcommand and every option given go to its own check; arguments are kept as text.
 void CommandReader::readSuite() {
-    QStringList names;
-    for (const SuiteSubcommand& s : suiteSubcommands()) names << s.name;
-    if (positional_.isEmpty()) return fail(QStringLiteral("suite needs a SUBCOMMAND: %1").arg(names.join(QLatin1Char('|'))));
-    const SuiteSubcommand* sub = findSuiteSubcommand(positional_.front());
-    if (!sub)
-        return fail(QStringLiteral("\"%1\" is not a subcommand of suite (%2)").arg(positional_.front(), names.join(QLatin1Char('|'))));
-    const QStringList arguments = positional_.mid(1);
-    if (arguments.size() != sub->arguments.size()) {
-        const QString takes = sub->arguments.isEmpty() ? QStringLiteral("no arguments") : sub->arguments.join(QLatin1Char(' '));
-        return fail(QStringLiteral("suite %1 takes %2").arg(sub->name, takes));
+    SuiteRequest& r = c_.suite;
+    if (!positional_.isEmpty()) r.subcommand = positional_.front();
+    for (const QString& argument : positional_.mid(1)) r.arguments << text(QStringLiteral("ARGUMENT"), argument);
+    for (const QCommandLineOption& o : entry_.options) {
+        const QString name = o.names().constLast();
+        if (parser_.isSet(name)) r.options.insert(name, o.valueName().isEmpty() ? QString() : parser_.value(name));
     }
-    c_.suite.subcommand = sub->name;
-    for (int i = 0; i < arguments.size(); ++i) c_.suite.arguments << text(sub->arguments.at(i), arguments.at(i));
-    c_.suite.json = isSet("json");
+    if (const QString error = checkSuiteRequest(r); !error.isEmpty()) fail(error);
 }
 
 void CommandReader::read() {
@@ -435,7 +430,7 @@ int runHeadlessCommand(const ParsedCommand& c) {
         if (c.command == QLatin1String("show")) return runShow(c);
         if (c.command == QLatin1String("account")) return runAccount(c);
         if (c.command == QLatin1String("zap")) return runZap(c);
-        if (c.command == QLatin1String("suite")) return runSuite(c);
+        if (c.command == QLatin1String("suite")) return runSuiteCommand(loadHost(c.host), c.suite);
     } catch (const TallivarError& e) {
         // The host values could not be read or written.
         printErr(QStringLiteral("Error %1: %2").arg(e.number()).arg(e.message()));

@@ -39,7 +39,7 @@ struct ParsedCommand {
     ShowOptions show;
     NamedAccount account;  // account add
     ZapOptions zap;
-    SuiteOptions suite;
+    SuiteRequest suite;
     QString usageError;    // without the "bs419: " that begins it
     QString usageCommand;  // the command whose help the usage error points to
 };

@@ -34,14 +34,6 @@ QCommandLineOption valued(const QString& name, const QString& valueName, const Q
 
 QCommandLineOption flag(const QString& name, const QString& description) { return QCommandLineOption(name, description); }
 
-// "tabfile FILE: turn ...; rate FROM TO: ask ...": the subcommands of bs419 suite for its help.
-QString suiteSubcommandList() {
-    QStringList parts;
-    for (const SuiteSubcommand& s : suiteSubcommands())
-        parts << (QStringList{s.name} + s.arguments).join(QLatin1Char(' ')) + QStringLiteral(": ") + s.summary;
-    return parts.join(QLatin1String("; "));
-}
-
 QList<CommandEntry> makeCommands() {
     return {
         {QStringLiteral("init"), QString(), QStringLiteral("create the databases and say where they are"),
@@ -98,12 +90,12 @@ QList<CommandEntry> makeCommands() {
                         "empties is emptied in one transaction."),
          {flag("yes", "answer Yes to the warning and to the confirmation"),
           flag("json", "print the outcome, the tables emptied and the safety copy as one JSON object")}},
-        {QStringLiteral("suite"), QStringLiteral("SUBCOMMAND [ARGUMENTS]"),
-         QStringLiteral("run a shared procedure of the Tallivar suite"),
-         QStringLiteral("Runs a shared procedure of the Tallivar suite, for scripts and the suite's other programs. "
-                        "SUBCOMMAND is one of: %1.")
-             .arg(suiteSubcommandList()),
-         {flag("json", "print the rows as JSON")}},
+        {QStringLiteral("suite"), QStringLiteral("SUBCOMMAND"),
+         QStringLiteral("run a shared procedure of the suite"),
+         QStringLiteral("Runs one of the bookkeeping procedures that the programs of the suite share, on the data "
+                        "folder's database. SUBCOMMAND is one of %1.")
+             .arg(suiteSubcommandNames().replace(QLatin1Char('|'), QLatin1String(", "))),
+         suiteOptions(), suiteHelpLines()},
         {QStringLiteral("help"), QStringLiteral("[COMMAND]"), QStringLiteral("show this help, or the help of a command"),
          QStringLiteral("Shows the help of bs419, or of the COMMAND named."), {}},
         {QStringLiteral("version"), QString(), QStringLiteral("show the program version"),
@@ -141,6 +133,16 @@ QString commandLines() {
     return out;
 }
 
+// Each subcommand's usage on a line of its own, its summary below it from the description column.
+QString subcommandLines(const QList<std::pair<QString, QString>>& subcommands) {
+    QString out;
+    const QString indent(DescriptionColumn, QLatin1Char(' '));
+    for (const auto& [usage, summary] : subcommands)
+        out += QStringLiteral("  ") + usage + QLatin1Char('\n') + indent + wrapped(summary, DescriptionColumn) +
+               QLatin1Char('\n');
+    return out;
+}
+
 const QString ExitStatus =
     QStringLiteral("Exit status: 0 done, 1 refused or answered No, 2 usage error,\n3 unexpected error.\n");
 
@@ -161,6 +163,7 @@ QString programHelp() {
 QString commandHelp(const CommandEntry& entry) {
     QString out = QStringLiteral("Usage: bs419 %1 [OPTIONS]\n").arg((entry.name + QLatin1Char(' ') + entry.arguments).trimmed());
     out += wrapped(entry.description, 0) + QLatin1Char('\n');
+    if (!entry.subcommands.isEmpty()) out += QStringLiteral("\nSubcommands:\n") + subcommandLines(entry.subcommands);
     if (!entry.options.isEmpty()) out += QStringLiteral("\nOptions:\n") + optionLines(entry.options);
     out += QStringLiteral("\nOptions of every command:\n") +
            optionLines(commonOptions() + QList<QCommandLineOption>{helpOption()});

@@ -23,6 +23,7 @@ struct CommandEntry {
     QString summary;      // its line in the list of commands
     QString description;  // the opening lines of its help
     QList<QCommandLineOption> options;  // its own options, besides the common ones
+    QList<std::pair<QString, QString>> subcommands = {};  // usage and summary of each, for its help
 };
 
 // bs419 without a command, and every command in the order of the help.

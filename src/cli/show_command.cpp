@@ -8,8 +8,7 @@
 #include <optional>
 #include <vector>
 
-#include "core/csv.h"
-
+#include "cli/text_table.h"
 #include "data/bookkeeping.h"
 #include "data/database.h"
 #include "data/show_queries.h"
@@ -19,37 +18,7 @@
 
 namespace {
 
-struct Table {
-    QStringList columns;
-    QList<bool> numeric;  // right-aligned in the readable form
-    std::vector<QStringList> rows;
-};
-
-QString asCsv(const Table& t) {
-    QString out = csvLine(t.columns);
-    for (const QStringList& row : t.rows) out += csvLine(row);
-    return out;
-}
-
-QString alignedLine(const Table& t, const QStringList& cells, const QList<int>& widths) {
-    QStringList out;
-    for (int c = 0; c < cells.size(); ++c)
-        out << (t.numeric[c] ? cells[c].rightJustified(widths[c]) : cells[c].leftJustified(widths[c]));
-    QString line = out.join(QLatin1String("  "));
-    while (line.endsWith(QLatin1Char(' '))) line.chop(1);
-    return line + QLatin1Char('\n');
-}
-
-QString asText(const Table& t) {
-    QList<int> widths;
-    for (const QString& c : t.columns) widths << c.size();
-    for (const QStringList& row : t.rows)
-        for (int c = 0; c < row.size(); ++c) widths[c] = std::max(widths[c], static_cast<int>(row[c].size()));
-    QString out = alignedLine(t, t.columns, widths);
-    for (const QStringList& row : t.rows) out += alignedLine(t, row, widths);
-    if (t.rows.empty()) out += QStringLiteral("(none)\n");
-    return out;
-}
+using Table = TextTable;
 
 QString date(const QDate& d) { return d.isValid() ? d.toString(Qt::ISODate) : QString(); }
 QString yesNo(bool b) { return b ? QStringLiteral("yes") : QStringLiteral("no"); }

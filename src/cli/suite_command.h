@@ -1,28 +1,50 @@
 #pragma once
 
+#include <QCommandLineOption>
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
-#include <functional>
 
 struct Host;
 
-// What follows "bs419 suite SUBCOMMAND": its arguments and whether rows are printed as JSON.
-struct SuiteOptions {
+// What follows "bs419 suite": the subcommand, its arguments and the options given.
+struct SuiteRequest {
     QString subcommand;
     QStringList arguments;
-    bool json = false;
+    QHash<QString, QString> options;  // by long name; a flag that is set holds an empty text
+
+    bool isSet(const QString& name) const { return options.contains(name); }
+    QString value(const QString& name) const { return options.value(name); }
 };
 
-// A subcommand of bs419 suite: the suite's shared procedures for scripts and the suite's other
-// programs. Its entry function returns the exit code.
+// One subcommand of bs419 suite: a shared procedure of the suite for scripts and for the other
+// programs. Each group of procedures lists its own subcommands in a file of its own
+// (suite_bookkeeping_commands.h); suiteSubcommands() joins the lists, and the help, the parser
+// and the checks of bs419 suite are made from it.
 struct SuiteSubcommand {
     QString name;
-    QStringList arguments;  // the names of the arguments it takes, as its usage writes them
-    QString summary;
-    std::function<int(Host& host, const SuiteOptions& options)> run;
+    QString usage;    // what follows the name in the help: "--from DATE --to DATE [--json]"
+    QString summary;  // its line in the help
+    QList<QCommandLineOption> options;  // the options it takes, besides the common ones
+    // The usage error of a request for it, or an empty text: run when the command line is read.
+    QString (*check)(const SuiteRequest& request);
+    // Runs a request that passed the check; returns the exit code.
+    int (*run)(const Host& host, const SuiteRequest& request);
 };
 
-// Every subcommand, in the order of the help.
 const QList<SuiteSubcommand>& suiteSubcommands();
 const SuiteSubcommand* findSuiteSubcommand(const QString& name);
+// "standing-orders|link-tax|categories"
+QString suiteSubcommandNames();
+
+// Every option that a subcommand takes, each once, described with the subcommands that take it:
+// the options of bs419 suite.
+QList<QCommandLineOption> suiteOptions();
+// Each subcommand with its usage and summary, for the help of bs419 suite.
+QList<std::pair<QString, QString>> suiteHelpLines();
+
+// The usage error of a request (an unknown subcommand, an option it does not take, what its own
+// check finds), or an empty text.
+QString checkSuiteRequest(const SuiteRequest& request);
+int runSuiteCommand(const Host& host, const SuiteRequest& request);

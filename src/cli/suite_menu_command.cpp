@@ -80,10 +80,10 @@ QByteArray asJson(const SuiteMenu& menu) {
 
 }  // namespace
 
-int runSuiteMenu(Host& host, const SuiteOptions& options) {
+int runSuiteMenu(const Host& host, const SuiteRequest& options) {
     ConsoleDialogs dialogs;
     auto program = Database::open(host.programFolder);
     const SuiteMenu menu = DoOtherMenu(*program, dialogs, host, !desktopCalculator().isEmpty());
-    std::fputs(options.json ? asJson(menu).constData() : qUtf8Printable(asText(menu)), stdout);
+    std::fputs(options.isSet(QStringLiteral("json")) ? asJson(menu).constData() : qUtf8Printable(asText(menu)), stdout);
     return ExitCode::Done;
 }

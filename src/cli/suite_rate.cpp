@@ -9,12 +9,12 @@
 #include "cli/suite_command.h"
 #include "library/convert_money.h"
 
-int runSuiteRate(Host& host, const SuiteOptions& options) {
+int runSuiteRate(const Host& host, const SuiteRequest& options) {
     ConsoleDialogs dialogs;
     const QString from = options.arguments.at(0), to = options.arguments.at(1);
     const double rate = convertMoney(dialogs, host, from, to);
     if (rate <= 0) return ExitCode::Refused;
-    if (options.json)
+    if (options.isSet(QStringLiteral("json")))
         std::fputs(QJsonDocument(QJsonObject{{"from", from.toUpper()}, {"to", to.toUpper()}, {"rate", rate}})
                        .toJson(QJsonDocument::Compact)
                        .append('\n')

@@ -10,13 +10,13 @@
 #include "cli/suite_command.h"
 #include "library/tab_file.h"
 
-int runSuiteTabfile(Host&, const SuiteOptions& options) {
+int runSuiteTabfile(const Host&, const SuiteRequest& options) {
     ConsoleDialogs dialogs;
     const QString file = options.arguments.front();
     const TabFileOutcome outcome = mktabFile(dialogs, file);
     if (!outcome.made) return ExitCode::Refused;
     const QString path = QFileInfo(file).absoluteFilePath();
-    if (options.json)
+    if (options.isSet(QStringLiteral("json")))
         std::fputs(QJsonDocument(QJsonObject{{"file", path}, {"blocks", outcome.blocks}}).toJson(QJsonDocument::Compact).append('\n').constData(),
                    stdout);
     else

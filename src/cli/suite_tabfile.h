@@ -1,8 +1,8 @@
 #pragma once
 
 struct Host;
-struct SuiteOptions;
+struct SuiteRequest;
 
 // bs419 suite tabfile FILE: rewrites FILE tab-delimited and prints the blocks replaced.
 // Returns the exit code: 0 done, 1 refused.
-int runSuiteTabfile(Host& host, const SuiteOptions& options);
+int runSuiteTabfile(const Host& host, const SuiteRequest& options);

@@ -17,7 +17,8 @@ std::vector<TableDef> buildTables() {
                  {{"catno", K::Number, 4}, {"catcd", K::Text, 32}, {"catde", K::Text, 60},
                   {"taxrelated", K::Text, 10}, {"inorex", K::Text, 1}, {"budgetam", K::Money, 10},
                   {"taxinfo", K::Text, 30}, {"moneyrec", K::Logical}, {"accgrpcd", K::Number, 3},
-                  {"usercode", K::Number, 2}, {"active", K::Logical}, {"maincd", K::Logical}},
+                  {"usercode", K::Number, 2}, {"active", K::Logical}, {"maincd", K::Logical},
+                  {"flag416", K::Text, 1}},
                  {{"catno", "catno"}, {"catcd", "catcd"}}});
     t.push_back({"catstru",
                  {{"dadno", K::Number, 4}, {"catno", K::Number, 4}},
@@ -45,14 +46,14 @@ std::vector<TableDef> buildTables() {
                   {"paidto", K::Text, 100}, {"amount", K::Money, 12}, {"xtype", K::Text, 1},
                   {"spenton", K::Text, 30}, {"expnotes", K::Memo}, {"xferfrom", K::Number, 3},
                   {"cleared", K::Text, 1}, {"transferec", K::Logical}, {"mthno", K::Number, 2}},
-                 {{"transno", "transno"}, {"BXSNO", "bankno, statno"}}});
+                 {{"transno", "transno"}, {"BXSNO", "bankno, statno"}, {"cheqdt", "cheqdt"}}});
     t.push_back({"expelts",
                  {{"transno", K::Number, 6}, {"eltno", K::Number, 2}, {"bankno", K::Number, 3},
                   {"cheqno", K::Text, 7}, {"catno", K::Number, 4}, {"catcd", K::Text, 32},
                   {"classcd", K::Text, 32}, {"tagnum", K::Number, 3}, {"paidto", K::Text, 100},
                   {"spenton", K::Text, 30}, {"expnotes", K::Memo}, {"transferec", K::Logical},
                   {"opngbalrec", K::Logical}, {"xferfrom", K::Number, 3}, {"xamount", K::Money, 12},
-                  {"xfrbankno", K::Number, 3}},
+                  {"xfrbankno", K::Number, 3}, {"accgrpcd", K::Text, 40}},
                  {{"BankxCheq", "bankno, cheqno"}, {"transno", "transno, eltno"}}});
     t.push_back({"tags",
                  {{"transno", K::Number, 6}, {"eltno", K::Number, 2}, {"tagnum", K::Number, 3}},
@@ -82,10 +83,15 @@ std::vector<TableDef> buildTables() {
     t.push_back({"translog",
                  {{"transno", K::Number, 6}, {"bankno", K::Number, 3}, {"viewdtti", K::DateTime}},
                  {{"transno", "transno"}, {"viewdtti", "viewdtti"}}});
-    t.push_back(suiteTable("accgrps", "accgrpcd"));
+    // A tax year's accounting groups, and the group each category's elements go to in a tax year.
+    t.push_back({"accgrps",
+                 {{"accgrpcd", K::Text, 40}, {"taxyrno", K::Number, 4}},
+                 {{"accgrpcd", "accgrpcd"}}});
     t.push_back(suiteTable("bankgrps", "grpcd"));
     t.push_back(suiteTable("mybkgrps", "grpcd"));
-    t.push_back(suiteTable("catsxags", "catno"));
+    t.push_back({"catsxags",
+                 {{"catno", K::Number, 4}, {"taxyrno", K::Number, 4}, {"accgrpcd", K::Text, 40}},
+                 {{"TYRxCATNO", "taxyrno, catno"}}});
     t.push_back(suiteTable("expgrps", "grpcd"));
     t.push_back(suiteTable("lodgment", "lodgeno"));
     t.push_back(suiteTable("PANDLOSS", "plcode"));
@@ -94,7 +100,13 @@ std::vector<TableDef> buildTables() {
     t.push_back(suiteTable("PLtrans", "transno"));
     t.push_back(suiteTable("SREPheds", "repcode"));
     t.push_back(suiteTable("SREPdets", "repcode"));
-    t.push_back(suiteTable("STorders", "stono"));
+    // Standing orders: payments of an account that fall due monthly from firstdate.
+    t.push_back({"STorders",
+                 {{"stono", K::Text, 40}, {"bankno", K::Number, 3}, {"paidto", K::Text, 100},
+                  {"amount", K::Money, 12}, {"xtype", K::Text, 1}, {"catno", K::Number, 4},
+                  {"spenton", K::Text, 30}, {"suspended", K::Logical}, {"payincrem", K::Number, 2},
+                  {"firstdate", K::Date}, {"payments", K::Number, 3}, {"repeating", K::Logical}},
+                 {{"stono", "stono"}, {"bankno", "bankno"}}});
     t.push_back(suiteTable("SUPPlier", "suppcode"));
     t.push_back(suiteTable("SUPPinvs", "invno"));
     t.push_back(suiteTable("SUPPxCDS", "suppcode"));
@@ -117,6 +129,12 @@ std::vector<TableDef> buildTables() {
                   {"favourite", K::Logical}, {"showprognm", K::Logical}},
                  {{"padname", "padname"}, {"progname", "progname"}, {"key", "key"}},
                  true});
+    // The last day of each accounting month, one row per accounting year.
+    t.push_back({"monthend",
+                 {{"acc_ccyy", K::Number, 4}, {"jan", K::Date}, {"feb", K::Date}, {"mar", K::Date},
+                  {"apr", K::Date}, {"may", K::Date}, {"jun", K::Date}, {"jul", K::Date}, {"aug", K::Date},
+                  {"sep", K::Date}, {"oct", K::Date}, {"nov", K::Date}, {"dec", K::Date}},
+                 {{"acc_ccyy", "acc_ccyy"}}});
     return t;
 }
 

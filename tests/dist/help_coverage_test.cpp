@@ -88,6 +88,32 @@ TEST(ManPage, NamesEveryCommandAndEveryOptionThatHelpLists) {
     }
 }
 
+// The subcommands that bs419 suite --help lists, each with the options its usage line names.
+std::vector<std::pair<QString, QStringList>> listedSubcommands() {
+    std::vector<std::pair<QString, QStringList>> subcommands;
+    bool inList = false;
+    for (const QString& line : help("suite").split('\n')) {
+        if (line == QLatin1String("Subcommands:")) inList = true;
+        else if (line.isEmpty()) inList = false;
+        else if (inList && line.startsWith(QLatin1String("  ")) && line.at(2) != QLatin1Char(' ')) {
+            QStringList options;
+            for (const QRegularExpressionMatch& m : OptionName.globalMatch(line)) options << m.captured();
+            subcommands.emplace_back(line.trimmed().section(' ', 0, 0), options);
+        }
+    }
+    return subcommands;
+}
+
+TEST(ManPage, NamesEverySubcommandOfSuite) {
+    const QString page = manPage();
+    const auto subcommands = listedSubcommands();
+    ASSERT_EQ(subcommands.size(), 6u);
+    for (const auto& [name, options] : subcommands) {
+        SCOPED_TRACE(name.toStdString());
+        EXPECT_TRUE(page.contains(".B bs419 suite " + name)) << "no entry for the subcommand";
+    }
+}
+
 // Runs the completion function on the words of a command line, the last being the one the
 // cursor is in, and gives the completions.
 QStringList complete(const QStringList& words, const QString& folder) {
@@ -113,6 +139,16 @@ TEST(BashCompletion, OffersEveryOptionThatHelpListsForEachCommand) {
         QStringList offered = complete(words << "-", QDir::tempPath());
         offered.sort();
         EXPECT_EQ(offered.join(' ').toStdString(), listedOptions(help(command)).join(' ').toStdString());
+    }
+}
+
+TEST(BashCompletion, OffersEachSubcommandOfSuiteItsOwnOptions) {
+    QStringList common = listedOptions(help("suite"));
+    for (const auto& [name, options] : listedSubcommands())
+        for (const QString& o : options) common.removeAll(o);
+    for (const auto& [name, options] : listedSubcommands()) {
+        SCOPED_TRACE(name.toStdString());
+        EXPECT_EQ(asText(complete({"bs419", "suite", name, "-"}, QDir::tempPath())), asText(options + common));
     }
 }
 
@@ -147,13 +183,17 @@ TEST(BashCompletion, CommandsValuesAndFileNames) {
         {{"bs419", "account", ""}, {"add"}},
         {{"bs419", "account", "add", "Visa", "--type", ""}, {"Bank", "CCard", "Cash", "Oth\\ A", "Oth\\ L"}},
         {{"bs419", "account", "add", "Visa", "--type", "Oth\\ "}, {"Oth\\ A", "Oth\\ L"}},
-        {{"bs419", "suite", ""}, {"tabfile", "rate", "menu"}},
+        {{"bs419", "suite", ""}, {"standing-orders", "link-tax", "categories", "tabfile", "rate", "menu"}},
         {{"bs419", "suite", "--json", "t"}, {"tabfile"}},
         {{"bs419", "suite", "tabfile", ""}, {"sub", "B.QIF", "a.qif", "notes.txt"}},
         {{"bs419", "suite", "tabfile", "n"}, {"notes.txt"}},
         {{"bs419", "suite", "rate", ""}, {}},
         {{"bs419", "suite", "menu", ""}, {}},
         {{"bs419", "help", ""}, commands},
+        {{"bs419", "suite", "cat"}, {"categories"}},
+        {{"bs419", "suite", "link-tax", "--from", ""}, {}},
+        {{"bs419", "suite", "link-tax", "--from", "2024-01-01", "--o"}, {"--overwrite"}},
+        {{"bs419", "suite", "categories", ""}, {}},
         {{"bs419", "--data", ""}, {"sub"}},
     };
     for (const auto& c : cases) {

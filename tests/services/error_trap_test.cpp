@@ -345,24 +345,24 @@ TEST_F(ErrorTrapTest, OnAFullDiskTheReportSaysSoAndTheRowGoesToErrlog) {
 
     ASSERT_EQ(dialogs.messages.size(), 1u);
     const QString file = disk.path() + "/tallivar.db";
-    // SQLite says a full disk in one of two ways: as such, or as an I/O error with the system's
-    // words when the file beside the database cannot grow. Which one depends on how full the
-    // last page of the disk was, and so on the size of the schema.
-    const QStringList reasons{"database or disk is full (" + file + ")",
-                              "disk I/O error (" + file + "): No space left on device"};
+    // SQLite words a full disk by where the write failed (a page of the file or its write-ahead
+    // log), which depends on the size of the file: either is the full disk.
     const auto rows = errlogRows(common.path());
     ASSERT_EQ(rows.size(), 1u);
-    const QString reason = rows[0].statmsg.contains(reasons[0]) ? reasons[0] : reasons[1];
+    const QStringList fullDiskWords = {"disk I/O error (" + file + "): No space left on device",
+                                       "database or disk is full (" + file + ")"};
+    const QString why = rows[0].statmsg.section('\n', 0, 0).mid(QStringLiteral("Not written to errfile: ").size());
+    ASSERT_TRUE(fullDiskWords.contains(why)) << why.toStdString();
     expectWarning(dialogs.last(),
                   "Error writing record \n\nPossible reasons:\n\n"
                   "1. Make sure the files in the Tallivar folder are NOT Read Only\n\n"
                   "2. To update files on a CD drive you must use a Rewritable drive\n\n"
                   "The disk holding " + disk.path() + " is full\n\n"
-                  "The error could not be written to errfile: " + reason + "\n"
+                  "The error could not be written to errfile: " + why + "\n"
                   "The disk holding " + disk.path() + " is full\n"
                   "It was written to errlog in " + common.path());
     EXPECT_EQ(rows[0].ermess, "database or disk is full (" + file + ")");
-    EXPECT_EQ(rows[0].statmsg, "Not written to errfile: " + reason + "\n"
+    EXPECT_EQ(rows[0].statmsg, "Not written to errfile: " + why + "\n"
                                "The disk holding " + disk.path() + " is full");
 }
 

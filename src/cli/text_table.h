@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <vector>
+
+// Rows for the terminal: aligned columns for a person, comma-separated values for a script.
+struct TextTable {
+    QStringList columns;
+    QList<bool> numeric;  // right-aligned in the readable form
+    std::vector<QStringList> rows;
+};
+
+// Aligned columns under a heading; "(none)" under it when there is no row.
+QString asText(const TextTable& table);
+QString asCsv(const TextTable& table);
