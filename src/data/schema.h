@@ -26,7 +26,8 @@ struct TableDef {
 
 namespace Schema {
 // Raised whenever the table layout changes; stored in PRAGMA user_version.
-constexpr int Version = 2;  // 2: the message store tables messages and language
+// 2: the message store tables messages and language; 3: balloons, uglinks, userpref.
+constexpr int Version = 3;
 // Marks a file as a tallivar.db (PRAGMA application_id): "TALV".
 constexpr qint32 ApplicationId = 0x54414C56;
 // The version that files made before the marking carry, with application id 0.

@@ -74,7 +74,7 @@ QString manPage() {
 TEST(ManPage, NamesEveryCommandAndEveryOptionThatHelpLists) {
     const QString page = manPage();
     const QStringList commands = listedCommands();
-    ASSERT_EQ(commands, (QStringList{"init", "import", "show", "account", "help", "version"}));
+    ASSERT_EQ(commands, (QStringList{"init", "import", "show", "account", "help", "guide", "version"}));
     const QSet<QString> pageOptions = optionsIn(page);
     for (const QString& command : QStringList{QString()} + commands) {
         SCOPED_TRACE(command.toStdString());
@@ -123,7 +123,7 @@ TEST(BashCompletion, CommandsValuesAndFileNames) {
         f.open(QIODevice::WriteOnly);
     }
     QDir(dir.path()).mkdir("sub");
-    const QStringList commands{"init", "import", "show", "account", "help", "version"};
+    const QStringList commands{"init", "import", "show", "account", "help", "guide", "version"};
     const QStringList qifAndFolders{"sub", "B.QIF", "a.qif"};
     const struct {
         QStringList words;
@@ -148,6 +148,9 @@ TEST(BashCompletion, CommandsValuesAndFileNames) {
         {{"bs419", "account", "add", "Visa", "--type", ""}, {"Bank", "CCard", "Cash", "Oth\\ A", "Oth\\ L"}},
         {{"bs419", "account", "add", "Visa", "--type", "Oth\\ "}, {"Oth\\ A", "Oth\\ L"}},
         {{"bs419", "help", ""}, commands},
+        {{"bs419", "help", "--lang", ""}, {"en", "other"}},
+        {{"bs419", "help", "BS419S0202", "--lang", "o"}, {"other"}},
+        {{"bs419", "guide", ""}, {}},
         {{"bs419", "--data", ""}, {"sub"}},
     };
     for (const auto& c : cases) {
