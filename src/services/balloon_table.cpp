@@ -5,7 +5,7 @@
 namespace {
 
 // Every screen with the box has the balloons of the box and of its User Guide link.
-std::vector<BalloonSpec> withBoxAndGuideLink(std::vector<BalloonSpec> specs) {
+std::vector<ControlBalloon> withBoxAndGuideLink(std::vector<ControlBalloon> specs) {
     specs.push_back({QStringLiteral("chkBalloons"), QStringLiteral("BLBALLOONS"), QStringLiteral("BL"),
                      BalloonSwitch::Box, BurstOnRightClick});
     specs.push_back({QStringLiteral("UGlink"), QStringLiteral("BLOPTIONS"), QStringLiteral("BL"), BalloonSwitch::Box,
@@ -13,13 +13,13 @@ std::vector<BalloonSpec> withBoxAndGuideLink(std::vector<BalloonSpec> specs) {
     return specs;
 }
 
-BalloonSpec button(const char* control, const char* callcode, const char* placement) {
+ControlBalloon button(const char* control, const char* callcode, const char* placement) {
     return {QLatin1String(control), QLatin1String(callcode), QLatin1String(placement), BalloonSwitch::Box,
             BurstOnMouseDown};
 }
 
-QHash<QString, std::vector<BalloonSpec>> buildTable() {
-    QHash<QString, std::vector<BalloonSpec>> table;
+QHash<QString, std::vector<ControlBalloon>> buildTable() {
+    QHash<QString, std::vector<ControlBalloon>> table;
     table.insert(QStringLiteral("BS419S01"),
                  withBoxAndGuideLink({button("cmdGetFile", "BL419S0102", "TL"), button("cmdViewQIF", "BL419S0103", "TL"),
                                       button("cmdShowCats", "BL419S0104", "TL"), button("cmdShowCLS", "BL419S0105", "TL"),
@@ -39,9 +39,9 @@ QHash<QString, std::vector<BalloonSpec>> buildTable() {
 
 }  // namespace
 
-const std::vector<BalloonSpec>& balloonsOf(const QString& screen) {
-    static const QHash<QString, std::vector<BalloonSpec>> table = buildTable();
-    static const std::vector<BalloonSpec> none;
+const std::vector<ControlBalloon>& balloonsOf(const QString& screen) {
+    static const QHash<QString, std::vector<ControlBalloon>> table = buildTable();
+    static const std::vector<ControlBalloon> none;
     const auto found = table.constFind(screen);
     return found == table.constEnd() ? none : *found;
 }

@@ -16,7 +16,7 @@ enum BalloonBurst {
 };
 
 // The help balloon of one control: its text's call code in messages and where it goes.
-struct BalloonSpec {
+struct ControlBalloon {
     QString control;
     QString callcode;
     QString placement;
@@ -25,7 +25,7 @@ struct BalloonSpec {
 };
 
 // The balloons of a screen, by screen code; none for a screen without balloons.
-const std::vector<BalloonSpec>& balloonsOf(const QString& screen);
+const std::vector<ControlBalloon>& balloonsOf(const QString& screen);
 
 // The name of the screen's "Show Help Balloons" box.
 inline const QString BalloonBox = QStringLiteral("chkBalloons");

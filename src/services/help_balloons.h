@@ -6,7 +6,7 @@
 
 #include "services/balloon_placement.h"
 
-struct BalloonSpec;
+struct ControlBalloon;
 struct Host;
 
 // Where a screen's help balloon is drawn: the balloon widget of the screens, a recording in tests.
@@ -30,9 +30,9 @@ public:
     HelpBalloons(const HelpBalloons&) = delete;
     HelpBalloons& operator=(const HelpBalloons&) = delete;
 
-    // The mouse entered the control of the spec: `control` is its rectangle on the screen,
+    // The mouse entered the balloon's control: `control` is its rectangle on the screen,
     // `boxTicked` the screen's "Show Help Balloons" box. A disabled control shows none.
-    void entered(const BalloonSpec& spec, const QRect& control, bool enabled, bool boxTicked);
+    void entered(const ControlBalloon& balloon, const QRect& control, bool enabled, bool boxTicked);
 
     // showHelpballoon: a balloon still showing goes first, so that it can never be left behind.
     void showHelpballoon(const QRect& control, const QString& callcode, bool show, const QString& placement);

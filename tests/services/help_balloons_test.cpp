@@ -40,11 +40,11 @@ struct BalloonFixture : ::testing::Test {
         store.add(StoredMessage{"BL419S0102", 1, "  Choose the file.  ", "Choisissez le fichier.", {}});
         store.add(StoredMessage{"BL419S0106", 1, "The errors.", "", {}});
     }
-    static const BalloonSpec& spec(const QString& screen, const QString& control) {
-        for (const BalloonSpec& s : balloonsOf(screen))
+    static const ControlBalloon& entry(const QString& screen, const QString& control) {
+        for (const ControlBalloon& s : balloonsOf(screen))
             if (s.control == control) return s;
         ADD_FAILURE() << "no balloon for " << control.toStdString();
-        static const BalloonSpec none;
+        static const ControlBalloon none;
         return none;
     }
 };
@@ -92,7 +92,7 @@ TEST(BalloonPlacement, TheTailTouchesTheCornerOfTheControl) {
 }
 
 TEST_F(BalloonFixture, TheFirstEnterShowsTheTrimmedTextBesideTheControl) {
-    balloons.entered(spec("BS419S01", "cmdGetFile"), control, true, true);
+    balloons.entered(entry("BS419S01", "cmdGetFile"), control, true, true);
     ASSERT_EQ(view.shown.size(), 1u);
     EXPECT_EQ(view.shown[0].text, "Choose the file.");
     EXPECT_EQ(view.shown[0].placement.topLeft, QPoint(180, 230));  // TL
@@ -104,8 +104,8 @@ TEST_F(BalloonFixture, TheFirstEnterShowsTheTrimmedTextBesideTheControl) {
 
 // A missed leave must not leave a balloon behind: the second enter replaces the first.
 TEST_F(BalloonFixture, TwoEntersLeaveOneBalloon) {
-    balloons.entered(spec("BS419S01", "cmdGetFile"), control, true, true);
-    balloons.entered(spec("BS419S01", "cmdShowErrs"), control, true, true);
+    balloons.entered(entry("BS419S01", "cmdGetFile"), control, true, true);
+    balloons.entered(entry("BS419S01", "cmdShowErrs"), control, true, true);
     EXPECT_EQ(view.showing(), 1);
     ASSERT_EQ(view.shown.size(), 2u);
     EXPECT_EQ(view.shown[1].text, "The errors.");
@@ -120,7 +120,7 @@ TEST_F(BalloonFixture, NoBalloonOnADisabledControlOrWithTheBoxClear) {
     } cases[] = {{"disabled button", false, true}, {"box clear", true, false}, {"both", false, false}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.why);
-        balloons.entered(spec("BS419S02", "cmdUndoSTAT"), control, c.enabled, c.box);
+        balloons.entered(entry("BS419S02", "cmdUndoSTAT"), control, c.enabled, c.box);
         EXPECT_TRUE(view.shown.empty());
         EXPECT_EQ(balloons.objBalloon(), "");
     }
@@ -128,15 +128,15 @@ TEST_F(BalloonFixture, NoBalloonOnADisabledControlOrWithTheBoxClear) {
 
 // Switching balloons off with one showing takes it away at once.
 TEST_F(BalloonFixture, ABalloonShowingGoesWhenBalloonsAreSwitchedOff) {
-    balloons.entered(spec("BS419S01", "cmdGetFile"), control, true, true);
-    balloons.entered(spec("BS419S01", "cmdGetFile"), control, true, false);
+    balloons.entered(entry("BS419S01", "cmdGetFile"), control, true, true);
+    balloons.entered(entry("BS419S01", "cmdGetFile"), control, true, false);
     EXPECT_EQ(view.showing(), 0);
     EXPECT_EQ(balloons.objBalloon(), "");
 }
 
 // The help message screen has no box: pShowBalloons decides.
 TEST_F(BalloonFixture, TheHelpMessageScreenFollowsTheHostValue) {
-    const BalloonSpec& link = spec("BS000S01", "UGlink");
+    const ControlBalloon& link = entry("BS000S01", "UGlink");
     EXPECT_EQ(link.placement, "BLL");
     home.host.pShowBalloons = false;
     balloons.entered(link, control, true, true);
@@ -151,8 +151,8 @@ TEST_F(BalloonFixture, TheHelpMessageScreenFollowsTheHostValue) {
 // In the other language a text not translated yet reads in English.
 TEST_F(BalloonFixture, TheOtherLanguageFallsBackToEnglish) {
     home.host.PA_altlang = true;
-    balloons.entered(spec("BS419S01", "cmdGetFile"), control, true, true);
-    balloons.entered(spec("BS419S01", "cmdShowErrs"), control, true, true);
+    balloons.entered(entry("BS419S01", "cmdGetFile"), control, true, true);
+    balloons.entered(entry("BS419S01", "cmdShowErrs"), control, true, true);
     ASSERT_EQ(view.shown.size(), 2u);
     EXPECT_EQ(view.shown[0].text, "Choisissez le fichier.");
     EXPECT_EQ(view.shown[1].text, "The errors.");
@@ -160,7 +160,7 @@ TEST_F(BalloonFixture, TheOtherLanguageFallsBackToEnglish) {
 
 TEST(BalloonTable, TheControlsTheirCodesAndWhatBurstsThem) {
     QStringList s01;
-    for (const BalloonSpec& s : balloonsOf("BS419S01")) s01 << s.control + " " + s.callcode + " " + s.placement;
+    for (const ControlBalloon& s : balloonsOf("BS419S01")) s01 << s.control + " " + s.callcode + " " + s.placement;
     EXPECT_EQ(s01, (QStringList{"cmdGetFile BL419S0102 TL", "cmdViewQIF BL419S0103 TL", "cmdShowCats BL419S0104 TL",
                                 "cmdShowCLS BL419S0105 TL", "cmdShowErrs BL419S0106 BL", "cmdMsgLog BL419S0107 BL",
                                 "cmdZAP BL419S0108 BL", "cmdBypass BL419S0108 BL", "chkBalloons BLBALLOONS BL",
@@ -168,11 +168,11 @@ TEST(BalloonTable, TheControlsTheirCodesAndWhatBurstsThem) {
     for (const char* screen : {"BS419S02", "BS419S03", "BS419S04"}) {
         SCOPED_TRACE(screen);
         QSet<QString> controls;
-        for (const BalloonSpec& s : balloonsOf(screen)) controls << s.control;
+        for (const ControlBalloon& s : balloonsOf(screen)) controls << s.control;
         EXPECT_TRUE(controls.contains("chkBalloons") && controls.contains("UGlink"));
     }
     EXPECT_TRUE(balloonsOf("BS419S06").empty());
-    for (const BalloonSpec& s : balloonsOf("BS419S02")) {
+    for (const ControlBalloon& s : balloonsOf("BS419S02")) {
         if (s.control == QLatin1String("cmdUndoSTAT") || s.control == QLatin1String("chkBalloons"))
             EXPECT_EQ(s.burst, BurstOnRightClick) << s.control.toStdString();
         else

@@ -62,10 +62,10 @@ ScreenHelpAttachment::~ScreenHelpAttachment() { window_.removeEventFilter(this);
 void ScreenHelpAttachment::setNavigator(Navigator* navigator) { help_->setNavigator(navigator); }
 
 void ScreenHelpAttachment::attachBalloons() {
-    for (const BalloonSpec& spec : balloonsOf(model_.name())) {
-        QWidget* control = window_.findChild<QWidget*>(spec.control);
+    for (const ControlBalloon& entry : balloonsOf(model_.name())) {
+        QWidget* control = window_.findChild<QWidget*>(entry.control);
         if (!control) continue;
-        specs_.insert(control, &spec);
+        balloonsByControl_.insert(control, &entry);
         control->installEventFilter(this);
     }
 }
@@ -102,28 +102,28 @@ bool ScreenHelpAttachment::eventFilter(QObject* watched, QEvent* event) {
         if (type == QEvent::WindowDeactivate || type == QEvent::Move || type == QEvent::Hide) balloons_->burstBalloon();
         return false;
     }
-    if (const auto spec = specs_.constFind(watched); spec != specs_.constEnd())
-        controlEvent(*static_cast<QWidget*>(watched), **spec, *event);
+    if (const auto entry = balloonsByControl_.constFind(watched); entry != balloonsByControl_.constEnd())
+        controlEvent(*static_cast<QWidget*>(watched), **entry, *event);
     return false;
 }
 
-void ScreenHelpAttachment::controlEvent(QWidget& control, const BalloonSpec& spec, const QEvent& event) {
+void ScreenHelpAttachment::controlEvent(QWidget& control, const ControlBalloon& entry, const QEvent& event) {
     switch (event.type()) {
     case QEvent::Enter: {
         const QRect onScreen(control.mapTo(&window_, QPoint(0, 0)), control.size());
         const bool box = model_.state().has(BalloonBox) && model_.state().value(BalloonBox) != 0;
-        run_([&] { balloons_->entered(spec, onScreen, control.isEnabled(), box); });
+        run_([&] { balloons_->entered(entry, onScreen, control.isEnabled(), box); });
         break;
     }
     case QEvent::Leave: balloons_->burstBalloon(); break;
     case QEvent::MouseButtonPress:
-        if (spec.burst & BurstOnMouseDown) balloons_->burstBalloon();
+        if (entry.burst & BurstOnMouseDown) balloons_->burstBalloon();
         break;
     case QEvent::MouseButtonRelease:
-        if (spec.burst & BurstOnClick) balloons_->burstBalloon();
+        if (entry.burst & BurstOnClick) balloons_->burstBalloon();
         break;
     case QEvent::ContextMenu:
-        if (spec.burst & (BurstOnRightClick | BurstOnMouseDown)) balloons_->burstBalloon();
+        if (entry.burst & (BurstOnRightClick | BurstOnMouseDown)) balloons_->burstBalloon();
         break;
     default: break;
     }

@@ -11,7 +11,7 @@ class Navigator;
 class QWidget;
 class ScreenHelp;
 class ScreenModel;
-struct BalloonSpec;
+struct ControlBalloon;
 
 // The help a screen window carries, attached once its controls exist: the help balloons of
 // its controls, its "Show Help Balloons" box, and its User Guide link with the menus of both.
@@ -34,7 +34,7 @@ private:
     void attachBalloons();
     void attachBalloonBox();
     void attachGuideLink();
-    void controlEvent(QWidget& control, const BalloonSpec& spec, const QEvent& event);
+    void controlEvent(QWidget& control, const ControlBalloon& entry, const QEvent& event);
 
     QWidget& window_;
     ScreenModel& model_;
@@ -43,5 +43,5 @@ private:
     std::unique_ptr<View> view_;
     std::unique_ptr<HelpBalloons> balloons_;
     std::unique_ptr<ScreenHelp> help_;
-    QHash<QObject*, const BalloonSpec*> specs_;
+    QHash<QObject*, const ControlBalloon*> balloonsByControl_;
 };
