@@ -64,10 +64,16 @@ int runScreens(int argc, char** argv, const HostOptions& options, const QString&
     Host host;
     try {
         host = loadHost(options);
-        prepareHelp(host);
     } catch (const TallivarError& e) {
         QMessageBox::warning(nullptr, QStringLiteral("Warning"), e.message());
         return ExitCode::Unexpected;
+    }
+    // Help that cannot be loaded is said, and the import goes on without it.
+    try {
+        prepareHelp(host);
+    } catch (const TallivarError& e) {
+        QMessageBox::warning(nullptr, QStringLiteral("Warning"),
+                             QStringLiteral("The help texts could not be loaded:\n") + e.message());
     }
     QtDialogs dialogs;
     QtNavigator navigator(dialogs, screenTable());
