@@ -68,6 +68,9 @@ public:
         ++progressCalls;
         if (progressed) progressed();
     }
+    std::optional<QString> chooseFolder(const QString&, const QString&, const QString&) override { return std::nullopt; }
+    bool print(const QString&, const QString&) override { return false; }
+    bool openLink(const QUrl&) override { return false; }
     void open(ScreenModel& model) override {
         auto& screen = static_cast<ReviewScreen&>(model);
         reviewed = true;

@@ -17,7 +17,9 @@
 #include "screens/kit/qt_dialogs.h"
 #include "screens/kit/qt_navigator.h"
 #include "screens/screen_table.h"
+#include "screens/kit/form_window.h"
 #include "services/error_trap.h"
+#include "services/help_content.h"
 
 namespace {
 
@@ -66,6 +68,13 @@ int runScreens(int argc, char** argv, const HostOptions& options, const QString&
         QMessageBox::warning(nullptr, QStringLiteral("Warning"), e.message());
         return ExitCode::Unexpected;
     }
+    // Help that cannot be loaded is said, and the import goes on without it.
+    try {
+        prepareHelp(host);
+    } catch (const TallivarError& e) {
+        QMessageBox::warning(nullptr, QStringLiteral("Warning"),
+                             QStringLiteral("The help texts could not be loaded:\n") + e.message());
+    }
     QtDialogs dialogs;
     QtNavigator navigator(dialogs, screenTable());
     StartScreen start(host);
@@ -87,6 +96,7 @@ int runScreens(int argc, char** argv, const HostOptions& options, const QString&
         }
         wizard->open();
         mainScreen = std::make_unique<BS419S01>(*wizard);
+        FormWindow::setNavigatorOf(mainScreen.get(), navigator);
         dialogs.setParentWidget(mainScreen.get());
         mainScreen->show();
         // "Open with": the file the program was started with is taken as Get a QIF file takes

@@ -10,11 +10,13 @@
 
 #include "cli/account_command.h"
 #include "cli/commands.h"
+#include "cli/help_command.h"
 #include "core/install_paths.h"
 #include "core/version.h"
 #include "data/database.h"
 #include "data/schema.h"
 #include "data/tallivar_error.h"
+#include "services/help_content.h"
 
 namespace {
 
@@ -116,6 +118,7 @@ private:
     void readHost();
     void readScreens();
     void readHelp();
+    void readGuide();
     void readNoArguments();
     void readImport();
     void readShow();
@@ -167,11 +170,21 @@ void CommandReader::readScreens() {
     c_.screensFile = QFileInfo(text(QStringLiteral("FILE"), first)).absoluteFilePath();
 }
 
+// A word that names a command asks for its help; any other word is the call code of a help
+// message, which only the message store can say is one.
 void CommandReader::readHelp() {
-    if (positional_.size() > 1) return fail(QStringLiteral("help takes one COMMAND at most"));
+    if (positional_.size() > 1) return fail(QStringLiteral("help takes one COMMAND or CODE at most"));
+    const bool code = !positional_.isEmpty() && !findCommand(positional_.front());
+    if (isSet("lang") && !code) return fail(QStringLiteral("--lang applies to the help message of a CODE only"));
+    choose("lang", languageChoices(), c_.otherLanguage);
     if (positional_.isEmpty()) return;
-    if (!findCommand(positional_.front())) return fail(QStringLiteral("\"%1\" is not a command").arg(positional_.front()));
-    c_.helpTopic = positional_.front();
+    if (code) c_.helpCode = text(QStringLiteral("CODE"), positional_.front());
+    else c_.helpTopic = positional_.front();
+}
+
+void CommandReader::readGuide() {
+    if (positional_.size() != 1) return fail(QStringLiteral("guide takes one User Guide CODE"));
+    c_.helpCode = text(QStringLiteral("CODE"), positional_.front());
 }
 
 void CommandReader::readNoArguments() {
@@ -283,6 +296,7 @@ void CommandReader::read() {
     const QString& command = c_.command;
     if (command.isEmpty()) readScreens();
     else if (command == QLatin1String("help")) readHelp();
+    else if (command == QLatin1String("guide")) readGuide();
     else if (command == QLatin1String("import")) readImport();
     else if (command == QLatin1String("show")) readShow();
     else if (command == QLatin1String("account")) readAccount();
@@ -307,6 +321,7 @@ int runInit(const ParsedCommand& c) {
     }
     try {
         auto program = Database::open(host.programFolder);
+        loadProgramHelp(host.programFolder, programDataFolder());
         auto bookkeeping = Database::open(data);
         printOut(QStringLiteral("Program folder: %1 (%2)").arg(host.programFolder, program->filePath()));
         printOut(QStringLiteral("Data folder:    %1 (%2)%3")
@@ -364,6 +379,10 @@ int runSuite(const ParsedCommand& c) {
 }
 
 int runHelp(const ParsedCommand& c) {
+    if (!c.helpCode.isEmpty()) {
+        Host host = loadHost(c.host);
+        return runHelpMessage(host, c.helpCode, c.otherLanguage);
+    }
     const CommandEntry* entry = findCommand(c.helpTopic);
     std::fputs(qUtf8Printable(helpText(entry ? *entry : programEntry())), stdout);
     return ExitCode::Done;
@@ -419,12 +438,17 @@ ParsedCommand parseCommandLine(const Arguments& arguments) {
 
 int runHeadlessCommand(const ParsedCommand& c) {
     if (!c.usageError.isEmpty()) return usageError(c.usageError, c.usageCommand);
-    if (c.command == QLatin1String("help")) return runHelp(c);
+    if (c.command == QLatin1String("help") && c.helpCode.isEmpty()) return runHelp(c);
     if (c.command == QLatin1String("version")) {
         printOut(QString::number(ProgramVersion));
         return ExitCode::Done;
     }
     try {
+        if (c.command == QLatin1String("help")) return runHelp(c);
+        if (c.command == QLatin1String("guide")) {
+            Host host = loadHost(c.host);
+            return runGuideCommand(host, c.helpCode);
+        }
         if (c.command == QLatin1String("init")) return runInit(c);
         if (c.command == QLatin1String("import")) return runImport(c);
         if (c.command == QLatin1String("show")) return runShow(c);

@@ -31,8 +31,10 @@ Host loadHost(const HostOptions& options);
 
 // What the arguments ask for. An empty command with no usage error opens the screens.
 struct ParsedCommand {
-    QString command;    // "", "help", "version", "init", "import", "show", "account", "suite"
+    QString command;    // "", "help", "version", "init", "import", "show", "account", "zap", "suite", "guide"
     QString helpTopic;  // help: the command whose help to show; empty for bs419's own
+    QString helpCode;   // help CODE: the call code of a help message; guide CODE: the User Guide code
+    bool otherLanguage = false;  // help CODE --lang other
     HostOptions host;
     QString screensFile;  // bs419 FILE: the file "Get a QIF file" takes first
     ImportOptions import;

@@ -2,6 +2,7 @@
 
 #include <QStringList>
 
+#include "cli/help_command.h"
 #include "cli/import_command.h"
 #include "cli/show_command.h"
 #include "cli/suite_command.h"
@@ -96,8 +97,17 @@ QList<CommandEntry> makeCommands() {
                         "folder's database. SUBCOMMAND is one of %1.")
              .arg(suiteSubcommandNames().replace(QLatin1Char('|'), QLatin1String(", "))),
          suiteOptions(), suiteHelpLines()},
-        {QStringLiteral("help"), QStringLiteral("[COMMAND]"), QStringLiteral("show this help, or the help of a command"),
-         QStringLiteral("Shows the help of bs419, or of the COMMAND named."), {}},
+        {QStringLiteral("help"), QStringLiteral("[COMMAND|CODE]"),
+         QStringLiteral("show this help, the help of a command, or a help message"),
+         QStringLiteral("Shows the help of bs419, or of the COMMAND named, or the help message of a call CODE "
+                        "such as BS419S0202 (the texts the screens' Help buttons and balloons show)."),
+         {valued("lang", choiceNames(languageChoices()),
+                 "the language of the help message: English, or the other language (default en; a message not "
+                 "translated yet is given in English)")}},
+        {QStringLiteral("guide"), QStringLiteral("CODE"), QStringLiteral("print the address of a User Guide page"),
+         QStringLiteral("Prints the address of the page that the User Guide code CODE (such as UG419S0101) opens, "
+                        "in the on-line guide or the local copy as the User Guide options choose."),
+         {}},
         {QStringLiteral("version"), QString(), QStringLiteral("show the program version"),
          QStringLiteral("Shows the program version."), {}},
     };

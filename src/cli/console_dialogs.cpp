@@ -9,7 +9,7 @@
 
 ConsoleDialogs::ConsoleDialogs(bool answerYes, std::FILE* out) : answerYes_(answerYes), out_(out) {}
 
-void ConsoleDialogs::print(const QString& title, const QString& text) {
+void ConsoleDialogs::show(const QString& title, const QString& text) {
     shown_.push_back({title, text});
     QString indented = text;
     indented.replace(QLatin1Char('\n'), QLatin1String("\n    "));
@@ -17,10 +17,10 @@ void ConsoleDialogs::print(const QString& title, const QString& text) {
     std::fflush(out_);
 }
 
-void ConsoleDialogs::message(const Message& m) { print(m.title, m.text); }
+void ConsoleDialogs::message(const Message& m) { show(m.title, m.text); }
 
 bool ConsoleDialogs::ask(const Message& m) {
-    print(m.title, m.text);
+    show(m.title, m.text);
     if (answerYes_) {
         std::fprintf(out_, "    -> Yes (--yes)\n");
         return true;
@@ -52,7 +52,7 @@ void ConsoleDialogs::browse(const BrowseTable& table) {
     }
 }
 
-void ConsoleDialogs::wait(const QString& text, int) { print(QStringLiteral("Wait"), text); }
+void ConsoleDialogs::wait(const QString& text, int) { show(QStringLiteral("Wait"), text); }
 
 // A progress line is only for a person watching a terminal; a log file gets the messages alone.
 void ConsoleDialogs::progress(const QString& text, qint64 done, qint64 total) {
@@ -67,4 +67,19 @@ void ConsoleDialogs::progress(const QString& text, qint64 done, qint64 total) {
         lastPercent_ = -1;
     }
     std::fflush(out_);
+}
+
+std::optional<QString> ConsoleDialogs::chooseFolder(const QString&, const QString& title, const QString&) {
+    show(title, QStringLiteral("No folder dialog on the command line"));
+    return std::nullopt;
+}
+
+bool ConsoleDialogs::print(const QString& title, const QString&) {
+    show(title, QStringLiteral("No printing on the command line"));
+    return false;
+}
+
+bool ConsoleDialogs::openLink(const QUrl& link) {
+    show(QStringLiteral("Link"), QStringLiteral("Not opened on the command line: ") + link.toString());
+    return false;
 }

@@ -28,12 +28,17 @@ public:
     void browse(const BrowseTable& table) override;
     void wait(const QString& text, int ms) override;
     void progress(const QString& text, qint64 done, qint64 total) override;
+    // Without a display there is no folder dialog, printer or link handler to offer: each says
+    // so and gives nothing.
+    std::optional<QString> chooseFolder(const QString& folder, const QString& title, const QString& prompt) override;
+    bool print(const QString& title, const QString& text) override;
+    bool openLink(const QUrl& link) override;
 
     // Everything shown so far, for the summary.
     const std::vector<Shown>& shown() const { return shown_; }
 
 private:
-    void print(const QString& title, const QString& text);
+    void show(const QString& title, const QString& text);
 
     bool answerYes_;
     std::FILE* out_;

@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <QUrl>
 #include <QtGlobal>
 #include <functional>
 #include <optional>
@@ -25,6 +26,8 @@ struct BrowseTable {
     std::function<QString(int row, int column)> cell;
     int currentRow = 0;  // the row the window opens on; rowCount means past the last row
     int columnChars = 0; // characters a column shows at a time (0: no limit)
+    // Set, the window lets the person edit the cells and writes each edit through it.
+    std::function<void(int row, int column, const QString& value)> edit;
 };
 
 // The only way the screen models and the engine speak to the person. The Qt screens, the console and the
@@ -44,4 +47,12 @@ public:
     virtual void wait(const QString& text, int ms) = 0;
     // Progress of a long step: done of total items; done == total ends the notice.
     virtual void progress(const QString& text, qint64 done, qint64 total) = 0;
+    // The folder dialog, starting in `folder`; empty when the person cancels.
+    virtual std::optional<QString> chooseFolder(const QString& folder, const QString& title, const QString& prompt) = 0;
+    // Prints the text on the printer the person chooses, showing nothing on screen; false when
+    // the person cancels or nothing could be printed.
+    virtual bool print(const QString& title, const QString& text) = 0;
+    // Opens a web page, a local file or a mail address with the system's own handler; false
+    // when the system could not open it. The caller decides beforehand what is safe to open.
+    virtual bool openLink(const QUrl& link) = 0;
 };

@@ -5,6 +5,7 @@
 #include <QSettings>
 #include <QStandardPaths>
 
+#include "core/install_paths.h"
 #include "data/tallivar_error.h"
 
 namespace {
@@ -48,7 +49,11 @@ Host Host::load(const QString& programFolder) {
     if (!QDir().mkpath(host.programFolder))
         throw TallivarError(ErrorNumber::WriteFailed, "Cannot create the program folder " + host.programFolder);
     if (!QFile::exists(host.iniPath())) {
-        host.save();  // a fresh install: the installer is the System Administrator, core data folder
+        // A fresh install: the installer is the System Administrator, core data folder, and
+        // the User Guide is the copy installed with the program, as no on-line guide is set.
+        host.ugLocPath = installedGuideFolder();
+        if (host.ugRemPath.isEmpty()) host.puUserGuid = QStringLiteral("L");
+        host.save();
         return host;
     }
     QSettings s(host.iniPath(), QSettings::IniFormat);

@@ -21,3 +21,8 @@ QString programDataFolderFor(const QString& programDir) {
     if (QFileInfo(source).isDir()) return source;
     return {};
 }
+
+QString installedGuideFolder() {
+    const QString data = programDataFolder();
+    return data.isEmpty() ? QString() : QDir(data).filePath(QStringLiteral("guide"));
+}

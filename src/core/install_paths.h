@@ -9,3 +9,7 @@ QString programDataFolder();
 
 // The same for a program that lives in `programDir`.
 QString programDataFolderFor(const QString& programDir);
+
+// The local User Guide installed with the program: guide/ of the program's data folder.
+// Empty when there is no data folder.
+QString installedGuideFolder();

@@ -2,14 +2,16 @@
 
 #include <QChar>
 #include <QString>
+#include <functional>
 #include <vector>
 
-// One line of a control's right-click menu: a prompt with its access key, or a separator.
-// A line is disabled while what it opens is not part of the program yet.
+// One line of a control's right-click menu: a prompt with its access key, or a separator,
+// and what choosing it does.
 struct MenuEntry {
     QString prompt;   // empty for a separator
     QChar accessKey;  // the letter of the prompt that chooses the line from the keyboard
     bool enabled = true;
+    std::function<void()> chosen;
 
     bool isSeparator() const { return prompt.isEmpty(); }
 };

@@ -26,15 +26,33 @@ std::optional<QString> MessageStore::pendingmsg(int altlangno) {
 
 std::optional<StoredMessage> MessageStore::find(const QString& callcode) {
     Statement s = db_->prepare(
-        "SELECT callcode, altlangno, mesage, omesage FROM messages WHERE deleted = 0 AND callcode = ?1 "
+        "SELECT callcode, altlangno, mesage, omesage, descript FROM messages WHERE deleted = 0 AND callcode = ?1 "
         "ORDER BY recno LIMIT 1");
     s.bind(1, callcode.trimmed());
     if (!s.step()) return std::nullopt;
-    return StoredMessage{s.text(0), static_cast<int>(s.integer(1)), s.text(2), s.text(3)};
+    return StoredMessage{s.text(0), static_cast<int>(s.integer(1)), s.text(2), s.text(3), s.text(4)};
 }
 
 void MessageStore::add(const QString& callcode, int altlangno) {
     Statement s = db_->prepare("INSERT INTO messages (callcode, altlangno) VALUES (?1, ?2)");
     s.bind(1, callcode.trimmed()).bind(2, altlangno);
     s.step();
+}
+
+void MessageStore::add(const StoredMessage& m) {
+    Statement s = db_->prepare(
+        "INSERT INTO messages (callcode, altlangno, mesage, omesage, descript) VALUES (?1, ?2, ?3, ?4, ?5)");
+    s.bind(1, m.callcode.trimmed()).bind(2, m.altlangno).bind(3, m.mesage).bind(4, m.omesage).bind(5, m.descript);
+    s.step();
+}
+
+bool MessageStore::storeTexts(const QString& callcode, const QString& mesage, const QString& omesage) {
+    Statement s = db_->prepare(
+        "UPDATE messages SET mesage = ?2, omesage = ?3 WHERE recno = "
+        "(SELECT recno FROM messages WHERE deleted = 0 AND callcode = ?1 ORDER BY recno LIMIT 1)");
+    s.bind(1, callcode.trimmed()).bind(2, mesage).bind(3, omesage);
+    s.step();
+    Statement changed = db_->prepare("SELECT changes()");
+    changed.step();
+    return changed.integer(0) > 0;
 }

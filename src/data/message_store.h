@@ -12,6 +12,13 @@ struct StoredMessage {
     int altlangno = 0;
     QString mesage;   // English
     QString omesage;  // the other language
+    QString descript;
+
+    // The text in the other language or in English. A message not translated yet has no
+    // other-language text: it is shown in English rather than as nothing.
+    const QString& textIn(bool otherLanguage) const {
+        return otherLanguage && !omesage.trimmed().isEmpty() ? omesage : mesage;
+    }
 };
 
 // The suite's message store in the program folder: the tables messages and language, open for
@@ -31,6 +38,12 @@ public:
     std::optional<StoredMessage> find(const QString& callcode);
     // A message with empty texts, for a maintainer to write.
     void add(const QString& callcode, int altlangno);
+    // A whole message, as the program's own help texts bring it.
+    void add(const StoredMessage& message);
+    // Writes both texts of the message of that call code; false when there is none.
+    bool storeTexts(const QString& callcode, const QString& mesage, const QString& omesage);
+
+    Database& database() { return *db_; }
 
 private:
     std::unique_ptr<Database> db_;

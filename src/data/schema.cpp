@@ -66,6 +66,14 @@ std::vector<TableDef> buildTables() {
                   {"omesage", K::Memo}, {"descript", K::Text, 60}},
                  {{"callcode", "callcode"}}});
     t.push_back({"language", {{"altlangno", K::Number, 3}, {"pendingmsg", K::Memo}}, {{"altlangno", "altlangno"}}});
+    // The screen services: which screens show help balloons, the User Guide page of each
+    // User Guide code, and each user's choice of the on-line or the local guide.
+    t.push_back({"balloons", {{"formname", K::Text, 10}, {"showthem", K::Logical}}, {{"formname", "formname"}}});
+    t.push_back({"uglinks",
+                 {{"callcode", K::Text, 10}, {"descript", K::Text, 60}, {"UGremURL", K::Text, 254},
+                  {"UGlocURL", K::Text, 254}},
+                 {{"callcode", "callcode"}}});
+    t.push_back({"userpref", {{"usercd", K::Number, 3}, {"UserGuid", K::Text, 1}}, {{"usercd", "usercd"}}});
     t.push_back({"errfile",
                  {{"progna", K::Text, 10}, {"program", K::Text, 10}, {"errnum", K::Number, 6},
                   {"ermesage", K::Text, 100}, {"linenumb", K::Number, 8}, {"progcode", K::Text, 100},

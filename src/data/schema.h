@@ -31,7 +31,8 @@ namespace Schema {
 // Raised whenever the table layout changes; stored in PRAGMA user_version.
 // 2: the message store tables messages and language
 // 3: the suite's access rights, viewing log, prediction switches and menu (wsecuser, wsecfile,
-//    translog, predicts, nodefile)
+//    translog, predicts, nodefile); the help balloons, User Guide links and guide choices
+//    (balloons, uglinks, userpref)
 constexpr int Version = 3;
 // Marks a file as a tallivar.db (PRAGMA application_id): "TALV".
 constexpr qint32 ApplicationId = 0x54414C56;

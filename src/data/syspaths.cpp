@@ -17,18 +17,28 @@ QString Syspaths::UGlocpath() const {
 }
 
 void Syspaths::setUserpath1(const QString& folder) {
+    setField("UPDATE syspaths SET userpath1 = ?1 WHERE recno = (SELECT min(recno) FROM syspaths WHERE deleted = 0)",
+             "INSERT INTO syspaths (userpath1) VALUES (?1)", folder);
+}
+
+void Syspaths::setUGlocpath(const QString& folder) {
+    setField("UPDATE syspaths SET UGlocpath = ?1 WHERE recno = (SELECT min(recno) FROM syspaths WHERE deleted = 0)",
+             "INSERT INTO syspaths (UGlocpath) VALUES (?1)", folder);
+}
+
+// The first row holds the paths; a table without one gains it.
+void Syspaths::setField(const char* update, const char* insert, const QString& value) {
     auto db = Database::open(folder_);
     Transaction tx(*db);
-    Statement update = db->prepare(
-        "UPDATE syspaths SET userpath1 = ?1 WHERE recno = (SELECT min(recno) FROM syspaths WHERE deleted = 0)");
-    update.bind(1, folder);
-    update.step();
+    Statement changing = db->prepare(update);
+    changing.bind(1, value);
+    changing.step();
     Statement count = db->prepare("SELECT changes()");
     count.step();
     if (count.integer(0) == 0) {
-        Statement insert = db->prepare("INSERT INTO syspaths (userpath1) VALUES (?1)");
-        insert.bind(1, folder);
-        insert.step();
+        Statement adding = db->prepare(insert);
+        adding.bind(1, value);
+        adding.step();
     }
     tx.commit();
 }

@@ -12,8 +12,10 @@ public:
     QString userpath1() const;
     void setUserpath1(const QString& folder);
     QString UGlocpath() const;
+    void setUGlocpath(const QString& folder);
 
 private:
     QString field(const char* select) const;
+    void setField(const char* update, const char* insert, const QString& value);
     QString folder_;
 };

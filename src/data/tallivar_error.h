@@ -6,6 +6,7 @@
 // Platform error numbers that the error trap chooses its messages by.
 namespace ErrorNumber {
 constexpr int FileMissing = 1;
+constexpr int InvalidArgument = 11;
 constexpr int NotATable = 15;  // not a table of ours, or of a newer version
 constexpr int OutOfMemory = 43;
 constexpr int ReadOnlyMedia = 111;

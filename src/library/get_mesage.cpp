@@ -7,5 +7,5 @@ QString GetMesage(const Host& host, const QString& callcode) {
     MessageStore store(host.programFolder);
     const std::optional<StoredMessage> found = store.find(callcode);
     if (!found) return QStringLiteral("?????");
-    return host.PA_altlang ? found->omesage : found->mesage;
+    return found->textIn(host.PA_altlang);
 }

@@ -22,6 +22,7 @@
 #include "import/models/import_wizard.h"
 #include "import/models/steps.h"
 #include "screens/bs419s00.h"
+#include "screens/kit/link_label.h"
 #include "screens/kit/state_mirror.h"
 #include "screens/kit/control_style.h"
 
@@ -160,10 +161,7 @@ void BS419S01::buildBottomRow(QGridLayout& grid) {
     auto* bottom = new QHBoxLayout;
     bottom->addWidget(make<QPushButton>("cmdZAP"));
     bottom->addWidget(make<QCheckBox>("chkBalloons"));
-    auto* guide = make<QLabel>("UGlink");
-    guide->setStyleSheet(QStringLiteral("color: palette(link); text-decoration: underline;"));
-    guide->setCursor(Qt::PointingHandCursor);
-    bottom->addWidget(guide);
+    bottom->addWidget(make<LinkLabel>("UGlink"));
     bottom->addWidget(make<QLabel>("FLAG"));
     bottom->addStretch();
     bottom->addWidget(make<QPushButton>("QUIT"));
@@ -221,8 +219,6 @@ void BS419S01::connectEvents() {
             [this](const QString& text) { handle([&] { model_.setLookupText(text); }); });
     connect(findChild<QSpinBox*>(QStringLiteral("LookupNo")), &QSpinBox::valueChanged, this,
             [this](int n) { handle([&] { model_.setLookupNo(n); }); });
-    connect(findChild<QCheckBox*>(QStringLiteral("chkBalloons")), &QCheckBox::toggled, this,
-            [this](bool on) { handle([&] { model_.setBalloons(on); }); });
     connect(&model_, &ImportWizard::accountListChanged, this, &BS419S01::refillAccountList);
     connect(&model_, &ScreenModel::closeRequested, this, &QWidget::close);
 }

@@ -1,5 +1,6 @@
 #include "screens/bs419s02.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QEvent>
 #include <QFontDatabase>
@@ -15,6 +16,7 @@
 #include <algorithm>
 
 #include "import/models/review_screen.h"
+#include "screens/kit/link_label.h"
 #include "screens/kit/short_menu_popup.h"
 #include "screens/review_list_model.h"
 #include "screens/kit/control_style.h"
@@ -170,6 +172,12 @@ void BS419S02::buildButtonRow(QGridLayout& grid) {
     // Enter in the statement number must not post: no button answers Enter unless it has the focus.
     for (QPushButton* b : findChildren<QPushButton*>()) b->setAutoDefault(false);
     grid.addLayout(buttons, 12, 0, 1, 5);
+
+    auto* help = new QHBoxLayout;
+    help->addWidget(make<QCheckBox>("chkBalloons"));
+    help->addWidget(make<LinkLabel>("UGlink"));
+    help->addStretch();
+    grid.addLayout(help, 13, 0, 1, 5);
 }
 
 // The mirror blocks the widgets' signals while it copies the model's state, so everything
@@ -180,7 +188,11 @@ void BS419S02::connectEvents() {
     onClick("cmdClearAll", model_, &ReviewScreen::clearAll);
     onClick("cmdUndoSTAT", model_, &ReviewScreen::unreconcileAll);
     attachShortMenu(*findChild<QPushButton*>(QStringLiteral("cmdUndoSTAT")),
-                    [this] { return model_.shortMenu(QStringLiteral("cmdUndoSTAT")); });
+                    [this] { return model_.shortMenu(QStringLiteral("cmdUndoSTAT")); },
+                    [this](const std::function<void()>& chosen) { handle(chosen); });
+    onClick("cmdapendHelp", model_, &ReviewScreen::appendHelp);
+    onClick("cmdUndoHelp", model_, &ReviewScreen::unreconcileHelp);
+    onClick("cmdClrAllHelp", model_, &ReviewScreen::clearAllHelp);
     onClick("ESCAPE", model_, &ReviewScreen::close);
     onClick("cmdViewQIF", [this] { model_.edit(selectedRow()); });
     onClick("cmdViewCats", [this] { model_.viewDetails(selectedRow()); });

@@ -1,5 +1,6 @@
 #include "screens/bs419s03.h"
 
+#include <QCheckBox>
 #include <QFontDatabase>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -10,6 +11,7 @@
 
 #include "import/models/split_view.h"
 #include "screens/kit/control_style.h"
+#include "screens/kit/link_label.h"
 
 namespace {
 
@@ -69,6 +71,8 @@ void BS419S03::buildControls() {
     grid->addWidget(total, 4, 1, Qt::AlignLeft);
 
     auto* buttons = new QHBoxLayout;
+    buttons->addWidget(make<QCheckBox>("chkBalloons"));
+    buttons->addWidget(make<LinkLabel>("UGlink"));
     buttons->addStretch();
     auto* close = make<QPushButton>("ESCAPE");
     close->setAutoDefault(false);

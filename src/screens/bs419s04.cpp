@@ -14,6 +14,7 @@
 
 #include "core/screen_state.h"
 #include "import/models/opening_balance_editor.h"
+#include "screens/kit/link_label.h"
 #include "screens/kit/state_mirror.h"
 #include "screens/kit/control_style.h"
 
@@ -103,6 +104,8 @@ void BS419S04::buildOptionRows(QGridLayout& grid) {
 void BS419S04::buildButtonRow(QGridLayout& grid) {
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(make<QPushButton>("cmdApply"));
+    buttons->addWidget(make<QCheckBox>("chkBalloons"));
+    buttons->addWidget(make<LinkLabel>("UGlink"));
     buttons->addStretch();
     buttons->addWidget(make<QPushButton>("ESCAPE"));
     for (QPushButton* b : findChildren<QPushButton*>()) b->setAutoDefault(false);

@@ -1,10 +1,14 @@
 #include "screens/screen_table.h"
 
 #include "import/models/bypass_confirmation.h"
+#include "import/models/guide_options.h"
+#include "import/models/help_message.h"
 #include "import/models/opening_balance_editor.h"
 #include "import/models/review_screen.h"
 #include "import/models/split_view.h"
 #include "import/models/zap_confirmation.h"
+#include "screens/bs000s01.h"
+#include "screens/bs100s04.h"
 #include "screens/bs419s02.h"
 #include "screens/bs419s03.h"
 #include "screens/bs419s04.h"
@@ -22,6 +26,8 @@ QtNavigator::Factory windowOf() {
 
 QHash<QString, QtNavigator::Factory> screenTable() {
     return {
+        {QStringLiteral("BS000S01"), windowOf<BS000S01, HelpMessage>()},
+        {QStringLiteral("BS100S04"), windowOf<BS100S04, GuideOptions>()},
         {QStringLiteral("BS419S02"), windowOf<BS419S02, ReviewScreen>()},
         {QStringLiteral("BS419S03"), windowOf<BS419S03, SplitView>()},
         {QStringLiteral("BS419S04"), windowOf<BS419S04, OpeningBalanceEditor>()},

@@ -4,7 +4,9 @@
 #include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QSettings>
 #include <QTemporaryDir>
+#include <QUrl>
 
 // The command line as a shell gives it to the real program: the forms of options, the help of
 // each command, names that are not valid text, and the screens without a display.
@@ -83,7 +85,8 @@ TEST_F(CommandLineTest, OptionForms) {
         {"-h of a command", {"account", "-h"}, 0, "Usage: bs419 account add NAME [OPTIONS]\n", ""},
         {"help COMMAND", {"help", "show"}, 0, "Usage: bs419 show WHAT [OPTIONS]\n", ""},
         {"help of bs419", {"-h"}, 0, "Usage: bs419 [FILE] [OPTIONS]\n", ""},
-        {"help of no such command", {"help", "frob"}, 2, "", "bs419: \"frob\" is not a command\nTry 'bs419 help --help'.\n"},
+        {"help of no such command or code", {"help", "frob", "--home", "{H}"}, 2, "",
+         "bs419: \"frob\" is neither a command nor a help message code\nTry 'bs419 help --help'.\n"},
         {"--version", {"--version"}, 0, "61\n", ""},
         {"-V", {"-V"}, 0, "61\n", ""},
         {"--version is bs419's own", {"import", "--version"}, 2, "",
@@ -167,3 +170,64 @@ TEST_F(CommandLineTest, TheScreensWithoutADisplaySayWhatToUseInstead) {
 }
 
 }  // namespace
+
+// A word that is no command is a call code: bs419 help prints its message, from the help the
+// program brings; bs419 guide prints the address of the page a User Guide code opens.
+TEST_F(CommandLineTest, HelpMessagesAndUserGuidePages) {
+    const QString guide = QDir::cleanPath(QStringLiteral(FIXTURES_DIR) + "/../../data/guide");
+    const QString clearAll =
+        "Clear All\n\nMarks every transaction in the list as cleared (opening-balance records excepted). Only "
+        "cleared transactions can be cut into monthly statements: posting refuses to split when none is "
+        "cleared.\n\nIt changes only the staged transactions; nothing is written until you press \"Import all "
+        "transactions\".\n";
+    const QString report = "\nPlease report this error to support@tallivar.example quoting the error reference\n";
+    const struct {
+        const char* form;
+        QStringList arguments;
+        int exit;
+        QString out;
+        QString err;
+    } cases[] = {
+        {"a help message", {"help", "BS419S0204", "--home", "{H}"}, 0, clearAll, ""},
+        {"not translated: English", {"help", "BS419S0204", "--lang", "other", "--home", "{H}"}, 0, clearAll, ""},
+        {"a balloon's text", {"help", "BLBS000S01", "--home", "{H}"}, 0,
+         "Open the User Guide page about this help text, with screenshots and examples.\n", ""},
+        {"a command still", {"help", "guide", "--home", "{H}"}, 0, "Usage: bs419 guide CODE [OPTIONS]\n", ""},
+        {"--lang of a command", {"help", "show", "--lang", "en"}, 2, "",
+         "bs419: --lang applies to the help message of a CODE only\nTry 'bs419 help --help'.\n"},
+        {"an unknown language", {"help", "BS419S0204", "--lang", "fr"}, 2, "",
+         "bs419: --lang takes en|other, not \"fr\"\nTry 'bs419 help --help'.\n"},
+        {"a local page", {"guide", "UG419S0201", "--home", "{H}"}, 0,
+         QUrl::fromLocalFile(guide + "/UG419S0201.html").toString() + "\n", ""},
+        {"a page part", {"guide", "chkBALLOON", "--home", "{H}"}, 0,
+         QUrl::fromLocalFile(guide + "/UG419S0101.html").toString() + "#balloons\n", ""},
+        {"no such page", {"guide", "UG419S0299", "--home", "{H}"}, 1, "",
+         "bs419: Cannot show Web Page\n\nERROR reference: URL record not found in UGLINKS for UG419S0299" + report},
+        {"guide without a code", {"guide"}, 2, "", "bs419: guide takes one User Guide CODE\nTry 'bs419 guide --help'.\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.form);
+        const Outcome r = bs419(c.arguments);
+        EXPECT_EQ(r.exit, c.exit) << r.err.toStdString();
+        if (c.form == std::string("a command still"))
+            EXPECT_TRUE(r.out.startsWith(c.out)) << r.out.toStdString();
+        else
+            EXPECT_EQ(r.out, c.out);
+        EXPECT_EQ(r.err, c.err);
+    }
+
+    // The on-line guide is chosen but none is set: refused, rather than opening a bare address.
+    {
+        QSettings ini(path("home/host.ini"), QSettings::IniFormat);
+        ini.setValue("puUserGuid", "R");
+    }
+    const Outcome online = bs419({"guide", "UG419S0201", "--home", "{H}"});
+    EXPECT_EQ(online.exit, 1);
+    EXPECT_EQ(online.err, "bs419: Cannot show Web Page\n\nERROR reference: no address of the on-line User Guide "
+                          "(ugRemPath) for UG419S0201" + report);
+    {
+        QSettings ini(path("home/host.ini"), QSettings::IniFormat);
+        ini.setValue("ugRemPath", "https://guide.tallivar.example/bs419/");
+    }
+    EXPECT_EQ(bs419({"guide", "UG419S0201", "--home", "{H}"}).out, "https://guide.tallivar.example/bs419/UG419S0201.html\n");
+}

@@ -363,3 +363,26 @@ TEST(DatabaseTransaction, AnInnerCommitIsUndoneWithItsOuterTransaction) {
     }
     EXPECT_EQ(db->rawCount("tagcodes"), 0);
 }
+
+// Version 2 knew no screen-services tables: the upgrade adds them and keeps every row.
+TEST(DatabaseSchema, AFileOfVersionTwoGainsTheScreenServicesTablesAndKeepsItsRows) {
+    QTemporaryDir dir;
+    {
+        auto db = Database::open(dir.path());
+        for (const char* table : {"balloons", "uglinks", "userpref"})
+            db->exec(QStringLiteral("DROP TABLE %1").arg(table).toUtf8().constData());
+        db->exec("PRAGMA user_version=2");
+        db->exec("INSERT INTO messages (callcode, mesage) VALUES ('BS419S0204', 'Clear All')");
+        Bookkeeping(*db).add(Bank{0, 3, "Current"});
+    }
+    auto db = Database::open(dir.path());
+    EXPECT_EQ(db->schemaVersion(), Schema::Version);
+    EXPECT_EQ(columnsOf(*db, "balloons"), (QStringList{"recno", "deleted", "formname", "showthem"}));
+    EXPECT_EQ(columnsOf(*db, "uglinks"), (QStringList{"recno", "deleted", "callcode", "descript", "UGremURL", "UGlocURL"}));
+    EXPECT_EQ(columnsOf(*db, "userpref"), (QStringList{"recno", "deleted", "usercd", "UserGuid"}));
+    EXPECT_TRUE(indexesOf(*db, "balloons").contains("balloons_formname"));
+    EXPECT_TRUE(indexesOf(*db, "uglinks").contains("uglinks_callcode"));
+    EXPECT_TRUE(indexesOf(*db, "userpref").contains("userpref_usercd"));
+    EXPECT_EQ(db->rawCount("messages"), 1);
+    EXPECT_EQ(Bookkeeping(*db).bankByNo(3)->bank_desc, "Current");
+}

@@ -74,7 +74,7 @@ QString manPage() {
 TEST(ManPage, NamesEveryCommandAndEveryOptionThatHelpLists) {
     const QString page = manPage();
     const QStringList commands = listedCommands();
-    ASSERT_EQ(commands, (QStringList{"init", "import", "show", "account", "zap", "suite", "help", "version"}));
+    ASSERT_EQ(commands, (QStringList{"init", "import", "show", "account", "zap", "suite", "help", "guide", "version"}));
     const QSet<QString> pageOptions = optionsIn(page);
     for (const QString& command : QStringList{QString()} + commands) {
         SCOPED_TRACE(command.toStdString());
@@ -159,7 +159,7 @@ TEST(BashCompletion, CommandsValuesAndFileNames) {
         f.open(QIODevice::WriteOnly);
     }
     QDir(dir.path()).mkdir("sub");
-    const QStringList commands{"init", "import", "show", "account", "zap", "suite", "help", "version"};
+    const QStringList commands{"init", "import", "show", "account", "zap", "suite", "help", "guide", "version"};
     const QStringList qifAndFolders{"sub", "B.QIF", "a.qif"};
     const struct {
         QStringList words;
@@ -194,6 +194,9 @@ TEST(BashCompletion, CommandsValuesAndFileNames) {
         {{"bs419", "suite", "link-tax", "--from", ""}, {}},
         {{"bs419", "suite", "link-tax", "--from", "2024-01-01", "--o"}, {"--overwrite"}},
         {{"bs419", "suite", "categories", ""}, {}},
+        {{"bs419", "help", "--lang", ""}, {"en", "other"}},
+        {{"bs419", "help", "BS419S0202", "--lang", "o"}, {"other"}},
+        {{"bs419", "guide", ""}, {}},
         {{"bs419", "--data", ""}, {"sub"}},
     };
     for (const auto& c : cases) {

@@ -5,6 +5,7 @@
 #include <QMimeDatabase>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QUrl>
 
 #include "core/install_paths.h"
 
@@ -52,6 +53,12 @@ TEST_F(InstallTest, TheInstalledProgramRunsAndFindsItsData) {
     ASSERT_EQ(init.exit, 0) << init.err.toStdString();
     EXPECT_TRUE(init.out.contains("\nProgram data:   " + installed("share/bs419") + "\n")) << init.out.toStdString();
 
+    // A fresh program folder takes the installed help and the installed User Guide.
+    const Outcome guide = run(bs419, {"guide", "UG419S0101", "--home", home.path()});
+    EXPECT_EQ(guide.out, QUrl::fromLocalFile(installed("share/bs419/guide/UG419S0101.html")).toString() + "\n")
+        << guide.err.toStdString();
+    EXPECT_TRUE(run(bs419, {"help", "BS419S0204", "--home", home.path()}).out.startsWith("Clear All\n"));
+
     const Outcome imported = run(bs419, {"import", Sample, "--home", home.path(), "--yes"});
     EXPECT_EQ(imported.exit, 0) << imported.err.toStdString();
     const QString file = QFileInfo(Sample).absoluteFilePath();
@@ -60,7 +67,9 @@ TEST_F(InstallTest, TheInstalledProgramRunsAndFindsItsData) {
 }
 
 TEST_F(InstallTest, TheDesktopFilesAreWhereTheDesktopLooks) {
-    for (const char* path : {"bin/bs419", "share/bs419/README", "share/applications/bs419.desktop",
+    for (const char* path : {"bin/bs419", "share/bs419/README", "share/bs419/help/messages.json",
+                             "share/bs419/help/uglinks.json", "share/bs419/guide/UG419S0101.html",
+                             "share/applications/bs419.desktop",
                              "share/metainfo/example.tallivar.bs419.metainfo.xml",
                              "share/icons/hicolor/scalable/apps/bs419.svg", "share/mime/packages/bs419.xml",
                              "share/man/man1/bs419.1.gz", "share/bash-completion/completions/bs419",

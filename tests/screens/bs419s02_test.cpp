@@ -16,6 +16,7 @@
 
 #include "data/bookkeeping.h"
 #include "core/host.h"
+#include "import/models/help_message.h"
 #include "import/models/import_wizard.h"
 #include "import/transactions/review_listing.h"
 #include "import/models/review_screen.h"
@@ -121,7 +122,7 @@ class BS419S02Test : public QObject {
     Q_OBJECT
 private slots:
     void openingShowsTheModel();
-    void unbuiltActionsStayDisabled();
+    void helpButtonsOpenTheirMessages();
     void editAndViewDetailsOpenTheirScreens();
     void choicesReachTheModel();
     void clearAll_data();
@@ -180,19 +181,18 @@ void BS419S02Test::openingShowsTheModel() {
     QCOMPARE(f.dialogs.messages.size(), size_t(0));
 }
 
-// The Help buttons show as the model says, but their screens do not exist yet, so the model
-// keeps them disabled.
-void BS419S02Test::unbuiltActionsStayDisabled() {
+// Each Help button opens its help message beside the review screen, through the navigator.
+void BS419S02Test::helpButtonsOpenTheirMessages() {
     ReviewFixture f;
     f.open();
-    const QStringList unbuilt = {"cmdClrAllHelp", "cmdUndoHelp", "cmdapendHelp"};
-    f.model->state().setVisible(unbuilt, true);
-    for (const QString& name : unbuilt) {
-        QVERIFY2(f.shown(name), qPrintable(name));
-        QVERIFY2(!f.get(name)->isEnabled(), qPrintable(name));
-    }
-    QVERIFY(f.get("cmdViewQIF")->isEnabled());
-    QVERIFY(f.get("cmdViewCats")->isEnabled());
+    const QStringList buttons = {"cmdClrAllHelp", "cmdUndoHelp", "cmdapendHelp"};
+    f.model->state().setVisible(buttons, true);
+    for (const QString& name : buttons) QVERIFY2(f.get(name)->isEnabled(), qPrintable(name));
+    QStringList codes;
+    recordingNavigator(*f.wizard).onScreen<HelpMessage>("BS000S01", [&](HelpMessage& m) { codes << m.Ocallcode(); });
+    for (const QString& name : buttons) f.click(name);
+    QCOMPARE(codes, (QStringList{"BS419S0204", "BS419S0203", "BS419S0202"}));
+    QCOMPARE(f.model->offdoing, QStringLiteral("BS000S01"));
 }
 
 // Through the Qt navigator: View Details opens the split view beside the review screen; a
@@ -411,7 +411,7 @@ void BS419S02Test::unreconcileHasItsMenuAndRuns() {
     });
     QContextMenuEvent rightClick(QContextMenuEvent::Mouse, button->rect().center(), button->mapToGlobal(button->rect().center()));
     QApplication::sendEvent(button, &rightClick);
-    QCOMPARE(entries, (QStringList{"&Text Help (disabled)", "-", "&User Guide (disabled)"}));
+    QCOMPARE(entries, (QStringList{"&Text Help", "-", "&User Guide"}));
 
     f.dialogs.clear();
     f.dialogs.answers.push_back(true);

@@ -76,7 +76,14 @@ void BS419S07Test::controlsCarryTheirNamesAndTexts() {
     QVERIFY(text->isReadOnly());
     QCOMPARE(text->toPlainText(), Text);
     QVERIFY(text->toHtml().contains(QStringLiteral("href=\"https://tallivar.example/append\"")));
-    QVERIFY(text->openExternalLinks());
+    // A link is followed through the Dialogs port, and only to a web page or a mail address.
+    QVERIFY(!text->openLinks());
+    emit text->anchorClicked(QUrl(QStringLiteral("https://tallivar.example/append")));
+    emit text->anchorClicked(QUrl(QStringLiteral("file:///etc/passwd")));
+    QCOMPARE(f.dialogs.links, (std::vector<QUrl>{QUrl(QStringLiteral("https://tallivar.example/append"))}));
+    QCOMPARE(f.dialogs.texts(),
+             QStringList{"Cannot show Web Page\n\nERROR reference: links of this kind are not opened: file:///etc/passwd\n"
+                         "Please report this error to support@tallivar.example quoting the error reference"});
     QCOMPARE(f.get<QRadioButton>("OG1_1")->text(), QStringLiteral("I wish to allow this action"));
     QCOMPARE(f.get<QRadioButton>("OG1_2")->text(), QStringLiteral("I wish to Cancel this action"));
     QVERIFY(f.get<QRadioButton>("OG1_2")->isChecked());

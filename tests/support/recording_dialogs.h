@@ -29,8 +29,18 @@ public:
     };
     std::vector<Progress> progressShown;
 
+    struct Printed {
+        QString title;
+        QString text;
+    };
+    std::vector<Printed> printed;
+    std::vector<QUrl> links;          // every openLink() call
+    QStringList folderDialogs;        // the folder, title and prompt of each chooseFolder(), joined by " | "
+
     std::deque<bool> answers;                    // next answers to ask(); No when empty
     std::deque<std::optional<QString>> files;    // next answers to chooseFile(); cancel when empty
+    std::deque<std::optional<QString>> folders;  // next answers to chooseFolder(); cancel when empty
+    bool linksOpen = true;                       // what openLink() answers
 
     void message(const Message& m) override { messages.push_back(m); }
     bool ask(const Message& m) override {
@@ -57,6 +67,21 @@ public:
     void progress(const QString& text, qint64 done, qint64 total) override {
         progressShown.push_back({text, done, total});
     }
+    std::optional<QString> chooseFolder(const QString& folder, const QString& title, const QString& prompt) override {
+        folderDialogs << QStringList{folder, title, prompt}.join(QLatin1String(" | "));
+        if (folders.empty()) return std::nullopt;
+        const std::optional<QString> chosen = folders.front();
+        folders.pop_front();
+        return chosen;
+    }
+    bool print(const QString& title, const QString& text) override {
+        printed.push_back({title, text});
+        return true;
+    }
+    bool openLink(const QUrl& link) override {
+        links.push_back(link);
+        return linksOpen;
+    }
 
     QStringList texts() const {
         QStringList out;
@@ -69,5 +94,7 @@ public:
         questions.clear();
         browsed.clear();
         waits.clear();
+        printed.clear();
+        links.clear();
     }
 };

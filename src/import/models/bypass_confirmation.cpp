@@ -2,14 +2,10 @@
 
 #include "core/dialogs.h"
 #include "core/host.h"
-#include "data/message_store.h"
 #include "import/import_session.h"
+#include "services/message_reading.h"
 
-const QString& BypassConfirmation::placeholder() {
-    static const QString text = QStringLiteral(
-        "Message to MERIDO GUY\nThis record did not exist but has been created.\nEdit as required and save");
-    return text;
-}
+const QString& BypassConfirmation::placeholder() { return messagePlaceholder(); }
 
 BypassConfirmation::BypassConfirmation(ImportSession& session, QString callcode)
     : ActionConfirmation(QStringLiteral("BS419S07"), session,
@@ -32,30 +28,12 @@ void BypassConfirmation::open() {
     showLanguage();
 }
 
-// The language of the store is that of its first message; a maintainer may edit only when the
-// store knows it. A call code without a message keeps the placeholder, and a maintainer gets an
-// empty message to write.
 void BypassConfirmation::readMessage() {
-    emesage_ = omesage_ = placeholder();
-    Dialogs& dialogs = session().dialogs();
-    MessageStore store(session().host().programFolder);
-    if (const std::optional<int> altlangno = store.firstAltlangno()) {
-        altlangno_ = *altlangno;
-        if (store.pendingmsg(altlangno_)) {
-            editingAllowed_ = true;
-        } else {
-            dialogs.message({QStringLiteral("Warning"), QStringLiteral("Record not found in Language"), Icon::Question});
-        }
-    } else {
-        dialogs.message({QStringLiteral("ERROR"), QStringLiteral("Messages file is empty. Cannot determine Language code"),
-                         Icon::Question});
-    }
-    if (const std::optional<StoredMessage> found = store.find(callcode_)) {
-        emesage_ = found->mesage;
-        omesage_ = found->omesage;
-    } else if (isEditable()) {
-        store.add(callcode_, altlangno_);
-    }
+    const MessageToShow message = readMessageToShow(session().host(), session().dialogs(), callcode_);
+    emesage_ = message.emesage;
+    omesage_ = message.omesage;
+    editingAllowed_ = message.editingAllowed;
+    altlangno_ = message.altlangno;
 }
 
 void BypassConfirmation::showLanguage() {
@@ -75,7 +53,9 @@ void BypassConfirmation::showLanguage() {
 // The text area and the flag follow altlang; the captions stay as they are for now.
 void BypassConfirmation::showText() {
     const Host& host = session().host();
-    state().setText(QStringLiteral("Mesage"), altlang ? omesage_ : emesage_);
+    // A message not translated yet reads in English.
+    const bool translated = !omesage_.trimmed().isEmpty();
+    state().setText(QStringLiteral("Mesage"), altlang && translated ? omesage_ : emesage_);
     state().setValue(QStringLiteral("FLAG"), altlang ? host.oflag : host.eflag);
     state().setText(QStringLiteral("FLAG"), altlang ? QStringLiteral("Other language") : QStringLiteral("English"));
 }

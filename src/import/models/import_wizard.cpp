@@ -106,7 +106,6 @@ void ImportWizard::open() {
     props() = SharedProperties();
     offdoing.clear();
     formlogged = false;
-    objBalloon.clear();
     altlang = host().PA_altlang;
     resetAccountList();
     state().setEnabled("fname", false);

@@ -87,7 +87,6 @@ public:
 
     // The screen's own properties.
     bool altlang = false;
-    QString objBalloon;
     QString ProgVersion = QString::number(ProgramVersion);
 
 signals:

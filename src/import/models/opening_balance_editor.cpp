@@ -59,6 +59,8 @@ void OpeningBalanceEditor::declareControls() {
         {"chkCleared", "Cleared"},
         {"cmdApply", "Apply"},
         {"ESCAPE", "Close"},
+        {"chkBalloons", "Show Help Balloons"},
+        {"UGlink", "User Guide (for this screen)"},
     };
     for (const auto& [name, text] : controls) state().declare(QString::fromLatin1(name), QString::fromLatin1(text));
     state().setEnabled("amount", false);

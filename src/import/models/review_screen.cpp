@@ -8,6 +8,7 @@
 #include "core/host.h"
 #include "core/navigator.h"
 #include "import/import_session.h"
+#include "import/models/help_message.h"
 #include "import/models/log_windows.h"
 #include "import/models/opening_balance_editor.h"
 #include "import/models/posting_conversation.h"
@@ -15,6 +16,7 @@
 #include "import/transactions/review_listing.h"
 #include "library/get_mesage.h"
 #include "library/undo_all.h"
+#include "services/user_guide.h"
 
 namespace {
 
@@ -23,9 +25,6 @@ constexpr int MaxStatementNumber = 99999;  // statno1 holds five digits
 Message warning(const QString& text) { return {QStringLiteral("Warning"), text, Icon::Question}; }
 
 const QStringList AppendOnlyControls = {"lblFormHead4", "lblClosBal1", "ClosBal1"};
-// The help messages have no screens yet: their buttons come and go as the listing decides but
-// cannot be pressed.
-const QStringList UnbuiltActions = {"cmdClrAllHelp", "cmdUndoHelp", "cmdapendHelp"};
 
 }  // namespace
 
@@ -36,6 +35,7 @@ ReviewScreen::ReviewScreen(ImportSession& session, Navigator& navigator, bool ad
     declareControls();
     // The split view belongs to this screen and goes with it, however it ends.
     connect(this, &ScreenModel::closeRequested, this, &ReviewScreen::closeSplitView);
+    connect(this, &ScreenModel::closeRequested, this, &ReviewScreen::closeHelpMessage);
 }
 
 ReviewScreen::~ReviewScreen() = default;
@@ -70,10 +70,11 @@ void ReviewScreen::declareControls() {
         {"cmdapendHelp", "Help"},
         {"lblDataSource", "Data Source"},
         {"ESCAPE", "Close"},
+        {"chkBalloons", "Show Help Balloons"},
+        {"UGlink", "User Guide (for this screen)"},
     };
     for (const auto& [name, text] : controls) state().declare(QString::fromLatin1(name), QString::fromLatin1(text));
     state().setVisible(AppendOnlyControls, props_.AddingMore);
-    for (const QString& name : UnbuiltActions) state().setEnabled(name, false);
 }
 
 QString ReviewScreen::caption() const { return QStringLiteral("Import Transactions from a QIF file- BS419S02"); }
@@ -272,11 +273,36 @@ void ReviewScreen::unreconcileAll() {
     showAppendStatement(bankno);
 }
 
-// The help message and the User Guide page of un-reconciling open from the button's menu once
-// their screens are part of the program.
-ShortMenu ReviewScreen::shortMenu(const QString& control) const {
+// The help message and the User Guide page of un-reconciling.
+ShortMenu ReviewScreen::shortMenu(const QString& control) {
     if (control != QLatin1String("cmdUndoSTAT")) return {};
-    return {{QStringLiteral("Text Help"), QLatin1Char('T'), false}, {}, {QStringLiteral("User Guide"), QLatin1Char('U'), false}};
+    return {{QStringLiteral("Text Help"), QLatin1Char('T'), true, [this] { openHelpMessage(QStringLiteral("BS421S0109")); }},
+            {},
+            {QStringLiteral("User Guide"), QLatin1Char('U'), true, [this] {
+                 const Host& host = session_.host();
+                 showUGpage(host, session_.dialogs(), QStringLiteral("UG421S0109"), host.puUserGuid);
+             }}};
+}
+
+void ReviewScreen::appendHelp() { openHelpMessage(QStringLiteral("BS419S0202")); }
+
+void ReviewScreen::unreconcileHelp() { openHelpMessage(QStringLiteral("BS419S0203")); }
+
+void ReviewScreen::clearAllHelp() { openHelpMessage(QStringLiteral("BS419S0204")); }
+
+// The help message stays beside the screen, which waits for the focus to come back.
+void ReviewScreen::openHelpMessage(const QString& callcode) {
+    closeHelpMessage();
+    if (session_.host().windowshade.value_or(false) && state().has(QStringLiteral("lbImage")))
+        state().setVisible(QStringLiteral("lbImage"), true);
+    helpMessage_ = std::make_unique<HelpMessage>(session_, callcode);
+    helpMessage_->open();
+    offdoing = helpMessage_->name();
+    navigator_.open(*helpMessage_);
+}
+
+void ReviewScreen::closeHelpMessage() {
+    if (helpMessage_ && !helpMessage_->isClosed()) helpMessage_->close();
 }
 
 // Nothing is ignored by itself: the message and the log rows let the person find each one.

@@ -13,6 +13,7 @@
 #include "import/transactions/posting.h"
 #include "import/transactions/review_listing.h"
 
+class HelpMessage;
 class ImportSession;
 class Navigator;
 class SplitView;
@@ -70,6 +71,9 @@ public:
     void edit(int row);                        // cmdViewQIF, "Edit ", and a double-click: BS419S04
     void viewDetails(int row);                 // cmdViewCats, "View Details": BS419S03
     void showErrors();                         // cmdShowErrs
+    void appendHelp();                         // cmdapendHelp: the help message BS419S0202
+    void unreconcileHelp();                    // cmdUndoHelp: BS419S0203
+    void clearAllHelp();                       // cmdClrAllHelp: BS419S0204
     void activated() override;                 // the screen gets the focus back
     void close() override;                     // ESCAPE, "Close"
 
@@ -79,7 +83,7 @@ public:
     // append mode; the person decides about each with the editor.
     const std::vector<PostedDuplicate>& duplicates() const { return duplicates_; }
     // The right-click menu of a control; empty for a control without one.
-    ShortMenu shortMenu(const QString& control) const;
+    ShortMenu shortMenu(const QString& control);
 
 signals:
     // The listing was rebuilt: XNSx must be refilled.
@@ -102,6 +106,8 @@ private:
     bool isTransactionRow(int row);
     PostingInput postingInput() const;
     void closeSplitView();
+    void openHelpMessage(const QString& callcode);
+    void closeHelpMessage();
 
     ImportSession& session_;
     Navigator& navigator_;
@@ -113,4 +119,5 @@ private:
     // The split view is modeless: its model lives here until the next one replaces it or
     // this screen goes.
     std::unique_ptr<SplitView> splitView_;
+    std::unique_ptr<HelpMessage> helpMessage_;  // the same for the help message
 };

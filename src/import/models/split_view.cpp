@@ -52,6 +52,8 @@ void SplitView::declareControls() {
         {"lblTotal", "Total of all split items"},
         {"totamount", "0.00"},
         {"ESCAPE", "Close"},
+        {"chkBalloons", "Show Help Balloons"},
+        {"UGlink", "User Guide (for this screen)"},
     };
     for (const auto& [name, text] : controls) state().declare(QString::fromLatin1(name), QString::fromLatin1(text));
 }

@@ -28,8 +28,15 @@ int BrowseTableModel::columnCount(const QModelIndex& parent) const {
 }
 
 QVariant BrowseTableModel::data(const QModelIndex& index, int role) const {
-    if (role != Qt::DisplayRole || !index.isValid() || !table_.cell) return {};
+    if ((role != Qt::DisplayRole && role != Qt::EditRole) || !index.isValid() || !table_.cell) return {};
     return table_.cell(index.row(), index.column());
+}
+
+bool BrowseTableModel::setData(const QModelIndex& index, const QVariant& value, int role) {
+    if (role != Qt::EditRole || !index.isValid() || !table_.edit) return false;
+    table_.edit(index.row(), index.column(), value.toString());
+    emit dataChanged(index, index);
+    return true;
 }
 
 QVariant BrowseTableModel::headerData(int section, Qt::Orientation orientation, int role) const {
@@ -38,7 +45,9 @@ QVariant BrowseTableModel::headerData(int section, Qt::Orientation orientation, 
 }
 
 Qt::ItemFlags BrowseTableModel::flags(const QModelIndex& index) const {
-    return index.isValid() ? Qt::ItemIsEnabled | Qt::ItemIsSelectable : Qt::NoItemFlags;
+    if (!index.isValid()) return Qt::NoItemFlags;
+    const Qt::ItemFlags flags = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+    return table_.edit ? flags | Qt::ItemIsEditable : flags;
 }
 
 BrowseWindow::BrowseWindow(const BrowseTable& table, QWidget* parent)
@@ -52,7 +61,8 @@ BrowseWindow::BrowseWindow(const BrowseTable& table, QWidget* parent)
     view_->setObjectName(QStringLiteral("browse"));
     view_->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
     view_->setModel(new BrowseTableModel(table, view_));
-    view_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    view_->setEditTriggers(table.edit ? QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed
+                                      : QAbstractItemView::NoEditTriggers);
     view_->setSelectionBehavior(QAbstractItemView::SelectRows);
     view_->setSelectionMode(QAbstractItemView::ExtendedSelection);
     view_->setWordWrap(false);

@@ -19,12 +19,14 @@ public:
     QVariant data(const QModelIndex& index, int role) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
     Qt::ItemFlags flags(const QModelIndex& index) const override;
+    // Only a table with an edit function takes edits.
+    bool setData(const QModelIndex& index, const QVariant& value, int role) override;
 
 private:
     BrowseTable table_;
 };
 
-// The read-only browse window: opens on the table's current row (selected and scrolled to),
+// The browse window, read-only unless its table takes edits: opens on the table's current row (selected and scrolled to),
 // or scrolled to the end when that row is past the last one. Its columns line up by character
 // in the system's fixed-width font; the selected rows can be copied (Ctrl+C, as tab-separated
 // lines) and the whole table saved as a CSV file ("Save as CSV...").

@@ -8,8 +8,16 @@
 
 #include "core/screen_model.h"
 #include "import/import_session.h"
+#include "screens/kit/screen_help_attachment.h"
 #include "screens/kit/state_mirror.h"
 #include "services/error_trap.h"
+
+namespace {
+
+// The window's own FormWindow, for the navigator that opened it.
+constexpr const char* FormWindowProperty = "bs419FormWindow";
+
+}  // namespace
 
 // Sees the window's activation and the keys its controls leave to it before the window does.
 class FormWindow::WindowEvents : public QObject {
@@ -34,11 +42,23 @@ FormWindow::FormWindow(QWidget& window, ScreenModel& model, ImportSession* sessi
     window_.setObjectName(model_.name());
     window_.setWindowTitle(model_.caption());
     window_.installEventFilter(events_.get());
+    window_.setProperty(FormWindowProperty, QVariant::fromValue(static_cast<void*>(this)));
     if (auto* dialog = qobject_cast<QDialog*>(&window_); dialog && session_)
         QObject::connect(session_, &ImportSession::quitRequested, dialog, [dialog] { dialog->done(QDialog::Rejected); });
 }
 
-FormWindow::~FormWindow() { window_.removeEventFilter(events_.get()); }
+FormWindow::~FormWindow() {
+    window_.removeEventFilter(events_.get());
+    window_.setProperty(FormWindowProperty, QVariant());
+}
+
+void FormWindow::setNavigatorOf(QWidget* window, Navigator& navigator) {
+    if (!window) return;
+    auto* form = static_cast<FormWindow*>(window->property(FormWindowProperty).value<void*>());
+    if (!form) return;
+    form->navigator_ = &navigator;
+    if (form->help_) form->help_->setNavigator(&navigator);
+}
 
 void FormWindow::setEscapeButton(const char* name) { escapeButton_ = QLatin1String(name); }
 
@@ -62,7 +82,12 @@ void FormWindow::onClick(const char* name, std::function<void()> handler) {
     QObject::connect(button, &QAbstractButton::clicked, &window_, [this, handler = std::move(handler)] { handle(handler); });
 }
 
-void FormWindow::mirrorModel() { mirror_ = new StateMirror(model_.state(), &window_); }
+void FormWindow::mirrorModel() {
+    mirror_ = new StateMirror(model_.state(), &window_);
+    if (!session_) return;  // the start screen carries no help
+    help_ = new ScreenHelpAttachment(window_, model_, *session_, [this](const std::function<void()>& h) { handle(h); });
+    help_->setNavigator(navigator_);
+}
 
 // A question asked while handling the activation takes the focus and gives it back; that
 // return is part of the same activation, not a new one. A window that a modal screen blocks has

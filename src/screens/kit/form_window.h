@@ -6,6 +6,8 @@
 #include <memory>
 
 class ImportSession;
+class Navigator;
+class ScreenHelpAttachment;
 class ScreenModel;
 class StateMirror;
 
@@ -18,6 +20,11 @@ class FormWindow {
 public:
     FormWindow(const FormWindow&) = delete;
     FormWindow& operator=(const FormWindow&) = delete;
+
+    // The navigator that opened the window opens the screens of its help (the User Guide
+    // options); the main screen's is set by the program. Nothing for a window that is not a
+    // FormWindow.
+    static void setNavigatorOf(QWidget* window, Navigator& navigator);
 
 protected:
     // `session` owns the error trap the handlers run in; the start screen runs before there is
@@ -47,7 +54,8 @@ protected:
     // pop-up takes its own Esc and closes, and the screen stays.
     void setEscapeButton(const char* name);
 
-    // Starts copying the model's state to the controls; call once every control exists.
+    // Starts copying the model's state to the controls and attaches the screen's help (balloons,
+    // the balloon box, the User Guide link); call once every control exists.
     void mirrorModel();
     StateMirror& mirror() { return *mirror_; }
     bool hasMirror() const { return mirror_ != nullptr; }
@@ -61,6 +69,8 @@ private:
     ScreenModel& model_;
     ImportSession* session_;
     StateMirror* mirror_ = nullptr;
+    ScreenHelpAttachment* help_ = nullptr;
+    Navigator* navigator_ = nullptr;
     std::unique_ptr<WindowEvents> events_;
     QString escapeButton_;
     bool activating_ = false;

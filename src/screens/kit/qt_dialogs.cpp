@@ -1,7 +1,11 @@
 #include "screens/kit/qt_dialogs.h"
 
+#include <QDesktopServices>
 #include <QDialog>
 #include <QFileDialog>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QTextDocument>
 #include <QLabel>
 #include <QCoreApplication>
 #include <QMessageBox>
@@ -90,3 +94,28 @@ void QtDialogs::progress(const QString& text, qint64 done, qint64 total) {
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     if (done >= total) progress_.reset();
 }
+
+std::optional<QString> QtDialogs::chooseFolder(const QString& folder, const QString& title, const QString& prompt) {
+    QFileDialog dialog(parent_, title, folder);
+    dialog.setFileMode(QFileDialog::Directory);
+    dialog.setOption(QFileDialog::ShowDirsOnly);
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setLabelText(QFileDialog::FileName, prompt);
+    dialog.setSizeGripEnabled(true);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+    return dialog.selectedFiles().constFirst();
+}
+
+// The text goes to the printer as it is, one document of plain text.
+bool QtDialogs::print(const QString& title, const QString& text) {
+    QPrinter printer;
+    printer.setDocName(title);
+    QPrintDialog dialog(&printer, parent_);
+    if (dialog.exec() != QDialog::Accepted) return false;
+    QTextDocument document;
+    document.setPlainText(text);
+    document.print(&printer);
+    return printer.printerState() != QPrinter::Error;
+}
+
+bool QtDialogs::openLink(const QUrl& link) { return QDesktopServices::openUrl(link); }

@@ -26,6 +26,9 @@ public:
     void browse(const BrowseTable& table) override;
     void wait(const QString& text, int ms) override;
     void progress(const QString& text, qint64 done, qint64 total) override;
+    std::optional<QString> chooseFolder(const QString& folder, const QString& title, const QString& prompt) override;
+    bool print(const QString& title, const QString& text) override;
+    bool openLink(const QUrl& link) override;
 
     // "*.QIF" -> "QIF files (*.qif)"; the dialog matches it in any letter case.
     static QString nameFilter(const QString& pattern);

@@ -8,6 +8,7 @@
 
 #include "core/screen_model.h"
 #include "data/tallivar_error.h"
+#include "screens/kit/form_window.h"
 #include "screens/kit/qt_dialogs.h"
 
 QtNavigator::QtNavigator(QtDialogs& dialogs, QHash<QString, Factory> screens)
@@ -23,6 +24,7 @@ void QtNavigator::open(ScreenModel& screen) {
         return;
     }
     QWidget* window = (*make)(screen, dialogs_.parentWidget());
+    FormWindow::setNavigatorOf(window, *this);
     window->setAttribute(Qt::WA_DeleteOnClose);
     window->show();
 }
@@ -35,6 +37,7 @@ void QtNavigator::openModal(ScreenModel& screen, const Factory& make) {
     std::unique_ptr<QWidget> window((make)(screen, opener));
     auto* dialog = qobject_cast<QDialog*>(window.get());
     Q_ASSERT(dialog);
+    FormWindow::setNavigatorOf(dialog, *this);
     dialogs_.setParentWidget(dialog);
     dialog->exec();
     dialogs_.endProgress();

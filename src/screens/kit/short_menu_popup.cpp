@@ -16,21 +16,27 @@ QString withAccessKey(const MenuEntry& entry) {
 
 }  // namespace
 
-void attachShortMenu(QWidget& control, std::function<ShortMenu()> menu) {
+void attachShortMenu(QWidget& control, std::function<ShortMenu()> menu,
+                     std::function<void(const std::function<void()>&)> run) {
     control.setContextMenuPolicy(Qt::CustomContextMenu);
     QObject::connect(&control, &QWidget::customContextMenuRequested, &control,
-                     [&control, menu = std::move(menu)](const QPoint& at) {
+                     [&control, menu = std::move(menu), run = std::move(run)](const QPoint& at) {
                          const ShortMenu entries = menu();
                          if (entries.empty()) return;
                          QMenu popup(&control);
                          popup.setObjectName(control.objectName() + QStringLiteral("Menu"));
+                         std::function<void()> chosen;
                          for (const MenuEntry& entry : entries) {
                              if (entry.isSeparator()) {
                                  popup.addSeparator();
                                  continue;
                              }
-                             popup.addAction(withAccessKey(entry))->setEnabled(entry.enabled);
+                             QAction* line = popup.addAction(withAccessKey(entry));
+                             line->setEnabled(entry.enabled);
+                             QObject::connect(line, &QAction::triggered, &popup, [&chosen, &entry] { chosen = entry.chosen; });
                          }
                          popup.exec(control.mapToGlobal(at));
+                         // The action runs once the menu is gone, as the line it opens may be a screen.
+                         if (chosen) run(chosen);
                      });
 }

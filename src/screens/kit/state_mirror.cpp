@@ -50,15 +50,23 @@ void applyValue(QWidget& w, int value) {
     }
 }
 
-// A read-only browser shows web addresses in the text as links that can be followed.
+// The link a web or mail address of a text stands for.
+QString linkTarget(const QString& address) {
+    if (address.startsWith(QLatin1String("www."))) return QStringLiteral("https://") + address;
+    if (!address.contains(QLatin1String(":")) && address.contains(QLatin1Char('@'))) return QStringLiteral("mailto:") + address;
+    return address;
+}
+
+// A read-only browser shows web and mail addresses in the text as links that can be followed.
 QString withLinks(const QString& text) {
-    static const QRegularExpression address(QStringLiteral(R"((https?://|www\.)[^\s<>"]+)"));
+    static const QRegularExpression address(
+        QStringLiteral(R"((?:https?://|www\.)[^\s<>"]+|(?:mailto:)?[\w.+-]+@[\w-]+(?:\.[\w-]+)+)"));
     QString html;
     qsizetype from = 0;
     for (auto it = address.globalMatch(text); it.hasNext();) {
         const QRegularExpressionMatch m = it.next();
         html += text.mid(from, m.capturedStart() - from).toHtmlEscaped();
-        const QString target = m.captured().startsWith(QLatin1String("www.")) ? "https://" + m.captured() : m.captured();
+        const QString target = linkTarget(m.captured());
         html += QStringLiteral("<a href=\"%1\">%2</a>").arg(target.toHtmlEscaped(), m.captured().toHtmlEscaped());
         from = m.capturedEnd();
     }

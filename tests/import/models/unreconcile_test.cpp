@@ -181,17 +181,29 @@ TEST_F(UnreconcileFixture, TheOtherLanguageAsksInTheMessageStoresWords) {
     expectMessage(dialogs.questions[0].message, {QStringLiteral("?????"), QStringLiteral("Alles aufheben?"), Icon::Question});
 }
 
-TEST_F(UnreconcileFixture, TheButtonsMenuOffersHelpThatIsNotThereYet) {
+// "Text Help" opens the help message beside the screen; "User Guide" the page in the guide the
+// person chose.
+TEST_F(UnreconcileFixture, TheButtonsMenuOpensItsHelpMessageAndItsUserGuidePage) {
     threeStatements();
     openAppending();
-    const ShortMenu menu = screen->shortMenu(QStringLiteral("cmdUndoSTAT"));
+    ShortMenu menu = screen->shortMenu(QStringLiteral("cmdUndoSTAT"));
     ASSERT_EQ(menu.size(), 3u);
     EXPECT_EQ(menu[0].prompt, "Text Help");
     EXPECT_EQ(menu[0].accessKey, QLatin1Char('T'));
     EXPECT_TRUE(menu[1].isSeparator());
     EXPECT_EQ(menu[2].prompt, "User Guide");
     EXPECT_EQ(menu[2].accessKey, QLatin1Char('U'));
-    EXPECT_FALSE(menu[0].enabled);
-    EXPECT_FALSE(menu[2].enabled);
+    EXPECT_TRUE(menu[0].enabled && menu[2].enabled);
     EXPECT_TRUE(screen->shortMenu(QStringLiteral("cmdClearAll")).empty());
+
+    menu[0].chosen();
+    EXPECT_EQ(recordingNavigator(*wizard).opened, QStringList{"BS000S01"});
+    EXPECT_EQ(screen->offdoing, "BS000S01");
+
+    // No uglinks row yet: the page cannot be shown, and the message says which code.
+    dialogs.clear();
+    menu[2].chosen();
+    ASSERT_EQ(dialogs.messages.size(), 1u);
+    EXPECT_TRUE(dialogs.last().text.contains("URL record not found in UGLINKS for UG421S0109"));
+    EXPECT_TRUE(dialogs.links.empty());
 }

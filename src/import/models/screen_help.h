@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QString>
+#include <memory>
+
+#include "core/short_menu.h"
+
+class GuideOptions;
+class ImportSession;
+class Navigator;
+class ScreenModel;
+
+// The help every screen of the import carries: its "User Guide (for this screen)" link with
+// its right-click menu, and the menu of its "Show Help Balloons" box.
+class ScreenHelp {
+public:
+    // `navigator` opens the User Guide options; without one that line of the menu is disabled.
+    ScreenHelp(ScreenModel& screen, ImportSession& session, Navigator* navigator);
+    ~ScreenHelp();
+    ScreenHelp(const ScreenHelp&) = delete;
+    ScreenHelp& operator=(const ScreenHelp&) = delete;
+
+    // The screen's User Guide code; empty for a screen without the link.
+    QString guideCode() const;
+
+    // UGlink click: the screen's page in the guide the person chose.
+    void guideLinkClicked();
+    // UGlink right click: "User Guide-Online", "User Guide-Local", "User Guide Options".
+    ShortMenu guideLinkMenu();
+    // chkBalloons right click: the User Guide about help balloons, on-line or local.
+    ShortMenu balloonBoxMenu();
+    // The third line of the link's menu: spreads the window shade and opens BS100S04.
+    void openGuideOptions();
+
+    void setNavigator(Navigator* navigator) { navigator_ = navigator; }
+
+private:
+    void showPage(const QString& code, const QString& which);
+
+    ScreenModel& screen_;
+    ImportSession& session_;
+    Navigator* navigator_;
+    std::unique_ptr<GuideOptions> options_;  // modeless: lives until the next one or this screen goes
+};
