@@ -274,8 +274,16 @@ void Database::makeOurs() {
     checkBeforeFirstWrite();  // before the journal mode changes the file's header
     exec("PRAGMA journal_mode=WAL");
     Transaction tx(*this);
-    for (const auto& table : Schema::tables())
+    for (const auto& table : Schema::tables()) {
+        // A table an older version made gains the columns it lacks before its new indexes name them.
+        QStringList columns;
+        Statement s(*this, "SELECT name FROM pragma_table_info(?1)");
+        s.bind(1, QString::fromLatin1(table.name));
+        while (s.step()) columns << s.text(0);
+        if (!columns.isEmpty())
+            for (const QString& sql : Schema::addColumnStatements(table, columns)) exec(sql.toUtf8().constData());
         for (const QString& sql : Schema::createStatements(table)) exec(sql.toUtf8().constData());
+    }
     exec(QStringLiteral("PRAGMA application_id=%1").arg(Schema::ApplicationId).toUtf8().constData());
     exec(QStringLiteral("PRAGMA user_version=%1").arg(Schema::Version).toUtf8().constData());
     tx.commit();

@@ -195,6 +195,14 @@ const std::vector<QString>& zapEmptyOrder() {
     return order;
 }
 
+QStringList addColumnStatements(const TableDef& table, const QStringList& existingColumns) {
+    QStringList out;
+    for (const auto& f : table.fields)
+        if (!existingColumns.contains(QString::fromLatin1(f.name), Qt::CaseInsensitive))
+            out << QStringLiteral("ALTER TABLE %1 ADD COLUMN %2").arg(table.name, columnDefinition(f));
+    return out;
+}
+
 QStringList createStatements(const TableDef& table) {
     QStringList columns{QStringLiteral("recno INTEGER PRIMARY KEY"),
                         QStringLiteral("deleted INTEGER NOT NULL DEFAULT 0")};

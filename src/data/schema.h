@@ -52,4 +52,6 @@ const std::vector<QString>& zapEmptyOrder();
 
 // CREATE statements for one table and its indexes.
 QStringList createStatements(const TableDef& table);
+// The columns a table of an older file lacks, added with their defaults, so that its rows stay.
+QStringList addColumnStatements(const TableDef& table, const QStringList& existingColumns);
 }  // namespace Schema

@@ -173,3 +173,23 @@ TEST_F(DatabaseMarks, ReadOnlyNeverCreatesNorWrites) {
     EXPECT_EQ(bytesOf(file()), before);
     QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
 }
+
+// A file of an older version whose tables had fewer columns (the suite's placeholders of one key
+// column): opening it adds the columns the tables lack, with the indexes that name them, and
+// keeps every row.
+TEST_F(DatabaseMarks, AnOlderFileGainsTheColumnsItsTablesLackAndKeepsItsRows) {
+    {
+        const auto fresh = Database::open(dir.path());
+    }
+    write("DROP TABLE translog; CREATE TABLE translog (recno INTEGER PRIMARY KEY, deleted INTEGER NOT NULL DEFAULT 0, "
+          "transno INTEGER NOT NULL DEFAULT 0); INSERT INTO translog (transno) VALUES (41);"
+          "DROP TABLE STorders; CREATE TABLE STorders (recno INTEGER PRIMARY KEY, deleted INTEGER NOT NULL DEFAULT 0, "
+          "stono TEXT NOT NULL DEFAULT ''); INSERT INTO STorders (stono) VALUES ('7');"
+          "PRAGMA user_version = 2;");
+    const auto db = Database::open(dir.path());
+    EXPECT_EQ(marksOf(file()), OurMarks);
+    EXPECT_EQ(rawValue(file(), "SELECT transno || '|' || bankno || '|' || ifnull(viewdtti, 'none') FROM translog"),
+              "41|0|none");
+    EXPECT_EQ(rawValue(file(), "SELECT stono || '|' || payments FROM STorders"), "7|0");
+    EXPECT_EQ(rawValue(file(), "SELECT count(*) FROM sqlite_schema WHERE type = 'index' AND tbl_name = 'translog'"), "2");
+}
