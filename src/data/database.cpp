@@ -96,6 +96,12 @@ Statement& Statement::bind(int index, const QString& value) {
     return *this;
 }
 
+Statement& Statement::bind(int index, QByteArrayView utf8) {
+    // An empty text stays a text: a null pointer would bind NULL.
+    sqlite3_bind_text(stmt_, index, utf8.isEmpty() ? "" : utf8.data(), static_cast<int>(utf8.size()), SQLITE_STATIC);
+    return *this;
+}
+
 namespace {
 
 char* writeDigits(char* out, int value, int digits) {

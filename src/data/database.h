@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QDate>
 #include <QString>
 #include <QStringEncoder>
@@ -29,6 +30,9 @@ public:
     Statement& bind(int index, bool value) { return bind(index, static_cast<qint64>(value ? 1 : 0)); }
     Statement& bind(int index, Money value) { return bind(index, static_cast<qint64>(value.cents())); }
     Statement& bind(int index, const QString& value);
+    // UTF-8 bytes bound as they are: SQLite reads them from the caller's memory, which must
+    // hold them until the statement has stepped.
+    Statement& bind(int index, QByteArrayView utf8);
     Statement& bind(int index, const QDate& value);  // an invalid date binds NULL
 
     // Advances to the next row; false when there is none (or the statement has run).
