@@ -1,6 +1,5 @@
 #include "data/staged_storage.h"
 
-#include <QHashFunctions>
 #include <cstring>
 
 #include "data/tallivar_error.h"
@@ -19,6 +18,27 @@ constexpr qsizetype ShortText = 6;
 
 // The texts kept once: their bytes in blocks of their own, found again by a hash table.
 constexpr std::size_t TextBlockBytes = 256 * 1024;
+
+// A hash for the short texts of a row: eight bytes at a time, mixed by multiplication.
+std::size_t hashOf(QByteArrayView bytes) {
+    constexpr std::uint64_t K = 0x9E3779B97F4A7C15ull;
+    std::uint64_t h = static_cast<std::uint64_t>(bytes.size()) * K;
+    const char* p = bytes.data();
+    qsizetype left = bytes.size();
+    for (; left >= 8; p += 8, left -= 8) {
+        std::uint64_t w;
+        std::memcpy(&w, p, 8);
+        h = (h ^ w) * K;
+        h ^= h >> 32;
+    }
+    if (left > 0) {
+        std::uint64_t w = 0;
+        std::memcpy(&w, p, static_cast<size_t>(left));
+        h = (h ^ w) * K;
+        h ^= h >> 32;
+    }
+    return static_cast<std::size_t>(h);
+}
 
 [[noreturn]] void outOfRoom() {
     throw TallivarError(ErrorNumber::OutOfMemory, QStringLiteral("The staged transactions need more than 4 GiB"), {},
@@ -62,14 +82,13 @@ struct StagedTexts::Store {
     std::size_t blockUsed = TextBlockBytes;  // no block yet
     std::vector<Entry> entries;
     std::vector<std::uint32_t> table;  // entry number + 1; 0 is a free slot
-    std::size_t seed = 0;
 
     QByteArrayView view(std::uint32_t id) const { return QByteArrayView(entries[id].data, entries[id].size); }
 
     std::uint32_t idOf(QByteArrayView utf8) {
         if (entries.size() * 2 >= table.size()) grow();
         const std::size_t mask = table.size() - 1;
-        for (std::size_t i = qHash(utf8, seed) & mask;; i = (i + 1) & mask) {
+        for (std::size_t i = hashOf(utf8) & mask;; i = (i + 1) & mask) {
             const std::uint32_t slot = table[i];
             if (slot == 0) {
                 table[i] = add(utf8) + 1;
@@ -108,7 +127,7 @@ struct StagedTexts::Store {
         const std::size_t mask = bigger.size() - 1;
         for (std::uint32_t slot : table) {
             if (slot == 0) continue;
-            std::size_t i = qHash(view(slot - 1), seed) & mask;
+            std::size_t i = hashOf(view(slot - 1)) & mask;
             while (bigger[i] != 0) i = (i + 1) & mask;
             bigger[i] = slot;
         }

@@ -73,16 +73,26 @@ QString toQString(QByteArrayView utf8) {
     return QString::fromUtf8(utf8);
 }
 
-// A QString row's texts as UTF-8, kept alive while the row is staged.
+// A QString row's texts as UTF-8, written one after the other into one buffer that is sized
+// once for all of them, so that staging a row allocates nothing.
 class Utf8Texts {
 public:
+    explicit Utf8Texts(std::initializer_list<const QString*> texts) {
+        qsizetype room = 0;
+        for (const QString* t : texts) room += encoder_.requiredSpace(t->size());
+        buffer_.resize(room);
+        end_ = buffer_.data();
+    }
     QByteArrayView operator()(const QString& s) {
-        held_.push_back(s.toUtf8());
-        return held_.back();
+        char* start = end_;
+        end_ = encoder_.appendToBuffer(start, s);
+        return QByteArrayView(start, end_ - start);
     }
 
 private:
-    std::vector<QByteArray> held_;
+    QStringEncoder encoder_{QStringEncoder::Utf8, QStringConverter::Flag::Stateless};
+    QByteArray buffer_;
+    char* end_ = nullptr;
 };
 
 }  // namespace
@@ -216,11 +226,22 @@ struct StagedTransactions::Tables {
             r.unsignedNumber();
             keys.push_back({dateOrderKey(dateOf(r.unsignedNumber())), recno});
         }
-        std::sort(keys.begin(), keys.end(), [this](const Key& a, const Key& b) {
-            if (a.day != b.day) return a.day < b.day;
-            const int c = compareBytes(cheqnoOf(a.recno), cheqnoOf(b.recno));
-            return c != 0 ? c < 0 : a.recno < b.recno;
-        });
+        // By day first; then the few rows of each day by cheque number, read once for each row.
+        std::sort(keys.begin(), keys.end(),
+                  [](const Key& a, const Key& b) { return a.day != b.day ? a.day < b.day : a.recno < b.recno; });
+        std::vector<std::pair<QByteArrayView, std::uint32_t>> day;
+        for (auto from = keys.begin(); from != keys.end();) {
+            auto to = from;
+            while (to != keys.end() && to->day == from->day) ++to;
+            if (to - from > 1) {
+                day.clear();
+                for (auto k = from; k != to; ++k) day.push_back({cheqnoOf(k->recno), k->recno});
+                std::stable_sort(day.begin(), day.end(),
+                                 [](const auto& a, const auto& b) { return compareBytes(a.first, b.first) < 0; });
+                for (const auto& [cheqno, recno] : day) (from++)->recno = recno;
+            }
+            from = to;
+        }
         std::vector<std::uint32_t> order;
         order.reserve(keys.size());
         for (const Key& k : keys) order.push_back(k.recno);
@@ -375,15 +396,19 @@ StagedTransactions::Tables& StagedTransactions::tables() {
     return *tables_;
 }
 
+static Utf8Texts textsOf(const NewTran& n) {
+    return Utf8Texts{&n.cdate, &n.paidto, &n.desc2, &n.cheqno, &n.spenton, &n.expnotes, &n.cleared, &n.xType, &n.delflag};
+}
+
 qint64 StagedTransactions::add(const NewTran& row) {
-    Utf8Texts utf8;
+    Utf8Texts utf8 = textsOf(row);
     return tables().add(textOf(row, utf8));
 }
 
 qint64 StagedTransactions::add(const NewTranText& row) { return tables().add(row); }
 
 qint64 StagedTransactions::add(const NewElt& row) {
-    Utf8Texts utf8;
+    Utf8Texts utf8{&row.cheqno, &row.catcd, &row.classcd, &row.paidto, &row.spenton, &row.expnotes};
     NewEltText e;
     e.transno = row.transno;
     e.eltno = row.eltno;
@@ -417,7 +442,7 @@ qint64 StagedTransactions::add(const NewTag& row) {
 
 void StagedTransactions::update(const NewTran& row) {
     if (!tables_ || !tables_->has(row.recno)) return;
-    Utf8Texts utf8;
+    Utf8Texts utf8 = textsOf(row);
     tables_->replace(row.recno, textOf(row, utf8));
     tables_->highestKnown = false;
     tables_->byDateKnown = false;
