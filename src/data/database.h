@@ -81,11 +81,9 @@ public:
 
     // Opens the database of an existing folder.
     static std::unique_ptr<Database> open(const QString& folder, Mode mode = Mode::ReadWrite);
-    // Opens a private, empty database in a temporary file that SQLite deletes when it closes.
-    static std::unique_ptr<Database> openTemporary();
 
     const QString& folder() const { return folder_; }
-    QString filePath() const;  // empty for a temporary database
+    QString filePath() const;
     int schemaVersion();
 
     Statement prepare(const char* sql) { return Statement(*this, sql); }

@@ -45,20 +45,15 @@ std::size_t hashOf(QByteArrayView bytes) {
                         QStringLiteral("StagedTransactions"));
 }
 
-std::uint64_t zigzag(std::int64_t v) { return (static_cast<std::uint64_t>(v) << 1) ^ static_cast<std::uint64_t>(v >> 63); }
 std::int64_t unzigzag(std::uint64_t v) { return static_cast<std::int64_t>(v >> 1) ^ -static_cast<std::int64_t>(v & 1); }
 
 }  // namespace
 
-void RowWriter::unsignedNumber(std::uint64_t value) {
-    while (value >= 0x80) {
-        bytes_.push_back(static_cast<unsigned char>(value | 0x80));
-        value >>= 7;
-    }
-    bytes_.push_back(static_cast<unsigned char>(value));
+void RowWriter::room(std::size_t n) const {
+    if (size_ + n > MostBytes)
+        throw TallivarError(ErrorNumber::OutOfMemory, QStringLiteral("A staged row is too long"), {},
+                            QStringLiteral("StagedTransactions"));
 }
-
-void RowWriter::number(std::int64_t value) { unsignedNumber(zigzag(value)); }
 
 std::uint64_t RowReader::unsignedNumber() {
     std::uint64_t value = *p_ & 0x7F;
@@ -154,14 +149,14 @@ QByteArrayView StagedTexts::read(RowReader& row) const {
 }
 
 RowBlocks::Place RowBlocks::append(const RowWriter& row) {
-    const auto size = static_cast<std::uint32_t>(row.bytes().size());
+    const auto size = static_cast<std::uint32_t>(row.size());
     if (size > BlockBytes) outOfRoom();
     if (blocks_.empty() || blocks_.back().used + size > BlockBytes) {
         if (blocks_.size() == MostBlocks) outOfRoom();
         blocks_.push_back({std::make_unique<unsigned char[]>(BlockBytes), 0});
     }
     Block& b = blocks_.back();
-    std::memcpy(b.data.get() + b.used, row.bytes().data(), size);
+    std::memcpy(b.data.get() + b.used, row.data(), size);
     const Place place = static_cast<Place>((blocks_.size() - 1) << OffsetBits | b.used);
     b.used += size;
     return place;
@@ -169,8 +164,8 @@ RowBlocks::Place RowBlocks::append(const RowWriter& row) {
 
 RowBlocks::Place RowBlocks::replace(Place old, const unsigned char* oldEnd, const RowWriter& row) {
     const unsigned char* start = at(old);
-    if (static_cast<std::size_t>(oldEnd - start) < row.bytes().size()) return append(row);
-    std::memcpy(const_cast<unsigned char*>(start), row.bytes().data(), row.bytes().size());
+    if (static_cast<std::size_t>(oldEnd - start) < row.size()) return append(row);
+    std::memcpy(const_cast<unsigned char*>(start), row.data(), row.size());
     return old;
 }
 

@@ -3,6 +3,7 @@
 #include <QByteArrayView>
 #include <QtGlobal>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -12,17 +13,36 @@
 // it was written (the memory grows by whole blocks, never by moving what it holds), so a view of
 // its bytes stays valid for as long as the storage lives.
 
-// Writes one row into a scratch buffer; the row blocks then copy it in whole.
+// Writes one row into a scratch buffer; the row blocks then copy it in whole. A row holds
+// numbers and short texts only, so it has a size limit well above what any row needs.
 class RowWriter {
 public:
-    void clear() { bytes_.clear(); }
-    void number(std::int64_t value);  // any signed value
-    void unsignedNumber(std::uint64_t value);
-    void raw(QByteArrayView bytes) { bytes_.insert(bytes_.end(), bytes.begin(), bytes.end()); }
-    const std::vector<unsigned char>& bytes() const { return bytes_; }
+    static constexpr std::size_t MostBytes = 1024;
+
+    void clear() { size_ = 0; }
+    void number(std::int64_t value) {  // any signed value
+        unsignedNumber((static_cast<std::uint64_t>(value) << 1) ^ static_cast<std::uint64_t>(value >> 63));
+    }
+    void unsignedNumber(std::uint64_t value) {
+        room(10);
+        while (value >= 0x80) {
+            bytes_[size_++] = static_cast<unsigned char>(value | 0x80);
+            value >>= 7;
+        }
+        bytes_[size_++] = static_cast<unsigned char>(value);
+    }
+    void raw(QByteArrayView bytes) {
+        room(static_cast<std::size_t>(bytes.size()));
+        std::memcpy(bytes_ + size_, bytes.data(), static_cast<std::size_t>(bytes.size()));
+        size_ += static_cast<std::size_t>(bytes.size());
+    }
+    const unsigned char* data() const { return bytes_; }
+    std::size_t size() const { return size_; }
 
 private:
-    std::vector<unsigned char> bytes_;
+    void room(std::size_t n) const;
+    unsigned char bytes_[MostBytes];
+    std::size_t size_ = 0;
 };
 
 // Reads the fields of a row back in the order they were written.

@@ -79,6 +79,7 @@ private:
 
     // Field lines.
     Outcome readLine(int row);
+    QStringView decoded(QByteArrayView utf8);
     Outcome readField(QChar flag, QStringView value, int row);
     void readDate(const QString& value);
     void readTransactionAmount(QStringView value, int row);
@@ -205,10 +206,19 @@ Outcome SectionParser::readLine(int row) {
     const QByteArrayView rest = bytes.sliced(i + 1);
     // QString::fromUtf8 drops a byte-order mark that starts the value: such a line is read by it.
     if (rest.startsWith("\xEF\xBB\xBF")) return readField(QLatin1Char(flag), trimmedRight(QString::fromUtf8(rest)), row);
-    // The value is decoded into memory the parser keeps: most values are read, not kept.
-    lineBuffer_.resize(utf8_.requiredSpace(rest.size()));
-    const QChar* end = utf8_.appendToBuffer(lineBuffer_.data(), rest);
-    return readField(QLatin1Char(flag), trimmedRight(QStringView(lineBuffer_.constData(), end - lineBuffer_.constData())), row);
+    return readField(QLatin1Char(flag), trimmedRight(decoded(rest)), row);
+}
+
+// The value is decoded into memory the parser keeps: most values are read, not kept. Most are
+// ASCII, whose bytes are their characters.
+QStringView SectionParser::decoded(QByteArrayView utf8) {
+    lineBuffer_.resize(utf8_.requiredSpace(utf8.size()));
+    QChar* out = lineBuffer_.data();
+    qsizetype i = 0;
+    for (; i < utf8.size() && static_cast<unsigned char>(utf8[i]) < 0x80; ++i) out[i] = QLatin1Char(utf8[i]);
+    if (i == utf8.size()) return QStringView(out, i);
+    const QChar* end = utf8_.appendToBuffer(out, utf8);
+    return QStringView(out, end - out);
 }
 
 // The transaction row is written when its header part ends: at its first S line, or at its "^"
