@@ -136,3 +136,8 @@ struct NewEltText {
     QByteArrayView expnotes{};
     qint64 recno = 0;
 };
+
+class Utf8Arena;
+// The row with its texts as UTF-8 copies kept by the arena.
+NewTranText utf8Of(const NewTran& row, Utf8Arena& arena);
+NewEltText utf8Of(const NewElt& row, Utf8Arena& arena);

@@ -89,7 +89,9 @@ struct StagedTexts::Store {
                 table[i] = add(utf8) + 1;
                 return table[i] - 1;
             }
-            if (view(slot - 1) == utf8) return slot - 1;
+            const Entry& e = entries[slot - 1];
+            if (e.size == static_cast<std::size_t>(utf8.size()) && std::memcmp(e.data, utf8.data(), e.size) == 0)
+                return slot - 1;
         }
     }
 

@@ -5,6 +5,7 @@
 #include <array>
 
 #include "data/staged_storage.h"
+#include "data/utf8_arena.h"
 #include "data/tallivar_error.h"
 
 namespace {
@@ -73,28 +74,6 @@ QString toQString(QByteArrayView utf8) {
     return QString::fromUtf8(utf8);
 }
 
-// A QString row's texts as UTF-8, written one after the other into one buffer that is sized
-// once for all of them, so that staging a row allocates nothing.
-class Utf8Texts {
-public:
-    explicit Utf8Texts(std::initializer_list<const QString*> texts) {
-        qsizetype room = 0;
-        for (const QString* t : texts) room += encoder_.requiredSpace(t->size());
-        buffer_.resize(room);
-        end_ = buffer_.data();
-    }
-    QByteArrayView operator()(const QString& s) {
-        char* start = end_;
-        end_ = encoder_.appendToBuffer(start, s);
-        return QByteArrayView(start, end_ - start);
-    }
-
-private:
-    QStringEncoder encoder_{QStringEncoder::Utf8, QStringConverter::Flag::Stateless};
-    QByteArray buffer_;
-    char* end_ = nullptr;
-};
-
 }  // namespace
 
 struct StagedTransactions::Tables {
@@ -112,6 +91,7 @@ struct StagedTransactions::Tables {
     mutable std::vector<std::uint32_t> byDate;
     mutable bool byDateKnown = false;
     RowWriter writer;
+    Utf8Arena utf8;  // for rows staged with QString texts
 
     struct TranHead {
         int transno;
@@ -335,7 +315,9 @@ NewTran toNewTran(const NewTranText& t) {
     return n;
 }
 
-NewTranText textOf(const NewTran& n, Utf8Texts& utf8) {
+}  // namespace
+
+NewTranText utf8Of(const NewTran& n, Utf8Arena& utf8) {
     NewTranText t;
     t.transno = n.transno;
     t.bankno = n.bankno;
@@ -362,6 +344,29 @@ NewTranText textOf(const NewTran& n, Utf8Texts& utf8) {
     t.recno = n.recno;
     return t;
 }
+
+NewEltText utf8Of(const NewElt& row, Utf8Arena& utf8) {
+    NewEltText e;
+    e.transno = row.transno;
+    e.eltno = row.eltno;
+    e.bankno = row.bankno;
+    e.catno = row.catno;
+    e.xferfrom = row.xferfrom;
+    e.tagnum = row.tagnum;
+    e.transferec = row.transferec;
+    e.opngbalrec = row.opngbalrec;
+    e.cheqno = utf8(row.cheqno);
+    e.catcd = utf8(row.catcd);
+    e.classcd = utf8(row.classcd);
+    e.paidto = utf8(row.paidto);
+    e.AMOUNT = row.AMOUNT;
+    e.spenton = utf8(row.spenton);
+    e.expnotes = utf8(row.expnotes);
+    e.recno = row.recno;
+    return e;
+}
+
+namespace {
 
 NewElt toNewElt(const NewEltText& e) {
     NewElt n;
@@ -396,36 +401,18 @@ StagedTransactions::Tables& StagedTransactions::tables() {
     return *tables_;
 }
 
-static Utf8Texts textsOf(const NewTran& n) {
-    return Utf8Texts{&n.cdate, &n.paidto, &n.desc2, &n.cheqno, &n.spenton, &n.expnotes, &n.cleared, &n.xType, &n.delflag};
-}
-
 qint64 StagedTransactions::add(const NewTran& row) {
-    Utf8Texts utf8 = textsOf(row);
-    return tables().add(textOf(row, utf8));
+    Tables& t = tables();
+    t.utf8.reset();
+    return t.add(utf8Of(row, t.utf8));
 }
 
 qint64 StagedTransactions::add(const NewTranText& row) { return tables().add(row); }
 
 qint64 StagedTransactions::add(const NewElt& row) {
-    Utf8Texts utf8{&row.cheqno, &row.catcd, &row.classcd, &row.paidto, &row.spenton, &row.expnotes};
-    NewEltText e;
-    e.transno = row.transno;
-    e.eltno = row.eltno;
-    e.bankno = row.bankno;
-    e.catno = row.catno;
-    e.xferfrom = row.xferfrom;
-    e.tagnum = row.tagnum;
-    e.transferec = row.transferec;
-    e.opngbalrec = row.opngbalrec;
-    e.cheqno = utf8(row.cheqno);
-    e.catcd = utf8(row.catcd);
-    e.classcd = utf8(row.classcd);
-    e.paidto = utf8(row.paidto);
-    e.AMOUNT = row.AMOUNT;
-    e.spenton = utf8(row.spenton);
-    e.expnotes = utf8(row.expnotes);
-    return add(e);
+    Tables& t = tables();
+    t.utf8.reset();
+    return add(utf8Of(row, t.utf8));
 }
 
 qint64 StagedTransactions::add(const NewEltText& row) {
@@ -442,8 +429,8 @@ qint64 StagedTransactions::add(const NewTag& row) {
 
 void StagedTransactions::update(const NewTran& row) {
     if (!tables_ || !tables_->has(row.recno)) return;
-    Utf8Texts utf8 = textsOf(row);
-    tables_->replace(row.recno, textOf(row, utf8));
+    tables_->utf8.reset();
+    tables_->replace(row.recno, utf8Of(row, tables_->utf8));
     tables_->highestKnown = false;
     tables_->byDateKnown = false;
 }

@@ -8,6 +8,7 @@
 
 #include "data/bookkeeping.h"
 #include "data/transfer_accounts.h"
+#include "data/utf8_arena.h"
 #include "core/host.h"
 #include "import/reference/account_scan.h"
 #include "import/reference/class_text.h"
@@ -104,8 +105,9 @@ private:
     StagingWorkspace& ws_;
     const QifLines& lines_;
     const TransactionTarget target_;
-    QStringDecoder utf8_{QStringDecoder::Utf8, QStringConverter::Flag::Stateless};
+    QStringDecoder fromUtf8_{QStringDecoder::Utf8, QStringConverter::Flag::Stateless};
     QVarLengthArray<QChar, 512> lineBuffer_;
+    Utf8Arena utf8_;  // the staged texts of one transaction
 
     // The section.
     int nextTransno_ = 1;
@@ -212,12 +214,12 @@ Outcome SectionParser::readLine(int row) {
 // The value is decoded into memory the parser keeps: most values are read, not kept. Most are
 // ASCII, whose bytes are their characters.
 QStringView SectionParser::decoded(QByteArrayView utf8) {
-    lineBuffer_.resize(utf8_.requiredSpace(utf8.size()));
+    lineBuffer_.resize(fromUtf8_.requiredSpace(utf8.size()));
     QChar* out = lineBuffer_.data();
     qsizetype i = 0;
     for (; i < utf8.size() && static_cast<unsigned char>(utf8[i]) < 0x80; ++i) out[i] = QLatin1Char(utf8[i]);
     if (i == utf8.size()) return QStringView(out, i);
-    const QChar* end = utf8_.appendToBuffer(out, utf8);
+    const QChar* end = fromUtf8_.appendToBuffer(out, utf8);
     return QStringView(out, end - out);
 }
 
@@ -343,14 +345,16 @@ void SectionParser::completeWritten() {
     }
 }
 
-// The transaction row first, then its elements, each followed by its tag.
+// The transaction row first, then its elements, each followed by its tag. The texts are made
+// UTF-8 once for the transaction and its elements, which share its payee and number.
 void SectionParser::stageWritten() {
     if (!written_) return;
     completeWritten();
-    ws_.staged.add(*written_);
+    utf8_.reset();
+    ws_.staged.add(utf8Of(*written_, utf8_));
     for (const WrittenElement& w : writtenElements_) {
         const NewElt& e = w.row;
-        ws_.staged.add(e);
+        ws_.staged.add(utf8Of(e, utf8_));
         if (e.tagnum != 0) ws_.staged.add(NewTag{e.transno, e.eltno, e.tagnum});
     }
     written_.reset();
