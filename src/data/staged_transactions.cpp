@@ -193,38 +193,36 @@ struct StagedTransactions::Tables {
         return readHead(r).cheqno;
     }
 
+    // The day keys take four bytes a row while the order is sorted, the order itself four.
     void sortByDate() const {
-        struct Key {
-            qint32 day;
-            std::uint32_t recno;
-        };
-        std::vector<Key> keys;
-        keys.reserve(transactions.size());
+        std::vector<qint32> days;
+        days.reserve(transactions.size());
         for (std::uint32_t recno = 1; recno <= transactions.size(); ++recno) {
             RowReader r(transactionRows.at(transactions[recno - 1]));
             r.integer();
             r.unsignedNumber();
-            keys.push_back({dateOrderKey(dateOf(r.unsignedNumber())), recno});
+            days.push_back(dateOrderKey(dateOf(r.unsignedNumber())));
         }
+        std::vector<std::uint32_t> order(transactions.size());
+        for (std::uint32_t i = 0; i < order.size(); ++i) order[i] = i + 1;
         // By day first; then the few rows of each day by cheque number, read once for each row.
-        std::sort(keys.begin(), keys.end(),
-                  [](const Key& a, const Key& b) { return a.day != b.day ? a.day < b.day : a.recno < b.recno; });
+        const auto dayOf = [&](std::uint32_t recno) { return days[recno - 1]; };
+        std::sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) {
+            return dayOf(a) != dayOf(b) ? dayOf(a) < dayOf(b) : a < b;
+        });
         std::vector<std::pair<QByteArrayView, std::uint32_t>> day;
-        for (auto from = keys.begin(); from != keys.end();) {
+        for (auto from = order.begin(); from != order.end();) {
             auto to = from;
-            while (to != keys.end() && to->day == from->day) ++to;
+            while (to != order.end() && dayOf(*to) == dayOf(*from)) ++to;
             if (to - from > 1) {
                 day.clear();
-                for (auto k = from; k != to; ++k) day.push_back({cheqnoOf(k->recno), k->recno});
+                for (auto k = from; k != to; ++k) day.push_back({cheqnoOf(*k), *k});
                 std::stable_sort(day.begin(), day.end(),
                                  [](const auto& a, const auto& b) { return compareBytes(a.first, b.first) < 0; });
-                for (const auto& [cheqno, recno] : day) (from++)->recno = recno;
+                for (auto k = from; const auto& entry : day) *k++ = entry.second;
             }
             from = to;
         }
-        std::vector<std::uint32_t> order;
-        order.reserve(keys.size());
-        for (const Key& k : keys) order.push_back(k.recno);
         byDate = std::move(order);
         byDateKnown = true;
     }
