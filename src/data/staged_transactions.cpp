@@ -3,6 +3,7 @@
 #include <QStringEncoder>
 #include <algorithm>
 #include <array>
+#include <new>
 
 #include "data/staged_storage.h"
 #include "data/utf8_arena.h"
@@ -387,6 +388,18 @@ NewElt toNewElt(const NewEltText& e) {
     return n;
 }
 
+// Memory running out while a large file is staged is an unexpected failure like a full disk:
+// the error trap reports it and nothing is posted.
+template <class Work>
+auto withinMemory(Work&& work) {
+    try {
+        return work();
+    } catch (const std::bad_alloc&) {
+        throw TallivarError(ErrorNumber::OutOfMemory, QStringLiteral("Not enough memory to stage the transactions"),
+                            {}, QStringLiteral("StagedTransactions"));
+    }
+}
+
 }  // namespace
 
 StagedTransactions::StagedTransactions() = default;
@@ -400,29 +413,39 @@ StagedTransactions::Tables& StagedTransactions::tables() {
 }
 
 qint64 StagedTransactions::add(const NewTran& row) {
-    Tables& t = tables();
-    t.utf8.reset();
-    return t.add(utf8Of(row, t.utf8));
+    return withinMemory([&] {
+        Tables& t = tables();
+        t.utf8.reset();
+        return t.add(utf8Of(row, t.utf8));
+    });
 }
 
-qint64 StagedTransactions::add(const NewTranText& row) { return tables().add(row); }
+qint64 StagedTransactions::add(const NewTranText& row) {
+    return withinMemory([&] { return tables().add(row); });
+}
 
 qint64 StagedTransactions::add(const NewElt& row) {
-    Tables& t = tables();
-    t.utf8.reset();
-    return add(utf8Of(row, t.utf8));
+    return withinMemory([&] {
+        Tables& t = tables();
+        t.utf8.reset();
+        return add(utf8Of(row, t.utf8));
+    });
 }
 
 qint64 StagedTransactions::add(const NewEltText& row) {
-    Tables& t = tables();
-    t.addElement(row);
-    return t.elements;
+    return withinMemory([&] {
+        Tables& t = tables();
+        t.addElement(row);
+        return t.elements;
+    });
 }
 
 qint64 StagedTransactions::add(const NewTag& row) {
-    Tables& t = tables();
-    t.addTag(row);
-    return t.tags;
+    return withinMemory([&] {
+        Tables& t = tables();
+        t.addTag(row);
+        return t.tags;
+    });
 }
 
 void StagedTransactions::update(const NewTran& row) {
