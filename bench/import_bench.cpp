@@ -2,6 +2,7 @@
 // process's peak memory after each phase.
 //   import_bench --transactions 100000               # generates the file into a temporary home
 //   import_bench --file big.qif --home /tmp/h --option 2
+//   import_bench --file big.qif --dry-run           # as bs419 import --dry-run: undone at the end
 // A home folder given with --home keeps the database the import wrote (tallivar.db), for a look
 // at the rows. Lines beginning "result " are for scripts/bench, which sets sqlite_floor the
 // row counts they report.
@@ -91,6 +92,7 @@ struct Options {
     QString file;  // an existing file; empty: generate one
     QString home;  // the program folder; empty: a temporary one
     int option = 2;
+    bool dryRun = false;
 };
 
 std::optional<Options> readOptions(QCoreApplication& app) {
@@ -103,6 +105,7 @@ std::optional<Options> readOptions(QCoreApplication& app) {
         {"file", "Import this QIF file instead of generating one.", "FILE"},
         {"home", "Program folder to import into (must not hold a database); kept afterwards.", "DIR"},
         {"option", "Statement option on the review screen: 1 one statement, 2 monthly (default 2).", "N", "2"},
+        {"dry-run", "Import as bs419 import --dry-run does: every write undone at the end."},
     });
     parser.process(app);
     Options o;
@@ -122,6 +125,7 @@ std::optional<Options> readOptions(QCoreApplication& app) {
         err() << "import_bench: --option must be 1 or 2\n";
         return std::nullopt;
     }
+    o.dryRun = parser.isSet("dry-run");
     o.file = parser.value("file");
     o.home = parser.value("home");
     return o;
@@ -131,7 +135,7 @@ std::optional<Options> readOptions(QCoreApplication& app) {
 // categories, classes and accounts; the review screen is played by the dialogs.
 class ImportRun {
 public:
-    ImportRun(Host& host, BenchDialogs& dialogs) : host_(host), dialogs_(dialogs) {
+    ImportRun(Host& host, BenchDialogs& dialogs, bool dryRun) : host_(host), dialogs_(dialogs), dryRun_(dryRun) {
         dialogs_.timed = [this](const QString& name, const std::function<void()>& work) { time(name, work); };
         dialogs_.progressed = [this] {
             if (!inTransactionStep_) return;
@@ -149,7 +153,10 @@ public:
             wizard_->load();
             wizard_->open();
         });
-        time(QStringLiteral("intake"), [&] { wizard_->getFile(); });
+        time(QStringLiteral("intake"), [&] {
+            wizard_->getFile();
+            if (dryRun_) beginDryRun();
+        });
         time(QStringLiteral("scans"), [&] {
             runCategoriesStep(*wizard_);
             importCategories(*wizard_);
@@ -168,7 +175,16 @@ public:
     const std::vector<Phase>& phases() const { return phases_; }
     ImportWizard& wizard() { return *wizard_; }
 
+    // Undoes every write, as the end of a dry run does, before the wizard closes the database.
+    void endDryRun() { dryRunWrites_.reset(); }
+
 private:
+    // As bs419 import --dry-run: one transaction around every write, and posting counts rows.
+    void beginDryRun() {
+        wizard_->run().dryRun = true;
+        dryRunWrites_.emplace(wizard_->database());
+    }
+
     void time(const QString& name, const std::function<void()>& work) {
         QElapsedTimer timer;
         timer.start();
@@ -194,8 +210,10 @@ private:
 
     Host& host_;
     BenchDialogs& dialogs_;
+    bool dryRun_;
     std::unique_ptr<ImportSession> session_;
     std::unique_ptr<ImportWizard> wizard_;
+    std::optional<Transaction> dryRunWrites_;  // declared after the wizard: undone before it closes
     std::vector<Phase> phases_;
     QElapsedTimer stepStart_;
     bool inTransactionStep_ = false;
@@ -307,7 +325,7 @@ int main(int argc, char** argv) {
     BenchDialogs dialogs;
     dialogs.file = QFileInfo(file).absoluteFilePath();
     dialogs.option = options->option;
-    ImportRun run(host, dialogs);
+    ImportRun run(host, dialogs, options->dryRun);
     try {
         run.run();
     } catch (const TallivarError& e) {
@@ -316,6 +334,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     const bool clean = report(run, dialogs, fileBytes);
+    run.endDryRun();
     if (!clean) err() << "import_bench: the import did not post cleanly (see the logs above)\n";
     return clean ? 0 : 1;
 }

@@ -129,6 +129,7 @@ private:
     bool reviewOpened_ = false;
     bool processDisabled_ = false;
     bool posted_ = false;
+    PostingResult posting_;
     QString refusal_;
     QString listing_;  // the review listing, when --listing asked for it
 };
@@ -196,6 +197,7 @@ bool ImportRun::getFile() {
 
 bool ImportRun::beginWrites() {
     if (!options_.dryRun) return true;
+    wizard_.run().dryRun = true;
     return click([this] { dryRun_.emplace(wizard_.database()); });
 }
 
@@ -360,7 +362,8 @@ void ImportRun::review(ReviewScreen& screen) {
         return;
     }
     if (!click([&] { screen.process(); })) return;
-    posted_ = screen.lastPosting().posted;
+    posting_ = screen.lastPosting();
+    posted_ = posting_.posted;
 }
 
 ImportSummary ImportRun::summary(bool posted) {
@@ -377,6 +380,12 @@ ImportSummary ImportRun::summary(bool posted) {
     if (options_.listing && options_.json) s.listing = listing_;
     if (trapped_) return s;
     s.written = TableCounts::of(wizard_.database()) - before_;
+    if (options_.dryRun) {
+        // The dry run's posting counted these rows instead of writing them.
+        s.written->transactions += posting_.transactionsPosted;
+        s.written->elements += posting_.elementsPosted;
+        s.written->tags += posting_.tagsPosted;
+    }
     const std::vector<BksRow>& bks = wizard_.run().bks;
     const int row = wizard_.selectedBksRow();
     if (row < 1 || row > static_cast<int>(bks.size()) || isPlaceholder(bks[row - 1])) return s;

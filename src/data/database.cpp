@@ -3,7 +3,6 @@
 #include <optional>
 
 #include <sqlite3.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -15,6 +14,7 @@
 
 #include "data/database_identity.h"
 #include "data/schema.h"
+#include "data/sqlite_settings.h"
 #include "data/tallivar_error.h"
 
 namespace {
@@ -36,18 +36,6 @@ int errorNumberFor(int sqliteCode) {
     default:
         return 0;  // an unlisted number: the error trap's SYSTEM ERROR
     }
-}
-
-// The folder SQLite puts a temporary database in, looked for in SQLite's own order.
-QString temporaryFolder() {
-    const QByteArray candidates[] = {qgetenv("SQLITE_TMPDIR"), qgetenv("TMPDIR"), "/var/tmp", "/usr/tmp", "/tmp"};
-    for (const QByteArray& dir : candidates) {
-        struct stat st {};
-        if (!dir.isEmpty() && ::stat(dir.constData(), &st) == 0 && S_ISDIR(st.st_mode) &&
-            ::access(dir.constData(), W_OK | X_OK) == 0)
-            return QFile::decodeName(dir);
-    }
-    return QStringLiteral(".");
 }
 
 }  // namespace
@@ -93,6 +81,12 @@ Statement& Statement::bind(int index, const QString& value) {
     buffer.resize(utf8_.requiredSpace(value.size()));
     const char* end = utf8_.appendToBuffer(buffer.data(), value);
     bindScratch(index, end - buffer.constData());
+    return *this;
+}
+
+Statement& Statement::bind(int index, QByteArrayView utf8) {
+    // An empty text stays a text: a null pointer would bind NULL.
+    sqlite3_bind_text(stmt_, index, utf8.isEmpty() ? "" : utf8.data(), static_cast<int>(utf8.size()), SQLITE_STATIC);
     return *this;
 }
 
@@ -188,7 +182,7 @@ Database::Database(QString folder, sqlite3* db) : folder_(std::move(folder)), db
 
 Database::~Database() { sqlite3_close_v2(db_); }
 
-QString Database::filePath() const { return folder_.isEmpty() ? QString() : QDir(folder_).filePath(FileName); }
+QString Database::filePath() const { return QDir(folder_).filePath(FileName); }
 
 namespace {
 
@@ -199,7 +193,7 @@ int firstRead(sqlite3* handle) { return sqlite3_exec(handle, "PRAGMA schema_vers
 // none and none can be made (read-only media), no connection can be writing the file either,
 // so it is read as immutable.
 int openReadOnly(const QString& path, sqlite3** handle) {
-    constexpr int flags = SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX;
+    const int flags = SQLITE_OPEN_READONLY | SqliteSettings::openFlags();
     int rc = sqlite3_open_v2(path.toUtf8().constData(), handle, flags, nullptr);
     if (rc == SQLITE_OK) rc = firstRead(*handle);
     if (rc != SQLITE_CANTOPEN || !QFileInfo::exists(path)) return rc;
@@ -221,25 +215,16 @@ std::unique_ptr<Database> Database::open(const QString& folder, Mode mode) {
         throw fileError(errno, ErrorNumber::WriteFailed, folder, QStringLiteral("Cannot write %1").arg(target),
                         QStringLiteral("open %1").arg(FileName));
 
+    SqliteSettings::configureProcess();
     sqlite3* handle = nullptr;
-    // A connection is only ever used by the thread that opened it: without SQLite's own
-    // locking, each bind and step of a posting's million rows skips a mutex.
     const int rc = mode == Mode::ReadOnly
                        ? openReadOnly(path, &handle)
                        : sqlite3_open_v2(path.toUtf8().constData(), &handle,
-                                         SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+                                         SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SqliteSettings::openFlags(), nullptr);
     std::unique_ptr<Database> db(new Database(QDir(folder).absolutePath(), handle));
     if (rc != SQLITE_OK) db->fail(rc, QStringLiteral("open %1").arg(path));
     sqlite3_busy_timeout(handle, 2000);
     db->takeOver(mode);
-    return db;
-}
-
-std::unique_ptr<Database> Database::openTemporary() {
-    sqlite3* handle = nullptr;
-    const int rc = sqlite3_open_v2("", &handle, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
-    std::unique_ptr<Database> db(new Database(QString(), handle));
-    if (rc != SQLITE_OK) db->fail(rc, QStringLiteral("open a temporary database"));
     return db;
 }
 
@@ -272,7 +257,7 @@ void Database::takeOver(Mode mode) {
 // marks the file, in one transaction: a failure leaves the file as it was.
 void Database::makeOurs() {
     checkBeforeFirstWrite();  // before the journal mode changes the file's header
-    exec("PRAGMA journal_mode=WAL");
+    exec(SqliteSettings::JournalMode);
     Transaction tx(*this);
     for (const auto& table : Schema::tables()) {
         // A table an older version made gains the columns it lacks before its new indexes name them.
@@ -294,7 +279,7 @@ void Database::refuse(const QString& why) const {
 }
 
 void Database::checkBeforeFirstWrite() {
-    if (checked_ || folder_.isEmpty()) return;  // a temporary database is this run's own
+    if (checked_) return;
     Statement s(*this, "PRAGMA quick_check(1)");
     s.step();
     const QString verdict = s.text(0);
@@ -349,10 +334,9 @@ void Database::copyTo(const QString& path) {
 }
 
 void Database::fail(int code, const QString& statement) const {
-    const QString file = folder_.isEmpty() ? QStringLiteral("temporary database") : filePath();
-    const QString message = QStringLiteral("%1 (%2)").arg(QString::fromUtf8(sqlite3_errmsg(db_)), file);
+    const QString message = QStringLiteral("%1 (%2)").arg(QString::fromUtf8(sqlite3_errmsg(db_)), filePath());
     // Where SQLite's code leaves the cause open, the platform's errno decides the number.
-    const QString folder = folder_.isEmpty() ? temporaryFolder() : folder_;
+    const QString& folder = folder_;
     switch (code & 0xff) {
     case SQLITE_FULL:
         throw TallivarError::diskFull(folder, message, statement);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QDate>
 #include <QString>
 #include <QStringEncoder>
@@ -29,6 +30,9 @@ public:
     Statement& bind(int index, bool value) { return bind(index, static_cast<qint64>(value ? 1 : 0)); }
     Statement& bind(int index, Money value) { return bind(index, static_cast<qint64>(value.cents())); }
     Statement& bind(int index, const QString& value);
+    // UTF-8 bytes bound as they are: SQLite reads them from the caller's memory, which must
+    // hold them until the statement has stepped.
+    Statement& bind(int index, QByteArrayView utf8);
     Statement& bind(int index, const QDate& value);  // an invalid date binds NULL
 
     // Advances to the next row; false when there is none (or the statement has run).
@@ -77,11 +81,9 @@ public:
 
     // Opens the database of an existing folder.
     static std::unique_ptr<Database> open(const QString& folder, Mode mode = Mode::ReadWrite);
-    // Opens a private, empty database in a temporary file that SQLite deletes when it closes.
-    static std::unique_ptr<Database> openTemporary();
 
     const QString& folder() const { return folder_; }
-    QString filePath() const;  // empty for a temporary database
+    QString filePath() const;
     int schemaVersion();
 
     Statement prepare(const char* sql) { return Statement(*this, sql); }

@@ -2,14 +2,41 @@
 
 #include "data/row_mapping.h"
 
+template <>
+struct RowMap<PostedTrans> {
+    static constexpr const char* table = "trans";
+    static constexpr auto fields = std::make_tuple(
+        field("transno", &PostedTrans::transno), field("bankno", &PostedTrans::bankno),
+        field("statno", &PostedTrans::statno), field("cheqno", &PostedTrans::cheqno),
+        field("cheqdt", &PostedTrans::cheqdt), field("effdt", &PostedTrans::effdt),
+        field("paidto", &PostedTrans::paidto), field("amount", &PostedTrans::amount),
+        field("xtype", &PostedTrans::xtype), field("spenton", &PostedTrans::spenton),
+        field("expnotes", &PostedTrans::expnotes), field("xferfrom", &PostedTrans::xferfrom),
+        field("cleared", &PostedTrans::cleared), field("transferec", &PostedTrans::transferec),
+        field("mthno", &PostedTrans::mthno));
+};
+
+template <>
+struct RowMap<PostedElt> {
+    static constexpr const char* table = "expelts";
+    static constexpr auto fields = std::make_tuple(
+        field("transno", &PostedElt::transno), field("eltno", &PostedElt::eltno), field("bankno", &PostedElt::bankno),
+        field("cheqno", &PostedElt::cheqno), field("catno", &PostedElt::catno), field("catcd", &PostedElt::catcd),
+        field("classcd", &PostedElt::classcd), field("tagnum", &PostedElt::tagnum),
+        field("paidto", &PostedElt::paidto), field("spenton", &PostedElt::spenton),
+        field("expnotes", &PostedElt::expnotes), field("transferec", &PostedElt::transferec),
+        field("opngbalrec", &PostedElt::opngbalrec), field("xferfrom", &PostedElt::xferfrom),
+        field("xamount", &PostedElt::xamount), field("xfrbankno", &PostedElt::xfrbankno));
+};
+
 PostingQueries::PostingQueries(Database& db)
     : accountOpening_(db, "UPDATE banks SET laststatno = ?2, opbal = ?3 WHERE recno = ?1"),
       lastStatement_(db, "UPDATE banks SET laststatno = ?2 WHERE recno = ?1"),
       renumber_(db, "UPDATE bankstat SET statno = ?2, openingbal = ?3 WHERE recno = ?1"),
       complete_(db, "UPDATE bankstat SET complete = 1, statdt = ?2, statref = ?3 WHERE recno = ?1"),
       insertStatement_(db, rowmap::insertSql<BankStat>().constData()),
-      insertTrans_(db, rowmap::insertSql<Trans>().constData()),
-      insertElement_(db, rowmap::insertSql<ExpElt>().constData()),
+      insertTrans_(db, rowmap::insertSql<PostedTrans>().constData()),
+      insertElement_(db, rowmap::insertSql<PostedElt>().constData()),
       insertTag_(db, rowmap::insertSql<Tag>().constData()) {}
 
 void PostingQueries::setAccountOpening(qint64 bankRecno, int laststatno, Money opbal) {
@@ -39,6 +66,6 @@ void insert(Statement& s, const Row& row) {
 }  // namespace
 
 void PostingQueries::addStatement(const BankStat& row) { insert(insertStatement_, row); }
-void PostingQueries::addTrans(const Trans& row) { insert(insertTrans_, row); }
-void PostingQueries::addElement(const ExpElt& row) { insert(insertElement_, row); }
+void PostingQueries::addTrans(const PostedTrans& row) { insert(insertTrans_, row); }
+void PostingQueries::addElement(const PostedElt& row) { insert(insertElement_, row); }
 void PostingQueries::addTag(const Tag& row) { insert(insertTag_, row); }

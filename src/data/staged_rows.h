@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArrayView>
 #include <QDate>
 #include <QString>
 
@@ -87,3 +88,56 @@ struct NewEltSummary {
     int transno = 0;
     bool opngbalrec = false;
 };
+
+// A staged row with its texts as the UTF-8 bytes the staging keeps: what the parser stages and
+// posting writes on, without a QString made for each field. The views stay valid until the
+// staging changes.
+struct NewTranText {
+    int transno = 0;
+    int bankno = 0;
+    int statno = 0;
+    int xferfrom = 0;
+    int beginrec = 0;
+    bool doit = false;
+    bool transferec = false;
+    bool wasanOBrec = false;
+    bool plusminus = false;
+    QByteArrayView cdate{};
+    QByteArrayView paidto{};
+    QByteArrayView desc2{};
+    Money AMOUNT{};
+    QDate cheqdt{};
+    QDate effdt{};
+    QByteArrayView cheqno{};
+    QByteArrayView spenton{};
+    QByteArrayView expnotes{};
+    QByteArrayView cleared{};
+    QByteArrayView xType{};
+    bool opngbalrec = false;
+    QByteArrayView delflag{};
+    qint64 recno = 0;
+};
+
+struct NewEltText {
+    int transno = 0;
+    int eltno = 0;
+    int bankno = 0;
+    int catno = 0;
+    int xferfrom = 0;
+    int tagnum = 0;
+    bool transferec = false;
+    bool opngbalrec = false;
+    QByteArrayView cheqno{};
+    QByteArrayView catcd{};
+    QByteArrayView classcd{};
+    QByteArrayView paidto{};
+    Money AMOUNT{};
+    QByteArrayView spenton{};
+    QByteArrayView expnotes{};
+    qint64 recno = 0;
+};
+
+class Utf8Arena;
+// The row with its texts as UTF-8 copies kept by the arena.
+NewTranText utf8Of(const NewTran& row, Utf8Arena& arena);
+NewEltText utf8Of(const NewElt& row, Utf8Arena& arena);

@@ -1,174 +1,406 @@
 #include "data/staged_transactions.h"
 
-#include <QStringList>
+#include <QStringEncoder>
+#include <algorithm>
+#include <array>
+#include <new>
 
-#include "data/database.h"
-#include "data/row_mapping.h"
-
-template <>
-struct RowMap<NewTran> {
-    static constexpr const char* table = "NewTrans";
-    static constexpr auto fields = std::make_tuple(
-        field("transno", &NewTran::transno), field("bankno", &NewTran::bankno), field("statno", &NewTran::statno),
-        field("xferfrom", &NewTran::xferfrom), field("beginrec", &NewTran::beginrec), field("doit", &NewTran::doit),
-        field("transferec", &NewTran::transferec), field("wasanOBrec", &NewTran::wasanOBrec),
-        field("plusminus", &NewTran::plusminus), field("cdate", &NewTran::cdate), field("paidto", &NewTran::paidto),
-        field("desc2", &NewTran::desc2), field("AMOUNT", &NewTran::AMOUNT), field("cheqdt", &NewTran::cheqdt),
-        field("effdt", &NewTran::effdt), field("cheqno", &NewTran::cheqno), field("spenton", &NewTran::spenton),
-        field("expnotes", &NewTran::expnotes), field("cleared", &NewTran::cleared), field("xType", &NewTran::xType),
-        field("opngbalrec", &NewTran::opngbalrec), field("delflag", &NewTran::delflag));
-};
-
-template <>
-struct RowMap<NewElt> {
-    static constexpr const char* table = "newElts";
-    static constexpr auto fields = std::make_tuple(
-        field("transno", &NewElt::transno), field("eltno", &NewElt::eltno), field("bankno", &NewElt::bankno),
-        field("catno", &NewElt::catno), field("xferfrom", &NewElt::xferfrom), field("tagnum", &NewElt::tagnum),
-        field("transferec", &NewElt::transferec), field("opngbalrec", &NewElt::opngbalrec),
-        field("cheqno", &NewElt::cheqno), field("catcd", &NewElt::catcd), field("classcd", &NewElt::classcd),
-        field("paidto", &NewElt::paidto), field("AMOUNT", &NewElt::AMOUNT), field("spenton", &NewElt::spenton),
-        field("expnotes", &NewElt::expnotes));
-};
-
-template <>
-struct RowMap<NewTag> {
-    static constexpr const char* table = "newTags";
-    static constexpr auto fields = std::make_tuple(field("transno", &NewTag::transno), field("eltno", &NewTag::eltno),
-                                                   field("tagnum", &NewTag::tagnum));
-};
-
-template <>
-struct RowMap<NewTranSummary> {
-    static constexpr const char* table = "NewTrans";
-    static constexpr auto fields = std::make_tuple(
-        field("transno", &NewTranSummary::transno), field("cheqdt", &NewTranSummary::cheqdt),
-        field("AMOUNT", &NewTranSummary::AMOUNT), field("xType", &NewTranSummary::xType),
-        field("cleared", &NewTranSummary::cleared), field("delflag", &NewTranSummary::delflag),
-        field("opngbalrec", &NewTranSummary::opngbalrec));
-};
-
-template <>
-struct RowMap<NewTranDisposition> {
-    static constexpr const char* table = "NewTrans";
-    static constexpr auto fields = std::make_tuple(
-        field("cleared", &NewTranDisposition::cleared), field("delflag", &NewTranDisposition::delflag),
-        field("opngbalrec", &NewTranDisposition::opngbalrec), field("wasanOBrec", &NewTranDisposition::wasanOBrec));
-};
-
-template <>
-struct RowMap<NewEltSummary> {
-    static constexpr const char* table = "newElts";
-    static constexpr auto fields =
-        std::make_tuple(field("transno", &NewEltSummary::transno), field("opngbalrec", &NewEltSummary::opngbalrec));
-};
+#include "data/staged_storage.h"
+#include "data/utf8_arena.h"
+#include "data/tallivar_error.h"
 
 namespace {
 
-// A page cache of a few MiB: enough for the inserts to go in page by page, and for the listing to
-// draw what is on screen.
-constexpr int CacheKiB = 1024;
+using Place = RowBlocks::Place;
 
-template <class Row>
-QByteArray createSql() {
-    return QStringLiteral("CREATE TABLE %1 (recno INTEGER PRIMARY KEY, %2)")
-        .arg(RowMap<Row>::table, rowmap::fieldNames<Row>().join(", "))
-        .toUtf8();
+// The fields of a transaction are written summary first, so that the listing and posting read
+// only the head of each row: transno, the flags, cheqdt, AMOUNT, xType, cleared, delflag and
+// cheqno, then the rest.
+constexpr unsigned Doit = 1, Transferec = 2, WasanOBrec = 4, Plusminus = 8, Opngbalrec = 16;
+constexpr unsigned EltTransferec = 1, EltOpngbalrec = 2;
+
+// A date as a number: 0 for no date, else its Julian day, moved up by one.
+std::uint64_t dateNumber(const QDate& d) {
+    if (!d.isValid()) return 0;
+    const qint64 jd = d.toJulianDay();
+    return ((static_cast<std::uint64_t>(jd) << 1) ^ static_cast<std::uint64_t>(jd >> 63)) + 1;
 }
 
-template <class Row>
-QByteArray updateSql() {
-    QStringList sets;
-    const QStringList names = rowmap::fieldNames<Row>();
-    for (int i = 0; i < names.size(); ++i) sets << QStringLiteral("%1 = ?%2").arg(names[i]).arg(i + 1);
-    return QStringLiteral("UPDATE %1 SET %2 WHERE recno = ?%3")
-        .arg(RowMap<Row>::table, sets.join(", "))
-        .arg(names.size() + 1)
-        .toUtf8();
+QDate dateOf(std::uint64_t n) {
+    if (n == 0) return {};
+    const std::uint64_t z = n - 1;
+    return QDate::fromJulianDay(static_cast<qint64>(z >> 1) ^ -static_cast<qint64>(z & 1));
 }
 
-template <class Row>
-void updateRow(Statement& s, qint64 recno, const Row& row) {
-    s.reset();
-    rowmap::bindAll(s, row);
-    s.bind(static_cast<int>(std::tuple_size_v<decltype(RowMap<Row>::fields)>) + 1, recno);
-    s.run();
+// effdt is mostly cheqdt again: 1 says so in one byte.
+std::uint64_t effdtNumber(const QDate& effdt, const QDate& cheqdt) {
+    if (effdt == cheqdt && effdt.isValid()) return 1;
+    const std::uint64_t n = dateNumber(effdt);
+    return n == 0 ? 0 : n + 1;
 }
 
-template <class Row>
-void visitAll(Database& db, const char* clause, const std::function<void(const Row&)>& visit) {
-    Statement s = db.prepare(rowmap::selectSql<Row>(clause).constData());
-    while (s.step()) visit(rowmap::read<Row>(s));
+QDate effdtOf(std::uint64_t n, const QDate& cheqdt) {
+    if (n == 1) return cheqdt;
+    return n == 0 ? QDate() : dateOf(n - 1);
 }
 
-template <class Row>
-std::vector<Row> collect(const std::function<void(const std::function<void(const Row&)>&)>& scan) {
-    std::vector<Row> rows;
-    scan([&](const Row& r) { rows.push_back(r); });
-    return rows;
+// The order of the listing's date key: no date first, then a date that binds as an empty text
+// (a year outside 1..9999, which ISO text cannot write), then the dates.
+qint32 dateOrderKey(const QDate& d) {
+    if (!d.isValid()) return 0;
+    const int year = d.year();
+    if (year < 1 || year > 9999) return 1;
+    return static_cast<qint32>(d.toJulianDay()) + 2;
+}
+
+// The cheque numbers of the date order compare as SQLite compares texts: byte by byte, a
+// shorter text first.
+int compareBytes(QByteArrayView a, QByteArrayView b) {
+    const qsizetype n = std::min(a.size(), b.size());
+    if (n > 0)
+        if (const int c = std::memcmp(a.data(), b.data(), static_cast<size_t>(n))) return c;
+    return a.size() < b.size() ? -1 : a.size() > b.size() ? 1 : 0;
+}
+
+// The one-character flags (cleared, xType, delflag) are most of the texts the summaries carry:
+// they share prepared strings instead of making one for each row.
+QString toQString(QByteArrayView utf8) {
+    static const std::array<QString, 128> ascii = [] {
+        std::array<QString, 128> a;
+        for (int c = 0; c < 128; ++c) a[static_cast<size_t>(c)] = QString(QChar(c));
+        return a;
+    }();
+    if (utf8.isEmpty()) return QString();
+    if (utf8.size() == 1 && static_cast<unsigned char>(utf8[0]) < 0x80) return ascii[static_cast<unsigned char>(utf8[0])];
+    return QString::fromUtf8(utf8);
 }
 
 }  // namespace
 
 struct StagedTransactions::Tables {
-    std::unique_ptr<Database> db = Database::openTemporary();
-    qint64 transactions = 0;
+    StagedTexts texts;  // of all three tables: elements repeat their transactions' payees and numbers
+    RowBlocks transactionRows;
+    RowBlocks elementRows;
+    RowBlocks tagRows;
+    std::vector<Place> transactions;  // by recno - 1
     qint64 elements = 0;
     qint64 tags = 0;
-    Statement addTransaction;
-    Statement addElement;
-    Statement addTag;
-    Statement readTransaction;
-    Statement updateTransaction;
-    Statement updateDisposition;
-    bool transnoIndexed = false;
+    int highestTransno = 0;
+    bool highestKnown = true;
+    // The transactions' recnos in date order, made when first asked for and kept until a
+    // transaction is added or replaced.
+    mutable std::vector<std::uint32_t> byDate;
+    mutable bool byDateKnown = false;
+    RowWriter writer;
+    Utf8Arena utf8;  // for rows staged with QString texts
 
-    Tables()
-        : addTransaction(prepareTables()),
-          addElement(insert<NewElt>()),
-          addTag(insert<NewTag>()),
-          readTransaction(db->prepare(rowmap::selectSql<NewTran>("WHERE recno = ?1").constData())),
-          updateTransaction(db->prepare(updateSql<NewTran>().constData())),
-          updateDisposition(db->prepare(updateSql<NewTranDisposition>().constData())) {}
+    struct TranHead {
+        int transno;
+        unsigned flags;
+        QDate cheqdt;
+        Money amount;
+        QByteArrayView xType, cleared, delflag, cheqno;
+    };
 
-    // The staging tags on transno are made when a transaction is first looked up by its number,
-    // after the parse: keeping them up to date while a large file is staged would slow every insert.
-    Database& indexedByTransno() {
-        if (!transnoIndexed) {
-            db->exec("CREATE INDEX NewTrans_transno ON NewTrans (transno)");
-            db->exec("CREATE INDEX newElts_transno ON newElts (transno)");
-            transnoIndexed = true;
+    TranHead readHead(RowReader& r) const {
+        TranHead h;
+        h.transno = r.integer();
+        h.flags = static_cast<unsigned>(r.unsignedNumber());
+        h.cheqdt = dateOf(r.unsignedNumber());
+        h.amount = Money::fromCents(r.number());
+        h.xType = texts.read(r);
+        h.cleared = texts.read(r);
+        h.delflag = texts.read(r);
+        h.cheqno = texts.read(r);
+        return h;
+    }
+
+    NewTranText readTransaction(qint64 recno, const unsigned char** end = nullptr) const {
+        RowReader r(transactionRows.at(transactions[static_cast<size_t>(recno - 1)]));
+        const TranHead h = readHead(r);
+        NewTranText t;
+        t.recno = recno;
+        t.transno = h.transno;
+        t.doit = h.flags & Doit;
+        t.transferec = h.flags & Transferec;
+        t.wasanOBrec = h.flags & WasanOBrec;
+        t.plusminus = h.flags & Plusminus;
+        t.opngbalrec = h.flags & Opngbalrec;
+        t.cheqdt = h.cheqdt;
+        t.AMOUNT = h.amount;
+        t.xType = h.xType;
+        t.cleared = h.cleared;
+        t.delflag = h.delflag;
+        t.cheqno = h.cheqno;
+        t.bankno = r.integer();
+        t.statno = r.integer();
+        t.xferfrom = r.integer();
+        t.beginrec = r.integer();
+        t.effdt = effdtOf(r.unsignedNumber(), t.cheqdt);
+        t.cdate = texts.read(r);
+        t.paidto = texts.read(r);
+        t.desc2 = texts.read(r);
+        t.spenton = texts.read(r);
+        t.expnotes = texts.read(r);
+        if (end) *end = r.position();
+        return t;
+    }
+
+    const RowWriter& write(const NewTranText& t) {
+        RowWriter& w = writer;
+        w.clear();
+        w.number(t.transno);
+        w.unsignedNumber((t.doit ? Doit : 0u) | (t.transferec ? Transferec : 0u) | (t.wasanOBrec ? WasanOBrec : 0u) |
+                     (t.plusminus ? Plusminus : 0u) | (t.opngbalrec ? Opngbalrec : 0u));
+        w.unsignedNumber(dateNumber(t.cheqdt));
+        w.number(t.AMOUNT.cents());
+        for (QByteArrayView text : {t.xType, t.cleared, t.delflag, t.cheqno}) texts.write(w, text);
+        w.number(t.bankno);
+        w.number(t.statno);
+        w.number(t.xferfrom);
+        w.number(t.beginrec);
+        w.unsignedNumber(effdtNumber(t.effdt, t.cheqdt));
+        for (QByteArrayView text : {t.cdate, t.paidto, t.desc2, t.spenton, t.expnotes}) texts.write(w, text);
+        return w;
+    }
+
+    qint64 add(const NewTranText& t) {
+        if (transactions.size() >= 0x7FFFFFFF) throw TallivarError(ErrorNumber::OutOfMemory, QStringLiteral("Too many staged transactions"));
+        transactions.push_back(transactionRows.append(write(t)));
+        if (t.transno > highestTransno) highestTransno = t.transno;
+        byDateKnown = false;
+        return static_cast<qint64>(transactions.size());
+    }
+
+    // Rewrites a row in place (in a new place when it grew).
+    void replace(qint64 recno, const NewTranText& t) {
+        const unsigned char* end = nullptr;
+        readTransaction(recno, &end);
+        Place& place = transactions[static_cast<size_t>(recno - 1)];
+        place = transactionRows.replace(place, end, write(t));
+    }
+
+    bool has(qint64 recno) const { return recno >= 1 && recno <= static_cast<qint64>(transactions.size()); }
+
+    NewTranSummary summary(qint64 recno) const {
+        RowReader r(transactionRows.at(transactions[static_cast<size_t>(recno - 1)]));
+        const TranHead h = readHead(r);
+        return NewTranSummary{recno,           h.transno,         h.cheqdt, h.amount, toQString(h.xType),
+                              toQString(h.cleared), toQString(h.delflag), (h.flags & Opngbalrec) != 0};
+    }
+
+    QByteArrayView cheqnoOf(std::uint32_t recno) const {
+        RowReader r(transactionRows.at(transactions[recno - 1]));
+        return readHead(r).cheqno;
+    }
+
+    // The day keys take four bytes a row while the order is sorted, the order itself four.
+    void sortByDate() const {
+        std::vector<qint32> days;
+        days.reserve(transactions.size());
+        for (std::uint32_t recno = 1; recno <= transactions.size(); ++recno) {
+            RowReader r(transactionRows.at(transactions[recno - 1]));
+            r.integer();
+            r.unsignedNumber();
+            days.push_back(dateOrderKey(dateOf(r.unsignedNumber())));
         }
-        return *db;
+        std::vector<std::uint32_t> order(transactions.size());
+        for (std::uint32_t i = 0; i < order.size(); ++i) order[i] = i + 1;
+        // By day first; then the few rows of each day by cheque number, read once for each row.
+        const auto dayOf = [&](std::uint32_t recno) { return days[recno - 1]; };
+        std::sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) {
+            return dayOf(a) != dayOf(b) ? dayOf(a) < dayOf(b) : a < b;
+        });
+        std::vector<std::pair<QByteArrayView, std::uint32_t>> day;
+        for (auto from = order.begin(); from != order.end();) {
+            auto to = from;
+            while (to != order.end() && dayOf(*to) == dayOf(*from)) ++to;
+            if (to - from > 1) {
+                day.clear();
+                for (auto k = from; k != to; ++k) day.push_back({cheqnoOf(*k), *k});
+                std::stable_sort(day.begin(), day.end(),
+                                 [](const auto& a, const auto& b) { return compareBytes(a.first, b.first) < 0; });
+                for (auto k = from; const auto& entry : day) *k++ = entry.second;
+            }
+            from = to;
+        }
+        byDate = std::move(order);
+        byDateKnown = true;
     }
 
-    Statement prepareTables() {
-        db->exec(QByteArray("PRAGMA cache_size = -" + QByteArray::number(CacheKiB)).constData());
-        db->exec("PRAGMA journal_mode = OFF");
-        db->exec("PRAGMA synchronous = OFF");
-        db->exec("PRAGMA temp_store = FILE");  // sorting a long table spills to disk too
-        db->exec(createSql<NewTran>().constData());
-        db->exec(createSql<NewElt>().constData());
-        db->exec(createSql<NewTag>().constData());
-        // One transaction for the life of the tables: pages reach the file only when the cache is full.
-        db->exec("BEGIN");
-        return insert<NewTran>();
+    const unsigned char* readElement(const unsigned char* p, NewEltText& e) const {
+        RowReader r(p);
+        e.transno = r.integer();
+        const auto flags = static_cast<unsigned>(r.unsignedNumber());
+        e.transferec = flags & EltTransferec;
+        e.opngbalrec = flags & EltOpngbalrec;
+        e.eltno = r.integer();
+        e.bankno = r.integer();
+        e.catno = r.integer();
+        e.xferfrom = r.integer();
+        e.tagnum = r.integer();
+        e.AMOUNT = Money::fromCents(r.number());
+        e.cheqno = texts.read(r);
+        e.catcd = texts.read(r);
+        e.classcd = texts.read(r);
+        e.paidto = texts.read(r);
+        e.spenton = texts.read(r);
+        e.expnotes = texts.read(r);
+        return r.position();
     }
 
-    template <class Row>
-    Statement insert() {
-        return db->prepare(rowmap::insertSql<Row>().constData());
+    // Elements and tags are never changed once staged, so they are read in the order they were written.
+    void addElement(const NewEltText& e) {
+        RowWriter& w = writer;
+        w.clear();
+        w.number(e.transno);
+        w.unsignedNumber((e.transferec ? EltTransferec : 0u) | (e.opngbalrec ? EltOpngbalrec : 0u));
+        for (int n : {e.eltno, e.bankno, e.catno, e.xferfrom, e.tagnum}) w.number(n);
+        w.number(e.AMOUNT.cents());
+        for (QByteArrayView text : {e.cheqno, e.catcd, e.classcd, e.paidto, e.spenton, e.expnotes}) texts.write(w, text);
+        elementRows.append(w);
+        ++elements;
     }
 
-    template <class Row>
-    qint64 add(Statement& s, const Row& row, qint64& count) {
-        s.reset();  // a step that failed left it unreset
-        rowmap::bindAll(s, row);
-        s.run();
-        ++count;
-        return db->lastInsertedRecno();
+    void addTag(const NewTag& t) {
+        RowWriter& w = writer;
+        w.clear();
+        for (int n : {t.transno, t.eltno, t.tagnum}) w.number(n);
+        tagRows.append(w);
+        ++tags;
     }
+
+    template <class Visit>
+    void forEachElement(Visit&& visit) const {
+        qint64 recno = 0;
+        elementRows.forEachRow([&](const unsigned char* p) {
+            NewEltText e;
+            const unsigned char* end = readElement(p, e);
+            e.recno = ++recno;
+            visit(e);
+            return end;
+        });
+    }
+
 };
+
+namespace {
+
+NewTran toNewTran(const NewTranText& t) {
+    NewTran n;
+    n.transno = t.transno;
+    n.bankno = t.bankno;
+    n.statno = t.statno;
+    n.xferfrom = t.xferfrom;
+    n.beginrec = t.beginrec;
+    n.doit = t.doit;
+    n.transferec = t.transferec;
+    n.wasanOBrec = t.wasanOBrec;
+    n.plusminus = t.plusminus;
+    n.cdate = toQString(t.cdate);
+    n.paidto = toQString(t.paidto);
+    n.desc2 = toQString(t.desc2);
+    n.AMOUNT = t.AMOUNT;
+    n.cheqdt = t.cheqdt;
+    n.effdt = t.effdt;
+    n.cheqno = toQString(t.cheqno);
+    n.spenton = toQString(t.spenton);
+    n.expnotes = toQString(t.expnotes);
+    n.cleared = toQString(t.cleared);
+    n.xType = toQString(t.xType);
+    n.opngbalrec = t.opngbalrec;
+    n.delflag = toQString(t.delflag);
+    n.recno = t.recno;
+    return n;
+}
+
+}  // namespace
+
+NewTranText utf8Of(const NewTran& n, Utf8Arena& utf8) {
+    NewTranText t;
+    t.transno = n.transno;
+    t.bankno = n.bankno;
+    t.statno = n.statno;
+    t.xferfrom = n.xferfrom;
+    t.beginrec = n.beginrec;
+    t.doit = n.doit;
+    t.transferec = n.transferec;
+    t.wasanOBrec = n.wasanOBrec;
+    t.plusminus = n.plusminus;
+    t.cdate = utf8(n.cdate);
+    t.paidto = utf8(n.paidto);
+    t.desc2 = utf8(n.desc2);
+    t.AMOUNT = n.AMOUNT;
+    t.cheqdt = n.cheqdt;
+    t.effdt = n.effdt;
+    t.cheqno = utf8(n.cheqno);
+    t.spenton = utf8(n.spenton);
+    t.expnotes = utf8(n.expnotes);
+    t.cleared = utf8(n.cleared);
+    t.xType = utf8(n.xType);
+    t.opngbalrec = n.opngbalrec;
+    t.delflag = utf8(n.delflag);
+    t.recno = n.recno;
+    return t;
+}
+
+NewEltText utf8Of(const NewElt& row, Utf8Arena& utf8) {
+    NewEltText e;
+    e.transno = row.transno;
+    e.eltno = row.eltno;
+    e.bankno = row.bankno;
+    e.catno = row.catno;
+    e.xferfrom = row.xferfrom;
+    e.tagnum = row.tagnum;
+    e.transferec = row.transferec;
+    e.opngbalrec = row.opngbalrec;
+    e.cheqno = utf8(row.cheqno);
+    e.catcd = utf8(row.catcd);
+    e.classcd = utf8(row.classcd);
+    e.paidto = utf8(row.paidto);
+    e.AMOUNT = row.AMOUNT;
+    e.spenton = utf8(row.spenton);
+    e.expnotes = utf8(row.expnotes);
+    e.recno = row.recno;
+    return e;
+}
+
+namespace {
+
+NewElt toNewElt(const NewEltText& e) {
+    NewElt n;
+    n.transno = e.transno;
+    n.eltno = e.eltno;
+    n.bankno = e.bankno;
+    n.catno = e.catno;
+    n.xferfrom = e.xferfrom;
+    n.tagnum = e.tagnum;
+    n.transferec = e.transferec;
+    n.opngbalrec = e.opngbalrec;
+    n.cheqno = toQString(e.cheqno);
+    n.catcd = toQString(e.catcd);
+    n.classcd = toQString(e.classcd);
+    n.paidto = toQString(e.paidto);
+    n.AMOUNT = e.AMOUNT;
+    n.spenton = toQString(e.spenton);
+    n.expnotes = toQString(e.expnotes);
+    n.recno = e.recno;
+    return n;
+}
+
+// Memory running out while a large file is staged is an unexpected failure like a full disk:
+// the error trap reports it and nothing is posted.
+template <class Work>
+auto withinMemory(Work&& work) {
+    try {
+        return work();
+    } catch (const std::bad_alloc&) {
+        throw TallivarError(ErrorNumber::OutOfMemory, QStringLiteral("Not enough memory to stage the transactions"),
+                            {}, QStringLiteral("StagedTransactions"));
+    }
+}
+
+}  // namespace
 
 StagedTransactions::StagedTransactions() = default;
 StagedTransactions::~StagedTransactions() = default;
@@ -181,110 +413,177 @@ StagedTransactions::Tables& StagedTransactions::tables() {
 }
 
 qint64 StagedTransactions::add(const NewTran& row) {
-    Tables& t = tables();
-    return t.add(t.addTransaction, row, t.transactions);
+    return withinMemory([&] {
+        Tables& t = tables();
+        t.utf8.reset();
+        return t.add(utf8Of(row, t.utf8));
+    });
+}
+
+qint64 StagedTransactions::add(const NewTranText& row) {
+    return withinMemory([&] { return tables().add(row); });
 }
 
 qint64 StagedTransactions::add(const NewElt& row) {
-    Tables& t = tables();
-    return t.add(t.addElement, row, t.elements);
+    return withinMemory([&] {
+        Tables& t = tables();
+        t.utf8.reset();
+        return add(utf8Of(row, t.utf8));
+    });
+}
+
+qint64 StagedTransactions::add(const NewEltText& row) {
+    return withinMemory([&] {
+        Tables& t = tables();
+        t.addElement(row);
+        return t.elements;
+    });
 }
 
 qint64 StagedTransactions::add(const NewTag& row) {
-    Tables& t = tables();
-    return t.add(t.addTag, row, t.tags);
+    return withinMemory([&] {
+        Tables& t = tables();
+        t.addTag(row);
+        return t.tags;
+    });
 }
 
 void StagedTransactions::update(const NewTran& row) {
-    if (tables_) updateRow(tables_->updateTransaction, row.recno, row);
+    if (!tables_ || !tables_->has(row.recno)) return;
+    tables_->utf8.reset();
+    tables_->replace(row.recno, utf8Of(row, tables_->utf8));
+    tables_->highestKnown = false;
+    tables_->byDateKnown = false;
 }
 
 void StagedTransactions::setDisposition(qint64 recno, const NewTranDisposition& disposition) {
-    if (tables_) updateRow(tables_->updateDisposition, recno, disposition);
+    if (!tables_ || !tables_->has(recno)) return;
+    NewTranText t = tables_->readTransaction(recno);
+    const QByteArray cleared = disposition.cleared.toUtf8(), delflag = disposition.delflag.toUtf8();
+    t.cleared = cleared;
+    t.delflag = delflag;
+    t.opngbalrec = disposition.opngbalrec;
+    t.wasanOBrec = disposition.wasanOBrec;
+    tables_->replace(recno, t);
 }
 
 void StagedTransactions::clearAllButOpeningBalances() {
-    if (tables_) tables_->db->exec("UPDATE NewTrans SET cleared = 'X' WHERE opngbalrec = 0 AND cleared IS NOT 'X'");
+    if (!tables_) return;
+    const qint64 n = transactionCount();
+    for (qint64 recno = 1; recno <= n; ++recno) {
+        NewTranText t = tables_->readTransaction(recno);
+        if (t.opngbalrec || t.cleared == QByteArrayView("X")) continue;
+        t.cleared = QByteArrayView("X");
+        tables_->replace(recno, t);
+    }
 }
 
 void StagedTransactions::clear() { tables_.reset(); }
 
 bool StagedTransactions::empty() const { return transactionCount() == 0; }
-qint64 StagedTransactions::transactionCount() const { return tables_ ? tables_->transactions : 0; }
+qint64 StagedTransactions::transactionCount() const {
+    return tables_ ? static_cast<qint64>(tables_->transactions.size()) : 0;
+}
 qint64 StagedTransactions::elementCount() const { return tables_ ? tables_->elements : 0; }
 qint64 StagedTransactions::tagCount() const { return tables_ ? tables_->tags : 0; }
 
 int StagedTransactions::highestTransno() const {
-    if (!tables_) return 0;
-    Statement s = tables_->db->prepare("SELECT coalesce(max(transno), 0) FROM NewTrans");
-    s.step();
-    return static_cast<int>(s.integer(0));
+    if (!tables_ || tables_->transactions.empty()) return 0;
+    if (!tables_->highestKnown) {
+        int highest = 0;
+        for (qint64 recno = 1; recno <= transactionCount(); ++recno)
+            highest = std::max(highest, tables_->readTransaction(recno).transno);
+        tables_->highestTransno = highest;
+        tables_->highestKnown = true;
+    }
+    return std::max(0, tables_->highestTransno);
 }
 
 std::optional<NewTran> StagedTransactions::transaction(qint64 recno) const {
-    if (!tables_) return std::nullopt;
-    Statement& s = tables_->readTransaction;
-    s.reset();
-    s.bind(1, recno);
-    std::optional<NewTran> row;
-    if (s.step()) row = rowmap::read<NewTran>(s);
-    s.reset();
-    return row;
+    if (!tables_ || !tables_->has(recno)) return std::nullopt;
+    return toNewTran(tables_->readTransaction(recno));
 }
 
+std::optional<NewTranText> StagedTransactions::transactionText(qint64 recno) const {
+    if (!tables_ || !tables_->has(recno)) return std::nullopt;
+    return tables_->readTransaction(recno);
+}
+
+// The first row that carries the number, as a keyed search finds it.
 std::optional<NewTran> StagedTransactions::transactionNumbered(int transno) const {
     if (!tables_) return std::nullopt;
-    Statement s = tables_->indexedByTransno().prepare(rowmap::selectSql<NewTran>("WHERE transno = ?1").constData());
-    s.bind(1, transno);
-    if (!s.step()) return std::nullopt;
-    return rowmap::read<NewTran>(s);
+    for (qint64 recno = 1; recno <= transactionCount(); ++recno)
+        if (tables_->summary(recno).transno == transno) return transaction(recno);
+    return std::nullopt;
 }
 
 std::vector<NewElt> StagedTransactions::elementsOf(int transno) const {
     std::vector<NewElt> rows;
     if (!tables_) return rows;
-    Statement s =
-        tables_->indexedByTransno().prepare(rowmap::selectSql<NewElt>("WHERE transno = ?1 ORDER BY recno").constData());
-    s.bind(1, transno);
-    while (s.step()) rows.push_back(rowmap::read<NewElt>(s));
+    tables_->forEachElement([&](const NewEltText& e) {
+        if (e.transno == transno) rows.push_back(toNewElt(e));
+    });
     return rows;
 }
 
 void StagedTransactions::forEachTransaction(const std::function<void(const NewTran&)>& visit) const {
-    if (tables_) visitAll<NewTran>(*tables_->db, "ORDER BY recno", visit);
+    for (qint64 recno = 1; recno <= transactionCount(); ++recno) visit(toNewTran(tables_->readTransaction(recno)));
 }
 
 void StagedTransactions::forEachElement(const std::function<void(const NewElt&)>& visit) const {
-    if (tables_) visitAll<NewElt>(*tables_->db, "ORDER BY recno", visit);
+    if (tables_) tables_->forEachElement([&](const NewEltText& e) { visit(toNewElt(e)); });
+}
+
+void StagedTransactions::forEachElementText(const std::function<void(const NewEltText&)>& visit) const {
+    if (tables_) tables_->forEachElement(visit);
 }
 
 void StagedTransactions::forEachTag(const std::function<void(const NewTag&)>& visit) const {
-    if (tables_) visitAll<NewTag>(*tables_->db, "ORDER BY recno", visit);
+    if (!tables_) return;
+    qint64 recno = 0;
+    tables_->tagRows.forEachRow([&](const unsigned char* p) {
+        RowReader r(p);
+        NewTag t;
+        t.transno = r.integer();
+        t.eltno = r.integer();
+        t.tagnum = r.integer();
+        t.recno = ++recno;
+        visit(t);
+        return r.position();
+    });
 }
 
 void StagedTransactions::forEachSummary(const std::function<void(const NewTranSummary&)>& visit) const {
-    if (tables_) visitAll<NewTranSummary>(*tables_->db, "ORDER BY recno", visit);
+    for (qint64 recno = 1; recno <= transactionCount(); ++recno) visit(tables_->summary(recno));
 }
 
 void StagedTransactions::forEachElementSummary(const std::function<void(const NewEltSummary&)>& visit) const {
-    if (tables_) visitAll<NewEltSummary>(*tables_->db, "ORDER BY recno", visit);
+    if (tables_)
+        tables_->forEachElement([&](const NewEltText& e) { visit(NewEltSummary{e.recno, e.transno, e.opngbalrec}); });
 }
 
-// The dates are stored as ISO text, which sorts as the dates do; NULL, the empty date, sorts
-// first. Cheque numbers compare as UTF-8 bytes, the order of their characters. Sorting the
-// narrow summaries costs less than keeping an index on the date while the parse stages rows.
+// Dates compare as their ISO texts do (the form the tables store), an empty date first; cheque
+// numbers as UTF-8 bytes, the order of their characters; ties keep the staging order.
 void StagedTransactions::forEachSummaryByDate(const std::function<void(const NewTranSummary&)>& visit) const {
-    if (tables_) visitAll<NewTranSummary>(*tables_->db, "ORDER BY cheqdt, cheqno, recno", visit);
+    if (!tables_) return;
+    if (!tables_->byDateKnown) tables_->sortByDate();
+    for (std::uint32_t recno : tables_->byDate) visit(tables_->summary(recno));
 }
 
 std::vector<NewTran> StagedTransactions::transactions() const {
-    return collect<NewTran>([this](const auto& v) { forEachTransaction(v); });
+    std::vector<NewTran> rows;
+    forEachTransaction([&](const NewTran& r) { rows.push_back(r); });
+    return rows;
 }
 
 std::vector<NewElt> StagedTransactions::elements() const {
-    return collect<NewElt>([this](const auto& v) { forEachElement(v); });
+    std::vector<NewElt> rows;
+    forEachElement([&](const NewElt& r) { rows.push_back(r); });
+    return rows;
 }
 
 std::vector<NewTag> StagedTransactions::tags() const {
-    return collect<NewTag>([this](const auto& v) { forEachTag(v); });
+    std::vector<NewTag> rows;
+    forEachTag([&](const NewTag& r) { rows.push_back(r); });
+    return rows;
 }

@@ -7,12 +7,10 @@
 
 #include "data/staged_rows.h"
 
-// The tables NewTrans, newElts and newTags of the staging workspace. They live in a private
-// temporary SQLite database behind a small page cache, so that staging a file of a million
-// transactions costs disk space, not memory; SQLite deletes the file when the store closes.
-// The database opens with the first row added; until then the tables are empty.
-//
-// Writes are never committed: the tables die with the store, and only this connection reads them.
+// The tables NewTrans, newElts and newTags of the staging workspace, kept in memory in a compact
+// form (StagedStorage): a staged transaction takes some forty bytes, its texts kept as UTF-8 and
+// a repeated text once. Nothing goes through SQLite until posting writes the rows, once, into
+// the bookkeeping tables.
 class StagedTransactions {
 public:
     StagedTransactions();
@@ -24,6 +22,9 @@ public:
     qint64 add(const NewTran& row);
     qint64 add(const NewElt& row);
     qint64 add(const NewTag& row);
+    // The same for rows whose texts are UTF-8 bytes already.
+    qint64 add(const NewTranText& row);
+    qint64 add(const NewEltText& row);
     // Replaces the NewTrans row t.recno.
     void update(const NewTran& row);
     // Writes cleared, delflag, opngbalrec and wasanOBrec of the NewTrans row recno.
@@ -39,6 +40,8 @@ public:
     qint64 tagCount() const;
     int highestTransno() const;
     std::optional<NewTran> transaction(qint64 recno) const;
+    // The row with its texts as the staging keeps them; the views last until the staging changes.
+    std::optional<NewTranText> transactionText(qint64 recno) const;
     // The transaction numbered transno, and its elements in staging order.
     std::optional<NewTran> transactionNumbered(int transno) const;
     std::vector<NewElt> elementsOf(int transno) const;
@@ -47,6 +50,7 @@ public:
     void forEachTransaction(const std::function<void(const NewTran&)>& visit) const;
     void forEachElement(const std::function<void(const NewElt&)>& visit) const;
     void forEachTag(const std::function<void(const NewTag&)>& visit) const;
+    void forEachElementText(const std::function<void(const NewEltText&)>& visit) const;
     // The summaries of the rows, which read far less than whole rows.
     void forEachSummary(const std::function<void(const NewTranSummary&)>& visit) const;
     void forEachElementSummary(const std::function<void(const NewEltSummary&)>& visit) const;
@@ -62,5 +66,5 @@ public:
 private:
     struct Tables;
     Tables& tables();
-    std::unique_ptr<Tables> tables_;
+    std::unique_ptr<Tables> tables_;  // made with the first row
 };

@@ -65,6 +65,9 @@ struct RunValues {
     QString bank_desc;
     std::vector<BksRow> bks;
     std::vector<XnsRow> XNS;  // the review listing
+    // A dry run, rolled back at its end: posting counts the trans, expelts and tags rows it
+    // would write instead of writing them.
+    bool dryRun = false;
 };
 
 // What one run of the import shares: the data folder's database and its bookkeeping tables

@@ -104,3 +104,53 @@ TEST(StagedTransactions, DateOrderPutsUndatedRowsFirstAndComparesChequeNumbersAs
     staged.add(dated(QDate(2005, 1, 3), "", 6));
     EXPECT_EQ(transnosByDate(staged), (std::vector<int>{4, 3, 6, 2, 5, 1}));
 }
+
+// The compact storage: texts short enough to sit in the row, texts kept once, a text longer
+// than a block of texts, characters beyond ASCII, and rows past the first block of rows; a row
+// that grows moves without disturbing its neighbours.
+TEST(StagedTransactions, EveryTextReadsBackAsStagedWhereverTheStorageKeepsIt) {
+    const QString texts[] = {"", "X", "123456", "1234567", "Opening Balance", "Café Ünïcode €", "😀 emoji",
+                             "Memo " + QString(40, QLatin1Char('m')), "Food:Groceries" + QString(18, QLatin1Char(' '))};
+    const QString longer(100000, QLatin1Char('L'));  // more than a block of texts holds
+    constexpr int Rows = 40000;  // more than one block of rows
+    StagedTransactions staged;
+    std::vector<NewTran> written;
+    for (int i = 0; i < Rows; ++i) {
+        NewTran t = dated(QDate(2001, 1, 1).addDays(i % 400), texts[i % 9], i + 1);
+        t.paidto = texts[(i + 3) % 9];
+        t.spenton = i % 5000 == 7 ? longer : texts[(i + 5) % 9];
+        t.AMOUNT = Money::fromCents((i % 2 ? -1 : 1) * qint64{i} * 1000003);
+        t.effdt = i % 3 ? t.cheqdt : QDate(1999, 12, 31);
+        t.beginrec = 8 * i + 1;
+        written.push_back(t);
+        staged.add(t);
+        staged.add(NewElt{.transno = i + 1, .eltno = 1, .catcd = texts[(i + 7) % 9], .paidto = t.paidto,
+                          .AMOUNT = t.AMOUNT, .spenton = t.spenton});
+    }
+    const auto same = [](const NewTran& a, const NewTran& b) {
+        return std::tie(a.transno, a.cheqno, a.paidto, a.spenton, a.AMOUNT, a.cheqdt, a.effdt, a.beginrec) ==
+               std::tie(b.transno, b.cheqno, b.paidto, b.spenton, b.AMOUNT, b.cheqdt, b.effdt, b.beginrec);
+    };
+    std::vector<NewTran> back = staged.transactions();
+    ASSERT_EQ(back.size(), written.size());
+    for (int i = 0; i < Rows; ++i) ASSERT_TRUE(same(back[i], written[i])) << "row " << i + 1;
+    const std::vector<NewElt> elements = staged.elements();
+    ASSERT_EQ(elements.size(), size_t{Rows});
+    EXPECT_EQ(elements[Rows - 1].catcd, texts[(Rows - 1 + 7) % 9]);
+    EXPECT_EQ(elements[12].paidto, written[12].paidto);
+    EXPECT_EQ(staged.transactionText(8)->paidto, written[7].paidto.toUtf8());
+
+    NewTran grown = back[99];
+    grown.spenton = QString(5000, QLatin1Char('g'));
+    staged.update(grown);
+    staged.setDisposition(101, {.cleared = "X", .delflag = "D", .opngbalrec = true, .wasanOBrec = true});
+    EXPECT_EQ(staged.transaction(100)->spenton, grown.spenton);
+    EXPECT_TRUE(same(*staged.transaction(99), written[98]));
+    const NewTran decided = *staged.transaction(101);
+    EXPECT_EQ(std::tie(decided.cleared, decided.delflag, decided.opngbalrec, decided.wasanOBrec),
+              std::make_tuple(QString("X"), QString("D"), true, true));
+    EXPECT_EQ(decided.paidto, written[100].paidto);
+
+    EXPECT_EQ(staged.transactionNumbered(300)->paidto, written[299].paidto);
+    EXPECT_EQ(staged.elementsOf(300).size(), 1u);
+}

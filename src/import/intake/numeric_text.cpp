@@ -1,6 +1,7 @@
 #include "import/intake/numeric_text.h"
 
 #include <QString>
+#include <QVarLengthArray>
 
 namespace {
 
@@ -39,10 +40,13 @@ bool isCurrencySign(QChar c) {
     }
 }
 
+// The digits of an amount, kept on the stack: an amount line is read for every transaction.
+using Digits = QVarLengthArray<QChar, 32>;
+
 // Reads the whole part with its thousands commas into `digits`. Each comma stands between
 // digits, and the group after the last one has three: "1,234" and "1,23,456" are whole numbers,
 // "12,50" is a decimal comma that would be read a hundred times too large.
-bool readWholePart(QStringView text, qsizetype& i, QString& digits) {
+bool readWholePart(QStringView text, qsizetype& i, Digits& digits) {
     qsizetype sinceComma = -1;  // digits after the last comma; -1 before the first
     for (; i < text.size() && (isAsciiDigit(text[i]) || text[i] == QLatin1Char(',')); ++i) {
         if (text[i] == QLatin1Char(',')) {
@@ -50,7 +54,7 @@ bool readWholePart(QStringView text, qsizetype& i, QString& digits) {
             sinceComma = 0;
             continue;
         }
-        digits += text[i];
+        digits.append(text[i]);
         if (sinceComma >= 0) ++sinceComma;
     }
     return sinceComma < 0 || sinceComma == 3;
@@ -95,11 +99,11 @@ std::optional<WrittenAmount> transactionAmount(QStringView text) {
         }
         ++i;
     }
-    QString digits;
+    Digits digits;
     if (!readWholePart(text, i, digits)) return std::nullopt;
     if (i < text.size() && text[i] == QLatin1Char('.')) {
-        digits += text[i++];
-        while (i < text.size() && isAsciiDigit(text[i])) digits += text[i++];
+        digits.append(text[i++]);
+        while (i < text.size() && isAsciiDigit(text[i])) digits.append(text[i++]);
     }
     skipBlanks();
     if (!hasCurrency && i < text.size() && isCurrencySign(text[i])) {
@@ -107,6 +111,6 @@ std::optional<WrittenAmount> transactionAmount(QStringView text) {
         skipBlanks();
     }
     if (i != text.size()) return std::nullopt;
-    amount.size = numericValue(digits);
+    amount.size = numericValue(QStringView(digits.constData(), digits.size()));
     return amount;
 }

@@ -23,13 +23,13 @@ const QString Warning = QStringLiteral("Warning");
 QString str10(qint64 n) { return QString::number(n).rightJustified(10, QLatin1Char(' ')); }
 
 // The stored form of a short text: no trailing padding.
-QString stored(const QString& text) {
+QByteArrayView stored(QByteArrayView text) {
     qsizetype end = text.size();
-    while (end > 0 && text.at(end - 1) == QLatin1Char(' ')) --end;
-    return text.left(end);
+    while (end > 0 && text[end - 1] == ' ') --end;
+    return text.first(end);
 }
 
-Money signedAmount(const NewTran& t) { return t.xType == QLatin1String("C") ? t.AMOUNT : -t.AMOUNT; }
+Money signedAmount(const NewTranText& t) { return t.xType == QByteArrayView("C") ? t.AMOUNT : -t.AMOUNT; }
 bool isCleared(const NewTranSummary& t) { return t.cleared == QLatin1String("X"); }
 bool isPostable(const NewTranSummary& t) { return t.delflag != QLatin1String("D") && !t.opngbalrec; }
 
@@ -63,18 +63,38 @@ std::optional<Target> lookUpTarget(ImportSession& w, const PostingInput& in, int
     return Target{*account, *statement.row};
 }
 
+// A set of transaction numbers, one bit each between the lowest and the highest.
+class TransnoSet {
+public:
+    explicit TransnoSet(const std::vector<int>& transnos) {
+        if (transnos.empty()) return;
+        const auto [low, high] = std::minmax_element(transnos.begin(), transnos.end());
+        first_ = *low;
+        bits_.assign(static_cast<size_t>(static_cast<qint64>(*high) - *low + 1), false);
+        for (int t : transnos) bits_[static_cast<size_t>(static_cast<qint64>(t) - first_)] = true;
+    }
+    bool contains(int transno) const {
+        const qint64 i = static_cast<qint64>(transno) - first_;
+        return i >= 0 && i < static_cast<qint64>(bits_.size()) && bits_[static_cast<size_t>(i)];
+    }
+
+private:
+    int first_ = 0;
+    std::vector<bool> bits_;
+};
+
 // What a posting writes, worked out from the summaries before the first write: the transactions
-// posted in the order they are posted, and the elements and tags that follow them. The lists
-// are sized once, so that a long staging costs eight bytes a transaction here.
+// posted in the order they are posted, and the elements and tags that follow them. The order
+// costs four bytes a transaction, the numbers posted one bit.
 struct PostingPlan {
     int firstMonth = 0;                 // the earliest month of the staged rows
     std::vector<int> posted;            // recno of the transactions posted: the cleared ones in
     size_t clearedCount = 0;            // date order, then the others in date order
-    std::vector<int> imported;          // transno of every transaction posted, ascending
+    TransnoSet imported{{}};            // transno of every transaction posted
     qint64 elements = 0;
     qint64 tags = 0;
 
-    bool posts(int transno) const { return std::binary_search(imported.begin(), imported.end(), transno); }
+    bool posts(int transno) const { return imported.contains(transno); }
     template <class Element>
     bool posts(const Element& e) const { return posts(e.transno) && !e.opngbalrec; }
     qint64 transactions() const { return static_cast<qint64>(posted.size()); }
@@ -84,27 +104,27 @@ struct PostingPlan {
 PostingPlan planPosting(const StagedTransactions& staged) {
     PostingPlan plan;
     plan.posted.reserve(static_cast<size_t>(staged.transactionCount()));
-    plan.imported.reserve(static_cast<size_t>(staged.transactionCount()));
+    std::vector<int> imported;
+    imported.reserve(static_cast<size_t>(staged.transactionCount()));
     std::vector<int> others;  // few: the last weeks of a file are not yet cleared
     std::optional<int> firstMonth;  // of the first row in date order
     staged.forEachSummaryByDate([&](const NewTranSummary& t) {
         if (!firstMonth) firstMonth = yearMonthOf(t.cheqdt);
         if (!isPostable(t)) return;
         (isCleared(t) ? plan.posted : others).push_back(static_cast<int>(t.recno));
-        plan.imported.push_back(t.transno);
+        imported.push_back(t.transno);
     });
     plan.firstMonth = firstMonth.value_or(0);
     plan.clearedCount = plan.posted.size();
     plan.posted.insert(plan.posted.end(), others.begin(), others.end());
-    std::sort(plan.imported.begin(), plan.imported.end());
-    plan.imported.erase(std::unique(plan.imported.begin(), plan.imported.end()), plan.imported.end());
+    plan.imported = TransnoSet(imported);
     staged.forEachElementSummary([&](const NewEltSummary& e) { plan.elements += plan.posts(e) ? 1 : 0; });
     staged.forEachTag([&](const NewTag& t) { plan.tags += plan.posts(t.transno) ? 1 : 0; });
     return plan;
 }
 
-Trans transRow(const NewTran& t, int statno) {
-    Trans row;
+PostedTrans transRow(const NewTranText& t, int statno) {
+    PostedTrans row;
     row.transno = t.transno;
     row.bankno = t.bankno;
     row.statno = statno;
@@ -123,8 +143,8 @@ Trans transRow(const NewTran& t, int statno) {
     return row;
 }
 
-ExpElt elementRow(const NewElt& e) {
-    ExpElt row;
+PostedElt elementRow(const NewEltText& e) {
+    PostedElt row;
     row.transno = e.transno;
     row.eltno = e.eltno;
     row.bankno = e.bankno;
@@ -152,7 +172,8 @@ public:
         : w_(w), in_(in), hooks_(hooks), plan_(plan), target_(target), q_(w.database()),
           bankno_(target.account.bankno),
           bankRecno_(in.oBankRecNo != 0 ? in.oBankRecNo : target.account.recno),
-          statnumber_(statnumber), balance_(openingBalance), currentMonth_(plan.firstMonth) {}
+          statnumber_(statnumber), balance_(openingBalance), currentMonth_(plan.firstMonth),
+          writesRows_(!w.run().dryRun) {}
 
     void setUpOpeningStatement(Money openingBalance) {
         q_.setAccountOpening(target_.account.recno, statnumber_, openingBalance);
@@ -165,7 +186,7 @@ public:
     void postTransactions() {
         progress();
         for (size_t i = 0; i < plan_.posted.size(); ++i) {
-            const NewTran t = staged(plan_.posted[i]);
+            const NewTranText t = staged(plan_.posted[i]);
             if (in_.option == SplitByMonth && i < plan_.clearedCount) startMonthOf(t);
             post(t);
         }
@@ -173,14 +194,14 @@ public:
 
     void postElementsAndTags() {
         const StagedTransactions& staged = w_.workspace().staged;
-        staged.forEachElement([this](const NewElt& e) {
+        staged.forEachElementText([this](const NewEltText& e) {
             if (!plan_.posts(e)) return;
-            q_.addElement(elementRow(e));
+            if (writesRows_) q_.addElement(elementRow(e));
             wroteStagedRow();
         });
         staged.forEachTag([this](const NewTag& t) {
             if (!plan_.posts(t.transno)) return;
-            q_.addTag(Tag{0, t.transno, t.eltno, t.tagnum});
+            if (writesRows_) q_.addTag(Tag{0, t.transno, t.eltno, t.tagnum});
             wroteStagedRow();
         });
         if (stagedDone_ % ProgressEvery != 0) progress();
@@ -191,17 +212,17 @@ public:
 
 private:
     // The plan holds only rows that are staged, and nothing changes them while posting runs.
-    NewTran staged(qint64 recno) const {
-        std::optional<NewTran> t = w_.workspace().staged.transaction(recno);
+    NewTranText staged(qint64 recno) const {
+        const std::optional<NewTranText> t = w_.workspace().staged.transactionText(recno);
         if (!t)
             throw TallivarError(ErrorNumber::TableCorrupted,
                                 QStringLiteral("The staged transaction %1 is missing").arg(recno), {},
                                 QStringLiteral("postTransactions"));
-        return *std::move(t);
+        return *t;
     }
 
     // A cleared transaction of a later month closes the statement in use, unless it is still empty.
-    void startMonthOf(const NewTran& t) {
+    void startMonthOf(const NewTranText& t) {
         const int month = yearMonthOf(t.cheqdt);
         if (month <= currentMonth_) return;
         if (inStatement_ > 0) cutStatement(currentMonth_, month);
@@ -209,9 +230,9 @@ private:
         inStatement_ = 0;
     }
 
-    void post(const NewTran& t) {
+    void post(const NewTranText& t) {
         balance_ += signedAmount(t);
-        q_.addTrans(transRow(t, statnumber_));
+        if (writesRows_) q_.addTrans(transRow(t, statnumber_));
         ++inStatement_;
         wroteStagedRow();
     }
@@ -268,6 +289,9 @@ private:
     int statnumber_;
     Money balance_;
     int currentMonth_;
+    // A dry run writes the account's statements, which its summary shows, and only counts the
+    // trans, expelts and tags rows: they would be rolled back unread.
+    bool writesRows_;
     int inStatement_ = 0;
     bool cutAny_ = false;
     int written_ = 0;
@@ -281,7 +305,7 @@ PostingResult postTransactions(ImportSession& w, const PostingInput& in, const P
     const int statnumber = in.statno1;
     const Money openingBalance = in.OpeningBal + in.PLUSopBal;
     const StagedTransactions& staged = w.workspace().staged;
-    const int bankno = staged.empty() ? w.run().bankno : staged.transaction(1)->bankno;
+    const int bankno = staged.empty() ? w.run().bankno : staged.transactionText(1)->bankno;
     const std::optional<Target> target = lookUpTarget(w, in, bankno);
     if (!target) {
         result.showErrors = true;

@@ -1,11 +1,14 @@
 #include "import/transactions/transaction_parser.h"
 
 #include <QHash>
+#include <QStringDecoder>
+#include <QVarLengthArray>
 #include <algorithm>
 #include <optional>
 
 #include "data/bookkeeping.h"
 #include "data/transfer_accounts.h"
+#include "data/utf8_arena.h"
 #include "core/host.h"
 #include "import/reference/account_scan.h"
 #include "import/reference/class_text.h"
@@ -41,18 +44,17 @@ bool isReadFlag(char c) {
     }
 }
 
-QString trimmedRight(QString s) {
+QStringView trimmedRight(QStringView s) {
     qsizetype n = s.size();
     while (n > 0 && s.at(n - 1).isSpace()) --n;
-    s.truncate(n);
-    return s;
+    return s.first(n);
 }
 
-QString clearedStatus(const QString& value) {
+QString clearedStatus(QStringView value) {
     if (value.isEmpty()) return {};
     if (value.size() > 1) return QStringLiteral("U");
     if (value == QLatin1String("x") || value == QLatin1String("X")) return QStringLiteral("X");
-    return value;
+    return value.toString();
 }
 
 Message warning(const QString& text) { return Message{QStringLiteral("Warning"), text, Icon::Question}; }
@@ -78,12 +80,13 @@ private:
 
     // Field lines.
     Outcome readLine(int row);
-    Outcome readField(QChar flag, const QString& value, int row);
+    QStringView decoded(QByteArrayView utf8);
+    Outcome readField(QChar flag, QStringView value, int row);
     void readDate(const QString& value);
-    void readTransactionAmount(const QString& value, int row);
-    void readSplitAmount(const QString& value, int row);
+    void readTransactionAmount(QStringView value, int row);
+    void readSplitAmount(QStringView value, int row);
     void logInvalidAmount(int row);
-    void readPayee(const QString& value);
+    void readPayee(QStringView value);
 
     // Category lines.
     Outcome readCategoryLine(QString value, int row);
@@ -102,6 +105,9 @@ private:
     StagingWorkspace& ws_;
     const QifLines& lines_;
     const TransactionTarget target_;
+    QStringDecoder fromUtf8_{QStringDecoder::Utf8, QStringConverter::Flag::Stateless};
+    QVarLengthArray<QChar, 512> lineBuffer_;
+    Utf8Arena utf8_;  // the staged texts of one transaction
 
     // The section.
     int nextTransno_ = 1;
@@ -199,7 +205,22 @@ Outcome SectionParser::readLine(int row) {
         return readField(line.at(0), line.mid(1), row);
     }
     if (!isReadFlag(flag)) return Outcome::Go;
-    return readField(QLatin1Char(flag), trimmedRight(QString::fromUtf8(bytes.sliced(i + 1))), row);
+    const QByteArrayView rest = bytes.sliced(i + 1);
+    // QString::fromUtf8 drops a byte-order mark that starts the value: such a line is read by it.
+    if (rest.startsWith("\xEF\xBB\xBF")) return readField(QLatin1Char(flag), trimmedRight(QString::fromUtf8(rest)), row);
+    return readField(QLatin1Char(flag), trimmedRight(decoded(rest)), row);
+}
+
+// The value is decoded into memory the parser keeps: most values are read, not kept. Most are
+// ASCII, whose bytes are their characters.
+QStringView SectionParser::decoded(QByteArrayView utf8) {
+    lineBuffer_.resize(fromUtf8_.requiredSpace(utf8.size()));
+    QChar* out = lineBuffer_.data();
+    qsizetype i = 0;
+    for (; i < utf8.size() && static_cast<unsigned char>(utf8[i]) < 0x80; ++i) out[i] = QLatin1Char(utf8[i]);
+    if (i == utf8.size()) return QStringView(out, i);
+    const QChar* end = fromUtf8_.appendToBuffer(out, utf8);
+    return QStringView(out, end - out);
 }
 
 // The transaction row is written when its header part ends: at its first S line, or at its "^"
@@ -324,33 +345,35 @@ void SectionParser::completeWritten() {
     }
 }
 
-// The transaction row first, then its elements, each followed by its tag.
+// The transaction row first, then its elements, each followed by its tag. The texts are made
+// UTF-8 once for the transaction and its elements, which share its payee and number.
 void SectionParser::stageWritten() {
     if (!written_) return;
     completeWritten();
-    ws_.staged.add(*written_);
+    utf8_.reset();
+    ws_.staged.add(utf8Of(*written_, utf8_));
     for (const WrittenElement& w : writtenElements_) {
         const NewElt& e = w.row;
-        ws_.staged.add(e);
+        ws_.staged.add(utf8Of(e, utf8_));
         if (e.tagnum != 0) ws_.staged.add(NewTag{e.transno, e.eltno, e.tagnum});
     }
     written_.reset();
     writtenElements_.clear();
 }
 
-Outcome SectionParser::readField(QChar flag, const QString& value, int row) {
+Outcome SectionParser::readField(QChar flag, QStringView value, int row) {
     switch (flag.unicode()) {
-    case 'D': readDate(value); break;
+    case 'D': readDate(value.toString()); break;
     case 'T':
     case 'U': readTransactionAmount(value, row); break;
     case '$': readSplitAmount(value, row); break;
     case 'P': readPayee(value); break;
-    case 'N': cheqno_ = value.left(CheqnoWidth); break;
+    case 'N': cheqno_ = value.left(CheqnoWidth).toString(); break;
     case 'M':
-    case 'E': memo_ = value.left(SpentonWidth); break;
+    case 'E': memo_ = value.left(SpentonWidth).toString(); break;
     case 'C': cleared_ = clearedStatus(value); break;
     case 'L':
-    case 'S': return readCategoryLine(value, row);
+    case 'S': return readCategoryLine(value.toString(), row);
     default:
         if (flag == Euro) readSplitAmount(value, row);
         break;
@@ -376,7 +399,7 @@ void SectionParser::readDate(const QString& value) {
 // U is the amount again, as newer exporters add it beside T; read the same way, the later stands.
 // An amount that cannot be read whole is taken as 0 and logged: the error row blocks the import,
 // so no part of a number is ever posted.
-void SectionParser::readTransactionAmount(const QString& value, int row) {
+void SectionParser::readTransactionAmount(QStringView value, int row) {
     const std::optional<WrittenAmount> amount = transactionAmount(value);
     if (!amount) logInvalidAmount(row);
     const bool debit = amount ? amount->negative : value.contains(QLatin1Char('-'));
@@ -384,7 +407,7 @@ void SectionParser::readTransactionAmount(const QString& value, int row) {
     amount_ = amount ? amount->size : Money();
 }
 
-void SectionParser::readSplitAmount(const QString& value, int row) {
+void SectionParser::readSplitAmount(QStringView value, int row) {
     const std::optional<WrittenAmount> amount = transactionAmount(value);
     if (!amount) logInvalidAmount(row);
     splitAmount_ = !amount ? Money() : amount->negative ? -amount->size : amount->size;
@@ -396,9 +419,11 @@ void SectionParser::logInvalidAmount(int row) {
                      QStringLiteral("Invalid amount on line %1 of the QIF file").arg(row), errorDate());
 }
 
-void SectionParser::readPayee(const QString& value) {
-    paidto_ = value.left(PaidtoWidth);
-    if (value.toUpper().startsWith(QLatin1String("OPENING BALANCE"))) {
+void SectionParser::readPayee(QStringView value) {
+    paidto_ = value.left(PaidtoWidth).toString();
+    // Only an o or an O upper-cases to the O the mark starts with.
+    const bool mayBeOpening = !value.isEmpty() && (value.at(0) == QLatin1Char('o') || value.at(0) == QLatin1Char('O'));
+    if (mayBeOpening && value.toString().toUpper().startsWith(QLatin1String("OPENING BALANCE"))) {
         opngbal_ = true;
         ++openingBalances_;
     }

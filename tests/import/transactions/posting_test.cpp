@@ -394,6 +394,27 @@ TEST_F(PostingFixture, TheEngineWritesWithoutAQuestionOrAMessage) {
     EXPECT_EQ(statementOfTransaction(), (std::map<int, int>{{2, 1}, {3, 2}}));
 }
 
+// A dry run (rolled back by its caller) cuts and writes the statements, which its summary shows,
+// and only counts the rows it would post.
+TEST_F(PostingFixture, ADryRunWritesTheStatementsAndCountsTheRowsItWouldPost) {
+    stageOpeningBalance(1, QDate(2025, 1, 1), 100000);
+    stage(2, QDate(2025, 1, 10), 6000, "D", "X");
+    stage(3, QDate(2025, 2, 3), 2500, "C", "X");
+    tag(3, 1);
+    stageRows();
+    s().run().dryRun = true;
+    const PostingResult result = postTransactions(s(), input(2, 1, 100000, 2));
+
+    EXPECT_TRUE(result.posted);
+    EXPECT_EQ(std::tie(result.transactionsPosted, result.elementsPosted, result.tagsPosted), std::make_tuple(2, 2, 1));
+    EXPECT_EQ(statements(), (std::vector<std::string>{"1 1000.00 complete 2025-01-31 January 2025",
+                                                      "2 940.00 open 2025-02-28 February 2025"}));
+    const Snapshot written = snapshot(s().database());
+    EXPECT_TRUE(written.at("trans").empty());
+    EXPECT_TRUE(written.at("expelts").empty());
+    EXPECT_TRUE(written.at("tags").empty());
+}
+
 TEST_F(PostingFixture, MonthlyStatementsSkipAMonthWithoutClearedTransactions) {
     // Staged out of date order, as the parser leaves them (by cheque number).
     stage(6, QDate(2025, 3, 3), 4000, "D", "X");

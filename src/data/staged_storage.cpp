@@ -1,0 +1,176 @@
+#include "data/staged_storage.h"
+
+#include <cstring>
+
+#include "data/tallivar_error.h"
+
+namespace {
+
+// A block holds 1 MiB of rows; a place is the block's number in the top twelve bits and the
+// byte in the lower twenty, so the rows of one table may take up to 4 GiB.
+constexpr int OffsetBits = 20;
+constexpr std::uint32_t BlockBytes = 1u << OffsetBits;
+constexpr std::size_t MostBlocks = std::size_t{1} << (32 - OffsetBits);
+
+// Texts of up to this many bytes (a cleared flag, a type, most cheque numbers) are kept in the
+// row: looking them up would cost more than they take.
+constexpr qsizetype ShortText = 6;
+
+// The texts kept once: their bytes in blocks of their own, found again by a hash table.
+constexpr std::size_t TextBlockBytes = 256 * 1024;
+
+// A hash for the short texts of a row: eight bytes at a time, mixed by multiplication.
+std::size_t hashOf(QByteArrayView bytes) {
+    constexpr std::uint64_t K = 0x9E3779B97F4A7C15ull;
+    std::uint64_t h = static_cast<std::uint64_t>(bytes.size()) * K;
+    const char* p = bytes.data();
+    qsizetype left = bytes.size();
+    for (; left >= 8; p += 8, left -= 8) {
+        std::uint64_t w;
+        std::memcpy(&w, p, 8);
+        h = (h ^ w) * K;
+        h ^= h >> 32;
+    }
+    if (left > 0) {
+        std::uint64_t w = 0;
+        std::memcpy(&w, p, static_cast<size_t>(left));
+        h = (h ^ w) * K;
+        h ^= h >> 32;
+    }
+    return static_cast<std::size_t>(h);
+}
+
+[[noreturn]] void outOfRoom() {
+    throw TallivarError(ErrorNumber::OutOfMemory, QStringLiteral("The staged transactions need more than 4 GiB"), {},
+                        QStringLiteral("StagedTransactions"));
+}
+
+std::int64_t unzigzag(std::uint64_t v) { return static_cast<std::int64_t>(v >> 1) ^ -static_cast<std::int64_t>(v & 1); }
+
+}  // namespace
+
+void RowWriter::room(std::size_t n) const {
+    if (size_ + n > MostBytes)
+        throw TallivarError(ErrorNumber::OutOfMemory, QStringLiteral("A staged row is too long"), {},
+                            QStringLiteral("StagedTransactions"));
+}
+
+std::uint64_t RowReader::unsignedNumber() {
+    std::uint64_t value = *p_ & 0x7F;
+    int shift = 7;
+    while (*p_++ & 0x80) {
+        value |= static_cast<std::uint64_t>(*p_ & 0x7F) << shift;
+        shift += 7;
+    }
+    return value;
+}
+
+std::int64_t RowReader::number() { return unzigzag(unsignedNumber()); }
+
+struct StagedTexts::Store {
+    struct Entry {
+        const char* data;
+        std::uint32_t size;
+    };
+    std::vector<std::unique_ptr<char[]>> blocks;
+    std::vector<std::unique_ptr<char[]>> longTexts;
+    std::size_t blockUsed = TextBlockBytes;  // no block yet
+    std::vector<Entry> entries;
+    std::vector<std::uint32_t> table;  // entry number + 1; 0 is a free slot
+
+    QByteArrayView view(std::uint32_t id) const { return QByteArrayView(entries[id].data, entries[id].size); }
+
+    std::uint32_t idOf(QByteArrayView utf8) {
+        if (entries.size() * 2 >= table.size()) grow();
+        const std::size_t mask = table.size() - 1;
+        for (std::size_t i = hashOf(utf8) & mask;; i = (i + 1) & mask) {
+            const std::uint32_t slot = table[i];
+            if (slot == 0) {
+                table[i] = add(utf8) + 1;
+                return table[i] - 1;
+            }
+            const Entry& e = entries[slot - 1];
+            if (e.size == static_cast<std::size_t>(utf8.size()) && std::memcmp(e.data, utf8.data(), e.size) == 0)
+                return slot - 1;
+        }
+    }
+
+    std::uint32_t add(QByteArrayView utf8) {
+        const auto size = static_cast<std::size_t>(utf8.size());
+        if (size > TextBlockBytes / 4) {
+            // A long text gets memory of its own, so that the shared blocks stay well filled.
+            longTexts.push_back(std::make_unique<char[]>(size));
+            std::memcpy(longTexts.back().get(), utf8.data(), size);
+            return record(longTexts.back().get(), size);
+        }
+        if (blockUsed + size > TextBlockBytes) {
+            blocks.push_back(std::make_unique<char[]>(TextBlockBytes));
+            blockUsed = 0;
+        }
+        char* at = blocks.back().get() + blockUsed;
+        std::memcpy(at, utf8.data(), size);
+        blockUsed += size;
+        return record(at, size);
+    }
+
+    std::uint32_t record(const char* at, std::size_t size) {
+        if (entries.size() >= 0x7FFFFFFF || size > 0xFFFFFFFF) outOfRoom();
+        entries.push_back({at, static_cast<std::uint32_t>(size)});
+        return static_cast<std::uint32_t>(entries.size() - 1);
+    }
+
+    void grow() {
+        std::vector<std::uint32_t> bigger(std::max<std::size_t>(1024, table.size() * 2), 0);
+        const std::size_t mask = bigger.size() - 1;
+        for (std::uint32_t slot : table) {
+            if (slot == 0) continue;
+            std::size_t i = hashOf(view(slot - 1)) & mask;
+            while (bigger[i] != 0) i = (i + 1) & mask;
+            bigger[i] = slot;
+        }
+        table.swap(bigger);
+    }
+};
+
+StagedTexts::StagedTexts() : store_(std::make_unique<Store>()) {}
+StagedTexts::~StagedTexts() = default;
+
+void StagedTexts::write(RowWriter& row, QByteArrayView utf8) {
+    if (utf8.size() <= ShortText) {
+        row.unsignedNumber(static_cast<std::uint64_t>(utf8.size()) << 1 | 1);
+        row.raw(utf8);
+        return;
+    }
+    row.unsignedNumber(static_cast<std::uint64_t>(store_->idOf(utf8)) << 1);
+}
+
+QByteArrayView StagedTexts::read(RowReader& row) const {
+    const std::uint64_t tag = row.unsignedNumber();
+    if ((tag & 1) == 0) return store_->view(static_cast<std::uint32_t>(tag >> 1));
+    return row.raw(static_cast<qsizetype>(tag >> 1));
+}
+
+RowBlocks::Place RowBlocks::append(const RowWriter& row) {
+    const auto size = static_cast<std::uint32_t>(row.size());
+    if (size > BlockBytes) outOfRoom();
+    if (blocks_.empty() || blocks_.back().used + size > BlockBytes) {
+        if (blocks_.size() == MostBlocks) outOfRoom();
+        blocks_.push_back({std::make_unique<unsigned char[]>(BlockBytes), 0});
+    }
+    Block& b = blocks_.back();
+    std::memcpy(b.data.get() + b.used, row.data(), size);
+    const Place place = static_cast<Place>((blocks_.size() - 1) << OffsetBits | b.used);
+    b.used += size;
+    return place;
+}
+
+RowBlocks::Place RowBlocks::replace(Place old, const unsigned char* oldEnd, const RowWriter& row) {
+    const unsigned char* start = at(old);
+    if (static_cast<std::size_t>(oldEnd - start) < row.size()) return append(row);
+    std::memcpy(const_cast<unsigned char*>(start), row.data(), row.size());
+    return old;
+}
+
+const unsigned char* RowBlocks::at(Place place) const {
+    return blocks_[place >> OffsetBits].data.get() + (place & (BlockBytes - 1));
+}
