@@ -32,6 +32,12 @@ bool Host::isCoreDataFolder() const {
     return fipath.startsWith(QLatin1String(".\\")) || fipath.startsWith(QLatin1String("./"));
 }
 
+Database::Folder Host::dataFolderKind() const {
+    const QString data = QDir(dataFolder()).canonicalPath();
+    const bool same = !data.isEmpty() && data == QDir(programFolder).canonicalPath();
+    return same ? Database::Folder::CoreData : Database::Folder::Data;
+}
+
 QString Host::commonFolder() const { return QDir::cleanPath(resolveFolder(*this, comonpath)); }
 
 QString Host::iniPath() const { return QDir(programFolder).filePath(QStringLiteral("host.ini")); }

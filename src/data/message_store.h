@@ -32,6 +32,10 @@ public:
     // A message with empty texts, for a maintainer to write.
     void add(const QString& callcode, int altlangno);
 
+    // The table language.
+    bool hasLanguages();
+    void addLanguage(int altlangno, const QString& pendingmsg);
+
 private:
     std::unique_ptr<Database> db_;
 };

@@ -1,6 +1,7 @@
 #include "data/schema.h"
 
 #include <QStringList>
+#include <utility>
 
 namespace {
 
@@ -11,7 +12,8 @@ TableDef suiteTable(const char* name, const char* key) {
     return {name, {{key, K::Text, 40}}, {}};
 }
 
-std::vector<TableDef> buildTables() {
+// The bookkeeping tables, the sequence numbers and the suite's other tables: the data folder's.
+std::vector<TableDef> dataFolderTables() {
     std::vector<TableDef> t;
     t.push_back({"catcodes",
                  {{"catno", K::Number, 4}, {"catcd", K::Text, 32}, {"catde", K::Text, 60},
@@ -57,47 +59,86 @@ std::vector<TableDef> buildTables() {
     t.push_back({"tags",
                  {{"transno", K::Number, 6}, {"eltno", K::Number, 2}, {"tagnum", K::Number, 3}},
                  {{"TXE", "transno, eltno"}}});
-    t.push_back({"syspaths", {{"userpath1", K::Text, 254}, {"UGlocpath", K::Text, 254}}, {}});
     t.push_back({"seqnumbs", {{"seqname", K::Text, 20}, {"seqno", K::Number, 10}}, {{"seqname", "seqname"}}});
+    // Tables of other programs of the suite; clearing all data empties them.
+    const std::pair<const char*, const char*> suiteTables[] = {
+        {"myexgrps", "grpcd"},  {"translog", "transno"}, {"accgrps", "accgrpcd"}, {"bankgrps", "grpcd"},
+        {"mybkgrps", "grpcd"},  {"catsxags", "catno"},   {"expgrps", "grpcd"},    {"lodgment", "lodgeno"},
+        {"PANDLOSS", "plcode"}, {"TAXYEARS", "taxyear"}, {"PLheads", "plhead"},   {"PLtrans", "transno"},
+        {"SREPheds", "repcode"}, {"SREPdets", "repcode"}, {"STorders", "stono"},  {"SUPPlier", "suppcode"},
+        {"SUPPinvs", "invno"},  {"SUPPxCDS", "suppcode"}, {"wsecuser", "usercd"}};
+    for (const auto& [name, key] : suiteTables) t.push_back(suiteTable(name, key));
+    return t;
+}
+
+// The run-wide tables that every program of the suite opens by name from the program folder.
+std::vector<TableDef> programFolderTables() {
+    std::vector<TableDef> t;
+    t.push_back({"syspaths", {{"userpath1", K::Text, 254}, {"UGlocpath", K::Text, 254}}, {}});
+    // Window geometry and preferences, one row per user and screen.
+    t.push_back({"formposn",
+                 {{"usercd", K::Number, 10}, {"formname", K::Text, 10}, {"t", K::Number, 6}, {"l", K::Number, 6},
+                  {"w", K::Number, 6}, {"h", K::Number, 6}, {"balloons", K::Logical}, {"usepredict", K::Logical},
+                  {"userfont", K::Text, 40}, {"userfontsz", K::Number, 3}, {"userfontbo", K::Logical}},
+                 {{"UCDxFNM", "usercd, formname", true}}});
+    t.push_back({"formlist", {{"formname", K::Text, 8}, {"chgshowing", K::Logical}}, {{"formname", "formname"}}});
+    // Captions in English and the other language, by screen, parent path and control.
+    t.push_back({"captions",
+                 {{"formcd", K::Text, 8}, {"dadname", K::Text, 40}, {"labelname", K::Text, 15},
+                  {"ecaption", K::Memo}, {"ocaption", K::Memo}, {"canvary", K::Logical}, {"altlangno", K::Number, 3}},
+                 {{"fcdxlna", "formcd COLLATE NOCASE, dadname COLLATE NOCASE, labelname COLLATE NOCASE"}}});
+    t.push_back({"flags", {{"flagno", K::Number, 3}, {"flagstrpic", K::Picture}}, {{"flagno", "flagno"}}});
+    t.push_back({"balloons", {{"formname", K::Text, 8}, {"showthem", K::Logical}}, {{"formname", "formname"}}});
     // The suite's message store: help texts by call code in English and the other language.
     t.push_back({"messages",
                  {{"callcode", K::Text, 10}, {"altlangno", K::Number, 3}, {"mesage", K::Memo},
                   {"omesage", K::Memo}, {"descript", K::Text, 60}},
                  {{"callcode", "callcode"}}});
     t.push_back({"language", {{"altlangno", K::Number, 3}, {"pendingmsg", K::Memo}}, {{"altlangno", "altlangno"}}});
+    t.push_back({"uglinks",
+                 {{"callcode", K::Text, 10}, {"descript", K::Text, 60}, {"UGremURL", K::Text, 254},
+                  {"UGlocURL", K::Text, 254}},
+                 {{"callcode", "callcode"}}});
+    t.push_back({"userpref", {{"usercd", K::Number, 10}, {"UserGuid", K::Text, 1}}, {{"usercd", "usercd"}}});
+    return t;
+}
+
+// The error trap's tables: errfile in the program folder, and in the data folder, whose errfile
+// clearing all data empties; errlog in the common folder, which is the program folder unless
+// the host names another.
+std::vector<TableDef> errorTables() {
+    std::vector<TableDef> t;
     t.push_back({"errfile",
                  {{"progna", K::Text, 10}, {"program", K::Text, 10}, {"errnum", K::Number, 6},
                   {"ermesage", K::Text, 100}, {"linenumb", K::Number, 8}, {"progcode", K::Text, 100},
                   {"progproc", K::Text, 60}, {"errdate", K::Date}, {"errtime", K::Text, 8}},
-                 {}});
+                 {}, ProgramFolder | DataFolder});
     t.push_back({"errlog",
                  {{"erprog", K::Text, 10}, {"snippet", K::Text, 60}, {"ercode", K::Text, 200},
                   {"ermess", K::Text, 254}, {"statmsg", K::Text, 254}, {"errorno", K::Number, 6},
                   {"erline", K::Number, 8}, {"usercode", K::Number, 2}, {"xdate", K::Date},
                   {"xtime", K::Text, 8}},
-                 {}});
-    // Tables of other programs of the suite; clearing all data empties them.
-    t.push_back(suiteTable("myexgrps", "grpcd"));
-    t.push_back(suiteTable("translog", "transno"));
-    t.push_back(suiteTable("accgrps", "accgrpcd"));
-    t.push_back(suiteTable("bankgrps", "grpcd"));
-    t.push_back(suiteTable("mybkgrps", "grpcd"));
-    t.push_back(suiteTable("catsxags", "catno"));
-    t.push_back(suiteTable("expgrps", "grpcd"));
-    t.push_back(suiteTable("lodgment", "lodgeno"));
-    t.push_back(suiteTable("PANDLOSS", "plcode"));
-    t.push_back(suiteTable("TAXYEARS", "taxyear"));
-    t.push_back(suiteTable("PLheads", "plhead"));
-    t.push_back(suiteTable("PLtrans", "transno"));
-    t.push_back(suiteTable("SREPheds", "repcode"));
-    t.push_back(suiteTable("SREPdets", "repcode"));
-    t.push_back(suiteTable("STorders", "stono"));
-    t.push_back(suiteTable("SUPPlier", "suppcode"));
-    t.push_back(suiteTable("SUPPinvs", "invno"));
-    t.push_back(suiteTable("SUPPxCDS", "suppcode"));
-    t.push_back(suiteTable("wsecuser", "usercd"));
+                 {}, ProgramFolder | CommonFolder});
     return t;
 }
+
+std::vector<TableDef> buildTables() {
+    std::vector<TableDef> all;
+    for (TableDef& t : dataFolderTables()) {
+        t.homes = DataFolder;
+        all.push_back(std::move(t));
+    }
+    for (TableDef& t : programFolderTables()) {
+        t.homes = ProgramFolder;
+        all.push_back(std::move(t));
+    }
+    for (TableDef& t : errorTables()) all.push_back(std::move(t));
+    return all;
+}
+
+}  // namespace
+
+namespace Schema {
 
 QString columnDefinition(const FieldDef& f) {
     switch (f.kind) {
@@ -110,17 +151,22 @@ QString columnDefinition(const FieldDef& f) {
         return QStringLiteral("%1 INTEGER NOT NULL DEFAULT 0").arg(f.name);
     case K::Date:
         return QStringLiteral("%1 TEXT").arg(f.name);
+    case K::Picture:
+        return QStringLiteral("%1 BLOB NOT NULL DEFAULT x''").arg(f.name);
     }
     return {};
 }
 
-}  // namespace
-
-namespace Schema {
-
 const std::vector<TableDef>& tables() {
     static const std::vector<TableDef> all = buildTables();
     return all;
+}
+
+std::vector<const TableDef*> tablesIn(unsigned folders) {
+    std::vector<const TableDef*> out;
+    for (const TableDef& t : tables())
+        if (t.livesIn(folders)) out.push_back(&t);
+    return out;
 }
 
 const TableDef* find(const QString& name) {
@@ -153,10 +199,18 @@ QStringList createStatements(const TableDef& table) {
     for (const auto& f : table.fields) columns << columnDefinition(f);
     QStringList out;
     out << QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (%2)").arg(table.name, columns.join(", "));
-    for (const auto& ix : table.indexes)
-        out << QStringLiteral("CREATE INDEX IF NOT EXISTS %1_%2 ON %1 (%3)")
-                   .arg(table.name, ix.tag, ix.columns);
+    for (const auto& ix : table.indexes) out << createIndexStatement(table, ix);
     return out;
+}
+
+QString indexName(const TableDef& table, const IndexDef& index) {
+    return QStringLiteral("%1_%2").arg(QLatin1String(table.name), QLatin1String(index.tag));
+}
+
+QString createIndexStatement(const TableDef& table, const IndexDef& index) {
+    return QStringLiteral("CREATE %1INDEX IF NOT EXISTS %2 ON %3 (%4)")
+        .arg(index.unique ? QStringLiteral("UNIQUE ") : QString(), indexName(table, index), QLatin1String(table.name),
+             QLatin1String(index.columns));
 }
 
 }  // namespace Schema

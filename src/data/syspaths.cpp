@@ -3,7 +3,7 @@
 #include "data/database.h"
 
 QString Syspaths::field(const char* select) const {
-    auto db = Database::open(folder_);
+    auto db = Database::open(folder_, Database::Folder::Program);
     Statement s = db->prepare(select);
     return s.step() ? s.text(0) : QString();
 }
@@ -17,7 +17,7 @@ QString Syspaths::UGlocpath() const {
 }
 
 void Syspaths::setUserpath1(const QString& folder) {
-    auto db = Database::open(folder_);
+    auto db = Database::open(folder_, Database::Folder::Program);
     Transaction tx(*db);
     Statement update = db->prepare(
         "UPDATE syspaths SET userpath1 = ?1 WHERE recno = (SELECT min(recno) FROM syspaths WHERE deleted = 0)");

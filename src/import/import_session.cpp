@@ -39,7 +39,7 @@ void ImportSession::load() {
     trap_->setonerror(host_.progname);
     trap_->errorHook().clear();
     trap_->escapeHook().clear();
-    db_ = Database::open(host_.dataFolder());
+    db_ = Database::open(host_.dataFolder(), host_.dataFolderKind());
     holds_ = std::make_unique<TableHolds>(db_->folder());
     holds_->holdAll(BookkeepingExclusive, HoldMode::Exclusive);
     holds_->holdAll(BookkeepingShared, HoldMode::Shared);

@@ -336,7 +336,7 @@ TEST(DatabaseSchema, AFileOfTheFormerVersionGainsTheMessageStoreAndKeepsItsRows)
         Bookkeeping(*db).add(Bank{0, 3, "Current"});
     }
     auto db = Database::open(dir.path());
-    EXPECT_EQ(db->schemaVersion(), 2);
+    EXPECT_EQ(db->schemaVersion(), Schema::Version);
     EXPECT_EQ(columnsOf(*db, "messages"),
               (QStringList{"recno", "deleted", "callcode", "altlangno", "mesage", "omesage", "descript"}));
     EXPECT_EQ(columnsOf(*db, "language"), (QStringList{"recno", "deleted", "altlangno", "pendingmsg"}));

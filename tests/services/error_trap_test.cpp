@@ -350,13 +350,13 @@ TEST_F(ErrorTrapTest, OnAFullDiskTheReportSaysSoAndTheRowGoesToErrlog) {
                   "1. Make sure the files in the Tallivar folder are NOT Read Only\n\n"
                   "2. To update files on a CD drive you must use a Rewritable drive\n\n"
                   "The disk holding " + disk.path() + " is full\n\n"
-                  "The error could not be written to errfile: disk I/O error (" + file + "): No space left on device\n"
+                  "The error could not be written to errfile: database or disk is full (" + file + ")\n"
                   "The disk holding " + disk.path() + " is full\n"
                   "It was written to errlog in " + common.path());
     const auto rows = errlogRows(common.path());
     ASSERT_EQ(rows.size(), 1u);
     EXPECT_EQ(rows[0].ermess, "database or disk is full (" + file + ")");
-    EXPECT_EQ(rows[0].statmsg, "Not written to errfile: disk I/O error (" + file + "): No space left on device\n"
+    EXPECT_EQ(rows[0].statmsg, "Not written to errfile: database or disk is full (" + file + ")\n"
                                "The disk holding " + disk.path() + " is full");
 }
 

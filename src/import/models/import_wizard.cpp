@@ -285,15 +285,9 @@ void ImportWizard::goNext() {
     state().setValue("BKSx", host().pu419S01A);
 }
 
+// The screen services have registered the screen or trimmed the registry back to it, and
+// taken the window shade away.
 void ImportWizard::activated() {
-    if (formlogged) {
-        state().setVisible("lbImage", false);
-        const int at = host().pfrms.indexOf(QStringLiteral("BS419S01"));
-        if (at >= 0) host().pfrms = host().pfrms.mid(0, at + 1);
-    } else {
-        host().pfrms << QStringLiteral("BS419S01");
-        formlogged = true;
-    }
     if (offdoing == QLatin1String("BS419S02") && run().alldone) {
         state().setVisible("cmdBypass", false);
         props().AddMoreData = false;
