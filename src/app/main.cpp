@@ -18,6 +18,7 @@
 #include "screens/kit/qt_navigator.h"
 #include "screens/screen_table.h"
 #include "services/error_trap.h"
+#include "services/screen_services.h"
 
 namespace {
 
@@ -68,14 +69,15 @@ int runScreens(int argc, char** argv, const HostOptions& options, const QString&
     }
     QtDialogs dialogs;
     QtNavigator navigator(dialogs, screenTable());
+    ScreenServices services(host, dialogs);
     StartScreen start(host);
-    auto startScreen = std::make_unique<BS419S00>(start);
+    auto startScreen = std::make_unique<BS419S00>(start, &services);
     std::unique_ptr<ImportSession> session;
     std::unique_ptr<ImportWizard> wizard;
     std::unique_ptr<BS419S01> mainScreen;
 
     QObject::connect(startScreen.get(), &BS419S00::continued, [&] {
-        session = std::make_unique<ImportSession>(host, dialogs);
+        session = std::make_unique<ImportSession>(host, dialogs, &services);
         QObject::connect(session.get(), &ImportSession::quitRequested, &app,
                          [&] { QApplication::exit(ExitCode::Unexpected); });
         wizard = std::make_unique<ImportWizard>(*session, navigator);

@@ -79,6 +79,7 @@ void BS419S03::buildControls() {
     grid->addWidget(total, 4, 1, Qt::AlignLeft);
 
     auto* buttons = new QHBoxLayout;
+    buttons->addWidget(make<QLabel>("FLAG"));
     buttons->addStretch();
     auto* close = make<QPushButton>("ESCAPE");
     close->setAutoDefault(false);

@@ -116,6 +116,7 @@ void BS419S04::buildOptionRows(QGridLayout& grid) {
 
 void BS419S04::buildButtonRow(QGridLayout& grid) {
     auto* buttons = new QHBoxLayout;
+    buttons->addWidget(make<QLabel>("FLAG"));
     buttons->addWidget(make<QPushButton>("cmdApply"));
     buttons->addStretch();
     buttons->addWidget(make<QPushButton>("ESCAPE"));

@@ -95,6 +95,7 @@ void ImportWizard::declareControls() {
         {"lbImage", ""},
     };
     for (const auto& [name, text] : controls) state().declare(name, text);
+    state().setVisible("FLAG", false);  // until the screen services show it
 }
 
 void ImportWizard::load() {
@@ -107,7 +108,6 @@ void ImportWizard::open() {
     offdoing.clear();
     formlogged = false;
     objBalloon.clear();
-    altlang = host().PA_altlang;
     resetAccountList();
     state().setEnabled("fname", false);
     state().setText("lookuptxt", QString());
@@ -122,7 +122,6 @@ void ImportWizard::open() {
                                                                   : QStringLiteral(": ") + host().fipath));
     state().setValue("chkBalloons", host().pShowBalloons ? 1 : 0);
     state().setVisible("lbImage", false);
-    state().setVisible("FLAG", host().puShowflag && (altlang ? host().oflag : host().eflag) != 0);
 }
 
 QString ImportWizard::caption() const { return QStringLiteral("Import Quicken Data - BS419S01") + versionSuffix(); }

@@ -86,7 +86,6 @@ public:
     void setAccountList(std::vector<BksRow> rows);
 
     // The screen's own properties.
-    bool altlang = false;
     QString objBalloon;
     QString ProgVersion = QString::number(ProgramVersion);
 
