@@ -55,6 +55,10 @@ protected:
         case QEvent::WindowActivate:
             form_.activated();
             break;
+        case QEvent::Move:
+        case QEvent::Resize:
+            form_.screenWindow_->windowMovedOrResized();
+            break;
         case QEvent::KeyPress:
             if (static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape &&
                 static_cast<QKeyEvent*>(event)->modifiers() == Qt::NoModifier)

@@ -147,14 +147,19 @@ std::vector<std::unique_ptr<ScreenControl>> controlsPlacedIn(const QWidget& pare
 
 std::vector<std::unique_ptr<ScreenControl>> QtScreenWindow::controls() const { return controlsPlacedIn(window_); }
 
+bool QtScreenWindow::fillsTheScreen() const {
+    return window_.windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized);
+}
+
+void QtScreenWindow::windowMovedOrResized() {
+    if (!fillsTheScreen()) normal_ = QRect(window_.pos(), window_.size());
+}
+
 // The frame's corner with the inside's size; the normal ones while the window is maximised, so
-// that it opens next time as it was before it filled the screen.
+// that it opens next time as it was before it filled the screen. They are the window's own
+// record: not every window system keeps Qt's normal geometry.
 QRect QtScreenWindow::placement() const {
-    if ((window_.isMaximized() || window_.isFullScreen()) && window_.normalGeometry().isValid()) {
-        const QPoint frame = window_.geometry().topLeft() - window_.frameGeometry().topLeft();
-        const QRect normal = window_.normalGeometry();
-        return {normal.topLeft() - frame, normal.size()};
-    }
+    if (fillsTheScreen() && normal_.isValid()) return normal_;
     return {window_.pos(), window_.size()};
 }
 

@@ -22,8 +22,15 @@ public:
     Desktop desktop() const override;
     void showFlagPicture(const QByteArray& picture) override;
 
+    // The window moved or changed its size: while it is neither maximised nor full screen, that
+    // is its normal placement.
+    void windowMovedOrResized();
+
 private:
+    bool fillsTheScreen() const;
+
     QWidget& window_;
+    QRect normal_;
 };
 
 // The controls placed inside `parent` (a window or a page), by the rules above.
