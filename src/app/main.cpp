@@ -1,6 +1,7 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QMessageBox>
+#include <QScreen>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
@@ -18,7 +19,10 @@
 #include "screens/kit/qt_navigator.h"
 #include "screens/screen_table.h"
 #include "services/error_trap.h"
+#include "core/install_paths.h"
+#include "services/form_geometry.h"
 #include "services/screen_services.h"
+#include "services/shipped_content.h"
 
 namespace {
 
@@ -63,9 +67,14 @@ int runScreens(int argc, char** argv, const HostOptions& options, const QString&
     Host host;
     try {
         host = loadHost(options);
+        loadShippedContent(host.programFolder, programDataFolder());
     } catch (const TallivarError& e) {
         QMessageBox::warning(nullptr, QStringLiteral("Warning"), e.message());
         return ExitCode::Unexpected;
+    }
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        host.scrwidth = screen->size().width();
+        host.scrheight = screen->size().height();
     }
     QtDialogs dialogs;
     QtNavigator navigator(dialogs, screenTable());
@@ -97,6 +106,8 @@ int runScreens(int argc, char** argv, const HostOptions& options, const QString&
     });
     startScreen->show();
     const int code = app.exec();
+    // The main screen stands for the host's main window, whose place the host keeps.
+    if (mainScreen) MYshutdown(QRect(mainScreen->pos(), mainScreen->size()), host);
     mainScreen.reset();
     wizard.reset();
     session.reset();

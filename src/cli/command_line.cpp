@@ -15,6 +15,7 @@
 #include "data/database.h"
 #include "data/schema.h"
 #include "data/tallivar_error.h"
+#include "services/shipped_content.h"
 
 namespace {
 
@@ -282,6 +283,7 @@ int runInit(const ParsedCommand& c) {
     }
     try {
         auto program = Database::open(host.programFolder, Database::Folder::Program);
+        loadShippedContent(host.programFolder, programDataFolder());
         auto bookkeeping = Database::open(data, host.dataFolderKind());
         printOut(QStringLiteral("Program folder: %1 (%2)").arg(host.programFolder, program->filePath()));
         printOut(QStringLiteral("Data folder:    %1 (%2)%3")

@@ -5,6 +5,7 @@
 #include <QDialog>
 #include <QEvent>
 #include <QKeyEvent>
+#include <QLayout>
 #include <QMouseEvent>
 
 #include "core/screen_model.h"
@@ -131,6 +132,7 @@ void FormWindow::opened() {
     registration_ = new Registration(window_);
     watchFlag();
     handle([this] { services_->opened(model_, *screenWindow_); });
+    fitCaptions();
 }
 
 void FormWindow::closed() {
@@ -154,6 +156,14 @@ void FormWindow::watchFlag() {
 
 void FormWindow::flagClicked() {
     handle([this] { services_->flagClicked(model_, *screenWindow_); });
+    fitCaptions();
+}
+
+// Captions of another length: the window makes room for them before it is next drawn, not a
+// moment after.
+void FormWindow::fitCaptions() {
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    if (QLayout* layout = window_.layout()) layout->activate();
 }
 
 // A window that a modal screen blocks has not got the focus back, though the system may

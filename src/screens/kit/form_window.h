@@ -71,6 +71,7 @@ private:
     void opened();
     void closed();
     void flagClicked();
+    void fitCaptions();
     void watchFlag();
     bool blockedByModal() const;
 
