@@ -48,7 +48,12 @@ Host Host::load(const QString& programFolder) {
     if (!QDir().mkpath(host.programFolder))
         throw TallivarError(ErrorNumber::WriteFailed, "Cannot create the program folder " + host.programFolder);
     if (!QFile::exists(host.iniPath())) {
-        host.save();  // a fresh install: the installer is the System Administrator, core data folder
+        // A fresh install: the installer is the System Administrator, core data folder, and the
+        // language flags are the two the program ships (flags/1-english.png, flags/2-french.png).
+        host.puShowflag = true;
+        host.eflag = 1;
+        host.oflag = 2;
+        host.save();
         return host;
     }
     QSettings s(host.iniPath(), QSettings::IniFormat);

@@ -135,9 +135,11 @@ void FormWindow::opened() {
     fitCaptions();
 }
 
+// After the error trap ended the program nothing more is written: the screens only go.
 void FormWindow::closed() {
     if (!services_ || !registration_) return;
     delete registration_;
+    if (session_ && session_->hasEnded()) return;
     handle([this] {
         services_->closing(model_, *screenWindow_);
         model_.formlogged = false;  // shown again, it registers again
