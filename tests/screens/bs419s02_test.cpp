@@ -135,6 +135,7 @@ private slots:
     void theScreenServicesProtocolRuns_data();
     void theScreenServicesProtocolRuns();
     void aMaximisedScreenSavesItsNormalGeometry();
+    void theScreenOpenedOverItClosesWhenItHasTheFocusBack();
 };
 
 void BS419S02Test::openingShowsTheModel() {
@@ -455,6 +456,40 @@ void BS419S02Test::aMaximisedScreenSavesItsNormalGeometry() {
     const std::optional<FormPosition> saved = FormPositions(f.home.path()).find(f.home.host.puusercd, "BS419S02");
     QVERIFY(saved);
     QCOMPARE(QRect(saved->l, saved->t, saved->w, saved->h), normal);
+}
+
+// The split view is modeless over the review screen; when the review screen has the focus back,
+// the screens opened over it close.
+void BS419S02Test::theScreenOpenedOverItClosesWhenItHasTheFocusBack() {
+    ReviewFixture f;
+    f.stageThree();
+    QtDialogs qt;
+    QtNavigator navigator(qt, screenTable());
+    f.model = std::make_unique<ReviewScreen>(f.wizard->session(), navigator, false);
+    f.model->open();
+    bool splitOpened = false, splitClosed = false;
+    QTimer::singleShot(0, qApp, [&] {
+        auto* review = qobject_cast<BS419S02*>(QApplication::activeModalWidget());
+        if (!review || !QTest::qWaitForWindowActive(review)) return;
+        auto* list = review->findChild<QListView*>(QStringLiteral("XNSx"));
+        const QModelIndexList baker = list->model()->match(list->model()->index(0, 0), Qt::DisplayRole,
+                                                           QStringLiteral("Baker"), 1, Qt::MatchContains);
+        if (baker.isEmpty()) return;
+        list->setCurrentIndex(baker.first());
+        QTest::mouseClick(review->findChild<QWidget*>(QStringLiteral("cmdViewCats")), Qt::LeftButton);
+        QPointer<BS419S03> split = review->findChild<BS419S03*>();
+        splitOpened = split && QTest::qWaitForWindowActive(split.data());
+        review->activateWindow();
+        splitClosed = QTest::qWaitFor([&] { return !split; });
+        QTest::mouseClick(review->findChild<QWidget*>(QStringLiteral("ESCAPE")), Qt::LeftButton);
+    });
+    QTimer::singleShot(5000, qApp, [] {
+        if (auto* window = qobject_cast<QDialog*>(QApplication::activeModalWidget())) window->done(QDialog::Rejected);
+    });
+    navigator.open(*f.model);
+    QVERIFY(splitOpened);
+    QVERIFY(splitClosed);
+    QVERIFY(f.model->isClosed());
 }
 
 int main(int argc, char** argv) {

@@ -46,7 +46,7 @@ TEST_F(Registry, AScreenThatGetsTheFocusBackClosesTheScreensOpenedOverIt) {
 // A change pending on a screen over it asks first; No closes nothing and keeps the registry.
 TEST_F(Registry, AChangePendingAnsweredNoClosesNothing) {
     add("BS419S01");
-    FakeRegisteredScreen* review = add("BS419S02");
+    add("BS419S02");
     FakeRegisteredScreen* help = add("BS000S01");
     pfrms.chgpending("BS419S02", true);
 
@@ -66,14 +66,13 @@ TEST_F(Registry, AChangePendingAnsweredNoClosesNothing) {
     EXPECT_TRUE(pfrms.undoformlist("BS419S01", dialogs));
     EXPECT_EQ(closed, (QStringList{"BS000S01", "BS419S02"}));
     EXPECT_EQ(namesOf(pfrms), (QStringList{"MAINFORM", "BS419S01"}));
-    (void)review;
 }
 
 // Screens are closed by their object: of two rows of one name (the bypass confirmation takes the
 // ZAP confirmation's), each closes its own screen.
 TEST_F(Registry, ScreensAreClosedByTheirObjectNotTheirName) {
     add("BS419S01");
-    add("BS419S06")->setObjectName("zap");
+    add("BS419S06");
     screens.push_back(std::make_unique<FakeRegisteredScreen>(&closed, "BS419S06 (bypass)"));
     pfrms.addtoformlist(screens.back().get(), "BS419S06");
 

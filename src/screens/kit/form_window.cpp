@@ -126,7 +126,7 @@ void FormWindow::onClick(const char* name, std::function<void()> handler) {
 
 void FormWindow::mirrorModel() { mirror_ = new StateMirror(model_.state(), &window_); }
 
-// Shown for the first time since it opened: the screen's own opening work is done.
+// Shown for the first time since it was made or last closed: the screen's own opening work is done.
 void FormWindow::opened() {
     if (!services_ || registration_) return;
     registration_ = new Registration(window_);
@@ -148,8 +148,8 @@ void FormWindow::closed() {
 
 void FormWindow::watchFlag() {
     QWidget* flag = window_.findChild<QWidget*>(FlagName);
-    if (!flag || flag->property("bs419FlagWatched").toBool()) return;
-    flag->setProperty("bs419FlagWatched", true);
+    if (!flag || flagWatched_) return;
+    flagWatched_ = true;
     if (auto* button = qobject_cast<QAbstractButton*>(flag))
         QObject::connect(button, &QAbstractButton::clicked, &window_, [this] { flagClicked(); });
     else

@@ -85,5 +85,6 @@ private:
     std::unique_ptr<WindowEvents> events_;
     QPointer<Registration> registration_;  // while the window is open
     QString escapeButton_;
+    bool flagWatched_ = false;
     bool activating_ = false;
 };
