@@ -1,6 +1,7 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QMessageBox>
+#include <QScreen>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
@@ -20,6 +21,10 @@
 #include "screens/kit/form_window.h"
 #include "services/error_trap.h"
 #include "services/help_content.h"
+#include "core/install_paths.h"
+#include "services/form_geometry.h"
+#include "services/screen_services.h"
+#include "services/shipped_content.h"
 
 namespace {
 
@@ -64,9 +69,14 @@ int runScreens(int argc, char** argv, const HostOptions& options, const QString&
     Host host;
     try {
         host = loadHost(options);
+        loadShippedContent(host.programFolder, programDataFolder());
     } catch (const TallivarError& e) {
         QMessageBox::warning(nullptr, QStringLiteral("Warning"), e.message());
         return ExitCode::Unexpected;
+    }
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        host.scrwidth = screen->size().width();
+        host.scrheight = screen->size().height();
     }
     // Help that cannot be loaded is said, and the import goes on without it.
     try {
@@ -77,14 +87,15 @@ int runScreens(int argc, char** argv, const HostOptions& options, const QString&
     }
     QtDialogs dialogs;
     QtNavigator navigator(dialogs, screenTable());
+    ScreenServices services(host, dialogs);
     StartScreen start(host);
-    auto startScreen = std::make_unique<BS419S00>(start);
+    auto startScreen = std::make_unique<BS419S00>(start, &services);
     std::unique_ptr<ImportSession> session;
     std::unique_ptr<ImportWizard> wizard;
     std::unique_ptr<BS419S01> mainScreen;
 
     QObject::connect(startScreen.get(), &BS419S00::continued, [&] {
-        session = std::make_unique<ImportSession>(host, dialogs);
+        session = std::make_unique<ImportSession>(host, dialogs, &services);
         QObject::connect(session.get(), &ImportSession::quitRequested, &app,
                          [&] { QApplication::exit(ExitCode::Unexpected); });
         wizard = std::make_unique<ImportWizard>(*session, navigator);
@@ -105,6 +116,8 @@ int runScreens(int argc, char** argv, const HostOptions& options, const QString&
     });
     startScreen->show();
     const int code = app.exec();
+    // The main screen stands for the host's main window, whose place the host keeps.
+    if (mainScreen) MYshutdown(QRect(mainScreen->pos(), mainScreen->size()), host);
     mainScreen.reset();
     wizard.reset();
     session.reset();

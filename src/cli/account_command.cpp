@@ -21,7 +21,7 @@ QString balanceText(const Bank& b) {
 
 int runAccountAddCommand(const Host& host, const NamedAccount& account) {
     try {
-        const std::unique_ptr<Database> db = Database::open(host.dataFolder());
+        const std::unique_ptr<Database> db = Database::open(host.dataFolder(), host.dataFolderKind());
         const AddedAccount added = addNamedAccount(*db, account);
         if (!added.bank) {
             printErr(added.refusal);

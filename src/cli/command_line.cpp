@@ -17,6 +17,7 @@
 #include "data/schema.h"
 #include "data/tallivar_error.h"
 #include "services/help_content.h"
+#include "services/shipped_content.h"
 
 namespace {
 
@@ -320,17 +321,18 @@ int runInit(const ParsedCommand& c) {
         return ExitCode::Unexpected;
     }
     try {
-        auto program = Database::open(host.programFolder);
+        auto program = Database::open(host.programFolder, Database::Folder::Program);
         loadProgramHelp(host.programFolder, programDataFolder());
-        auto bookkeeping = Database::open(data);
+        loadShippedContent(host.programFolder, programDataFolder());
+        auto bookkeeping = Database::open(data, host.dataFolderKind());
         printOut(QStringLiteral("Program folder: %1 (%2)").arg(host.programFolder, program->filePath()));
         printOut(QStringLiteral("Data folder:    %1 (%2)%3")
                      .arg(data, bookkeeping->filePath(),
                           host.isCoreDataFolder() ? QStringLiteral(", the core data folder") : QString()));
         printOut(programDataLine());
         printOut(QStringLiteral("Tables of the data folder (rows):"));
-        for (const TableDef& t : Schema::tables())
-            printOut(QStringLiteral("  %1 %2").arg(QString::fromLatin1(t.name), -10).arg(bookkeeping->rawCount(t.name)));
+        for (const TableDef* t : Schema::tablesIn(bookkeeping->tableHomes()))
+            printOut(QStringLiteral("  %1 %2").arg(QString::fromLatin1(t->name), -10).arg(bookkeeping->rawCount(t->name)));
     } catch (const TallivarError& e) {
         printErr(QStringLiteral("Error %1: %2").arg(e.number()).arg(e.message()));
         return ExitCode::Unexpected;

@@ -126,7 +126,7 @@ int runShowCommand(const Host& host, const ShowOptions& options) {
     }
     try {
         // Read-only: show never writes, so it also reads a database on read-only media.
-        const std::unique_ptr<Database> db = Database::open(folder, Database::Mode::ReadOnly);
+        const std::unique_ptr<Database> db = Database::open(folder, host.dataFolderKind(), Database::Mode::ReadOnly);
         std::optional<int> only;
         if (!options.account.isEmpty()) {
             const std::optional<Bank> bank = Bookkeeping(*db).bankByName(options.account);

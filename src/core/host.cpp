@@ -34,6 +34,12 @@ bool Host::isCoreDataFolder() const {
     return fipath.startsWith(QLatin1String(".\\")) || fipath.startsWith(QLatin1String("./"));
 }
 
+Database::Folder Host::dataFolderKind() const {
+    const QString data = QDir(dataFolder()).canonicalPath();
+    const bool same = !data.isEmpty() && data == QDir(programFolder).canonicalPath();
+    return same ? Database::Folder::CoreData : Database::Folder::Data;
+}
+
 QString Host::commonFolder() const { return QDir::cleanPath(resolveFolder(*this, comonpath)); }
 
 QString Host::programsFolder() const {
@@ -49,8 +55,12 @@ Host Host::load(const QString& programFolder) {
     if (!QDir().mkpath(host.programFolder))
         throw TallivarError(ErrorNumber::WriteFailed, "Cannot create the program folder " + host.programFolder);
     if (!QFile::exists(host.iniPath())) {
-        // A fresh install: the installer is the System Administrator, core data folder, and
-        // the User Guide is the copy installed with the program, as no on-line guide is set.
+        // A fresh install: the installer is the System Administrator, core data folder; the
+        // language flags are the two the program ships (flags/1-english.png, flags/2-french.png),
+        // and the User Guide is the copy installed with the program, as no on-line guide is set.
+        host.puShowflag = true;
+        host.eflag = 1;
+        host.oflag = 2;
         host.ugLocPath = installedGuideFolder();
         if (host.ugRemPath.isEmpty()) host.puUserGuid = QStringLiteral("L");
         host.save();

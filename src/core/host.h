@@ -4,6 +4,8 @@
 #include <QStringList>
 #include <optional>
 
+#include "data/database.h"
+
 // The run-wide values that the suite's host program keeps for the programs it starts.
 // Read from host.ini in the program folder, overridable on the command line; the values that
 // are kept between runs are written back by save().
@@ -32,7 +34,9 @@ struct Host {
     QString puuserfont;
     bool pufontbold = false;
     QString sysissue;
-    QStringList pfrms;  // open-form registry, row 1 the main form
+    // The size of the screen the program runs on, in pixels; filled by the screens at start.
+    int scrwidth = 0;
+    int scrheight = 0;
     std::optional<bool> windowshade;
     std::optional<int> pudoshutcode;
     QString comonpath = QStringLiteral("./");
@@ -62,6 +66,8 @@ struct Host {
     QString dataFolder() const;
     // fipath names the core data folder (compared inexactly: any path beginning with ".\" or "./").
     bool isCoreDataFolder() const;
+    // The tables the data folder's file holds: both sets when it is the program folder itself.
+    Database::Folder dataFolderKind() const;
     // The common folder that holds the error log errlog.
     QString commonFolder() const;
     // The folder of the suite's program files as an absolute path (see progspath).

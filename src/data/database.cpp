@@ -15,6 +15,7 @@
 #include "data/database_identity.h"
 #include "data/schema.h"
 #include "data/sqlite_settings.h"
+#include "data/schema_upgrade.h"
 #include "data/tallivar_error.h"
 
 namespace {
@@ -120,6 +121,15 @@ Statement& Statement::bind(int index, const QDate& value) {
     return *this;
 }
 
+Statement& Statement::bindBytes(int index, const QByteArray& value) {
+    if (!hasParameter(index)) return *this;
+    scratch(index) = value;
+    // An empty picture stays a value: a null pointer would bind NULL.
+    sqlite3_bind_blob(stmt_, index, value.isEmpty() ? "" : scratch(index).constData(),
+                      static_cast<int>(value.size()), SQLITE_STATIC);
+    return *this;
+}
+
 bool Statement::step() {
     const int rc = sqlite3_step(stmt_);
     if (rc == SQLITE_ROW) return true;
@@ -174,6 +184,11 @@ QDate Statement::date(int column) const {
     return QDate::fromString(text(column), Qt::ISODate);
 }
 
+QByteArray Statement::bytes(int column) const {
+    const auto* p = static_cast<const char*>(sqlite3_column_blob(stmt_, column));
+    return p ? QByteArray(p, sqlite3_column_bytes(stmt_, column)) : QByteArray();
+}
+
 bool Statement::isNull(int column) const { return sqlite3_column_type(stmt_, column) == SQLITE_NULL; }
 
 // ---- Database ----
@@ -202,9 +217,23 @@ int openReadOnly(const QString& path, sqlite3** handle) {
     return sqlite3_open_v2(uri.constData(), handle, flags | SQLITE_OPEN_URI, nullptr);
 }
 
+unsigned homesOf(Database::Folder kind) {
+    switch (kind) {
+    case Database::Folder::Program:
+        return ProgramFolder;
+    case Database::Folder::Data:
+        return DataFolder;
+    case Database::Folder::CoreData:
+        return ProgramFolder | DataFolder;
+    case Database::Folder::Common:
+        return CommonFolder;
+    }
+    return 0;
+}
+
 }  // namespace
 
-std::unique_ptr<Database> Database::open(const QString& folder, Mode mode) {
+std::unique_ptr<Database> Database::open(const QString& folder, Folder kind, Mode mode) {
     const QFileInfo dir(folder);
     if (!dir.exists() || !dir.isDir())
         throw TallivarError(ErrorNumber::FileMissing, QStringLiteral("Folder not found: %1").arg(folder),
@@ -224,17 +253,21 @@ std::unique_ptr<Database> Database::open(const QString& folder, Mode mode) {
     std::unique_ptr<Database> db(new Database(QDir(folder).absolutePath(), handle));
     if (rc != SQLITE_OK) db->fail(rc, QStringLiteral("open %1").arg(path));
     sqlite3_busy_timeout(handle, 2000);
-    db->takeOver(mode);
+    db->homes_ = homesOf(kind);
+    db->takeOver(mode, db->homes_);
     return db;
 }
 
 // Reading the marks is the first real read: a file that is no database at all fails here.
-void Database::takeOver(Mode mode) {
+void Database::takeOver(Mode mode, unsigned homes) {
     const int version = schemaVersion();
     const FileIdentity identity = identify(*this);
     switch (identity) {
     case FileIdentity::Current:
-        return;
+        // A file of this version may still lack the tables of another folder: the program
+        // folder's file when the data folder is the same folder, say.
+        if (mode == Mode::ReadOnly || missingSchema(*this, homes).isEmpty()) return;
+        return makeOurs(homes);
     case FileIdentity::Foreign:
         refuse(QStringLiteral("%1 is not a Tallivar database").arg(filePath()));
     case FileIdentity::Newer:
@@ -245,7 +278,7 @@ void Database::takeOver(Mode mode) {
     case FileIdentity::Unmarked:
         break;
     }
-    if (mode == Mode::ReadWrite) return makeOurs();
+    if (mode == Mode::ReadWrite) return makeOurs(homes);
     // Read-only, a file of an older version is read as it is: the tables a reader reads are
     // there since the first version, and a file on read-only media could not be upgraded.
     if (identity != FileIdentity::Empty) return;
@@ -253,22 +286,15 @@ void Database::takeOver(Mode mode) {
                         QStringLiteral("open %1").arg(filePath()));
 }
 
-// Creates what is missing (every table of a new file, the tables an older schema lacks) and
-// marks the file, in one transaction: a failure leaves the file as it was.
-void Database::makeOurs() {
+// Adds what the folder's tables lack (every table of a new file; the tables, columns and indexes
+// that a file of an earlier version lacks) and marks the file, in one transaction: a failure
+// leaves the file as it was. What is missing is read again inside the transaction, in case
+// another copy of the program upgraded the file meanwhile.
+void Database::makeOurs(unsigned homes) {
     checkBeforeFirstWrite();  // before the journal mode changes the file's header
     exec(SqliteSettings::JournalMode);
     Transaction tx(*this);
-    for (const auto& table : Schema::tables()) {
-        // A table an older version made gains the columns it lacks before its new indexes name them.
-        QStringList columns;
-        Statement s(*this, "SELECT name FROM pragma_table_info(?1)");
-        s.bind(1, QString::fromLatin1(table.name));
-        while (s.step()) columns << s.text(0);
-        if (!columns.isEmpty())
-            for (const QString& sql : Schema::addColumnStatements(table, columns)) exec(sql.toUtf8().constData());
-        for (const QString& sql : Schema::createStatements(table)) exec(sql.toUtf8().constData());
-    }
+    for (const QString& sql : missingSchema(*this, homes)) exec(sql.toUtf8().constData());
     exec(QStringLiteral("PRAGMA application_id=%1").arg(Schema::ApplicationId).toUtf8().constData());
     exec(QStringLiteral("PRAGMA user_version=%1").arg(Schema::Version).toUtf8().constData());
     tx.commit();

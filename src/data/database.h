@@ -34,6 +34,7 @@ public:
     // hold them until the statement has stepped.
     Statement& bind(int index, QByteArrayView utf8);
     Statement& bind(int index, const QDate& value);  // an invalid date binds NULL
+    Statement& bindBytes(int index, const QByteArray& value);
 
     // Advances to the next row; false when there is none (or the statement has run).
     bool step();
@@ -46,6 +47,7 @@ public:
     Money money(int column) const { return Money::fromCents(integer(column)); }
     QString text(int column) const;
     QDate date(int column) const;
+    QByteArray bytes(int column) const;
     bool isNull(int column) const;
 
 private:
@@ -63,9 +65,10 @@ private:
 };
 
 // One tallivar.db: the tables of a folder, marked as this program's by its application id and
-// schema version. Opening for writing creates the schema in a new or empty file and marks a file
-// of the releases before the marking; a file of another program or of a newer version is refused
-// untouched. Failures are thrown as TallivarError with the number the error trap expects.
+// schema version. Opening for writing adds to the file, in one transaction, whatever the tables
+// of its folder lack (every table of a new file; the tables, columns and indexes that a file of
+// an earlier version lacks) and marks it; a file of another program or of a newer version is
+// refused untouched. Failures are thrown as TallivarError with the number the error trap expects.
 class Database {
 public:
     ~Database();
@@ -79,12 +82,26 @@ public:
         ReadOnly,   // never written, so it also reads from read-only media
     };
 
+    // Which tables the folder's file holds (see Schema's TableHome).
+    enum class Folder {
+        Program,   // the run-wide tables
+        Data,      // the bookkeeping and suite tables
+        CoreData,  // the core data folder, which is the program folder: both sets
+        Common,    // the suite's common folder: the error log
+    };
+
     // Opens the database of an existing folder.
-    static std::unique_ptr<Database> open(const QString& folder, Mode mode = Mode::ReadWrite);
+    static std::unique_ptr<Database> open(const QString& folder, Folder kind, Mode mode = Mode::ReadWrite);
+    // The same for a folder that holds every table (a core data folder).
+    static std::unique_ptr<Database> open(const QString& folder, Mode mode = Mode::ReadWrite) {
+        return open(folder, Folder::CoreData, mode);
+    }
 
     const QString& folder() const { return folder_; }
     QString filePath() const;
     int schemaVersion();
+    // The folders (TableHome flags) whose tables this file was opened for.
+    unsigned tableHomes() const { return homes_; }
 
     Statement prepare(const char* sql) { return Statement(*this, sql); }
     void exec(const char* sql);
@@ -111,12 +128,13 @@ public:
 
 private:
     Database(QString folder, sqlite3* db);
-    void takeOver(Mode mode);
-    void makeOurs();
+    void takeOver(Mode mode, unsigned homes);
+    void makeOurs(unsigned homes);
     [[noreturn]] void refuse(const QString& why) const;
 
     QString folder_;
     sqlite3* db_;
+    unsigned homes_ = 0;
     int transactionDepth_ = 0;
     bool checked_ = false;
 };

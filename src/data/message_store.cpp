@@ -2,7 +2,7 @@
 
 #include "data/database.h"
 
-MessageStore::MessageStore(const QString& programFolder) : db_(Database::open(programFolder)) {}
+MessageStore::MessageStore(const QString& programFolder) : db_(Database::open(programFolder, Database::Folder::Program)) {}
 
 MessageStore::~MessageStore() = default;
 
@@ -31,6 +31,19 @@ std::optional<StoredMessage> MessageStore::find(const QString& callcode) {
     s.bind(1, callcode.trimmed());
     if (!s.step()) return std::nullopt;
     return StoredMessage{s.text(0), static_cast<int>(s.integer(1)), s.text(2), s.text(3), s.text(4)};
+}
+
+bool MessageStore::hasLanguages() {
+    Statement s = db_->prepare("SELECT 1 FROM language WHERE deleted = 0 LIMIT 1");
+    return s.step();
+}
+
+void MessageStore::addLanguage(int altlangno, const QString& pendingmsg) {
+    Transaction tx(*db_);
+    Statement s = db_->prepare("INSERT INTO language (altlangno, pendingmsg) VALUES (?1, ?2)");
+    s.bind(1, altlangno).bind(2, pendingmsg);
+    s.run();
+    tx.commit();
 }
 
 void MessageStore::add(const QString& callcode, int altlangno) {

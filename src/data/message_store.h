@@ -45,6 +45,10 @@ public:
 
     Database& database() { return *db_; }
 
+    // The table language.
+    bool hasLanguages();
+    void addLanguage(int altlangno, const QString& pendingmsg);
+
 private:
     std::unique_ptr<Database> db_;
 };

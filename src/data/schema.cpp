@@ -1,6 +1,7 @@
 #include "data/schema.h"
 
 #include <QStringList>
+#include <utility>
 
 namespace {
 
@@ -11,7 +12,8 @@ TableDef suiteTable(const char* name, const char* key) {
     return {name, {{key, K::Text, 40}}, {}};
 }
 
-std::vector<TableDef> buildTables() {
+// The bookkeeping tables, the sequence numbers and the suite's other tables: the data folder's.
+std::vector<TableDef> dataFolderTables() {
     std::vector<TableDef> t;
     t.push_back({"catcodes",
                  {{"catno", K::Number, 4}, {"catcd", K::Text, 32}, {"catde", K::Text, 60},
@@ -58,33 +60,7 @@ std::vector<TableDef> buildTables() {
     t.push_back({"tags",
                  {{"transno", K::Number, 6}, {"eltno", K::Number, 2}, {"tagnum", K::Number, 3}},
                  {{"TXE", "transno, eltno"}}});
-    t.push_back({"syspaths", {{"userpath1", K::Text, 254}, {"UGlocpath", K::Text, 254}}, {}});
     t.push_back({"seqnumbs", {{"seqname", K::Text, 20}, {"seqno", K::Number, 10}}, {{"seqname", "seqname"}}});
-    // The suite's message store: help texts by call code in English and the other language.
-    t.push_back({"messages",
-                 {{"callcode", K::Text, 10}, {"altlangno", K::Number, 3}, {"mesage", K::Memo},
-                  {"omesage", K::Memo}, {"descript", K::Text, 60}},
-                 {{"callcode", "callcode"}}});
-    t.push_back({"language", {{"altlangno", K::Number, 3}, {"pendingmsg", K::Memo}}, {{"altlangno", "altlangno"}}});
-    // The screen services: which screens show help balloons, the User Guide page of each
-    // User Guide code, and each user's choice of the on-line or the local guide.
-    t.push_back({"balloons", {{"formname", K::Text, 10}, {"showthem", K::Logical}}, {{"formname", "formname"}}});
-    t.push_back({"uglinks",
-                 {{"callcode", K::Text, 10}, {"descript", K::Text, 60}, {"UGremURL", K::Text, 254},
-                  {"UGlocURL", K::Text, 254}},
-                 {{"callcode", "callcode"}}});
-    t.push_back({"userpref", {{"usercd", K::Number, 3}, {"UserGuid", K::Text, 1}}, {{"usercd", "usercd"}}});
-    t.push_back({"errfile",
-                 {{"progna", K::Text, 10}, {"program", K::Text, 10}, {"errnum", K::Number, 6},
-                  {"ermesage", K::Text, 100}, {"linenumb", K::Number, 8}, {"progcode", K::Text, 100},
-                  {"progproc", K::Text, 60}, {"errdate", K::Date}, {"errtime", K::Text, 8}},
-                 {}});
-    t.push_back({"errlog",
-                 {{"erprog", K::Text, 10}, {"snippet", K::Text, 60}, {"ercode", K::Text, 200},
-                  {"ermess", K::Text, 254}, {"statmsg", K::Text, 254}, {"errorno", K::Number, 6},
-                  {"erline", K::Number, 8}, {"usercode", K::Number, 2}, {"xdate", K::Date},
-                  {"xtime", K::Text, 8}},
-                 {}});
     // Tables of other programs of the suite; clearing all data empties them.
     t.push_back(suiteTable("myexgrps", "grpcd"));
     // The suite's viewing log: which transaction was looked at when, purged after a user's days.
@@ -128,15 +104,6 @@ std::vector<TableDef> buildTables() {
     t.push_back({"predicts",
                  {{"predictcd", K::Text, 10}, {"predictde", K::Memo}, {"usepredict", K::Logical}},
                  {{"predictcd", "predictcd"}}});
-    // The suite's menu: heading rows (padname) and program rows (progname) with their prompts,
-    // and the program tree (key, parent). A key is a node number and "_", so it is wider than
-    // four characters: the tree grows past 999 nodes.
-    t.push_back({"nodefile",
-                 {{"padname", K::Text, 12}, {"progname", K::Text, 8}, {"etext", K::Text, 60},
-                  {"otext", K::Text, 60}, {"key", K::Text, 10}, {"parent", K::Text, 10}, {"text", K::Text, 60},
-                  {"favourite", K::Logical}, {"showprognm", K::Logical}},
-                 {{"padname", "padname"}, {"progname", "progname"}, {"key", "key"}},
-                 true});
     // The last day of each accounting month, one row per accounting year.
     t.push_back({"monthend",
                  {{"acc_ccyy", K::Number, 4}, {"jan", K::Date}, {"feb", K::Date}, {"mar", K::Date},
@@ -145,6 +112,83 @@ std::vector<TableDef> buildTables() {
                  {{"acc_ccyy", "acc_ccyy"}}});
     return t;
 }
+
+// The run-wide tables that every program of the suite opens by name from the program folder.
+std::vector<TableDef> programFolderTables() {
+    std::vector<TableDef> t;
+    t.push_back({"syspaths", {{"userpath1", K::Text, 254}, {"UGlocpath", K::Text, 254}}, {}});
+    // Window geometry and preferences, one row per user and screen.
+    t.push_back({"formposn",
+                 {{"usercd", K::Number, 10}, {"formname", K::Text, 10}, {"t", K::Number, 6}, {"l", K::Number, 6},
+                  {"w", K::Number, 6}, {"h", K::Number, 6}, {"balloons", K::Logical}, {"usepredict", K::Logical},
+                  {"userfont", K::Text, 40}, {"userfontsz", K::Number, 3}, {"userfontbo", K::Logical}},
+                 {{"UCDxFNM", "usercd, formname", true}}});
+    t.push_back({"formlist", {{"formname", K::Text, 8}, {"chgshowing", K::Logical}}, {{"formname", "formname"}}});
+    // Captions in English and the other language, by screen, parent path and control.
+    t.push_back({"captions",
+                 {{"formcd", K::Text, 8}, {"dadname", K::Text, 40}, {"labelname", K::Text, 15},
+                  {"ecaption", K::Memo}, {"ocaption", K::Memo}, {"canvary", K::Logical}, {"altlangno", K::Number, 3}},
+                 {{"fcdxlna", "formcd COLLATE NOCASE, dadname COLLATE NOCASE, labelname COLLATE NOCASE"}}});
+    t.push_back({"flags", {{"flagno", K::Number, 3}, {"flagstrpic", K::Picture}}, {{"flagno", "flagno"}}});
+    t.push_back({"balloons", {{"formname", K::Text, 8}, {"showthem", K::Logical}}, {{"formname", "formname"}}});
+    // The suite's message store: help texts by call code in English and the other language.
+    t.push_back({"messages",
+                 {{"callcode", K::Text, 10}, {"altlangno", K::Number, 3}, {"mesage", K::Memo},
+                  {"omesage", K::Memo}, {"descript", K::Text, 60}},
+                 {{"callcode", "callcode"}}});
+    t.push_back({"language", {{"altlangno", K::Number, 3}, {"pendingmsg", K::Memo}}, {{"altlangno", "altlangno"}}});
+    t.push_back({"uglinks",
+                 {{"callcode", K::Text, 10}, {"descript", K::Text, 60}, {"UGremURL", K::Text, 254},
+                  {"UGlocURL", K::Text, 254}},
+                 {{"callcode", "callcode"}}});
+    t.push_back({"userpref", {{"usercd", K::Number, 10}, {"UserGuid", K::Text, 1}}, {{"usercd", "usercd"}}});
+    // The suite's menu: heading rows (padname) and program rows (progname) with their prompts,
+    // and the program tree (key, parent). A key is a node number and "_", so it is wider than
+    // four characters: the tree grows past 999 nodes.
+    t.push_back({"nodefile",
+                 {{"padname", K::Text, 12}, {"progname", K::Text, 8}, {"etext", K::Text, 60},
+                  {"otext", K::Text, 60}, {"key", K::Text, 10}, {"parent", K::Text, 10}, {"text", K::Text, 60},
+                  {"favourite", K::Logical}, {"showprognm", K::Logical}},
+                 {{"padname", "padname"}, {"progname", "progname"}, {"key", "key"}}});
+    return t;
+}
+
+// The error trap's tables: errfile in the program folder, and in the data folder, whose errfile
+// clearing all data empties; errlog in the common folder, which is the program folder unless
+// the host names another.
+std::vector<TableDef> errorTables() {
+    std::vector<TableDef> t;
+    t.push_back({"errfile",
+                 {{"progna", K::Text, 10}, {"program", K::Text, 10}, {"errnum", K::Number, 6},
+                  {"ermesage", K::Text, 100}, {"linenumb", K::Number, 8}, {"progcode", K::Text, 100},
+                  {"progproc", K::Text, 60}, {"errdate", K::Date}, {"errtime", K::Text, 8}},
+                 {}, ProgramFolder | DataFolder});
+    t.push_back({"errlog",
+                 {{"erprog", K::Text, 10}, {"snippet", K::Text, 60}, {"ercode", K::Text, 200},
+                  {"ermess", K::Text, 254}, {"statmsg", K::Text, 254}, {"errorno", K::Number, 6},
+                  {"erline", K::Number, 8}, {"usercode", K::Number, 2}, {"xdate", K::Date},
+                  {"xtime", K::Text, 8}},
+                 {}, ProgramFolder | CommonFolder});
+    return t;
+}
+
+std::vector<TableDef> buildTables() {
+    std::vector<TableDef> all;
+    for (TableDef& t : dataFolderTables()) {
+        t.homes = DataFolder;
+        all.push_back(std::move(t));
+    }
+    for (TableDef& t : programFolderTables()) {
+        t.homes = ProgramFolder;
+        all.push_back(std::move(t));
+    }
+    for (TableDef& t : errorTables()) all.push_back(std::move(t));
+    return all;
+}
+
+}  // namespace
+
+namespace Schema {
 
 QString columnDefinition(const FieldDef& f) {
     switch (f.kind) {
@@ -158,17 +202,22 @@ QString columnDefinition(const FieldDef& f) {
     case K::Date:
     case K::DateTime:
         return QStringLiteral("%1 TEXT").arg(f.name);
+    case K::Picture:
+        return QStringLiteral("%1 BLOB NOT NULL DEFAULT x''").arg(f.name);
     }
     return {};
 }
 
-}  // namespace
-
-namespace Schema {
-
 const std::vector<TableDef>& tables() {
     static const std::vector<TableDef> all = buildTables();
     return all;
+}
+
+std::vector<const TableDef*> tablesIn(unsigned folders) {
+    std::vector<const TableDef*> out;
+    for (const TableDef& t : tables())
+        if (t.livesIn(folders)) out.push_back(&t);
+    return out;
 }
 
 const TableDef* find(const QString& name) {
@@ -195,24 +244,24 @@ const std::vector<QString>& zapEmptyOrder() {
     return order;
 }
 
-QStringList addColumnStatements(const TableDef& table, const QStringList& existingColumns) {
-    QStringList out;
-    for (const auto& f : table.fields)
-        if (!existingColumns.contains(QString::fromLatin1(f.name), Qt::CaseInsensitive))
-            out << QStringLiteral("ALTER TABLE %1 ADD COLUMN %2").arg(table.name, columnDefinition(f));
-    return out;
-}
-
 QStringList createStatements(const TableDef& table) {
     QStringList columns{QStringLiteral("recno INTEGER PRIMARY KEY"),
                         QStringLiteral("deleted INTEGER NOT NULL DEFAULT 0")};
     for (const auto& f : table.fields) columns << columnDefinition(f);
     QStringList out;
     out << QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (%2)").arg(table.name, columns.join(", "));
-    for (const auto& ix : table.indexes)
-        out << QStringLiteral("CREATE INDEX IF NOT EXISTS %1_%2 ON %1 (%3)")
-                   .arg(table.name, ix.tag, ix.columns);
+    for (const auto& ix : table.indexes) out << createIndexStatement(table, ix);
     return out;
+}
+
+QString indexName(const TableDef& table, const IndexDef& index) {
+    return QStringLiteral("%1_%2").arg(QLatin1String(table.name), QLatin1String(index.tag));
+}
+
+QString createIndexStatement(const TableDef& table, const IndexDef& index) {
+    return QStringLiteral("CREATE %1INDEX IF NOT EXISTS %2 ON %3 (%4)")
+        .arg(index.unique ? QStringLiteral("UNIQUE ") : QString(), indexName(table, index), QLatin1String(table.name),
+             QLatin1String(index.columns));
 }
 
 }  // namespace Schema

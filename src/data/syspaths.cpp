@@ -3,7 +3,7 @@
 #include "data/database.h"
 
 QString Syspaths::field(const char* select) const {
-    auto db = Database::open(folder_);
+    auto db = Database::open(folder_, Database::Folder::Program);
     Statement s = db->prepare(select);
     return s.step() ? s.text(0) : QString();
 }
@@ -28,7 +28,7 @@ void Syspaths::setUGlocpath(const QString& folder) {
 
 // The first row holds the paths; a table without one gains it.
 void Syspaths::setField(const char* update, const char* insert, const QString& value) {
-    auto db = Database::open(folder_);
+    auto db = Database::open(folder_, Database::Folder::Program);
     Transaction tx(*db);
     Statement changing = db->prepare(update);
     changing.bind(1, value);

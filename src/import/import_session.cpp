@@ -7,6 +7,7 @@
 #include "data/holds.h"
 #include "services/error_messages.h"
 #include "services/error_trap.h"
+#include "services/screen_services.h"
 
 namespace {
 
@@ -15,7 +16,11 @@ const QStringList BookkeepingExclusive = {"catcodes", "catstru"};
 
 }  // namespace
 
-ImportSession::ImportSession(Host& host, Dialogs& dialogs) : host_(host), dialogs_(dialogs) {
+ImportSession::ImportSession(Host& host, Dialogs& dialogs, ScreenServices* services)
+    : host_(host),
+      dialogs_(dialogs),
+      ownServices_(services ? nullptr : std::make_unique<ScreenServices>(host, dialogs)),
+      services_(services ? services : ownServices_.get()) {
     ErrorTrapSetup setup;
     setup.programFolder = host_.programFolder;
     setup.commonFolder = host_.commonFolder();
@@ -39,7 +44,7 @@ void ImportSession::load() {
     trap_->setonerror(host_.progname);
     trap_->errorHook().clear();
     trap_->escapeHook().clear();
-    db_ = Database::open(host_.dataFolder());
+    db_ = Database::open(host_.dataFolder(), host_.dataFolderKind());
     holds_ = std::make_unique<TableHolds>(db_->folder());
     holds_->holdAll(BookkeepingExclusive, HoldMode::Exclusive);
     holds_->holdAll(BookkeepingShared, HoldMode::Shared);

@@ -18,6 +18,7 @@ class Database;
 class Bookkeeping;
 class TableHolds;
 class ErrorTrap;
+class ScreenServices;
 class TallivarError;
 
 // One row of the target-account list bks.
@@ -77,7 +78,9 @@ struct RunValues {
 class ImportSession : public QObject {
     Q_OBJECT
 public:
-    ImportSession(Host& host, Dialogs& dialogs);
+    // The screens of the run share `services` (the program's, made before its first screen);
+    // without it the session keeps services of its own.
+    ImportSession(Host& host, Dialogs& dialogs, ScreenServices* services = nullptr);
     ~ImportSession() override;
 
     // Opens the data folder's tables, catcodes and catstru exclusively, and starts the run's
@@ -92,6 +95,7 @@ public:
     Host& host() { return host_; }
     const Host& host() const { return host_; }
     Dialogs& dialogs() { return dialogs_; }
+    ScreenServices& screenServices() { return *services_; }
     Database& database() { return *db_; }
     Bookkeeping& bookkeeping() { return *bookkeeping_; }
     // The holds on the data folder's tables that the run keeps while its tables are open.
@@ -134,5 +138,7 @@ private:
     SharedProperties props_;
     RunValues run_;
     std::unique_ptr<ErrorTrap> trap_;
+    std::unique_ptr<ScreenServices> ownServices_;
+    ScreenServices* services_;
     bool ended_ = false;
 };

@@ -18,10 +18,10 @@ const QStringList& sourceOptionTexts() {
     return texts;
 }
 
-BS419S00::BS419S00(StartScreen& model, QWidget* parent)
+BS419S00::BS419S00(StartScreen& model, ScreenServices* services, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                           Qt::WindowCloseButtonHint),
-      FormWindow(*this, model, nullptr),
+      FormWindow(*this, model, nullptr, services),
       model_(model) {
     buildControls();
     mirrorModel();

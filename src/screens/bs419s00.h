@@ -5,6 +5,7 @@
 
 #include "screens/kit/form_window.h"
 
+class ScreenServices;
 class StartScreen;
 
 // The texts of the source options 1 and 2 (OG1), on the start screen and the main screen.
@@ -14,7 +15,8 @@ const QStringList& sourceOptionTexts();
 class BS419S00 : public QWidget, private FormWindow {
     Q_OBJECT
 public:
-    explicit BS419S00(StartScreen& model, QWidget* parent = nullptr);
+    // The start screen runs before the session: it is given the run's screen services.
+    explicit BS419S00(StartScreen& model, ScreenServices* services = nullptr, QWidget* parent = nullptr);
 
 signals:
     // The person chose a source and continued: the main screen must open. Sent before this

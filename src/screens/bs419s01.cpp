@@ -14,7 +14,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSpinBox>
@@ -28,20 +27,6 @@
 
 namespace {
 
-// lbImage: a dimming laid over the whole screen while a sub-screen is open; it also keeps
-// the mouse off the controls beneath it.
-class WindowShade : public QWidget {
-public:
-    using QWidget::QWidget;
-
-protected:
-    void showEvent(QShowEvent* event) override {
-        QWidget::showEvent(event);
-        setGeometry(parentWidget()->rect());
-        raise();
-    }
-    void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(rect(), QColor(0, 0, 0, 96)); }
-};
 
 }  // namespace
 
@@ -67,9 +52,6 @@ void BS419S01::buildControls() {
     buildNotesRows(*grid);
     buildBottomRow(*grid);
     keepPlacesOfHiddenSteps();
-    shade_ = new WindowShade(this);
-    shade_->setObjectName(QStringLiteral("lbImage"));
-    shade_->hide();
 }
 
 void BS419S01::buildFileRows(QGridLayout& grid) {
@@ -262,9 +244,4 @@ void BS419S01::dropEvent(QDropEvent* event) {
     if (!file) return;
     event->acceptProposedAction();
     handle([&] { model_.openFile(*file); });
-}
-
-void BS419S01::resizeEvent(QResizeEvent* event) {
-    QWidget::resizeEvent(event);
-    shade_->setGeometry(rect());
 }

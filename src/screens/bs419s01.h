@@ -18,7 +18,6 @@ protected:
     void closeEvent(QCloseEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void buildControls();
@@ -32,5 +31,4 @@ private:
     void refillAccountList();
 
     ImportWizard& model_;
-    QWidget* shade_ = nullptr;
 };

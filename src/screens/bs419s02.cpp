@@ -164,6 +164,7 @@ void BS419S02::buildStatementRow(QGridLayout& grid) {
 
 void BS419S02::buildButtonRow(QGridLayout& grid) {
     auto* buttons = new QHBoxLayout;
+    buttons->addWidget(make<QLabel>("FLAG"));
     for (const char* name : {"cmdProcess", "cmdViewQIF", "cmdViewCats", "cmdShowErrs", "cmdClearAll", "cmdClrAllHelp",
                              "cmdUndoSTAT", "cmdUndoHelp", "cmdapendHelp"})
         buttons->addWidget(make<QPushButton>(name));

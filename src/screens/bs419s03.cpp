@@ -73,6 +73,7 @@ void BS419S03::buildControls() {
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(make<QCheckBox>("chkBalloons"));
     buttons->addWidget(make<LinkLabel>("UGlink"));
+    buttons->addWidget(make<QLabel>("FLAG"));
     buttons->addStretch();
     auto* close = make<QPushButton>("ESCAPE");
     close->setAutoDefault(false);

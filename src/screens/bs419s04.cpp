@@ -103,6 +103,7 @@ void BS419S04::buildOptionRows(QGridLayout& grid) {
 
 void BS419S04::buildButtonRow(QGridLayout& grid) {
     auto* buttons = new QHBoxLayout;
+    buttons->addWidget(make<QLabel>("FLAG"));
     buttons->addWidget(make<QPushButton>("cmdApply"));
     buttons->addWidget(make<QCheckBox>("chkBalloons"));
     buttons->addWidget(make<LinkLabel>("UGlink"));

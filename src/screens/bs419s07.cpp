@@ -1,7 +1,6 @@
 #include "screens/bs419s07.h"
 
 #include <QTextBrowser>
-#include <QToolButton>
 
 #include "import/import_session.h"
 #include "import/models/bypass_confirmation.h"
@@ -17,8 +16,6 @@ BS419S07::BS419S07(BypassConfirmation& model, QWidget* parent) : ConfirmationWin
     // Only a maintainer writes in the message, so only then is it a stop on the way through.
     text->setReadOnly(!model.isEditable());
     text->setFocusPolicy(model.isEditable() ? Qt::StrongFocus : Qt::ClickFocus);
-    auto* flag = make<QToolButton>("FLAG");
-    build(text, flag);
-    onClick("FLAG", model, &BypassConfirmation::flagClicked);
+    build(text);
     resize(520, 360);
 }

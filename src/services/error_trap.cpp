@@ -40,8 +40,9 @@ QString closingText(const QString& text, const TallivarError& e) {
 // errfile and errlog are opened shared: another copy of the suite may append at the same time,
 // but not while one holds the table alone.
 template <class Row>
-void appendShared(const QString& folder, const char* table, const Row& row, void (*append)(Database&, const Row&)) {
-    const auto db = Database::open(folder);
+void appendShared(const QString& folder, Database::Folder kind, const char* table, const Row& row,
+                  void (*append)(Database&, const Row&)) {
+    const auto db = Database::open(folder, kind);
     TableHolds holds(db->folder());
     holds.hold(QLatin1String(table), HoldMode::Shared);
     append(*db, row);
@@ -223,14 +224,15 @@ TrapRecord ErrorTrap::record(const QString& progna, const QString& program, cons
     const ErrfileRecord row = errfileRecord(progna, program, e, setup_.now());
     TrapRecord where;
     try {
-        appendShared(setup_.programFolder, "errfile", row, &appendErrfileRecord);
+        appendShared(setup_.programFolder, Database::Folder::Program, "errfile", row, &appendErrfileRecord);
     } catch (const TallivarError& failed) {
         where.place = TrapRecord::Place::Errlog;
         where.errfileFailure = causeText(failed);
     }
     if (where.place == TrapRecord::Place::Errlog) {
         try {
-            appendShared(setup_.commonFolder, "errlog", errlogRecord(row, where.errfileFailure), &appendErrlogRecord);
+            appendShared(setup_.commonFolder, Database::Folder::Common, "errlog", errlogRecord(row, where.errfileFailure),
+                         &appendErrlogRecord);
         } catch (const TallivarError& failed) {
             where.place = TrapRecord::Place::StandardError;
             where.errlogFailure = causeText(failed);
@@ -277,7 +279,7 @@ bool ErrorTrap::writeErrlog(const ErrorhandCall& c) {
     r.xdate = at.date();
     r.xtime = timeText(at);
     try {
-        appendShared(setup_.commonFolder, "errlog", r, &appendErrlogRecord);
+        appendShared(setup_.commonFolder, Database::Folder::Common, "errlog", r, &appendErrlogRecord);
         return true;
     } catch (const TallivarError&) {
         return false;

@@ -8,6 +8,7 @@
 #include <QUrl>
 
 #include "core/install_paths.h"
+#include "data/database.h"
 
 // The program as `cmake --install` lays it out in a prefix: it runs from there and finds the
 // data installed beside it, and the desktop finds its entry, icon and file type.
@@ -52,6 +53,13 @@ TEST_F(InstallTest, TheInstalledProgramRunsAndFindsItsData) {
     const Outcome init = run(bs419, {"init", "--home", home.path()});
     ASSERT_EQ(init.exit, 0) << init.err.toStdString();
     EXPECT_TRUE(init.out.contains("\nProgram data:   " + installed("share/bs419") + "\n")) << init.out.toStdString();
+    // The captions of the other language, its row and the flags, from the installed data.
+    {
+        const auto program = Database::open(home.path(), Database::Folder::Program, Database::Mode::ReadOnly);
+        EXPECT_GT(program->rawCount("captions"), 100);
+        EXPECT_EQ(program->rawCount("language"), 1);
+        EXPECT_EQ(program->rawCount("flags"), 2);
+    }
 
     // A fresh program folder takes the installed help and the installed User Guide.
     const Outcome guide = run(bs419, {"guide", "UG419S0101", "--home", home.path()});
@@ -69,6 +77,8 @@ TEST_F(InstallTest, TheInstalledProgramRunsAndFindsItsData) {
 TEST_F(InstallTest, TheDesktopFilesAreWhereTheDesktopLooks) {
     for (const char* path : {"bin/bs419", "share/bs419/README", "share/bs419/help/messages.json",
                              "share/bs419/help/uglinks.json", "share/bs419/guide/UG419S0101.html",
+                             "share/bs419/captions.tsv", "share/bs419/languages.tsv",
+                             "share/bs419/flags/1-english.png", "share/bs419/flags/2-french.png",
                              "share/applications/bs419.desktop",
                              "share/metainfo/example.tallivar.bs419.metainfo.xml",
                              "share/icons/hicolor/scalable/apps/bs419.svg", "share/mime/packages/bs419.xml",

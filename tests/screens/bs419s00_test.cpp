@@ -7,6 +7,9 @@
 
 #include "import/models/start_screen.h"
 #include "screens/bs419s00.h"
+#include "services/screen_services.h"
+#include "support/recording_dialogs.h"
+#include "support/screen_protocol_check.h"
 #include "support/temp_home.h"
 
 // The start screen shown on a fresh program folder, with puQIFfiletype as an earlier use of
@@ -43,6 +46,8 @@ private slots:
     void continueStoresTheChoiceAndOpensTheMainScreen();
     void cancelOpensNothingAndKeepsTheSource_data();
     void cancelOpensNothingAndKeepsTheSource();
+    void theScreenServicesProtocolRuns_data();
+    void theScreenServicesProtocolRuns();
 };
 
 void BS419S00Test::firstUseSelectsNothingUntilTheSourceIsClicked() {
@@ -126,6 +131,28 @@ void BS419S00Test::cancelOpensNothingAndKeepsTheSource() {
     QCOMPARE(continued.count(), 0);
     QVERIFY(f.model->outcome() == StartScreen::Outcome::Cancelled);
     QVERIFY(!f.screen->isVisible());
+}
+
+void BS419S00Test::theScreenServicesProtocolRuns_data() {
+    QTest::addColumn<bool>("flags");
+    QTest::newRow("flags, in the other language") << true;
+    QTest::newRow("no flags") << false;
+}
+
+// Stored geometry, flag and captions on the start screen, which runs before the session.
+void BS419S00Test::theScreenServicesProtocolRuns() {
+    QFETCH(bool, flags);
+    TempHome home;
+    RecordingDialogs dialogs;
+    ScreenServices services(home.host, dialogs);
+    const ProtocolCase c{"BS419S00", "cmdGo", "Continue", flags};
+    prepareProtocol(home.host, c);
+    StartScreen model(home.host);
+    BS419S00 screen(model, &services);
+    screen.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&screen));
+    expectProtocolRan(screen, home.host, c, "Importing data from a QIF file- BS419S00   Prog.Version:-  61",
+                      translated("BS419S00"));
 }
 
 QTEST_MAIN(BS419S00Test)

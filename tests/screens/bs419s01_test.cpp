@@ -31,6 +31,7 @@
 #include "screens/kit/qt_navigator.h"
 #include "support/open_wizard.h"
 #include "support/recording_dialogs.h"
+#include "support/screen_protocol_check.h"
 #include "support/temp_home.h"
 
 namespace {
@@ -122,6 +123,8 @@ private slots:
     void droppedQifFileIsTakenAsTheChosenOne();
     void maintenanceButtonsCheckTheAdministrator();
     void aScreenOpenOverTheMainScreenKeepsItsReturnPending();
+    void theScreenServicesProtocolRuns_data();
+    void theScreenServicesProtocolRuns();
 };
 
 void BS419S01Test::openingShowsOnlyStepOne() {
@@ -692,6 +695,21 @@ void QtDialogsTest::browseWindowCopiesAndSavesRows() {
     QVERIFY(!w.saveCsv(folder.filePath("missing/errors.csv"), &error));
     QVERIFY(!error.isEmpty());
     QVERIFY(w.findChild<QPushButton*>("cmdSaveCsv"));
+}
+
+void BS419S01Test::theScreenServicesProtocolRuns_data() {
+    QTest::addColumn<bool>("flags");
+    QTest::newRow("flags, in the other language") << true;
+    QTest::newRow("no flags") << false;
+}
+
+// The main screen in the other language ends its caption with puVersText and the version.
+void BS419S01Test::theScreenServicesProtocolRuns() {
+    QFETCH(bool, flags);
+    const ProtocolCase c{"BS419S01", "cmdGetFile", "Get a QIF file", flags};
+    MainFixture f([&](Host& host) { prepareProtocol(host, c); });
+    expectProtocolRan(*f.screen, f.home.host, c, "Import Quicken Data - BS419S01   Prog.Version:-  61",
+                      translated("BS419S01") + " Version 61");
 }
 
 int main(int argc, char** argv) {

@@ -29,6 +29,7 @@
 #include "screens/screen_table.h"
 #include "support/open_wizard.h"
 #include "support/recording_dialogs.h"
+#include "support/screen_protocol_check.h"
 #include "support/temp_home.h"
 
 namespace {
@@ -132,6 +133,10 @@ private slots:
     void reviewRunsUntilTheScreenEnds_data();
     void reviewRunsUntilTheScreenEnds();
     void unreconcileHasItsMenuAndRuns();
+    void theScreenServicesProtocolRuns_data();
+    void theScreenServicesProtocolRuns();
+    void aMaximisedScreenSavesItsNormalGeometry();
+    void theScreenOpenedOverItClosesWhenItHasTheFocusBack();
 };
 
 void BS419S02Test::openingShowsTheModel() {
@@ -420,6 +425,71 @@ void BS419S02Test::unreconcileHasItsMenuAndRuns() {
     QCOMPARE(f.dialogs.texts(), QStringList{"All statments in this account have been Un-Reconciled"});
     QVERIFY(!button->isEnabled());
     QCOMPARE(f.get<QSpinBox>("statno1")->value(), 1);
+}
+
+void BS419S02Test::theScreenServicesProtocolRuns_data() {
+    QTest::addColumn<bool>("flags");
+    QTest::newRow("flags, in the other language") << true;
+    QTest::newRow("no flags") << false;
+}
+
+void BS419S02Test::theScreenServicesProtocolRuns() {
+    QFETCH(bool, flags);
+    ReviewFixture f;
+    const ProtocolCase c{"BS419S02", "cmdProcess", "Import all transactions", flags};
+    prepareProtocol(f.home.host, c);
+    f.open();
+    expectProtocolRan(*f.screen, f.home.host, c, "Import Transactions from a QIF file- BS419S02", translated("BS419S02"));
+}
+
+// Maximised when it closes, the screen keeps the place and size it had before it filled the
+// screen: that is where it opens next time.
+void BS419S02Test::aMaximisedScreenSavesItsNormalGeometry() {
+    ReviewFixture f;
+    f.open();
+    f.screen->move(50, 40);
+    f.screen->resize(f.screen->minimumSize().expandedTo(QSize(700, 500)));
+    const QRect normal(f.screen->pos(), f.screen->size());
+    f.screen->showMaximized();
+    QTRY_VERIFY(f.screen->isMaximized() && f.screen->size() != normal.size());
+    f.screen->close();
+    const std::optional<FormPosition> saved = FormPositions(f.home.path()).find(f.home.host.puusercd, "BS419S02");
+    QVERIFY(saved);
+    QCOMPARE(QRect(saved->l, saved->t, saved->w, saved->h), normal);
+}
+
+// The split view is modeless over the review screen; when the review screen has the focus back,
+// the screens opened over it close.
+void BS419S02Test::theScreenOpenedOverItClosesWhenItHasTheFocusBack() {
+    ReviewFixture f;
+    f.stageThree();
+    QtDialogs qt;
+    QtNavigator navigator(qt, screenTable());
+    f.model = std::make_unique<ReviewScreen>(f.wizard->session(), navigator, false);
+    f.model->open();
+    bool splitOpened = false, splitClosed = false;
+    QTimer::singleShot(0, qApp, [&] {
+        auto* review = qobject_cast<BS419S02*>(QApplication::activeModalWidget());
+        if (!review || !QTest::qWaitForWindowActive(review)) return;
+        auto* list = review->findChild<QListView*>(QStringLiteral("XNSx"));
+        const QModelIndexList baker = list->model()->match(list->model()->index(0, 0), Qt::DisplayRole,
+                                                           QStringLiteral("Baker"), 1, Qt::MatchContains);
+        if (baker.isEmpty()) return;
+        list->setCurrentIndex(baker.first());
+        QTest::mouseClick(review->findChild<QWidget*>(QStringLiteral("cmdViewCats")), Qt::LeftButton);
+        QPointer<BS419S03> split = review->findChild<BS419S03*>();
+        splitOpened = split && QTest::qWaitForWindowActive(split.data());
+        review->activateWindow();
+        splitClosed = QTest::qWaitFor([&] { return !split; });
+        QTest::mouseClick(review->findChild<QWidget*>(QStringLiteral("ESCAPE")), Qt::LeftButton);
+    });
+    QTimer::singleShot(5000, qApp, [] {
+        if (auto* window = qobject_cast<QDialog*>(QApplication::activeModalWidget())) window->done(QDialog::Rejected);
+    });
+    navigator.open(*f.model);
+    QVERIFY(splitOpened);
+    QVERIFY(splitClosed);
+    QVERIFY(f.model->isClosed());
 }
 
 int main(int argc, char** argv) {

@@ -5,6 +5,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QtTest>
+#include <functional>
 #include <memory>
 
 #include "data/bookkeeping.h"
@@ -13,6 +14,7 @@
 #include "screens/bs419s03.h"
 #include "support/open_wizard.h"
 #include "support/recording_dialogs.h"
+#include "support/screen_protocol_check.h"
 #include "support/temp_home.h"
 
 namespace {
@@ -27,7 +29,9 @@ struct SplitFixture {
     std::unique_ptr<SplitView> model;
     QPointer<BS419S03> screen;
 
-    SplitFixture() {
+    // `before` prepares the host and the program folder before the session opens.
+    explicit SplitFixture(const std::function<void(Host&)>& before = {}) {
+        if (before) before(home.host);
         wizard = openWizard(home.host, dialogs);
         Bank account;
         account.bankno = Checking;
@@ -65,6 +69,8 @@ private slots:
     void openingShowsTheModel();
     void closeEndsTheModel();
     void theWindowGoesWithItsModel();
+    void theScreenServicesProtocolRuns_data();
+    void theScreenServicesProtocolRuns();
 };
 
 void BS419S03Test::openingShowsTheModel() {
@@ -105,6 +111,19 @@ void BS419S03Test::theWindowGoesWithItsModel() {
     SplitFixture f;
     f.model.reset();
     QVERIFY(!f.screen);
+}
+
+void BS419S03Test::theScreenServicesProtocolRuns_data() {
+    QTest::addColumn<bool>("flags");
+    QTest::newRow("flags, in the other language") << true;
+    QTest::newRow("no flags") << false;
+}
+
+void BS419S03Test::theScreenServicesProtocolRuns() {
+    QFETCH(bool, flags);
+    const ProtocolCase c{"BS419S03", "ESCAPE", "Close", flags};
+    SplitFixture f([&](Host& host) { prepareProtocol(host, c); });
+    expectProtocolRan(*f.screen, f.home.host, c, "View  Transaction elements- BS419S03", translated("BS419S03"));
 }
 
 int main(int argc, char** argv) {

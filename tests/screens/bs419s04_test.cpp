@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QtTest>
+#include <functional>
 #include <memory>
 
 #include "data/bookkeeping.h"
@@ -17,6 +18,7 @@
 #include "screens/kit/state_mirror.h"
 #include "support/open_wizard.h"
 #include "support/recording_dialogs.h"
+#include "support/screen_protocol_check.h"
 #include "support/temp_home.h"
 
 namespace {
@@ -32,7 +34,9 @@ struct EditorFixture {
     std::unique_ptr<BS419S04> screen;
     qint64 recno = 0;
 
-    explicit EditorFixture(NewTran row, int seq) {
+    // `before` prepares the host and the program folder before the session opens.
+    explicit EditorFixture(NewTran row, int seq, const std::function<void(Host&)>& before = {}) {
+        if (before) before(home.host);
         wizard = openWizard(home.host, dialogs);
         Bank account;
         account.bankno = Checking;
@@ -85,6 +89,8 @@ private slots:
     void aTransactionHidesTheOpeningBalanceHeading();
     void optionOneShowsTheClearedBoxAndApplyWrites();
     void closeChangesNothing();
+    void theScreenServicesProtocolRuns_data();
+    void theScreenServicesProtocolRuns();
 };
 
 void BS419S04Test::openingShowsTheModel() {
@@ -159,6 +165,20 @@ void BS419S04Test::closeChangesNothing() {
     QVERIFY(f.model->isClosed());
     QVERIFY(!f.screen->isVisible());
     QCOMPARE(f.staged().delflag, QStringLiteral("P"));
+}
+
+void BS419S04Test::theScreenServicesProtocolRuns_data() {
+    QTest::addColumn<bool>("flags");
+    QTest::newRow("flags, in the other language") << true;
+    QTest::newRow("no flags") << false;
+}
+
+void BS419S04Test::theScreenServicesProtocolRuns() {
+    QFETCH(bool, flags);
+    const ProtocolCase c{"BS419S04", "cmdApply", "Apply", flags};
+    EditorFixture f(furtherOpeningBalance(), 1, [&](Host& host) { prepareProtocol(host, c); });
+    expectProtocolRan(*f.screen, f.home.host, c, "How Import should deal with this Opening Balance - BS419S04",
+                      translated("BS419S04"));
 }
 
 int main(int argc, char** argv) {

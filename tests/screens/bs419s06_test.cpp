@@ -13,6 +13,7 @@
 #include "screens/screen_table.h"
 #include "support/open_wizard.h"
 #include "support/recording_dialogs.h"
+#include "support/screen_protocol_check.h"
 #include "support/temp_home.h"
 
 namespace {
@@ -47,6 +48,8 @@ private slots:
     void onlyTheDeleteOptionEnablesDelete();
     void endsWithoutConfirming_data();
     void endsWithoutConfirming();
+    void theScreenServicesProtocolRuns_data();
+    void theScreenServicesProtocolRuns();
 };
 
 void BS419S06Test::controlsCarryTheirNamesAndTexts() {
@@ -119,6 +122,21 @@ void BS419S06Test::endsWithoutConfirming() {
     QVERIFY(f.model.isClosed());
     QVERIFY(!f.model.goZap());
     QVERIFY(!QApplication::activeModalWidget());
+}
+
+void BS419S06Test::theScreenServicesProtocolRuns_data() {
+    QTest::addColumn<bool>("flags");
+    QTest::newRow("flags, in the other language") << true;
+    QTest::newRow("no flags") << false;
+}
+
+void BS419S06Test::theScreenServicesProtocolRuns() {
+    QFETCH(bool, flags);
+    ZapScreenFixture f;
+    const ProtocolCase c{"BS419S06", "cmdCancel", "Cancel", flags};
+    prepareProtocol(f.home.host, c);
+    f.show();
+    expectProtocolRan(*f.screen, f.home.host, c, "BS419S06 - ZAP all data", translated("BS419S06"));
 }
 
 int main(int argc, char** argv) {

@@ -5,6 +5,7 @@
 #include <QTextBrowser>
 #include <QToolButton>
 #include <QtTest>
+#include <functional>
 #include <memory>
 
 #include "core/host.h"
@@ -14,6 +15,7 @@
 #include "screens/bs419s07.h"
 #include "support/open_wizard.h"
 #include "support/recording_dialogs.h"
+#include "support/screen_protocol_check.h"
 #include "support/temp_home.h"
 
 namespace {
@@ -27,11 +29,13 @@ struct BypassScreenFixture {
     std::unique_ptr<BypassConfirmation> model;
     std::unique_ptr<BS419S07> screen;
 
-    explicit BypassScreenFixture(bool maintainer = false) {
+    // `before` prepares the host and the program folder before the session opens.
+    explicit BypassScreenFixture(bool maintainer = false, const std::function<void(Host&)>& before = {}) {
         home.host.meridoguy = maintainer;
         home.host.puShowflag = true;
         home.host.eflag = 1;
         home.host.oflag = 2;
+        if (before) before(home.host);
         wizard = openWizard(home.host, dialogs);
         Database& store = wizard->database();  // the program folder's, the core data folder here
         store.exec("INSERT INTO language (altlangno, pendingmsg) VALUES (1, 'Pending')");
@@ -62,6 +66,8 @@ private slots:
     void maintainerModeMakesTheMessageEditable();
     void theFlagSwitchesTheMessage();
     void confirmingClosesTheScreen();
+    void theScreenServicesProtocolRuns_data();
+    void theScreenServicesProtocolRuns();
 };
 
 void BS419S07Test::controlsCarryTheirNamesAndTexts() {
@@ -118,6 +124,20 @@ void BS419S07Test::confirmingClosesTheScreen() {
     QVERIFY(f.model->goAddMore());
     QVERIFY(!f.screen->isVisible());
     QCOMPARE(f.screen->result(), int(QDialog::Accepted));
+}
+
+void BS419S07Test::theScreenServicesProtocolRuns_data() {
+    QTest::addColumn<bool>("flags");
+    QTest::newRow("flags, in the other language") << true;
+    QTest::newRow("no flags") << false;
+}
+
+// The bypass confirmation takes the ZAP confirmation's geometry and captions.
+void BS419S07Test::theScreenServicesProtocolRuns() {
+    QFETCH(bool, flags);
+    const ProtocolCase c{"BS419S06", "cmdCancel", "Cancel", flags};
+    BypassScreenFixture f(false, [&](Host& host) { prepareProtocol(host, c); });
+    expectProtocolRan(*f.screen, f.home.host, c, "BS419S07 - Allow bypass", translated("BS419S06"));
 }
 
 int main(int argc, char** argv) {

@@ -266,8 +266,9 @@ void ScreenHelpTest::helpMessageScreen() {
     QCOMPARE(f.get<QPushButton>(&window, "cmdClose")->text(), QStringLiteral("Close"));
     QCOMPARE(f.get<QPushButton>(&window, "cmdPRINT")->text(), QStringLiteral("Print"));
     QCOMPARE(f.get<QLabel>(&window, "UGlink")->text(), QStringLiteral("User Guide (Screenshots with examples)"));
-    for (const char* hidden : {"masterEdit", "UGremURL", "mkLink", "SaveLink", "cmdClose2", "FLAG"})
+    for (const char* hidden : {"masterEdit", "UGremURL", "mkLink", "SaveLink", "cmdClose2"})
         QVERIFY2(!f.get(&window, hidden)->isVisibleTo(&window), hidden);
+    QVERIFY(f.get(&window, "FLAG")->isVisibleTo(&window));  // a fresh host.ini shows the shipped flags
     for (const QString& name : model.state().names()) QVERIFY2(window.findChild<QWidget*>(name), qPrintable(name));
 
     // Its link's balloon sits above the link, left-aligned with it, and a click takes it away.

@@ -50,7 +50,7 @@ void BypassConfirmation::showLanguage() {
     }
 }
 
-// The text area and the flag follow altlang; the captions stay as they are for now.
+// The text area and the flag follow altlang; the screen services switch the captions.
 void BypassConfirmation::showText() {
     const Host& host = session().host();
     // A message not translated yet reads in English.

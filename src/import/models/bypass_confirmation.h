@@ -25,11 +25,10 @@ public:
     bool isEditable() const;
     // The screen registers with the screen services as the ZAP confirmation does, so the two
     // share their saved geometry and their captions.
-    static QString servicesName() { return QStringLiteral("BS419S06"); }
+    QString servicesName() const override { return QStringLiteral("BS419S06"); }
 
-    void flagClicked();  // FLAG: English or the other language
-
-    bool altlang = false;  // the other language is shown
+    // FLAG, while it is shown: the text area shows the other language's text or the English one.
+    void flagClicked() override;
 
 private:
     void readMessage();

@@ -7,6 +7,7 @@
 #include "import/models/bypass_confirmation.h"
 #include "import/models/import_wizard.h"
 #include "import/models/steps.h"
+#include "services/window_shade.h"
 
 namespace {
 
@@ -16,7 +17,7 @@ const QString BypassMessage = QStringLiteral("BS419S0702");
 bool confirmedOnScreen(ImportWizard& w) {
     BypassConfirmation confirmation(w.session(), BypassMessage);  // goAddMore starts false
     w.offdoing = confirmation.name();
-    if (w.host().windowshade.value_or(false)) w.state().setVisible("lbImage", true);
+    lbImageClick(w, w.host(), true);
     confirmation.open();
     w.navigator().open(confirmation);
     return confirmation.goAddMore();

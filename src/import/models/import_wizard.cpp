@@ -95,6 +95,7 @@ void ImportWizard::declareControls() {
         {"lbImage", ""},
     };
     for (const auto& [name, text] : controls) state().declare(name, text);
+    state().setVisible("FLAG", false);  // until the screen services show it
 }
 
 void ImportWizard::load() {
@@ -121,7 +122,6 @@ void ImportWizard::open() {
                                                                   : QStringLiteral(": ") + host().fipath));
     state().setValue("chkBalloons", host().pShowBalloons ? 1 : 0);
     state().setVisible("lbImage", false);
-    state().setVisible("FLAG", host().puShowflag && (altlang ? host().oflag : host().eflag) != 0);
 }
 
 QString ImportWizard::caption() const { return QStringLiteral("Import Quicken Data - BS419S01") + versionSuffix(); }
@@ -284,15 +284,9 @@ void ImportWizard::goNext() {
     state().setValue("BKSx", host().pu419S01A);
 }
 
+// The screen services have registered the screen or trimmed the registry back to it, and
+// taken the window shade away.
 void ImportWizard::activated() {
-    if (formlogged) {
-        state().setVisible("lbImage", false);
-        const int at = host().pfrms.indexOf(QStringLiteral("BS419S01"));
-        if (at >= 0) host().pfrms = host().pfrms.mid(0, at + 1);
-    } else {
-        host().pfrms << QStringLiteral("BS419S01");
-        formlogged = true;
-    }
     if (offdoing == QLatin1String("BS419S02") && run().alldone) {
         state().setVisible("cmdBypass", false);
         props().AddMoreData = false;

@@ -17,6 +17,7 @@
 #include "library/get_mesage.h"
 #include "library/undo_all.h"
 #include "services/user_guide.h"
+#include "services/window_shade.h"
 
 namespace {
 
@@ -362,6 +363,7 @@ void ReviewScreen::edit(int row) {
     const XnsRow& chosen = listing()[row - 1];
     OpeningBalanceEditor editor(session_, chosen.recno, chosen.obSeq, props_.AddingMore);
     editor.open();
+    lbImageClick(*this, session_.host(), true);
     offdoing = QStringLiteral("VIEWQIF");
     navigator_.open(editor);
 }
@@ -377,6 +379,7 @@ void ReviewScreen::viewDetails(int row) {
     closeSplitView();
     splitView_ = std::make_unique<SplitView>(session_, transno);
     splitView_->open();
+    lbImageClick(*this, session_.host(), true);
     offdoing = QStringLiteral("VIEWCATS");
     navigator_.open(*splitView_);
 }

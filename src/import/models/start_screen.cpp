@@ -17,8 +17,6 @@ StartScreen::StartScreen(Host& host) : ScreenModel(QStringLiteral("BS419S00"), M
     const int chosen = *host_.puQIFfiletype;
     state().setValue("OG1", chosen == 1 || chosen == 2 ? chosen : 0);
     state().setEnabled("cmdGo", state().value("OG1") != 0);
-    altlang = host_.PA_altlang;
-    state().setVisible("FLAG", host_.puShowflag && (altlang ? host_.oflag : host_.eflag) != 0);
 }
 
 QString StartScreen::caption() const {

@@ -24,8 +24,6 @@ public:
     // cmdcancel: nothing is recorded; the program ends.
     void cancel();
 
-    bool altlang = false;
-
 private:
     Host& host_;
     Outcome outcome_ = Outcome::Open;

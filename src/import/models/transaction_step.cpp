@@ -18,6 +18,7 @@
 #include "import/transactions/transaction_parser.h"
 #include "import/transactions/transaction_sections.h"
 #include "core/navigator.h"
+#include "services/window_shade.h"
 
 namespace {
 
@@ -127,7 +128,7 @@ bool anythingStaged(ImportWizard& w) {
 void handOver(ImportWizard& w) {
     w.run().alldone = false;
     w.offdoing = QStringLiteral("BS419S02");
-    if (w.host().windowshade.value_or(false)) w.state().setVisible("lbImage", true);
+    lbImageClick(w, w.host(), true);
     ReviewScreen screen(w.session(), w.navigator(), w.props().AddMoreData);
     screen.open();
     // Opening in append mode logs the transactions already in the account.

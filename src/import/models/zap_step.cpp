@@ -7,6 +7,7 @@
 #include "import/models/import_wizard.h"
 #include "import/models/steps.h"
 #include "import/models/zap_confirmation.h"
+#include "services/window_shade.h"
 
 namespace {
 
@@ -19,7 +20,7 @@ bool confirmedOnScreen(ImportWizard& w) {
                          Icon::Question});
     ZapConfirmation confirmation(w.session());  // goZap starts false
     w.offdoing = confirmation.name();
-    if (w.host().windowshade.value_or(false)) w.state().setVisible("lbImage", true);
+    lbImageClick(w, w.host(), true);
     w.navigator().open(confirmation);
     return confirmation.goZap();
 }

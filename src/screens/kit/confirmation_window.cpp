@@ -5,6 +5,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 #include "import/models/action_confirmation.h"
@@ -17,7 +18,7 @@ ConfirmationWindow::ConfirmationWindow(ActionConfirmation& model, QWidget* paren
     setModal(true);
 }
 
-void ConfirmationWindow::build(QWidget* between, QWidget* beside) {
+void ConfirmationWindow::build(QWidget* between) {
     auto* column = new QVBoxLayout(this);
     auto* head1 = make<QLabel>("lblFormHead1");
     QFont large = head1->font();
@@ -34,7 +35,9 @@ void ConfirmationWindow::build(QWidget* between, QWidget* beside) {
     column->addWidget(makeOptionGroup(QStringLiteral("OG1"), model_.options(), this));
 
     auto* buttons = new QHBoxLayout;
-    if (beside) buttons->addWidget(beside);
+    auto* flag = make<QToolButton>("FLAG");
+    flag->setAutoRaise(true);
+    buttons->addWidget(flag);
     buttons->addStretch();
     auto* goOn = make<QPushButton>("cmdGoOn");
     buttons->addWidget(goOn);

@@ -5,31 +5,73 @@
 #include <QDialog>
 #include <QEvent>
 #include <QKeyEvent>
+#include <QLayout>
+#include <QMouseEvent>
 
 #include "core/screen_model.h"
 #include "import/import_session.h"
 #include "screens/kit/screen_help_attachment.h"
+#include "screens/kit/qt_screen_window.h"
+#include "screens/kit/shade_widget.h"
 #include "screens/kit/state_mirror.h"
 #include "services/error_trap.h"
+#include "services/form_registry.h"
+#include "services/screen_protocol.h"
+#include "services/screen_services.h"
 
 namespace {
 
 // The window's own FormWindow, for the navigator that opened it.
 constexpr const char* FormWindowProperty = "bs419FormWindow";
-
+const QString FlagName = QStringLiteral("FLAG");
 }  // namespace
 
-// Sees the window's activation and the keys its controls leave to it before the window does.
+// The screen in the open-form registry, while its window is open: the registry closes the window
+// through it, and its row goes when the window closes and this goes with it.
+class FormWindow::Registration : public RegisteredScreen {
+public:
+    explicit Registration(QWidget& window) : window_(window) {}
+    void closeWindow() override { window_.close(); }
+
+private:
+    QWidget& window_;
+};
+
+// Sees the window's showing, hiding and activation, the keys its controls leave to it before
+// the window does, and clicks on a FLAG picture.
 class FormWindow::WindowEvents : public QObject {
 public:
     explicit WindowEvents(FormWindow& form) : form_(form) {}
 
 protected:
-    bool eventFilter(QObject*, QEvent* event) override {
-        if (event->type() == QEvent::WindowActivate) form_.activated();
-        if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape &&
-            static_cast<QKeyEvent*>(event)->modifiers() == Qt::NoModifier)
-            return form_.escapePressed();
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched != &form_.window_) {
+            if (event->type() == QEvent::MouseButtonRelease && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton)
+                form_.flagClicked();
+            return false;
+        }
+        switch (event->type()) {
+        case QEvent::Show:
+            if (!event->spontaneous()) form_.opened();
+            break;
+        case QEvent::Hide:
+            if (!event->spontaneous()) form_.closed();
+            break;
+        case QEvent::WindowActivate:
+            form_.activated();
+            break;
+        case QEvent::Move:
+        case QEvent::Resize:
+            form_.screenWindow_->windowMovedOrResized();
+            break;
+        case QEvent::KeyPress:
+            if (static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape &&
+                static_cast<QKeyEvent*>(event)->modifiers() == Qt::NoModifier)
+                return form_.escapePressed();
+            break;
+        default:
+            break;
+        }
         return false;
     }
 
@@ -37,17 +79,31 @@ private:
     FormWindow& form_;
 };
 
-FormWindow::FormWindow(QWidget& window, ScreenModel& model, ImportSession* session)
-    : window_(window), model_(model), session_(session), events_(std::make_unique<WindowEvents>(*this)) {
+FormWindow::FormWindow(QWidget& window, ScreenModel& model, ImportSession* session, ScreenServices* services)
+    : window_(window),
+      model_(model),
+      modelAlive_(&model),
+      session_(session),
+      services_(services ? services : session ? &session->screenServices() : nullptr),
+      screenWindow_(std::make_unique<QtScreenWindow>(window)),
+      events_(std::make_unique<WindowEvents>(*this)) {
     window_.setObjectName(model_.name());
     window_.setWindowTitle(model_.caption());
     window_.installEventFilter(events_.get());
     window_.setProperty(FormWindowProperty, QVariant::fromValue(static_cast<void*>(this)));
     if (auto* dialog = qobject_cast<QDialog*>(&window_); dialog && session_)
         QObject::connect(session_, &ImportSession::quitRequested, dialog, [dialog] { dialog->done(QDialog::Rejected); });
+    if (!services_) return;
+    services_->loaded(model_);
+    if (screenProtocol(model_.name()).shade && !window_.findChild<QWidget*>(QStringLiteral("lbImage")))
+        new ShadeWidget(window_);
 }
 
+// A window destroyed while open (the program ends) closes as a window that is hidden does,
+// while its model is there to say what it showed.
 FormWindow::~FormWindow() {
+    if (registration_ && modelAlive_) closed();
+    delete registration_;
     window_.removeEventFilter(events_.get());
     window_.setProperty(FormWindowProperty, QVariant());
 }
@@ -89,14 +145,69 @@ void FormWindow::mirrorModel() {
     help_->setNavigator(navigator_);
 }
 
+// Shown for the first time since it was made or last closed: the screen's own opening work is done.
+void FormWindow::opened() {
+    if (!services_ || registration_) return;
+    registration_ = new Registration(window_);
+    watchFlag();
+    handle([this] { services_->opened(model_, *screenWindow_); });
+    fitCaptions();
+}
+
+// After the error trap ended the program nothing more is written: the screens only go.
+void FormWindow::closed() {
+    if (!services_ || !registration_) return;
+    delete registration_;
+    if (session_ && session_->hasEnded()) return;
+    handle([this] {
+        services_->closing(model_, *screenWindow_);
+        model_.formlogged = false;  // shown again, it registers again
+    });
+}
+
+void FormWindow::watchFlag() {
+    QWidget* flag = window_.findChild<QWidget*>(FlagName);
+    if (!flag || flagWatched_) return;
+    flagWatched_ = true;
+    if (auto* button = qobject_cast<QAbstractButton*>(flag))
+        QObject::connect(button, &QAbstractButton::clicked, &window_, [this] { flagClicked(); });
+    else
+        flag->installEventFilter(events_.get());
+}
+
+void FormWindow::flagClicked() {
+    handle([this] { services_->flagClicked(model_, *screenWindow_); });
+    fitCaptions();
+}
+
+// Captions of another length: the window makes room for them before it is next drawn, not a
+// moment after.
+void FormWindow::fitCaptions() {
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    if (QLayout* layout = window_.layout()) layout->activate();
+}
+
+// A window that a modal screen blocks has not got the focus back, though the system may
+// activate it (a screen that closed asks for its opener just before the next one opens over
+// it). A window opened over the modal screen is not blocked by it.
+bool FormWindow::blockedByModal() const {
+    QWidget* modal = QApplication::activeModalWidget();
+    if (!modal || modal == &window_) return false;
+    for (const QWidget* w = window_.parentWidget(); w; w = w->parentWidget())
+        if (w == modal) return false;
+    return true;
+}
+
 // A question asked while handling the activation takes the focus and gives it back; that
-// return is part of the same activation, not a new one. A window that a modal screen blocks has
-// not got the focus back either, though the system may activate it (a screen that closed asks
-// for its opener just before the next one opens over it).
+// return is part of the same activation, not a new one.
 void FormWindow::activated() {
-    if (activating_) return;
-    if (QWidget* modal = QApplication::activeModalWidget(); modal && modal != &window_) return;
+    if (activating_ || blockedByModal()) return;
     activating_ = true;
-    handle([this] { model_.activated(); });
+    handle([this] {
+        if (services_ && registration_)
+            services_->focused(model_, *registration_);
+        else
+            model_.activated();
+    });
     activating_ = false;
 }

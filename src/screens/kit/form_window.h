@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPointer>
 #include <QString>
 #include <QWidget>
 #include <functional>
@@ -8,7 +9,10 @@
 class ImportSession;
 class Navigator;
 class ScreenHelpAttachment;
+class QtScreenWindow;
+class RegisteredScreen;
 class ScreenModel;
+class ScreenServices;
 class StateMirror;
 
 // What every screen window shares, whatever its Qt base (QWidget or QDialog): its name and
@@ -16,6 +20,12 @@ class StateMirror;
 // forwarded inside the run's error trap, the model told once per activation that the screen
 // has the focus back, and the button that answers Esc. A screen class derives from its Qt base
 // and from this.
+//
+// With the run's screen services, every screen follows their protocol here: the shared controls
+// declared when it is made (its window shade where it has one), its geometry, font preference and
+// language set when it is first shown, its registration in the open-form registry and the closing
+// of the screens over it when it gets the focus back, the click on its FLAG, and its geometry
+// saved when it closes.
 class FormWindow {
 public:
     FormWindow(const FormWindow&) = delete;
@@ -27,9 +37,10 @@ public:
     static void setNavigatorOf(QWidget* window, Navigator& navigator);
 
 protected:
-    // `session` owns the error trap the handlers run in; the start screen runs before there is
-    // one. An error trap that ends the program ends a modal screen too.
-    FormWindow(QWidget& window, ScreenModel& model, ImportSession* session);
+    // `session` owns the error trap the handlers run in, and the screen services; the start
+    // screen runs before there is one, and is given the services. An error trap that ends the
+    // program ends a modal screen too.
+    FormWindow(QWidget& window, ScreenModel& model, ImportSession* session, ScreenServices* services = nullptr);
     ~FormWindow();
 
     // A control named as the model names it, owned by the window.
@@ -62,16 +73,28 @@ protected:
 
 private:
     class WindowEvents;
+    class Registration;
     void activated();
     bool escapePressed();
+    void opened();
+    void closed();
+    void flagClicked();
+    void fitCaptions();
+    void watchFlag();
+    bool blockedByModal() const;
 
     QWidget& window_;
     ScreenModel& model_;
+    QPointer<ScreenModel> modelAlive_;
     ImportSession* session_;
+    ScreenServices* services_;
+    std::unique_ptr<QtScreenWindow> screenWindow_;
     StateMirror* mirror_ = nullptr;
     ScreenHelpAttachment* help_ = nullptr;
     Navigator* navigator_ = nullptr;
     std::unique_ptr<WindowEvents> events_;
+    QPointer<Registration> registration_;  // while the window is open
     QString escapeButton_;
+    bool flagWatched_ = false;
     bool activating_ = false;
 };

@@ -123,7 +123,12 @@ void StateMirror::apply(const QString& name) {
     QWidget* w = find(name);
     if (!w || !state_.has(name)) return;
     const ScreenState::Control& c = state_.control(name);
-    applyText(*w, c.text);
+    const bool captioned = qobject_cast<QLabel*>(w) || qobject_cast<QAbstractButton*>(w);
+    const auto copied = captionsCopied_.constFind(name);
+    if (!captioned || copied == captionsCopied_.constEnd() || *copied != c.text) {
+        applyText(*w, c.text);
+        if (captioned) captionsCopied_.insert(name, c.text);
+    }
     applyValue(*w, c.value);
     w->setEnabled(c.enabled);
     w->setVisible(c.visible);

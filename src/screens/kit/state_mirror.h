@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -12,6 +13,8 @@ class ScreenState;
 // Keeps a widget tree showing what a ScreenState says, control by control, matched by
 // objectName. The model decides; this only copies visible, enabled, text and value across,
 // with the widgets' signals blocked so that a copied value never looks like the person's doing.
+// A caption (of a label or button) is copied only when the model's text changed since it was
+// last copied: a caption the language flag switched stays until the program writes a new one.
 class StateMirror : public QObject {
     Q_OBJECT
 public:
@@ -26,6 +29,7 @@ private:
 
     ScreenState& state_;
     QWidget* root_;
+    QHash<QString, QString> captionsCopied_;
 };
 
 // An option group as the mirror expects it: a group box with that name holding one radio

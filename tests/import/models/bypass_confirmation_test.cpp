@@ -66,7 +66,7 @@ TEST_F(BypassFixture, OpensOnCancelWithItsTexts) {
     BypassConfirmation screen(wizard->session(), Code);
     screen.open();
     EXPECT_EQ(screen.name(), "BS419S07");
-    EXPECT_EQ(BypassConfirmation::servicesName(), "BS419S06");
+    EXPECT_EQ(screen.servicesName(), "BS419S06");
     EXPECT_TRUE(screen.isModal());
     EXPECT_EQ(screen.options(), (QStringList{"I wish to allow this action", "I wish to Cancel this action"}));
     const std::vector<std::pair<const char*, const char*>> texts = {

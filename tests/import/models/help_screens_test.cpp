@@ -61,7 +61,8 @@ TEST_F(HelpFixture, TheMessageShowsAndPrints) {
     auto help = openHelp("BS419S0204");
     EXPECT_EQ(help->caption(), "Help Message  -  BS000S01");
     EXPECT_EQ(help->state().text("Mesage"), "Clear All marks every transaction cleared.");
-    EXPECT_EQ(shown(*help, HelpControls), (QStringList{"Mesage", "cmdClose", "cmdPRINT", "UGlink"}));
+    // A fresh host.ini shows the two shipped flags.
+    EXPECT_EQ(shown(*help, HelpControls), (QStringList{"Mesage", "cmdClose", "cmdPRINT", "UGlink", "FLAG"}));
     EXPECT_EQ(help->state().text("UGlink"), "User Guide (Screenshots with examples)");
     EXPECT_TRUE(dialogs.messages.empty());
     help->print();
@@ -183,7 +184,7 @@ TEST_F(MaintainerFixture, AMissingMessageIsCreatedForTheMaintainer) {
     ASSERT_TRUE(stored("BS419S0299"));
     EXPECT_EQ(stored("BS419S0299")->mesage, "");
     EXPECT_EQ(shown(*help, HelpControls),
-              (QStringList{"Mesage", "masterEdit", "cmdPRINT", "UGremURL", "mkLink", "cmdClose2"}));
+              (QStringList{"Mesage", "masterEdit", "cmdPRINT", "UGremURL", "mkLink", "cmdClose2", "FLAG"}));
 }
 
 // Change stores the box into the field of the language it shows; the other field, when empty,

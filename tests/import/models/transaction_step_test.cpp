@@ -13,6 +13,8 @@
 #include "import/models/import_wizard.h"
 #include "import/models/review_screen.h"
 #include "import/models/steps.h"
+#include "services/screen_services.h"
+#include "support/fake_screen.h"
 #include "support/open_wizard.h"
 #include "support/recording_dialogs.h"
 #include "support/temp_home.h"
@@ -119,7 +121,9 @@ struct TransactionStepFixture : ::testing::Test {
 
 TEST_F(TransactionStepFixture, CleanFileIsStagedOnceAndHandedToTheReviewScreen) {
     home.host.windowshade = true;
-    w().activated();  // the screen is shown
+    ScreenServices& services = w().session().screenServices();
+    FakeRegisteredScreen window;
+    services.focused(w(), window);  // the screen is shown
     prepare(fixture("trans_clean.qif"));
     ASSERT_TRUE(state().isVisible("BKSx"));
     ASSERT_EQ(state().value("chkddmmyy"), 1);
@@ -151,7 +155,7 @@ TEST_F(TransactionStepFixture, CleanFileIsStagedOnceAndHandedToTheReviewScreen) 
     EXPECT_EQ(end.total, w().qifdata()->rowCount());
 
     // Focus back without a posting: the shade goes and step 5 may run again.
-    w().activated();
+    services.focused(w(), window);
     EXPECT_FALSE(state().isVisible("lbImage"));
     EXPECT_TRUE(dialogs.questions.empty());
 }

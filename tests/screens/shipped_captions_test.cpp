@@ -1,0 +1,260 @@
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QSet>
+#include <QtTest>
+#include <functional>
+#include <memory>
+
+#include "core/install_paths.h"
+#include "data/bookkeeping.h"
+#include "data/flag_store.h"
+#include "import/models/bypass_confirmation.h"
+#include "import/models/opening_balance_editor.h"
+#include "import/models/review_screen.h"
+#include "import/models/split_view.h"
+#include "import/models/start_screen.h"
+#include "import/models/zap_confirmation.h"
+#include "screens/bs419s00.h"
+#include "screens/bs419s01.h"
+#include "screens/bs419s02.h"
+#include "screens/bs419s03.h"
+#include "screens/bs419s04.h"
+#include "screens/bs419s06.h"
+#include "screens/bs419s07.h"
+#include "services/screen_services.h"
+#include "services/shipped_content.h"
+#include "support/open_wizard.h"
+#include "support/recording_dialogs.h"
+#include "support/temp_home.h"
+
+// Every screen with the captions and flags the program ships: each shipped caption names a
+// control of its screen and carries that control's design text; the screen opens in either
+// language with every caption of the other one, reads whole (no caption is narrower than its
+// text needs), and turns back to its design captions with its flag. With BS419_SCREENSHOTS set
+// to a folder, each screen is also saved there as a picture in both languages.
+
+namespace {
+
+constexpr int Checking = 7;
+
+struct ShippedCaption {
+    QString screen, path, control, english, other;
+    bool canvary = false;
+};
+
+std::vector<ShippedCaption> shippedCaptions() {
+    QFile file(QDir(programDataFolder()).filePath(QStringLiteral("captions.tsv")));
+    if (!file.open(QIODevice::ReadOnly)) qFatal("no captions.tsv in %s", qPrintable(programDataFolder()));
+    std::vector<ShippedCaption> out;
+    for (const QString& line : QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'))) {
+        if (line.isEmpty() || line.startsWith(QLatin1Char('#'))) continue;
+        const QStringList f = line.split(QLatin1Char('\t'));
+        out.push_back({f[0], f[1], f[2], f[3], f[4], f[5] == QLatin1String("1")});
+    }
+    return out;
+}
+
+// The models of every screen over one session with a staged transaction of two splits.
+struct AllScreens {
+    TempHome home;
+    RecordingDialogs dialogs;
+    std::unique_ptr<ImportWizard> wizard;
+    std::unique_ptr<StartScreen> start;
+    std::unique_ptr<ReviewScreen> review;
+    std::unique_ptr<SplitView> split;
+    std::unique_ptr<OpeningBalanceEditor> editor;
+    std::unique_ptr<ZapConfirmation> zap;
+    std::unique_ptr<BypassConfirmation> bypass;
+
+    explicit AllScreens(bool otherLanguage) {
+        loadShippedContent(home.path(), programDataFolder());
+        home.host.puShowflag = true;
+        home.host.eflag = 1;
+        home.host.oflag = 2;
+        home.host.PA_altlang = otherLanguage;
+        wizard = openWizard(home.host, dialogs);
+        Bank account;
+        account.bankno = Checking;
+        account.bank_desc = QStringLiteral("Checking");
+        account.laststatno = 1;
+        wizard->bookkeeping().add(account);
+        wizard->bookkeeping().add(BankStat{0, Checking, 1, Money(), false, QDate(), QString()});
+        wizard->run().bankno = Checking;
+        wizard->session().setQifdata(QifLines::fromBytes("!Type:Bank\nD01/02/2005\nT25.00\nPOpening Balance\n^\n"));
+        StagedTransactions& staged = wizard->workspace().staged;
+        const qint64 opening = staged.add(NewTran{.transno = 1, .bankno = Checking, .beginrec = 2,
+                                                  .paidto = "Opening Balance", .AMOUNT = Money::fromCents(2500),
+                                                  .cheqdt = QDate(2005, 1, 2), .xType = "C", .opngbalrec = true});
+        staged.add(NewTran{.transno = 2, .bankno = Checking, .paidto = "Grocer", .AMOUNT = Money::fromCents(5750),
+                           .cheqdt = QDate(2005, 1, 3), .xType = "D"});
+        staged.add(NewElt{.transno = 2, .catcd = "Groceries", .paidto = "Grocer", .AMOUNT = Money::fromCents(7000)});
+        staged.add(NewElt{.transno = 2, .catcd = "Refunds", .paidto = "Grocer", .AMOUNT = Money::fromCents(-1250)});
+        start = std::make_unique<StartScreen>(home.host);
+        review = std::make_unique<ReviewScreen>(wizard->session(), wizard->navigator(), false);
+        review->open();
+        split = std::make_unique<SplitView>(wizard->session(), 2);
+        split->open();
+        editor = std::make_unique<OpeningBalanceEditor>(wizard->session(), opening, 1, false);
+        editor->open();
+        zap = std::make_unique<ZapConfirmation>(wizard->session());
+        bypass = std::make_unique<BypassConfirmation>(wizard->session(), QStringLiteral("BS419S0702"));
+        bypass->open();
+    }
+
+    // The window of a screen code, made over its model.
+    std::unique_ptr<QWidget> window(const QString& code) {
+        ScreenServices& services = wizard->session().screenServices();
+        if (code == QLatin1String("BS419S00")) return std::make_unique<BS419S00>(*start, &services);
+        if (code == QLatin1String("BS419S01")) {
+            // Every step shown, as after an account list was read.
+            wizard->setviz(true);
+            wizard->state().setVisible(QStringLiteral("cmdBypass"), true);
+            return std::make_unique<BS419S01>(*wizard);
+        }
+        if (code == QLatin1String("BS419S02")) return std::make_unique<BS419S02>(*review);
+        if (code == QLatin1String("BS419S03")) return std::make_unique<BS419S03>(*split);
+        if (code == QLatin1String("BS419S04")) return std::make_unique<BS419S04>(*editor);
+        if (code == QLatin1String("BS419S06")) return std::make_unique<BS419S06>(*zap);
+        if (code == QLatin1String("BS419S07")) return std::make_unique<BS419S07>(*bypass);
+        qFatal("no screen %s", qPrintable(code));
+    }
+};
+
+// The name the screen services know a screen code by.
+QString servicesNameOf(const QString& code) {
+    return code == QLatin1String("BS419S07") ? QStringLiteral("BS419S06") : code;
+}
+
+QString captionOf(const QWidget& w) {
+    if (const auto* label = qobject_cast<const QLabel*>(&w)) return label->text();
+    if (const auto* button = qobject_cast<const QAbstractButton*>(&w)) return button->text();
+    return {};
+}
+
+// The shipped captions of the screen that the window shows, as "control=caption" for the
+// controls and "(screen)=caption" for the window; `other` picks the language.
+QStringList expectedCaptions(const QString& code, const QWidget& window, bool other) {
+    QStringList out;
+    for (const ShippedCaption& c : shippedCaptions()) {
+        if (c.screen != servicesNameOf(code) || c.canvary) continue;
+        if (c.path.isEmpty()) {
+            if (other) out << "(screen)=" + c.other + (code == QLatin1String("BS419S01") ? " Version 61" : "");
+            continue;
+        }
+        const QWidget* control = window.findChild<QWidget*>(c.control);
+        if (!control) continue;  // a control of the other screen of the same name
+        out << c.control + "=" + (other && !c.other.isEmpty() ? c.other : c.english);
+    }
+    return out;
+}
+
+QStringList shownCaptions(const QString& code, const QWidget& window, bool other) {
+    QStringList out;
+    for (const ShippedCaption& c : shippedCaptions()) {
+        if (c.screen != servicesNameOf(code) || c.canvary) continue;
+        if (c.path.isEmpty()) {
+            if (other) out << "(screen)=" + window.windowTitle();
+            continue;
+        }
+        if (const QWidget* control = window.findChild<QWidget*>(c.control)) out << c.control + "=" + captionOf(*control);
+    }
+    return out;
+}
+
+// The labels and buttons showing less than their text needs.
+QStringList cutOff(const QWidget& window) {
+    QStringList out;
+    for (const QWidget* w : window.findChildren<QWidget*>()) {
+        if (!w->isVisibleTo(&window) || captionOf(*w).trimmed().isEmpty()) continue;
+        if (w->width() < w->minimumSizeHint().width()) out << w->objectName();
+    }
+    return out;
+}
+
+void saveScreenshot(QWidget& window, const QString& code, bool other) {
+    const QString folder = qEnvironmentVariable("BS419_SCREENSHOTS");
+    if (folder.isEmpty()) return;
+    QDir().mkpath(folder);
+    window.grab().save(QDir(folder).filePath(QStringLiteral("%1-%2.png").arg(code, other ? "fr" : "en")));
+}
+
+}  // namespace
+
+class ShippedCaptionsTest : public QObject {
+    Q_OBJECT
+private slots:
+    void theShippedContentLoadsOnceIntoEmptyTables();
+    void everyShippedCaptionNamesAControlWithItsDesignText();
+    void everyScreenOpensInEitherLanguageAndReadsWhole_data();
+    void everyScreenOpensInEitherLanguageAndReadsWhole();
+};
+
+void ShippedCaptionsTest::theShippedContentLoadsOnceIntoEmptyTables() {
+    TempHome home;
+    const ShippedContent loaded = loadShippedContent(home.path(), programDataFolder());
+    QCOMPARE(loaded.captions, static_cast<int>(shippedCaptions().size()));
+    QCOMPARE(loaded.languages, 1);
+    QCOMPARE(loaded.flags, 2);
+    for (int flagno : {1, 2}) {
+        const std::optional<QByteArray> picture = FlagStore(home.path()).picture(flagno);
+        QVERIFY(picture);
+        QVERIFY(!QImage::fromData(*picture).isNull());
+    }
+    const ShippedContent again = loadShippedContent(home.path(), programDataFolder());
+    QCOMPARE(again.captions + again.languages + again.flags, 0);
+}
+
+// The controls of screens that share a name (the two confirmations) are the controls of either.
+void ShippedCaptionsTest::everyShippedCaptionNamesAControlWithItsDesignText() {
+    AllScreens screens(false);
+    QSet<QString> controls;
+    for (const QString& code : {"BS419S00", "BS419S01", "BS419S02", "BS419S03", "BS419S04", "BS419S06", "BS419S07"}) {
+        const std::unique_ptr<QWidget> window = screens.window(code);
+        for (const QWidget* w : window->findChildren<QWidget*>()) controls.insert(servicesNameOf(code) + "." + w->objectName());
+    }
+    QStringList unknown;
+    for (const ShippedCaption& c : shippedCaptions())
+        if (!c.path.isEmpty() && !controls.contains(c.screen + "." + c.control)) unknown << c.screen + "." + c.control;
+    QCOMPARE(unknown, QStringList());
+}
+
+void ShippedCaptionsTest::everyScreenOpensInEitherLanguageAndReadsWhole_data() {
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<bool>("other");
+    for (const char* code : {"BS419S00", "BS419S01", "BS419S02", "BS419S03", "BS419S04", "BS419S06", "BS419S07"}) {
+        QTest::newRow(qPrintable(QStringLiteral("%1 English").arg(code))) << QString::fromLatin1(code) << false;
+        QTest::newRow(qPrintable(QStringLiteral("%1 French").arg(code))) << QString::fromLatin1(code) << true;
+    }
+}
+
+void ShippedCaptionsTest::everyScreenOpensInEitherLanguageAndReadsWhole() {
+    QFETCH(QString, code);
+    QFETCH(bool, other);
+    AllScreens screens(other);
+    const std::unique_ptr<QWidget> window = screens.window(code);
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    saveScreenshot(*window, code, other);
+    QCOMPARE(shownCaptions(code, *window, other), expectedCaptions(code, *window, other));
+    const QStringList cut = cutOff(*window);
+    QVERIFY2(cut.isEmpty(), qPrintable("cut off: " + cut.join(", ")));
+
+    // The flag turns the screen to the other language and back.
+    QWidget* flag = window->findChild<QWidget*>(QStringLiteral("FLAG"));
+    QVERIFY(flag && flag->isVisibleTo(window.get()));
+    QTest::mouseClick(flag, Qt::LeftButton);
+    QCOMPARE(shownCaptions(code, *window, !other), expectedCaptions(code, *window, !other));
+    QTest::mouseClick(flag, Qt::LeftButton);
+    QCOMPARE(shownCaptions(code, *window, other), expectedCaptions(code, *window, other));
+}
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    ShippedCaptionsTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "shipped_captions_test.moc"
