@@ -55,6 +55,10 @@ bool FormRegistry::undoformlist(const QString& name, Dialogs& dialogs) {
     return true;
 }
 
+std::function<bool()> FormRegistry::walkToMainForm(Dialogs& dialogs) {
+    return [this, &dialogs] { return undoformlist(mainForm_, dialogs); };
+}
+
 void FormRegistry::chgpending(const QString& name, bool pending) {
     dropClosedScreens();
     const auto last = std::find_if(rows_.rbegin(), rows_.rend(), [&](const Row& r) { return r.name == name; });

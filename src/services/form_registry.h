@@ -2,6 +2,7 @@
 
 #include <QObject>
 #include <QPointer>
+#include <functional>
 #include <QString>
 #include <vector>
 
@@ -40,6 +41,9 @@ public:
     // the walk with nothing closed and the registry unchanged, and leaves the last registered
     // screen in objfname and the number of rows in objpfrmsx. False then.
     bool undoformlist(const QString& name, Dialogs& dialogs);
+    // The walk back to the main form that the suite's menu runs before it starts a program or
+    // exits (LaunchHooks::screensMayClose): true once every screen after it may close and has.
+    std::function<bool()> walkToMainForm(Dialogs& dialogs);
     // chgpending: sets the change-pending flag of the last row of that name, if there is one.
     void chgpending(const QString& name, bool pending);
 

@@ -7,6 +7,7 @@
 
 #include "library/program_launcher.h"
 #include "services/error_trap.h"
+#include "services/form_registry.h"
 #include "support/recording_dialogs.h"
 #include "support/temp_home.h"
 
@@ -127,6 +128,35 @@ TEST_F(ProgramLauncherTest, APendingChangeAnsweredNoStartsNothing) {
 
     dialogs.answers = {true};
     EXPECT_EQ(launch("BS419"), LaunchOutcome::Started);
+}
+
+namespace {
+
+struct OpenScreen : RegisteredScreen {
+    bool closed = false;
+    void closeWindow() override { closed = true; }
+};
+
+}  // namespace
+
+// The walk is the open-form registry's: a screen with a change pending answered No stays open
+// and nothing starts; answered Yes, the screen closes and the program starts.
+TEST_F(ProgramLauncherTest, TheRegistrysWalkDecidesWhetherAProgramStarts) {
+    addProgram("bs419");
+    FormRegistry pfrms(home.host.sysissue);
+    OpenScreen review;
+    pfrms.addtoformlist(nullptr, FormRegistry::mainFormName(home.host.sysissue));
+    pfrms.addtoformlist(&review, QStringLiteral("BS419S02"));
+    pfrms.chgpending(QStringLiteral("BS419S02"), true);
+    LaunchHooks h = hooks();
+    h.screensMayClose = pfrms.walkToMainForm(dialogs);
+
+    dialogs.answers = {false};
+    EXPECT_EQ(ProgramLauncher(home.host, dialogs, h).doProgramfromMenu("BS419"), LaunchOutcome::Declined);
+    EXPECT_FALSE(review.closed);
+    dialogs.answers = {true};
+    EXPECT_EQ(ProgramLauncher(home.host, dialogs, h).doProgramfromMenu("BS419"), LaunchOutcome::Started);
+    EXPECT_TRUE(review.closed);
 }
 
 TEST_F(ProgramLauncherTest, AProgramTheSystemCannotStartIsReportedByTheErrorTrap) {
