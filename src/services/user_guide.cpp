@@ -6,7 +6,7 @@
 #include "core/host.h"
 #include "data/guide_links.h"
 #include "services/safe_links.h"
-#include "services/special_folders.h"
+#include "services/desktop_folders.h"
 
 namespace {
 

@@ -15,7 +15,7 @@
 #include "library/showmesage.h"
 #include "services/help_texts.h"
 #include "services/safe_links.h"
-#include "services/special_folders.h"
+#include "services/desktop_folders.h"
 #include "support/recording_dialogs.h"
 #include "support/temp_home.h"
 

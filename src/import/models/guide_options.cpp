@@ -9,7 +9,7 @@
 #include "data/user_prefs.h"
 #include "import/import_session.h"
 #include "import/models/help_message.h"
-#include "services/special_folders.h"
+#include "services/desktop_folders.h"
 #include "services/user_guide.h"
 
 GuideOptions::GuideOptions(ImportSession& session, Navigator& navigator)

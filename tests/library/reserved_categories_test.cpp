@@ -6,7 +6,7 @@
 #include "data/bookkeeping.h"
 #include "data/database.h"
 #include "data/tallivar_error.h"
-#include "library/special_categories.h"
+#include "library/reserved_categories.h"
 #include "support/table_snapshot.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "library/special_categories.h"
+#include "library/reserved_categories.h"
 
 #include <QString>
 #include <optional>

@@ -1,4 +1,4 @@
-#include "services/special_folders.h"
+#include "services/desktop_folders.h"
 
 #include <QDir>
 #include <QStandardPaths>
