@@ -30,7 +30,7 @@ public:
     // Event handlers.
     void messageEdited(const QString& text);   // Mesage, by a maintainer
     void linkAddressEdited(const QString& text);  // UGremURL
-    void flagClicked();                        // FLAG: English or the other language
+    void flagClicked() override;               // FLAG: English or the other language
     void change();                             // masterEdit, "Change"
     void print();                              // cmdPRINT
     void guideLinkClicked();                   // UGlink
@@ -44,7 +44,6 @@ public:
     QString Omesage;
     int altlangno = 0;
     QString pendingmsg;
-    bool altlang = false;  // the other language is shown
 
 private:
     enum class Showing { English, Other, NoFlags };

@@ -107,7 +107,6 @@ void ImportWizard::open() {
     props() = SharedProperties();
     offdoing.clear();
     formlogged = false;
-    altlang = host().PA_altlang;
     resetAccountList();
     state().setEnabled("fname", false);
     state().setText("lookuptxt", QString());

@@ -85,8 +85,7 @@ public:
     void resetAccountList();
     void setAccountList(std::vector<BksRow> rows);
 
-    // The screen's own properties.
-    bool altlang = false;
+    // The screen's own properties (altlang is every screen's, in ScreenModel).
     QString ProgVersion = QString::number(ProgramVersion);
 
 signals:

@@ -132,8 +132,11 @@ TEST_F(HelpFixture, TheFlagSwitchesTheText) {
     storeMessage("BS419S0204", "English text", "Texte");
     flags(true, 1, 2);
     auto help = openHelp("BS419S0204");
-    help->flagClicked();
-    EXPECT_TRUE(help->altlang);
+    // As the screen services click it: through the screen model, whose altlang they read to
+    // switch the captions and the flag picture.
+    ScreenModel& screen = *help;
+    screen.flagClicked();
+    EXPECT_TRUE(screen.altlang);
     EXPECT_EQ(help->state().text("Mesage"), "Texte");
     EXPECT_EQ(help->state().value("FLAG"), 2);
     help->flagClicked();
