@@ -138,7 +138,8 @@ void insertElements(sqlite3* db, const Pools& p, qint64 count, qint64 transactio
             .integer(10 + static_cast<qint64>(k % 47)).text(p.categories[k % 8])
             .text(k % 7 == 0 ? p.business : p.none).integer(k % 7 == 0 ? 1 : 0).text(p.payees[k % 8])
             .text(p.categories[k % 8]).text(p.none).integer(0).integer(i == 0 ? 1 : 0).integer(0)
-            .integer(-static_cast<qint64>(k * 7919 % 250000)).integer(k % 12 == 0 ? 2 : 0);
+            .integer(-static_cast<qint64>(k * 7919 % 250000)).integer(k % 12 == 0 ? 2 : 0)
+            .text(p.none);
         ins.insert();
     }
 }
