@@ -85,18 +85,16 @@ void checkCensus(const QifLines& lines) {
         fail("CLRAutoSwitchRec names no Clear:AutoSwitch header", census.CLRAutoSwitchRec);
 }
 
-// Rewrites rows with each other's text, reversed (longer and shorter than before, so both the
-// in-place and the appended path run), and checks what reads back.
-void checkRewrites(QifLines& lines) {
-    const int n = lines.rowCount();
-    for (int row = 1; row <= n && row <= 8; ++row) {
-        QString text = lines.text(n + 1 - row) + lines.text(row);
-        std::reverse(text.begin(), text.end());
-        // Reversing splits surrogate pairs; keep whole characters only.
-        text = QString::fromUtf8(text.toUtf8());
-        const QString expected = asKept(text);
-        lines.setText(row, text);
-        checkRow(lines, row, expected);
+// Reads the rows backwards (the table steps on from the row it read last, so this takes the
+// other path) and replaces the first byte of each, as the date repair replaces separators.
+void checkBackwardsAndReplaced(QifLines& lines, const QStringList& expected) {
+    for (int row = lines.rowCount(); row >= 1; --row) checkRow(lines, row, asKept(expected[row - 1]));
+    for (int row = 1; row <= lines.rowCount(); ++row) {
+        QString kept = asKept(expected[row - 1]);
+        if (kept.isEmpty() || kept.front().unicode() >= 0x80) continue;
+        lines.replaceByte(row, 0, '/');
+        kept[0] = QLatin1Char('/');
+        checkRow(lines, row, kept);
     }
 }
 
@@ -118,6 +116,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (lines.hasLiveRows() != (live > 0)) fail("hasLiveRows", 0);
 
     checkCensus(lines);
-    checkRewrites(lines);
+    checkBackwardsAndReplaced(lines, expected);
     return 0;
 }

@@ -32,6 +32,7 @@ public:
         bytes_[size_++] = static_cast<unsigned char>(value);
     }
     void raw(QByteArrayView bytes) {
+        if (bytes.isEmpty()) return;  // an empty view may have no data pointer for memcpy
         room(static_cast<std::size_t>(bytes.size()));
         std::memcpy(bytes_ + size_, bytes.data(), static_cast<std::size_t>(bytes.size()));
         size_ += static_cast<std::size_t>(bytes.size());

@@ -56,23 +56,13 @@ QByteArray windows1252ToUtf8(QByteArray bytes) {
 
 bool isUtf8Continuation(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
 
-// Byte length of the first `maxChars` characters of a UTF-8 run.
-qsizetype utf8PrefixBytes(const char* p, qsizetype len, int maxChars) {
-    if (len <= maxChars) return len;  // never more characters than bytes
-    int chars = 0;
-    for (qsizetype i = 0; i < len; ++i) {
-        if (!isUtf8Continuation(p[i]) && chars++ == maxChars) return i;
-    }
-    return len;
-}
-
 bool isBlank(const char* p, qsizetype len) {
     for (qsizetype i = 0; i < len; ++i)
         if (p[i] != ' ' && p[i] != '\t') return false;
     return true;
 }
 
-// Row starts are 32-bit offsets into the text: it must stay below 4 GiB.
+// Line starts are kept as 32-bit offsets into the text: it must stay below 4 GiB.
 constexpr qint64 IndexLimit = std::numeric_limits<std::uint32_t>::max();
 
 QString cannotReadText(const QString& path, int err) {
@@ -211,25 +201,75 @@ qsizetype countLines(const char* data, qsizetype size) {
 }  // namespace
 
 void QifLines::indexRows(qsizetype from) {
-    const char* data = buffer_.constData();
+    char* data = buffer_.data();
     const qsizetype size = buffer_.size();
-    const auto lines = static_cast<size_t>(countLines(data + from, size - from));
-    starts_.reserve(lines);
-    lengths_.reserve(lines);
+    const auto expected = static_cast<size_t>(countLines(data + from, size - from));
+    lineLengths_.reserve(expected);
+    blockStarts_.reserve((expected >> BlockShift) + 1);
+    blank_.reserve((expected >> BlockShift) + 1);
     qsizetype pos = from;
     while (pos < size) {
-        const char* start = data + pos;
         // Lines are short: a plain scan beats a library search started for every line.
         qsizetype end = pos;
         while (end < size && data[end] != '\n' && data[end] != '\r') ++end;
-        qsizetype len = utf8PrefixBytes(start, end - pos, MaxChars);
-        while (len > 0 && start[len - 1] == ' ') --len;
-        starts_.push_back(0);
-        lengths_.push_back(0);
-        setRow(starts_.size() - 1, pos, len);
-        pos = end;
-        if (pos < size) pos += (data[pos] == '\r' && pos + 1 < size && data[pos + 1] == '\n') ? 2 : 1;
+        if (end < size && data[end] == '\r') {
+            if (end + 1 < size && data[end + 1] == '\n')
+                ++end;  // the CR of a CR LF stays in the line; readers leave it out
+            else
+                data[end] = '\n';  // a CR alone ends its line as an LF does
+        }
+        const int index = rows_++;
+        if ((index & ((1 << BlockShift) - 1)) == 0) {
+            blockStarts_.push_back(static_cast<std::uint32_t>(pos));
+            blank_.push_back(0);
+        }
+        const qsizetype length = end - pos;
+        lineLengths_.push_back(length < LongLine ? static_cast<std::uint8_t>(length) : LongLine);
+        if (isBlank(data + pos, keptLength(data + pos, length))) blank_.back() |= std::uint64_t(1) << (index & 63);
+        pos = end + 1;
     }
+    cursorIndex_ = -1;
+    cursorStart_ = from;
+    cursorLine_ = -1;
+}
+
+// Byte length of the first `maxChars` characters of a UTF-8 run.
+qsizetype QifLines::utf8PrefixBytes(const char* p, qsizetype length, int maxChars) {
+    if (length <= maxChars) return length;  // never more characters than bytes
+    int chars = 0;
+    for (qsizetype i = 0; i < length; ++i) {
+        if (!isUtf8Continuation(p[i]) && chars++ == maxChars) return i;
+    }
+    return length;
+}
+
+// From the cursor when it is earlier in the row's block, else from the block's start.
+void QifLines::seek(int index) const {
+    int i = index & ~((1 << BlockShift) - 1);
+    qsizetype pos = blockStarts_[static_cast<size_t>(index >> BlockShift)];
+    if (index > cursorIndex_ && cursorIndex_ >= i) {
+        i = cursorIndex_ + 1;
+        pos = cursorStart_ + cursorLine_ + 1;
+    }
+    for (; i < index; ++i) pos += lineLength(i, pos) + 1;
+    setCursor(index, pos);
+}
+
+qsizetype QifLines::lineLength(int index, qsizetype start) const {
+    const std::uint8_t length = lineLengths_[static_cast<size_t>(index)];
+    return length != LongLine ? length : longLineLength(start);
+}
+
+qsizetype QifLines::longLineLength(qsizetype start) const {
+    const char* line = buffer_.constData() + start;
+    const auto* lf = static_cast<const char*>(std::memchr(line, '\n', static_cast<size_t>(buffer_.size() - start)));
+    return lf ? lf - line : buffer_.size() - start;
+}
+
+void QifLines::setBlank(int index, bool blank) {
+    const std::uint64_t bit = std::uint64_t(1) << (index & 63);
+    std::uint64_t& word = blank_[static_cast<size_t>(index >> 6)];
+    word = blank ? word | bit : word & ~bit;
 }
 
 QString QifLines::text(int row) const {
@@ -243,31 +283,13 @@ QString QifLines::text(int row) const {
 }
 
 int QifLines::nextLive(int row) const {
-    const int n = rowCount();
-    while (row <= n && isDeleted(row)) ++row;
+    while (row <= rows_ && isDeleted(row)) ++row;
     return row;
 }
 
-void QifLines::setText(int row, const QString& text) {
-    QByteArray utf8 = text.toUtf8();
-    qsizetype len = utf8PrefixBytes(utf8.constData(), utf8.size(), MaxChars);
-    while (len > 0 && utf8[len - 1] == ' ') --len;
-    qsizetype start = starts_[row - 1];
-    if (len <= length(row)) {
-        std::memcpy(buffer_.data() + start, utf8.constData(), len);
-    } else {
-        start = buffer_.size();
-        buffer_.append(utf8.constData(), len);
-    }
-    setRow(row - 1, start, len);
-}
-
-void QifLines::setRow(size_t index, qsizetype start, qsizetype length) {
-    starts_[index] = static_cast<std::uint32_t>(start);
-    const bool blank = isBlank(buffer_.constData() + start, length);
-    lengths_[index] = static_cast<std::uint16_t>(length) | (blank ? DeletedBit : 0);
-}
-
 void QifLines::replaceByte(int row, int byteIndex, char c) {
-    if (byteIndex >= 0 && byteIndex < length(row)) buffer_[starts_[row - 1] + byteIndex] = c;
+    if (byteIndex < 0 || byteIndex >= bytes(row).size() || c == '\n' || c == '\r') return;
+    buffer_.data()[cursorStart_ + byteIndex] = c;
+    setCursor(row - 1, cursorStart_);
+    setBlank(row - 1, isBlank(buffer_.constData() + cursorStart_, cursorKept_));
 }

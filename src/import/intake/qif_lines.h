@@ -11,8 +11,11 @@
 // file's line numbers. Blank rows are marked deleted and keep their numbers; every reader
 // passes over them. A row holds at most MaxChars characters; trailing spaces are not kept.
 //
-// The text is kept as one UTF-8 buffer with an index of rows, so that a file of a hundred
-// megabytes costs little more than its own size.
+// The text is the file's own buffer (as UTF-8), each line still ending in its LF or CR LF;
+// the index beside it costs little more than a byte a line: each line's length in a byte, a
+// bit for blankness and the offset of every 64th line. Rows are read mostly in order, so the
+// table remembers the last row it found and steps on from there. That memory makes reading
+// the table from two threads at once unsafe.
 class QifLines {
 public:
     static constexpr int MaxChars = 254;
@@ -24,41 +27,78 @@ public:
     static QifLines fromBytes(QByteArray bytes);
 
     // Rows, blank ones included; row numbers run from 1 to rowCount().
-    int rowCount() const { return static_cast<int>(starts_.size()); }
-    bool isDeleted(int row) const { return (lengths_[row - 1] & DeletedBit) != 0; }
+    int rowCount() const { return rows_; }
+    bool isDeleted(int row) const { return (blank_[(row - 1) >> 6] >> ((row - 1) & 63)) & 1U; }
     // The file held a NUL byte: it is binary, not text.
     bool hasNulByte() const { return hasNul_; }
 
     // The row's text (qdata without its padding): its bytes decoded, every character kept.
     QString text(int row) const;
-    QByteArrayView bytes(int row) const { return QByteArrayView(buffer_.constData() + starts_[row - 1], length(row)); }
+    QByteArrayView bytes(int row) const {
+        moveCursor(row - 1);
+        return QByteArrayView(buffer_.constData() + cursorStart_, cursorKept_);
+    }
     // First character of the row's text, 0 for an empty row (fast path for readers).
-    char firstByte(int row) const { return length(row) ? buffer_[starts_[row - 1]] : '\0'; }
+    char firstByte(int row) const {
+        moveCursor(row - 1);
+        return cursorKept_ ? buffer_.constData()[cursorStart_] : '\0';
+    }
 
     // The first live row at or after `row`; rowCount() + 1 when there is none.
     int nextLive(int row) const;
     int firstLive() const { return nextLive(1); }
     bool hasLiveRows() const { return firstLive() <= rowCount(); }
 
-    // Rewrites one row (cut to MaxChars characters, trailing spaces dropped).
-    void setText(int row, const QString& text);
-    // Replaces single ASCII bytes of a row in place (the caller keeps the row's length).
+    // Replaces single ASCII bytes of a row's text in place (not by a line end).
     void replaceByte(int row, int byteIndex, char c);
 
 private:
-    // A row's byte length (at most four bytes a character, so well under the bit) and, in
-    // the top bit, whether it is deleted. Two arrays, six bytes a row in all, not a padded
-    // struct of eight: the index of a large file is most of what it costs beyond its text.
-    static constexpr std::uint16_t DeletedBit = 0x8000;
-    static_assert(MaxChars * 4 < DeletedBit);
-    int length(int row) const { return lengths_[row - 1] & ~DeletedBit; }
-    void setRow(size_t index, qsizetype start, qsizetype length);
+    static constexpr int BlockShift = 6;           // a stored offset every 64 rows
+    static constexpr std::uint8_t LongLine = 255;  // the line's length is looked up in the text
+
     void indexRows(qsizetype from);
+    void setBlank(int index, bool blank);
+
+    // The row's text within its line: without the CR of a CR LF, cut to MaxChars characters,
+    // without trailing spaces.
+    static qsizetype keptLength(const char* line, qsizetype length) {
+        if (length > 0 && line[length - 1] == '\r') --length;
+        if (length > MaxChars) length = utf8PrefixBytes(line, length, MaxChars);
+        while (length > 0 && line[length - 1] == ' ') --length;
+        return length;
+    }
+    static qsizetype utf8PrefixBytes(const char* p, qsizetype length, int maxChars);
+
+    // Readers go through the rows in order: the next row starts just after the cursor's line.
+    void moveCursor(int index) const {
+        if (index == cursorIndex_) return;
+        if (index == cursorIndex_ + 1)
+            setCursor(index, cursorStart_ + cursorLine_ + 1);
+        else
+            seek(index);
+    }
+    void setCursor(int index, qsizetype start) const {
+        cursorIndex_ = index;
+        cursorStart_ = start;
+        const std::uint8_t length = lineLengths_[static_cast<size_t>(index)];
+        cursorLine_ = length != LongLine ? length : longLineLength(start);
+        cursorKept_ = keptLength(buffer_.constData() + start, cursorLine_);
+    }
+    void seek(int index) const;
+    qsizetype lineLength(int index, qsizetype start) const;
+    qsizetype longLineLength(qsizetype start) const;
 
     QByteArray buffer_;
-    std::vector<std::uint32_t> starts_;
-    std::vector<std::uint16_t> lengths_;
+    int rows_ = 0;
+    std::vector<std::uint8_t> lineLengths_;  // up to the LF, a CR before it included; LongLine: 255 or more
+    std::vector<std::uint32_t> blockStarts_;
+    std::vector<std::uint64_t> blank_;
     bool hasNul_ = false;
+    // The row last found (index from 0): where its line starts, its length, its text's length.
+    mutable int cursorIndex_ = -1;
+    mutable qsizetype cursorStart_ = 0;
+    mutable qsizetype cursorLine_ = -1;
+    mutable qsizetype cursorKept_ = 0;
 };
 
 struct QifLines::ReadResult {

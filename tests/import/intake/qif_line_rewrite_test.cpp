@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <QStringList>
+
 #include "import/intake/qif_lines.h"
 
 // Every Windows-1252 byte above ASCII, the five it leaves undefined among them, beside ASCII
@@ -13,24 +15,37 @@ TEST(QifLineTable, Windows1252HighBytesConvertWithoutDisturbingTheirLines) {
     EXPECT_EQ(lines.text(4), "T1.00");
 }
 
-// Rows rewritten longer move to the end of the buffer; long rows (over 255 bytes) keep their
-// length aside, also when they shrink back or turn blank.
-TEST(QifLineTable, RewrittenRowsKeepTheirTextLengthAndBlankness) {
-    QifLines lines = QifLines::fromBytes(QByteArray("!Type:Bank\nD1/2/05\nPShop\n"));
+// Bytes replaced in place (as the date repair does) stay within the row's text: a long row
+// (over 255 bytes) as a short one; a line end is never written, nor a byte past the text.
+TEST(QifLineTable, ReplacedBytesStayInsideTheirRowsText) {
     const QString longMemo = "M" + QString(300, QChar(0x20AC));  // three bytes each
-    lines.setText(2, longMemo);
-    EXPECT_EQ(lines.text(2), longMemo.left(QifLines::MaxChars));
-    EXPECT_EQ(lines.text(3), "PShop");
-    lines.replaceByte(2, 0, 'N');
-    EXPECT_EQ(lines.text(2), "N" + longMemo.mid(1, QifLines::MaxChars - 1));
-
-    lines.setText(2, "D02/01/2005   ");
-    EXPECT_EQ(lines.text(2), "D02/01/2005");
-    EXPECT_EQ(lines.bytes(2).size(), 11);
+    QifLines lines = QifLines::fromBytes(("!Type:Bank\r\nD1 2 05  \r\n" + longMemo + "\r\nPShop\r\n").toUtf8());
+    lines.replaceByte(2, 2, '/');
+    lines.replaceByte(2, 4, '/');
+    lines.replaceByte(2, 7, '/');  // a trailing space: not part of the text
+    lines.replaceByte(4, 1, '\n');
+    EXPECT_EQ(lines.text(2), "D1/2/05");
+    EXPECT_EQ(lines.text(4), "PShop");
+    lines.replaceByte(3, 0, 'N');
+    EXPECT_EQ(lines.text(3), "N" + longMemo.mid(1, QifLines::MaxChars - 1));
+    EXPECT_EQ(lines.rowCount(), 4);
     EXPECT_FALSE(lines.isDeleted(2));
+}
 
-    lines.setText(3, " \t ");
-    EXPECT_TRUE(lines.isDeleted(3));
-    EXPECT_EQ(lines.text(3), " \t");
-    EXPECT_EQ(lines.nextLive(3), 4);
+// Rows are found by stepping on from the last one read: reading them backwards, in jumps and
+// across long lines gives what reading them in order gives.
+TEST(QifLineTable, RowsReadInAnyOrderGiveTheSameText) {
+    QByteArray file;
+    QStringList expected;
+    for (int i = 1; i <= 300; ++i) {
+        const QString line = i % 37 == 0 ? QString(260 + i, QLatin1Char('x')) : i % 11 == 0 ? QString() : QString::number(i);
+        expected << line.left(QifLines::MaxChars);
+        file += line.toUtf8() + (i % 3 == 0 ? "\r\n" : i % 3 == 1 ? "\n" : "\r");
+    }
+    const QifLines lines = QifLines::fromBytes(file);
+    ASSERT_EQ(lines.rowCount(), 300);
+    for (int row = 300; row >= 1; --row) ASSERT_EQ(lines.text(row), expected[row - 1]) << row;
+    for (int row : {1, 200, 64, 65, 129, 128, 300, 2, 299, 150})
+        ASSERT_EQ(lines.text(row), expected[row - 1]) << row;
+    for (int row = 1; row <= 300; ++row) ASSERT_EQ(lines.isDeleted(row), expected[row - 1].isEmpty()) << row;
 }
