@@ -375,11 +375,6 @@ int runZap(const ParsedCommand& c) {
 
 int runShow(const ParsedCommand& c) { return runShowCommand(loadHost(c.host), c.show); }
 
-int runSuite(const ParsedCommand& c) {
-    Host host = loadHost(c.host);
-    return findSuiteSubcommand(c.suite.subcommand)->run(host, c.suite);
-}
-
 int runHelp(const ParsedCommand& c) {
     if (!c.helpCode.isEmpty()) {
         Host host = loadHost(c.host);
