@@ -211,7 +211,7 @@ void ShippedCaptionsTest::theShippedContentLoadsOnceIntoEmptyTables() {
 void ShippedCaptionsTest::everyShippedCaptionNamesAControlWithItsDesignText() {
     AllScreens screens(false);
     QSet<QString> controls;
-    for (const QString& code : {"BS419S00", "BS419S01", "BS419S02", "BS419S03", "BS419S04", "BS419S06", "BS419S07"}) {
+    for (const char* code : {"BS419S00", "BS419S01", "BS419S02", "BS419S03", "BS419S04", "BS419S06", "BS419S07"}) {
         const std::unique_ptr<QWidget> window = screens.window(code);
         for (const QWidget* w : window->findChildren<QWidget*>()) controls.insert(servicesNameOf(code) + "." + w->objectName());
     }
