@@ -1,7 +1,6 @@
 #include "import/intake/numeric_text.h"
 
 #include <QString>
-#include <QVarLengthArray>
 
 namespace {
 
@@ -40,24 +39,42 @@ bool isCurrencySign(QChar c) {
     }
 }
 
-// The digits of an amount, kept on the stack: an amount line is read for every transaction.
-using Digits = QVarLengthArray<QChar, 32>;
+// The number an amount line writes, summed as its digits are read: whole and thousandths as
+// numericValue() reads them from the digits alone.
+struct AmountDigits {
+    qsizetype whole = 0;  // digits before the point
+    Parsed value;
 
-// Reads the whole part with its thousands commas into `digits`. Each comma stands between
-// digits, and the group after the last one has three: "1,234" and "1,23,456" are whole numbers,
-// "12,50" is a decimal comma that would be read a hundred times too large.
-bool readWholePart(QStringView text, qsizetype& i, Digits& digits) {
+    void addWhole(QChar c) {
+        ++whole;
+        if (value.whole < 100'000'000'000'000LL) value.whole = value.whole * 10 + (c.unicode() - '0');
+    }
+    Money money() const { return Money::fromCents(value.whole * 100 + (value.thousandths + 5) / 10); }
+};
+
+// Reads the whole part with its thousands commas. Each comma stands between digits, and the
+// group after the last one has three: "1,234" and "1,23,456" are whole numbers, "12,50" is a
+// decimal comma that would be read a hundred times too large.
+bool readWholePart(QStringView text, qsizetype& i, AmountDigits& digits) {
     qsizetype sinceComma = -1;  // digits after the last comma; -1 before the first
     for (; i < text.size() && (isAsciiDigit(text[i]) || text[i] == QLatin1Char(',')); ++i) {
         if (text[i] == QLatin1Char(',')) {
-            if (digits.isEmpty() || sinceComma == 0) return false;
+            if (digits.whole == 0 || sinceComma == 0) return false;
             sinceComma = 0;
             continue;
         }
-        digits.append(text[i]);
+        digits.addWhole(text[i]);
         if (sinceComma >= 0) ++sinceComma;
     }
     return sinceComma < 0 || sinceComma == 3;
+}
+
+// The decimals after the point: the first three count, rounded to the cent later.
+void readFraction(QStringView text, qsizetype& i, AmountDigits& digits) {
+    int decimals = 0;
+    for (; i < text.size() && isAsciiDigit(text[i]); ++i, ++decimals)
+        if (decimals < 3) digits.value.thousandths = digits.value.thousandths * 10 + (text[i].unicode() - '0');
+    for (; decimals < 3; ++decimals) digits.value.thousandths *= 10;
 }
 
 }  // namespace
@@ -99,11 +116,11 @@ std::optional<WrittenAmount> transactionAmount(QStringView text) {
         }
         ++i;
     }
-    Digits digits;
+    AmountDigits digits;
     if (!readWholePart(text, i, digits)) return std::nullopt;
     if (i < text.size() && text[i] == QLatin1Char('.')) {
-        digits.append(text[i++]);
-        while (i < text.size() && isAsciiDigit(text[i])) digits.append(text[i++]);
+        ++i;
+        readFraction(text, i, digits);
     }
     skipBlanks();
     if (!hasCurrency && i < text.size() && isCurrencySign(text[i])) {
@@ -111,6 +128,6 @@ std::optional<WrittenAmount> transactionAmount(QStringView text) {
         skipBlanks();
     }
     if (i != text.size()) return std::nullopt;
-    amount.size = numericValue(QStringView(digits.constData(), digits.size()));
+    amount.size = digits.money();
     return amount;
 }
