@@ -193,8 +193,8 @@ private:
     int transno_ = 0;
     // Its rows as written so far; they are staged when it ends, its plus/minus flag known.
     struct WrittenElement {
-        NewEltText row;         // a split's amount as written until the transaction's type is known
-        bool writtenPositive;   // its $ line was written without a minus
+        NewEltText row;                // a split's amount as written until the transaction's type is known
+        bool writtenPositive = false;  // its $ line was written without a minus
     };
     std::optional<NewTranText> written_;
     std::vector<WrittenElement> writtenElements_;
@@ -378,7 +378,7 @@ void SectionParser::resetElement() {
 // own fields are filled when it is staged (completeWritten).
 void SectionParser::writeTransactionRow() {
     transno_ = nextTransno_++;
-    NewTranText t;
+    NewTranText& t = written_.emplace();
     t.transno = transno_;
     t.bankno = target_.bankno;
     t.statno = target_.statno;
@@ -386,12 +386,13 @@ void SectionParser::writeTransactionRow() {
     t.xferfrom = xferfrom_;
     t.beginrec = firstRow_;
     t.transferec = transfer_;
-    written_ = t;
 }
 
 void SectionParser::writeElementRow(Money amount, bool writtenPositive) {
     ++eltno_;
-    NewEltText e;
+    WrittenElement& w = writtenElements_.emplace_back();
+    w.writtenPositive = writtenPositive;
+    NewEltText& e = w.row;
     e.transno = transno_;
     e.eltno = eltno_;
     e.bankno = target_.bankno;
@@ -402,7 +403,6 @@ void SectionParser::writeElementRow(Money amount, bool writtenPositive) {
     e.AMOUNT = amount;
     e.spenton = memo_;
     e.transferec = transfer_;
-    writtenElements_.push_back({e, writtenPositive});
 }
 
 // Some exporters write a transaction's T, P, D, N and C lines after its splits, so its own
