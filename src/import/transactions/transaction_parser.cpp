@@ -501,16 +501,26 @@ void SectionParser::readDate(const FieldValue& value) {
 // An amount that cannot be read whole is taken as 0 and logged: the error row blocks the import,
 // so no part of a number is ever posted.
 void SectionParser::readTransactionAmount(const FieldValue& field, int row) {
-    const QStringView value = textOf(field);
-    const std::optional<WrittenAmount> amount = transactionAmount(value);
-    const bool debit = amount ? amount->negative : value.contains(QLatin1Char('-'));
+    std::optional<WrittenAmount> amount;
+    bool minus = false;
+    if (field.ascii) {
+        const QLatin1StringView value(field.bytes.data(), field.bytes.size());
+        amount = transactionAmount(value);
+        minus = !amount && field.bytes.contains('-');
+    } else {
+        const QStringView value = textOf(field);
+        amount = transactionAmount(value);
+        minus = !amount && value.contains(QLatin1Char('-'));
+    }
     if (!amount) logInvalidAmount(row);
-    xType_ = debit ? bytesOf(DebitUtf8) : bytesOf(CreditUtf8);
+    xType_ = (amount ? amount->negative : minus) ? bytesOf(DebitUtf8) : bytesOf(CreditUtf8);
     amount_ = amount ? amount->size : Money();
 }
 
 void SectionParser::readSplitAmount(const FieldValue& field, int row) {
-    const std::optional<WrittenAmount> amount = transactionAmount(textOf(field));
+    const std::optional<WrittenAmount> amount =
+        field.ascii ? transactionAmount(QLatin1StringView(field.bytes.data(), field.bytes.size()))
+                    : transactionAmount(textOf(field));
     if (!amount) logInvalidAmount(row);
     splitAmount_ = !amount ? Money() : amount->negative ? -amount->size : amount->size;
     splitWrittenPositive_ = amount && !amount->negative;
