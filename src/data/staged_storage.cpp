@@ -3,6 +3,7 @@
 #include <array>
 #include <cstring>
 
+#include "data/byte_equality.h"
 #include "data/tallivar_error.h"
 
 namespace {
@@ -82,7 +83,6 @@ struct StagedTexts::Store {
     // still compares the bytes, since memory handed over once may hold another text later.
     struct Recent {
         const char* at = nullptr;
-        qsizetype size = 0;
         std::uint32_t id = 0;
     };
     static constexpr int RecentBits = 6;
@@ -93,11 +93,9 @@ struct StagedTexts::Store {
     std::uint32_t idOfRecent(QByteArrayView utf8) {
         const auto address = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(utf8.data()));
         Recent& r = recent[static_cast<std::size_t>((address * 0x9E3779B97F4A7C15ull) >> (64 - RecentBits))];
-        if (r.at == utf8.data() && r.size == utf8.size() &&
-            std::memcmp(entries[r.id].data, utf8.data(), static_cast<std::size_t>(r.size)) == 0)
-            return r.id;
+        if (r.at == utf8.data() && sameBytes(view(r.id), utf8)) return r.id;
         const std::uint32_t id = idOf(utf8);
-        r = {utf8.data(), utf8.size(), id};
+        r = {utf8.data(), id};
         return id;
     }
 
@@ -110,9 +108,7 @@ struct StagedTexts::Store {
                 table[i] = add(utf8) + 1;
                 return table[i] - 1;
             }
-            const Entry& e = entries[slot - 1];
-            if (e.size == static_cast<std::size_t>(utf8.size()) && std::memcmp(e.data, utf8.data(), e.size) == 0)
-                return slot - 1;
+            if (sameBytes(view(slot - 1), utf8)) return slot - 1;
         }
     }
 

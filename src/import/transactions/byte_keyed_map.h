@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "data/byte_equality.h"
+
 // A map from byte strings to values, for what the parser finds once and reads again on
 // thousands of lines: looked up by a view of a line's bytes, so that no string is made for a
 // key that is already there. Entries are only ever added; a value's address may change when
@@ -20,7 +22,7 @@ public:
             const std::uint32_t slot = slots_[i];
             if (slot == 0) return nullptr;
             const Entry& e = entries_[slot - 1];
-            if (e.hash == hash && QByteArrayView(e.key.data(), static_cast<qsizetype>(e.key.size())) == key)
+            if (e.hash == hash && sameBytes(QByteArrayView(e.key.data(), static_cast<qsizetype>(e.key.size())), key))
                 return &e.value;
         }
     }

@@ -4,6 +4,7 @@
 #include <QStringDecoder>
 #include <QVarLengthArray>
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <optional>
 #include <string>
@@ -61,22 +62,32 @@ struct ConvertedDateBytes {
     QByteArray cdate;  // UTF-8; empty in SA mode
 };
 
+// Whether every byte is ASCII, eight at a time.
+bool isAscii(QByteArrayView bytes) {
+    constexpr std::uint64_t HighBits = 0x8080808080808080ull;
+    const char* p = bytes.data();
+    qsizetype left = bytes.size();
+    std::uint64_t any = 0;
+    for (; left >= 8; p += 8, left -= 8) {
+        std::uint64_t w;
+        std::memcpy(&w, p, 8);
+        any |= w;
+    }
+    for (; left > 0; ++p, --left) any |= static_cast<unsigned char>(*p);
+    return (any & HighBits) == 0;
+}
+
 // A field's value: its bytes after the flag, trailing ASCII blanks dropped. A value with a
 // byte beyond ASCII is read as text, as it always was; `text` holds it already when the whole
 // line had to be read as text.
 struct FieldValue {
     QByteArrayView bytes;
-    bool ascii = true;
     const QString* text = nullptr;
+
+    bool ascii() const { return !text && isAscii(bytes); }
 };
 
 bool isAsciiBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f'; }
-
-bool isAscii(QByteArrayView bytes) {
-    unsigned char any = 0;
-    for (const char c : bytes) any |= static_cast<unsigned char>(c);
-    return any < 0x80;
-}
 
 // Flags whose lines carry something the parser keeps; every other line is passed over unread.
 bool isReadFlag(char c) {
@@ -140,7 +151,8 @@ private:
     Outcome readLine(int row);
     QStringView decoded(QByteArrayView utf8);
     QStringView textOf(const FieldValue& value);
-    QByteArrayView cut(const FieldValue& value, int width);
+    QByteArrayView cut(const FieldValue& value, int width) { return cut(value, width, value.ascii()); }
+    QByteArrayView cut(const FieldValue& value, int width, bool ascii);
     Outcome readField(char16_t flag, const FieldValue& value, int row);
     void readDate(const FieldValue& value);
     void readTransactionAmount(const FieldValue& value, int row);
@@ -274,14 +286,14 @@ Outcome SectionParser::readLine(int row) {
         const QString line = lines_.text(row).trimmed();
         if (line.isEmpty()) return Outcome::Go;
         lineText_ = line.mid(1);
-        return readField(line.at(0).unicode(), FieldValue{{}, false, &lineText_}, row);
+        return readField(line.at(0).unicode(), FieldValue{{}, &lineText_}, row);
     }
     if (!isReadFlag(flag)) return Outcome::Go;
     // The blanks QChar::isSpace() finds among ASCII; a value that ends in another one is read as
     // text, which drops it too.
     QByteArrayView value = bytes.sliced(i + 1);
     while (!value.isEmpty() && isAsciiBlank(value.back())) value.chop(1);
-    return readField(static_cast<char16_t>(flag), FieldValue{value, isAscii(value), nullptr}, row);
+    return readField(static_cast<char16_t>(flag), FieldValue{value, nullptr}, row);
 }
 
 // The value is decoded into memory the parser keeps: most values are read, not kept. Most are
@@ -304,8 +316,8 @@ QStringView SectionParser::textOf(const FieldValue& value) {
 }
 
 // The value cut to `width` characters, as UTF-8 that lasts until the transaction is staged.
-QByteArrayView SectionParser::cut(const FieldValue& value, int width) {
-    if (value.ascii) return value.bytes.first(std::min<qsizetype>(value.bytes.size(), width));
+QByteArrayView SectionParser::cut(const FieldValue& value, int width, bool ascii) {
+    if (ascii) return value.bytes.first(std::min<qsizetype>(value.bytes.size(), width));
     return utf8_.copy(textOf(value).left(width));
 }
 
@@ -503,7 +515,7 @@ void SectionParser::readDate(const FieldValue& value) {
 void SectionParser::readTransactionAmount(const FieldValue& field, int row) {
     std::optional<WrittenAmount> amount;
     bool minus = false;
-    if (field.ascii) {
+    if (field.ascii()) {
         const QLatin1StringView value(field.bytes.data(), field.bytes.size());
         amount = transactionAmount(value);
         minus = !amount && field.bytes.contains('-');
@@ -519,7 +531,7 @@ void SectionParser::readTransactionAmount(const FieldValue& field, int row) {
 
 void SectionParser::readSplitAmount(const FieldValue& field, int row) {
     const std::optional<WrittenAmount> amount =
-        field.ascii ? transactionAmount(QLatin1StringView(field.bytes.data(), field.bytes.size()))
+        field.ascii() ? transactionAmount(QLatin1StringView(field.bytes.data(), field.bytes.size()))
                     : transactionAmount(textOf(field));
     if (!amount) logInvalidAmount(row);
     splitAmount_ = !amount ? Money() : amount->negative ? -amount->size : amount->size;
@@ -532,9 +544,10 @@ void SectionParser::logInvalidAmount(int row) {
 }
 
 void SectionParser::readPayee(const FieldValue& field) {
-    paidto_ = cut(field, PaidtoWidth);
+    const bool ascii = field.ascii();
+    paidto_ = cut(field, PaidtoWidth, ascii);
     bool opening = false;
-    if (field.ascii) {
+    if (ascii) {
         opening = opensWithOpeningBalance(field.bytes);
     } else {
         // Only an o or an O upper-cases to the O the mark starts with.
@@ -549,7 +562,7 @@ void SectionParser::readPayee(const FieldValue& field) {
 }
 
 QByteArrayView SectionParser::readCleared(const FieldValue& field) {
-    if (!field.ascii) return utf8_.copy(QStringView(clearedStatus(textOf(field))));
+    if (!field.ascii()) return utf8_.copy(QStringView(clearedStatus(textOf(field))));
     const QByteArrayView value = field.bytes;
     if (value.size() > 1) return bytesOf(UnreconciledUtf8);
     if (value == QByteArrayView("x")) return bytesOf(ReconciledUtf8);
