@@ -199,7 +199,8 @@ private:
     ByteKeyedMap<CategoryLineEffect> categoryLines_;    // whole category lines already read
     ByteKeyedMap<ConvertedDateBytes> dates_;            // D values already converted
 
-    // The transaction. Its texts are UTF-8 views that last until it is staged.
+    // The transaction. Its texts are UTF-8 views, of its lines (which nothing changes while the
+    // parse runs), of the values kept above or of utf8_, that last until it is staged.
     bool open_ = false;  // a line of it has been read since the last "^"
     int firstRow_ = 0;
     int transno_ = 0;
