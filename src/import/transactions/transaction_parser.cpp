@@ -22,7 +22,6 @@
 
 namespace {
 
-const QString Undefined = QStringLiteral("Undefined");
 constexpr QChar Euro(0x20AC);
 constexpr int ErrorDateWidth = 12;
 constexpr int PaidtoWidth = 100;
