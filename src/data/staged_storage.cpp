@@ -1,7 +1,9 @@
 #include "data/staged_storage.h"
 
+#include <array>
 #include <cstring>
 
+#include "data/byte_equality.h"
 #include "data/tallivar_error.h"
 
 namespace {
@@ -49,10 +51,9 @@ std::int64_t unzigzag(std::uint64_t v) { return static_cast<std::int64_t>(v >> 1
 
 }  // namespace
 
-void RowWriter::room(std::size_t n) const {
-    if (size_ + n > MostBytes)
-        throw TallivarError(ErrorNumber::OutOfMemory, QStringLiteral("A staged row is too long"), {},
-                            QStringLiteral("StagedTransactions"));
+void RowWriter::tooLong() {
+    throw TallivarError(ErrorNumber::OutOfMemory, QStringLiteral("A staged row is too long"), {},
+                        QStringLiteral("StagedTransactions"));
 }
 
 std::uint64_t RowReader::unsignedNumber() {
@@ -77,8 +78,26 @@ struct StagedTexts::Store {
     std::size_t blockUsed = TextBlockBytes;  // no block yet
     std::vector<Entry> entries;
     std::vector<std::uint32_t> table;  // entry number + 1; 0 is a free slot
+    // The texts last written, by where their bytes stood: the rows of a transaction repeat its
+    // payee and memo, and a parse hands the same bytes again for a category or a date. A hit
+    // still compares the bytes, since memory handed over once may hold another text later.
+    struct Recent {
+        const char* at = nullptr;
+        std::uint32_t id = 0;
+    };
+    static constexpr int RecentBits = 6;
+    std::array<Recent, std::size_t{1} << RecentBits> recent{};
 
     QByteArrayView view(std::uint32_t id) const { return QByteArrayView(entries[id].data, entries[id].size); }
+
+    std::uint32_t idOfRecent(QByteArrayView utf8) {
+        const auto address = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(utf8.data()));
+        Recent& r = recent[static_cast<std::size_t>((address * 0x9E3779B97F4A7C15ull) >> (64 - RecentBits))];
+        if (r.at == utf8.data() && sameBytes(view(r.id), utf8)) return r.id;
+        const std::uint32_t id = idOf(utf8);
+        r = {utf8.data(), id};
+        return id;
+    }
 
     std::uint32_t idOf(QByteArrayView utf8) {
         if (entries.size() * 2 >= table.size()) grow();
@@ -89,9 +108,7 @@ struct StagedTexts::Store {
                 table[i] = add(utf8) + 1;
                 return table[i] - 1;
             }
-            const Entry& e = entries[slot - 1];
-            if (e.size == static_cast<std::size_t>(utf8.size()) && std::memcmp(e.data, utf8.data(), e.size) == 0)
-                return slot - 1;
+            if (sameBytes(view(slot - 1), utf8)) return slot - 1;
         }
     }
 
@@ -99,12 +116,12 @@ struct StagedTexts::Store {
         const auto size = static_cast<std::size_t>(utf8.size());
         if (size > TextBlockBytes / 4) {
             // A long text gets memory of its own, so that the shared blocks stay well filled.
-            longTexts.push_back(std::make_unique<char[]>(size));
+            longTexts.push_back(std::make_unique_for_overwrite<char[]>(size));
             std::memcpy(longTexts.back().get(), utf8.data(), size);
             return record(longTexts.back().get(), size);
         }
         if (blockUsed + size > TextBlockBytes) {
-            blocks.push_back(std::make_unique<char[]>(TextBlockBytes));
+            blocks.push_back(std::make_unique_for_overwrite<char[]>(TextBlockBytes));
             blockUsed = 0;
         }
         char* at = blocks.back().get() + blockUsed;
@@ -141,7 +158,7 @@ void StagedTexts::write(RowWriter& row, QByteArrayView utf8) {
         row.raw(utf8);
         return;
     }
-    row.unsignedNumber(static_cast<std::uint64_t>(store_->idOf(utf8)) << 1);
+    row.unsignedNumber(static_cast<std::uint64_t>(store_->idOfRecent(utf8)) << 1);
 }
 
 QByteArrayView StagedTexts::read(RowReader& row) const {
@@ -155,7 +172,7 @@ RowBlocks::Place RowBlocks::append(const RowWriter& row) {
     if (size > BlockBytes) outOfRoom();
     if (blocks_.empty() || blocks_.back().used + size > BlockBytes) {
         if (blocks_.size() == MostBlocks) outOfRoom();
-        blocks_.push_back({std::make_unique<unsigned char[]>(BlockBytes), 0});
+        blocks_.push_back({std::make_unique_for_overwrite<unsigned char[]>(BlockBytes), 0});
     }
     Block& b = blocks_.back();
     std::memcpy(b.data.get() + b.used, row.data(), size);

@@ -41,7 +41,10 @@ public:
     std::size_t size() const { return size_; }
 
 private:
-    void room(std::size_t n) const;
+    void room(std::size_t n) const {
+        if (size_ + n > MostBytes) [[unlikely]] tooLong();
+    }
+    [[noreturn]] static void tooLong();
     unsigned char bytes_[MostBytes];
     std::size_t size_ = 0;
 };

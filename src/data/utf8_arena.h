@@ -4,10 +4,11 @@
 #include <QString>
 #include <QStringEncoder>
 #include <array>
+#include <cstring>
 #include <memory>
 #include <vector>
 
-// UTF-8 copies of QStrings, for staging a row with its texts as bytes: the copies are written
+// UTF-8 copies of texts, for staging a row with its texts as bytes: the copies are written
 // into blocks that never move, so each view lasts until reset(), which keeps the blocks for the
 // next row. The rows of one transaction share their payee and number: a text whose QString
 // shares its characters with one of the last few copied is not copied again.
@@ -17,14 +18,32 @@ public:
         if (text.isEmpty()) return {};
         for (const Recent& r : recent_)
             if (r.chars == text.constData() && r.size == text.size()) return r.utf8;
-        const qsizetype room = encoder_.requiredSpace(text.size());
-        char* start = reserve(room);
+        const QByteArrayView utf8 = copy(QStringView(text));
+        recent_[next_++ % recent_.size()] = {text.constData(), text.size(), utf8};
+        return utf8;
+    }
+
+    // A copy of the text as UTF-8, never shared with another.
+    QByteArrayView copy(QStringView text) {
+        if (text.isEmpty()) return {};
+        char* start = reserve(encoder_.requiredSpace(text.size()));
         char* end = asciiCopy(start, text);
         if (!end) end = encoder_.appendToBuffer(start, text);
         used_ += end - start;
-        const QByteArrayView utf8(start, end - start);
-        recent_[next_++ % recent_.size()] = {text.constData(), text.size(), utf8};
-        return utf8;
+        return QByteArrayView(start, end - start);
+    }
+    QByteArrayView copy(QByteArrayView utf8) {
+        if (utf8.isEmpty()) return {};
+        char* start = reserve(utf8.size());
+        std::memcpy(start, utf8.data(), static_cast<size_t>(utf8.size()));
+        used_ += utf8.size();
+        return QByteArrayView(start, utf8.size());
+    }
+
+    // The text as UTF-8 in memory of its own, encoded as the copies are.
+    static QByteArray encoded(QStringView text) {
+        QStringEncoder encoder(QStringEncoder::Utf8, QStringConverter::Flag::Stateless);
+        return encoder.encode(text);
     }
 
     void reset() {
@@ -37,7 +56,7 @@ private:
     static constexpr qsizetype BlockBytes = 4096;
 
     // Most texts are ASCII, whose characters are their bytes; nothing when one is not.
-    static char* asciiCopy(char* out, const QString& text) {
+    static char* asciiCopy(char* out, QStringView text) {
         const char16_t* in = reinterpret_cast<const char16_t*>(text.constData());
         for (qsizetype i = 0; i < text.size(); ++i) {
             if (in[i] >= 0x80) return nullptr;

@@ -59,8 +59,11 @@ int HeaderCensus::transactionSections() const {
 
 HeaderCensus takeHeaderCensus(const QifLines& lines) {
     HeaderCensus census;
-    for (int row = lines.firstLive(); row <= lines.rowCount(); row = lines.nextLive(row + 1)) {
-        if (lines.firstByte(row) != '!') continue;
+    // Headers are a few rows among millions: each row is tested where it stands, without a
+    // call to find the next live one.
+    const int n = lines.rowCount();
+    for (int row = 1; row <= n; ++row) {
+        if (lines.firstByte(row) != '!' || lines.isDeleted(row)) continue;
         count(census, lines.text(row).trimmed().toUpper(), row);
     }
     return census;

@@ -1,7 +1,6 @@
 #include "import/intake/numeric_text.h"
 
 #include <QString>
-#include <QVarLengthArray>
 
 namespace {
 
@@ -40,24 +39,87 @@ bool isCurrencySign(QChar c) {
     }
 }
 
-// The digits of an amount, kept on the stack: an amount line is read for every transaction.
-using Digits = QVarLengthArray<QChar, 32>;
+// The number an amount line writes, summed as its digits are read: whole and thousandths as
+// numericValue() reads them from the digits alone.
+struct AmountDigits {
+    qsizetype whole = 0;  // digits before the point
+    Parsed value;
 
-// Reads the whole part with its thousands commas into `digits`. Each comma stands between
-// digits, and the group after the last one has three: "1,234" and "1,23,456" are whole numbers,
-// "12,50" is a decimal comma that would be read a hundred times too large.
-bool readWholePart(QStringView text, qsizetype& i, Digits& digits) {
+    void addWhole(QChar c) {
+        ++whole;
+        if (value.whole < 100'000'000'000'000LL) value.whole = value.whole * 10 + (c.unicode() - '0');
+    }
+    Money money() const { return Money::fromCents(value.whole * 100 + (value.thousandths + 5) / 10); }
+};
+
+// A character of an amount line, as text of either kind.
+template <class Text>
+QChar charAt(Text text, qsizetype i) {
+    return QChar(text[i]);
+}
+
+// Reads the whole part with its thousands commas. Each comma stands between digits, and the
+// group after the last one has three: "1,234" and "1,23,456" are whole numbers, "12,50" is a
+// decimal comma that would be read a hundred times too large.
+template <class Text>
+bool readWholePart(Text text, qsizetype& i, AmountDigits& digits) {
     qsizetype sinceComma = -1;  // digits after the last comma; -1 before the first
-    for (; i < text.size() && (isAsciiDigit(text[i]) || text[i] == QLatin1Char(',')); ++i) {
-        if (text[i] == QLatin1Char(',')) {
-            if (digits.isEmpty() || sinceComma == 0) return false;
+    for (; i < text.size() && (isAsciiDigit(charAt(text, i)) || charAt(text, i) == QLatin1Char(',')); ++i) {
+        if (charAt(text, i) == QLatin1Char(',')) {
+            if (digits.whole == 0 || sinceComma == 0) return false;
             sinceComma = 0;
             continue;
         }
-        digits.append(text[i]);
+        digits.addWhole(charAt(text, i));
         if (sinceComma >= 0) ++sinceComma;
     }
     return sinceComma < 0 || sinceComma == 3;
+}
+
+// The decimals after the point: the first three count, rounded to the cent later.
+template <class Text>
+void readFraction(Text text, qsizetype& i, AmountDigits& digits) {
+    int decimals = 0;
+    for (; i < text.size() && isAsciiDigit(charAt(text, i)); ++i, ++decimals)
+        if (decimals < 3) digits.value.thousandths = digits.value.thousandths * 10 + (charAt(text, i).unicode() - '0');
+    for (; decimals < 3; ++decimals) digits.value.thousandths *= 10;
+}
+
+template <class Text>
+std::optional<WrittenAmount> amountOf(Text text) {
+    WrittenAmount amount;
+    bool hasSign = false;
+    bool hasCurrency = false;
+    qsizetype i = 0;
+    const auto skipBlanks = [&] {
+        while (i < text.size() && charAt(text, i).isSpace()) ++i;
+    };
+    for (skipBlanks(); i < text.size(); skipBlanks()) {
+        const QChar c = charAt(text, i);
+        if (!hasSign && (c == QLatin1Char('-') || c == QLatin1Char('+'))) {
+            hasSign = true;
+            amount.negative = c == QLatin1Char('-');
+        } else if (!hasCurrency && isCurrencySign(c)) {
+            hasCurrency = true;
+        } else {
+            break;
+        }
+        ++i;
+    }
+    AmountDigits digits;
+    if (!readWholePart(text, i, digits)) return std::nullopt;
+    if (i < text.size() && charAt(text, i) == QLatin1Char('.')) {
+        ++i;
+        readFraction(text, i, digits);
+    }
+    skipBlanks();
+    if (!hasCurrency && i < text.size() && isCurrencySign(charAt(text, i))) {
+        ++i;
+        skipBlanks();
+    }
+    if (i != text.size()) return std::nullopt;
+    amount.size = digits.money();
+    return amount;
 }
 
 }  // namespace
@@ -79,38 +141,6 @@ Money amountValue(QStringView text) {
     return numericValue(withoutCommas);
 }
 
-std::optional<WrittenAmount> transactionAmount(QStringView text) {
-    WrittenAmount amount;
-    bool hasSign = false;
-    bool hasCurrency = false;
-    qsizetype i = 0;
-    const auto skipBlanks = [&] {
-        while (i < text.size() && text[i].isSpace()) ++i;
-    };
-    for (skipBlanks(); i < text.size(); skipBlanks()) {
-        const QChar c = text[i];
-        if (!hasSign && (c == QLatin1Char('-') || c == QLatin1Char('+'))) {
-            hasSign = true;
-            amount.negative = c == QLatin1Char('-');
-        } else if (!hasCurrency && isCurrencySign(c)) {
-            hasCurrency = true;
-        } else {
-            break;
-        }
-        ++i;
-    }
-    Digits digits;
-    if (!readWholePart(text, i, digits)) return std::nullopt;
-    if (i < text.size() && text[i] == QLatin1Char('.')) {
-        digits.append(text[i++]);
-        while (i < text.size() && isAsciiDigit(text[i])) digits.append(text[i++]);
-    }
-    skipBlanks();
-    if (!hasCurrency && i < text.size() && isCurrencySign(text[i])) {
-        ++i;
-        skipBlanks();
-    }
-    if (i != text.size()) return std::nullopt;
-    amount.size = numericValue(QStringView(digits.constData(), digits.size()));
-    return amount;
-}
+std::optional<WrittenAmount> transactionAmount(QStringView text) { return amountOf(text); }
+
+std::optional<WrittenAmount> transactionAmount(QLatin1StringView text) { return amountOf(text); }

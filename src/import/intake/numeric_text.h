@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QLatin1StringView>
 #include <QStringView>
 #include <optional>
 
@@ -25,3 +26,5 @@ struct WrittenAmount {
     Money size;             // the amount without its sign
 };
 std::optional<WrittenAmount> transactionAmount(QStringView text);
+// The same for Latin-1 text, such as the bytes of an ASCII line.
+std::optional<WrittenAmount> transactionAmount(QLatin1StringView text);

@@ -4,7 +4,10 @@
 #include <QStringDecoder>
 #include <QVarLengthArray>
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 #include <optional>
+#include <string>
 
 #include "data/bookkeeping.h"
 #include "data/transfer_accounts.h"
@@ -15,21 +18,72 @@
 #include "core/dialogs.h"
 #include "import/import_session.h"
 #include "import/intake/numeric_text.h"
+#include "import/transactions/byte_keyed_map.h"
 
 namespace {
 
-const QString Undefined = QStringLiteral("Undefined");
 constexpr QChar Euro(0x20AC);
 constexpr int ErrorDateWidth = 12;
 constexpr int PaidtoWidth = 100;
 constexpr int CheqnoWidth = 7;
 constexpr int SpentonWidth = 30;
 
+// The texts the parser stages most, as the UTF-8 bytes it stages.
+constexpr char UndefinedUtf8[] = "Undefined";
+constexpr char DebitUtf8[] = "D";
+constexpr char CreditUtf8[] = "C";
+constexpr char UnreconciledUtf8[] = "U";
+constexpr char ReconciledUtf8[] = "X";
+QByteArrayView bytesOf(const char* text) { return QByteArrayView(text, static_cast<qsizetype>(std::strlen(text))); }
+
 enum class Outcome { Go, Stop };
 
 struct ResolvedCategory {
     int catno = 0;
-    QString catcd;
+    QByteArray catcd;  // UTF-8
+};
+
+// What a category line (L or S) sets, in the order it sets it: the transfer coding with its
+// memo and account, the class, the category. A line that sets only these, and logs nothing,
+// sets the same again wherever it stands, so it is read once and replayed after.
+struct CategoryLineEffect {
+    bool transfer = false;      // the line names an account
+    bool accountAlone = false;  // [Account] and nothing else: an opening balance is no transfer
+    std::optional<int> xferfrom;
+    QByteArray memo;            // "Transfer: ACCOUNT", cut to spenton's width
+    std::optional<int> tagnum;
+    std::optional<ResolvedCategory> category;
+};
+
+// What a D value converted to.
+struct ConvertedDateBytes {
+    QDate date;
+    QByteArray cdate;  // UTF-8; empty in SA mode
+};
+
+// Whether every byte is ASCII, eight at a time.
+bool isAscii(QByteArrayView bytes) {
+    constexpr std::uint64_t HighBits = 0x8080808080808080ull;
+    const char* p = bytes.data();
+    qsizetype left = bytes.size();
+    std::uint64_t any = 0;
+    for (; left >= 8; p += 8, left -= 8) {
+        std::uint64_t w;
+        std::memcpy(&w, p, 8);
+        any |= w;
+    }
+    for (; left > 0; ++p, --left) any |= static_cast<unsigned char>(*p);
+    return (any & HighBits) == 0;
+}
+
+// A field's value: its bytes after the flag, trailing ASCII blanks dropped. A value with a
+// byte beyond ASCII is read as text, as it always was; `text` holds it already when the whole
+// line had to be read as text.
+struct FieldValue {
+    QByteArrayView bytes;
+    const QString* text = nullptr;
+
+    bool ascii() const { return !text && isAscii(bytes); }
 };
 
 bool isAsciiBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f'; }
@@ -57,12 +111,26 @@ QString clearedStatus(QStringView value) {
     return value.toString();
 }
 
+// An ASCII payee that opens with OPENING BALANCE in any case.
+bool opensWithOpeningBalance(QByteArrayView ascii) {
+    static constexpr char Mark[] = "OPENING BALANCE";
+    constexpr qsizetype n = sizeof(Mark) - 1;
+    if (ascii.size() < n) return false;
+    for (qsizetype i = 0; i < n; ++i) {
+        char c = ascii[i];
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+        if (c != Mark[i]) return false;
+    }
+    return true;
+}
+
 Message warning(const QString& text) { return Message{QStringLiteral("Warning"), text, Icon::Question}; }
 
 class SectionParser {
 public:
     SectionParser(ImportSession& w, const TransactionTarget& target)
-        : w_(w), ws_(w.workspace()), lines_(*w.qifdata()), target_(target) {}
+        : w_(w), ws_(w.workspace()), lines_(*w.qifdata()), target_(target),
+          uncodCatcd_(Utf8Arena::encoded(w.props().UNCODcatcd)), xferCatcd_(Utf8Arena::encoded(w.props().xfercatcd)) {}
 
     int run(int headerRow);
 
@@ -81,69 +149,84 @@ private:
     // Field lines.
     Outcome readLine(int row);
     QStringView decoded(QByteArrayView utf8);
-    Outcome readField(QChar flag, QStringView value, int row);
-    void readDate(const QString& value);
-    void readTransactionAmount(QStringView value, int row);
-    void readSplitAmount(QStringView value, int row);
+    QStringView textOf(const FieldValue& value);
+    QByteArrayView cut(const FieldValue& value, int width) { return cut(value, width, value.ascii()); }
+    QByteArrayView cut(const FieldValue& value, int width, bool ascii);
+    Outcome readField(char16_t flag, const FieldValue& value, int row);
+    void readDate(const FieldValue& value);
+    void readTransactionAmount(const FieldValue& value, int row);
+    void readSplitAmount(const FieldValue& value, int row);
     void logInvalidAmount(int row);
-    void readPayee(QStringView value);
+    void readPayee(const FieldValue& value);
+    QByteArrayView readCleared(const FieldValue& value);
 
     // Category lines.
-    Outcome readCategoryLine(QString value, int row);
-    Outcome readTransfer(QString& value, bool& transferLine);
-    void noteTransferAccount(const QString& name);
-    Outcome readClass(QString& value, int row);
-    Outcome readCategory(const QString& value, bool transferLine);
+    Outcome readCategoryLine(const FieldValue& value, int row);
+    Outcome resolveCategoryLine(QString value, int row, CategoryLineEffect& effect);
+    void apply(const CategoryLineEffect& effect, bool kept);
+    Outcome readTransfer(QString& value, bool& transferLine, CategoryLineEffect& effect);
+    std::optional<int> transferAccount(const QString& name);
+    Outcome readClass(QString& value, int row, CategoryLineEffect& effect);
+    Outcome readCategory(const QString& value, bool transferLine, CategoryLineEffect& effect);
     std::optional<QString> code32(const QString& level);
     Outcome categoryNotFound(const QString& code, const QString& detail, const QString& detail2);
 
     void logMessage(const QString& code, const QString& text);
-    QString errorDate() const { return lastDValue_.left(ErrorDateWidth); }
+    QString errorDate() const;
     void showOpeningBalanceCount();
 
     ImportSession& w_;
     StagingWorkspace& ws_;
     const QifLines& lines_;
     const TransactionTarget target_;
+    const QByteArray uncodCatcd_;
+    const QByteArray xferCatcd_;
     QStringDecoder fromUtf8_{QStringDecoder::Utf8, QStringConverter::Flag::Stateless};
     QVarLengthArray<QChar, 512> lineBuffer_;
-    Utf8Arena utf8_;  // the staged texts of one transaction
+    QString lineText_;  // the value of a line read as text
+    // The texts of one transaction that are not views of its lines or of the kept values below.
+    Utf8Arena utf8_;
 
     // The section.
     int nextTransno_ = 1;
     int openingBalances_ = 0;
-    QString lastDValue_;
+    std::string lastDBytes_;  // the last D value, for dating errors
+    QString lastDText_;       // the same when its line was read as text
+    bool lastDIsText_ = false;
     std::optional<QHash<QString, int>> accountsByName_;
-    QHash<QString, ResolvedCategory> resolved_;  // category texts already found among the staged ones
+    QHash<QString, ResolvedCategory> resolved_;          // category texts already found among the staged ones
+    ByteKeyedMap<CategoryLineEffect> categoryLines_;    // whole category lines already read
+    ByteKeyedMap<ConvertedDateBytes> dates_;            // D values already converted
 
-    // The transaction.
+    // The transaction. Its texts are UTF-8 views, of its lines (which nothing changes while the
+    // parse runs), of the values kept above or of utf8_, that last until it is staged.
     bool open_ = false;  // a line of it has been read since the last "^"
     int firstRow_ = 0;
     int transno_ = 0;
     // Its rows as written so far; they are staged when it ends, its plus/minus flag known.
     struct WrittenElement {
-        NewElt row;             // a split's amount as written until the transaction's type is known
-        bool writtenPositive;   // its $ line was written without a minus
+        NewEltText row;                // a split's amount as written until the transaction's type is known
+        bool writtenPositive = false;  // its $ line was written without a minus
     };
-    std::optional<NewTran> written_;
+    std::optional<NewTranText> written_;
     std::vector<WrittenElement> writtenElements_;
     bool inSplits_ = false;
     int eltno_ = 0;
-    QString paidto_;
+    QByteArrayView paidto_;
     QDate cheqdt_;
-    QString cdate_;
+    QByteArrayView cdate_;
     Money amount_;
-    QString xType_;
-    QString cheqno_;
-    QString cleared_;
+    QByteArrayView xType_;
+    QByteArrayView cheqno_;
+    QByteArrayView cleared_;
     bool opngbal_ = false;
     bool transfer_ = false;
     int xferfrom_ = 0;
-    QString memo_ = Undefined;  // already cut to the width of spenton
+    QByteArrayView memo_ = bytesOf(UndefinedUtf8);  // already cut to the width of spenton
 
     // The element.
     int catno_ = 0;
-    QString catcd_;
+    QByteArrayView catcd_;
     int tagnum_ = 0;
     Money splitAmount_;  // signed as written
     bool splitWrittenPositive_ = false;
@@ -202,17 +285,20 @@ Outcome SectionParser::readLine(int row) {
         // A non-ASCII flag (the euro sign) or a leading Unicode blank: read it the long way.
         const QString line = lines_.text(row).trimmed();
         if (line.isEmpty()) return Outcome::Go;
-        return readField(line.at(0), line.mid(1), row);
+        lineText_ = line.mid(1);
+        return readField(line.at(0).unicode(), FieldValue{{}, &lineText_}, row);
     }
     if (!isReadFlag(flag)) return Outcome::Go;
-    const QByteArrayView rest = bytes.sliced(i + 1);
-    // QString::fromUtf8 drops a byte-order mark that starts the value: such a line is read by it.
-    if (rest.startsWith("\xEF\xBB\xBF")) return readField(QLatin1Char(flag), trimmedRight(QString::fromUtf8(rest)), row);
-    return readField(QLatin1Char(flag), trimmedRight(decoded(rest)), row);
+    // The blanks QChar::isSpace() finds among ASCII; a value that ends in another one is read as
+    // text, which drops it too.
+    QByteArrayView value = bytes.sliced(i + 1);
+    while (!value.isEmpty() && isAsciiBlank(value.back())) value.chop(1);
+    return readField(static_cast<char16_t>(flag), FieldValue{value, nullptr}, row);
 }
 
 // The value is decoded into memory the parser keeps: most values are read, not kept. Most are
-// ASCII, whose bytes are their characters.
+// ASCII, whose bytes are their characters. A byte-order mark that starts the value is dropped,
+// as QString::fromUtf8 drops it.
 QStringView SectionParser::decoded(QByteArrayView utf8) {
     lineBuffer_.resize(fromUtf8_.requiredSpace(utf8.size()));
     QChar* out = lineBuffer_.data();
@@ -223,6 +309,18 @@ QStringView SectionParser::decoded(QByteArrayView utf8) {
     return QStringView(out, end - out);
 }
 
+// The value as text, trailing blanks dropped; valid until the next value is decoded.
+QStringView SectionParser::textOf(const FieldValue& value) {
+    if (value.text) return *value.text;
+    return trimmedRight(decoded(value.bytes));
+}
+
+// The value cut to `width` characters, as UTF-8 that lasts until the transaction is staged.
+QByteArrayView SectionParser::cut(const FieldValue& value, int width, bool ascii) {
+    if (ascii) return value.bytes.first(std::min<qsizetype>(value.bytes.size(), width));
+    return utf8_.copy(textOf(value).left(width));
+}
+
 // The transaction row is written when its header part ends: at its first S line, or at its "^"
 // when it has no splits, in which case its one element is written too.
 void SectionParser::endHeaderPart(bool unsplit) {
@@ -231,7 +329,7 @@ void SectionParser::endHeaderPart(bool unsplit) {
         writeElementRow(amount_, false);
         resetElement();
     }
-    memo_ = Undefined;
+    memo_ = bytesOf(UndefinedUtf8);
 }
 
 void SectionParser::endTransaction() {
@@ -239,7 +337,7 @@ void SectionParser::endTransaction() {
         endHeaderPart(true);
     } else {
         writeElementRow(splitAmount_, splitWrittenPositive_);
-        memo_ = Undefined;
+        memo_ = bytesOf(UndefinedUtf8);
         resetElement();
     }
     stageWritten();
@@ -253,7 +351,7 @@ void SectionParser::startSplit() {
         return;
     }
     writeElementRow(splitAmount_, splitWrittenPositive_);
-    memo_ = Undefined;
+    memo_ = bytesOf(UndefinedUtf8);
     tagnum_ = 0;
     // Each split is a transfer only when its own line names the account.
     transfer_ = false;
@@ -266,17 +364,17 @@ void SectionParser::resetTransaction() {
     open_ = false;
     inSplits_ = false;
     eltno_ = 0;
-    paidto_.clear();
+    paidto_ = {};
     cheqdt_ = QDate();
-    cdate_.clear();
+    cdate_ = {};
     amount_ = Money();
-    xType_.clear();
-    cheqno_.clear();
-    cleared_.clear();
+    xType_ = {};
+    cheqno_ = {};
+    cleared_ = {};
     opngbal_ = false;
     transfer_ = false;
     xferfrom_ = 0;
-    memo_ = Undefined;
+    memo_ = bytesOf(UndefinedUtf8);
     splitAmount_ = Money();
     splitWrittenPositive_ = false;
     resetElement();
@@ -284,7 +382,7 @@ void SectionParser::resetTransaction() {
 
 void SectionParser::resetElement() {
     catno_ = w_.props().UNCODcatno;
-    catcd_ = w_.props().UNCODcatcd;
+    catcd_ = uncodCatcd_;
     tagnum_ = 0;
 }
 
@@ -292,7 +390,7 @@ void SectionParser::resetElement() {
 // own fields are filled when it is staged (completeWritten).
 void SectionParser::writeTransactionRow() {
     transno_ = nextTransno_++;
-    NewTran t;
+    NewTranText& t = written_.emplace();
     t.transno = transno_;
     t.bankno = target_.bankno;
     t.statno = target_.statno;
@@ -300,12 +398,13 @@ void SectionParser::writeTransactionRow() {
     t.xferfrom = xferfrom_;
     t.beginrec = firstRow_;
     t.transferec = transfer_;
-    written_ = std::move(t);
 }
 
 void SectionParser::writeElementRow(Money amount, bool writtenPositive) {
     ++eltno_;
-    NewElt e;
+    WrittenElement& w = writtenElements_.emplace_back();
+    w.writtenPositive = writtenPositive;
+    NewEltText& e = w.row;
     e.transno = transno_;
     e.eltno = eltno_;
     e.bankno = target_.bankno;
@@ -316,7 +415,6 @@ void SectionParser::writeElementRow(Money amount, bool writtenPositive) {
     e.AMOUNT = amount;
     e.spenton = memo_;
     e.transferec = transfer_;
-    writtenElements_.push_back({std::move(e), writtenPositive});
 }
 
 // Some exporters write a transaction's T, P, D, N and C lines after its splits, so its own
@@ -324,7 +422,7 @@ void SectionParser::writeElementRow(Money amount, bool writtenPositive) {
 // A debit's splits are kept in the debit's direction: a split written negative is stored
 // positive, and one written positive is stored negative and marks the transaction.
 void SectionParser::completeWritten() {
-    NewTran& t = *written_;
+    NewTranText& t = *written_;
     t.cdate = cdate_;
     t.paidto = paidto_;
     t.AMOUNT = amount_;
@@ -334,7 +432,7 @@ void SectionParser::completeWritten() {
     t.cleared = cleared_;
     t.xType = xType_;
     t.opngbalrec = opngbal_;
-    const bool debitSplits = inSplits_ && xType_ == QLatin1String("D");
+    const bool debitSplits = inSplits_ && xType_ == bytesOf(DebitUtf8);
     for (WrittenElement& w : writtenElements_) {
         w.row.cheqno = cheqno_;
         w.row.paidto = paidto_;
@@ -345,70 +443,96 @@ void SectionParser::completeWritten() {
     }
 }
 
-// The transaction row first, then its elements, each followed by its tag. The texts are made
-// UTF-8 once for the transaction and its elements, which share its payee and number.
+// The transaction row first, then its elements, each followed by its tag; then the texts the
+// transaction kept for itself are let go.
 void SectionParser::stageWritten() {
     if (!written_) return;
     completeWritten();
-    utf8_.reset();
-    ws_.staged.add(utf8Of(*written_, utf8_));
+    ws_.staged.add(*written_);
     for (const WrittenElement& w : writtenElements_) {
-        const NewElt& e = w.row;
-        ws_.staged.add(utf8Of(e, utf8_));
+        const NewEltText& e = w.row;
+        ws_.staged.add(e);
         if (e.tagnum != 0) ws_.staged.add(NewTag{e.transno, e.eltno, e.tagnum});
     }
     written_.reset();
     writtenElements_.clear();
+    utf8_.reset();
 }
 
-Outcome SectionParser::readField(QChar flag, QStringView value, int row) {
-    switch (flag.unicode()) {
-    case 'D': readDate(value.toString()); break;
+Outcome SectionParser::readField(char16_t flag, const FieldValue& value, int row) {
+    switch (flag) {
+    case 'D': readDate(value); break;
     case 'T':
     case 'U': readTransactionAmount(value, row); break;
     case '$': readSplitAmount(value, row); break;
     case 'P': readPayee(value); break;
-    case 'N': cheqno_ = value.left(CheqnoWidth).toString(); break;
+    case 'N': cheqno_ = cut(value, CheqnoWidth); break;
     case 'M':
-    case 'E': memo_ = value.left(SpentonWidth).toString(); break;
-    case 'C': cleared_ = clearedStatus(value); break;
+    case 'E': memo_ = cut(value, SpentonWidth); break;
+    case 'C': cleared_ = readCleared(value); break;
     case 'L':
-    case 'S': return readCategoryLine(value.toString(), row);
+    case 'S': return readCategoryLine(value, row);
     default:
-        if (flag == Euro) readSplitAmount(value, row);
+        if (flag == Euro.unicode()) readSplitAmount(value, row);
         break;
     }
     return Outcome::Go;
 }
 
 // A date that does not convert leaves the transaction without a date; the error row blocks the
-// import, so no transaction is ever posted under another line's date.
-void SectionParser::readDate(const QString& value) {
-    lastDValue_ = value;
-    const ConvertedDate d = convertDate(value, target_.dateMode);
-    if (d.ok()) {
-        cheqdt_ = d.date;
-        cdate_ = target_.dateMode == DateMode::SA ? QString() : d.text;
-    } else {
+// import, so no transaction is ever posted under another line's date. Most D values repeat those
+// before them, so each is converted once.
+void SectionParser::readDate(const FieldValue& value) {
+    lastDIsText_ = value.text != nullptr;
+    if (lastDIsText_) lastDText_ = *value.text;
+    else lastDBytes_.assign(value.bytes.data(), static_cast<std::size_t>(value.bytes.size()));
+    if (!value.text)
+        if (const ConvertedDateBytes* known = dates_.find(value.bytes)) {
+            cheqdt_ = known->date;
+            cdate_ = known->cdate;
+            return;
+        }
+    const QString text = textOf(value).toString();
+    const ConvertedDate d = convertDate(text, target_.dateMode);
+    if (!d.ok()) {
         cheqdt_ = QDate();
-        cdate_.clear();
-        logInvalidDate(ws_.wkerrlog, value);
+        cdate_ = {};
+        logInvalidDate(ws_.wkerrlog, text);
+        return;
     }
+    cheqdt_ = d.date;
+    const QString cdate = target_.dateMode == DateMode::SA ? QString() : d.text;
+    if (value.text) {
+        cdate_ = utf8_.copy(QStringView(cdate));
+        return;
+    }
+    cdate_ = dates_.insert(value.bytes, {d.date, Utf8Arena::encoded(cdate)}).cdate;
 }
 
 // U is the amount again, as newer exporters add it beside T; read the same way, the later stands.
 // An amount that cannot be read whole is taken as 0 and logged: the error row blocks the import,
 // so no part of a number is ever posted.
-void SectionParser::readTransactionAmount(QStringView value, int row) {
-    const std::optional<WrittenAmount> amount = transactionAmount(value);
+void SectionParser::readTransactionAmount(const FieldValue& field, int row) {
+    std::optional<WrittenAmount> amount;
+    bool minus = false;
+    if (field.ascii()) {
+        const QLatin1StringView value(field.bytes.data(), field.bytes.size());
+        amount = transactionAmount(value);
+        minus = !amount && field.bytes.contains('-');
+    } else {
+        const QStringView value = textOf(field);
+        amount = transactionAmount(value);
+        minus = !amount && value.contains(QLatin1Char('-'));
+    }
     if (!amount) logInvalidAmount(row);
-    const bool debit = amount ? amount->negative : value.contains(QLatin1Char('-'));
-    xType_ = debit ? QStringLiteral("D") : QStringLiteral("C");
+    xType_ = (amount ? amount->negative : minus) ? bytesOf(DebitUtf8) : bytesOf(CreditUtf8);
     amount_ = amount ? amount->size : Money();
 }
 
-void SectionParser::readSplitAmount(QStringView value, int row) {
-    const std::optional<WrittenAmount> amount = transactionAmount(value);
+void SectionParser::readSplitAmount(const FieldValue& field, int row) {
+    const std::optional<WrittenAmount> amount =
+        field.ascii() ? transactionAmount(QLatin1StringView(field.bytes.data(), field.bytes.size()))
+                    : transactionAmount(textOf(field));
     if (!amount) logInvalidAmount(row);
     splitAmount_ = !amount ? Money() : amount->negative ? -amount->size : amount->size;
     splitWrittenPositive_ = amount && !amount->negative;
@@ -419,25 +543,80 @@ void SectionParser::logInvalidAmount(int row) {
                      QStringLiteral("Invalid amount on line %1 of the QIF file").arg(row), errorDate());
 }
 
-void SectionParser::readPayee(QStringView value) {
-    paidto_ = value.left(PaidtoWidth).toString();
-    // Only an o or an O upper-cases to the O the mark starts with.
-    const bool mayBeOpening = !value.isEmpty() && (value.at(0) == QLatin1Char('o') || value.at(0) == QLatin1Char('O'));
-    if (mayBeOpening && value.toString().toUpper().startsWith(QLatin1String("OPENING BALANCE"))) {
+void SectionParser::readPayee(const FieldValue& field) {
+    const bool ascii = field.ascii();
+    paidto_ = cut(field, PaidtoWidth, ascii);
+    bool opening = false;
+    if (ascii) {
+        opening = opensWithOpeningBalance(field.bytes);
+    } else {
+        // Only an o or an O upper-cases to the O the mark starts with.
+        const QStringView value = textOf(field);
+        const bool mayBeOpening = !value.isEmpty() && (value.at(0) == QLatin1Char('o') || value.at(0) == QLatin1Char('O'));
+        opening = mayBeOpening && value.toString().toUpper().startsWith(QLatin1String("OPENING BALANCE"));
+    }
+    if (opening) {
         opngbal_ = true;
         ++openingBalances_;
     }
 }
 
-Outcome SectionParser::readCategoryLine(QString value, int row) {
-    bool transferLine = false;
-    if (readTransfer(value, transferLine) == Outcome::Stop) return Outcome::Stop;
-    if (transferLine && value.isEmpty()) return Outcome::Go;
-    if (readClass(value, row) == Outcome::Stop) return Outcome::Stop;
-    return readCategory(value, transferLine);
+QByteArrayView SectionParser::readCleared(const FieldValue& field) {
+    if (!field.ascii()) return utf8_.copy(QStringView(clearedStatus(textOf(field))));
+    const QByteArrayView value = field.bytes;
+    if (value.size() > 1) return bytesOf(UnreconciledUtf8);
+    if (value == QByteArrayView("x")) return bytesOf(ReconciledUtf8);
+    return value;
 }
 
-Outcome SectionParser::readTransfer(QString& value, bool& transferLine) {
+// A line is replayed only when reading it had no other effect: it logged nothing, created no
+// account, and kept no class text for the main screen (which MS Money's classes do).
+Outcome SectionParser::readCategoryLine(const FieldValue& field, int row) {
+    if (!field.text)
+        if (const CategoryLineEffect* known = categoryLines_.find(field.bytes)) {
+            apply(*known, true);
+            return Outcome::Go;
+        }
+    const int errors = ws_.wkerrlog.size(), messages = ws_.msglog.size();
+    const int lastbankno = w_.props().counters.lastbankno;
+    const QString value = textOf(field).toString();
+    CategoryLineEffect effect;
+    const Outcome outcome = resolveCategoryLine(value, row, effect);
+    const bool replayable = outcome == Outcome::Go && !field.text && ws_.wkerrlog.size() == errors &&
+                            ws_.msglog.size() == messages && w_.props().counters.lastbankno == lastbankno &&
+                            !(target_.source == QifSource::MsMoney && value.contains(QLatin1Char('/')));
+    if (replayable) apply(categoryLines_.insert(field.bytes, std::move(effect)), true);
+    else apply(effect, false);
+    return outcome;
+}
+
+Outcome SectionParser::resolveCategoryLine(QString value, int row, CategoryLineEffect& effect) {
+    bool transferLine = false;
+    if (readTransfer(value, transferLine, effect) == Outcome::Stop) return Outcome::Stop;
+    if (transferLine && value.isEmpty()) return Outcome::Go;
+    if (readClass(value, row, effect) == Outcome::Stop) return Outcome::Stop;
+    return readCategory(value, transferLine, effect);
+}
+
+// Sets what the line sets. `kept`: the effect outlives the transaction, so its memo may be viewed.
+void SectionParser::apply(const CategoryLineEffect& effect, bool kept) {
+    if (effect.transfer) {
+        catno_ = w_.props().xfercatno;
+        catcd_ = xferCatcd_;
+        transfer_ = true;
+        memo_ = kept ? QByteArrayView(effect.memo) : utf8_.copy(QByteArrayView(effect.memo));
+        if (effect.xferfrom) xferfrom_ = *effect.xferfrom;
+        // An opening balance names its own account this way: it is no transfer.
+        if (effect.accountAlone && opngbal_) transfer_ = false;
+    }
+    if (effect.tagnum) tagnum_ = *effect.tagnum;
+    if (effect.category) {
+        catno_ = effect.category->catno;
+        catcd_ = effect.category->catcd;  // shared with the resolved categories, which stay
+    }
+}
+
+Outcome SectionParser::readTransfer(QString& value, bool& transferLine, CategoryLineEffect& effect) {
     const qsizetype open = value.indexOf(QLatin1Char('['));
     const qsizetype close = value.indexOf(QLatin1Char(']'));
     if (open < 0 || close <= open) return Outcome::Go;
@@ -449,18 +628,15 @@ Outcome SectionParser::readTransfer(QString& value, bool& transferLine) {
         w_.props().fatalErr = true;
         return Outcome::Stop;
     }
-    catno_ = w_.props().xfercatno;
-    catcd_ = w_.props().xfercatcd;
-    transfer_ = true;
-    memo_ = (QStringLiteral("Transfer: ") + name).left(SpentonWidth);
-    noteTransferAccount(name);
+    effect.transfer = true;
+    effect.memo = Utf8Arena::encoded((QStringLiteral("Transfer: ") + name).left(SpentonWidth));
+    effect.xferfrom = transferAccount(name);
 
     const QString before = value.left(open);
     const QString after = value.mid(close + 1);
     const QString report = value + QStringLiteral(" ::: Please report this record type to ") + w_.host().supportSite;
     if (before.isEmpty() && after.isEmpty()) {
-        // An opening balance names its own account this way: it is no transfer.
-        if (opngbal_) transfer_ = false;
+        effect.accountAlone = true;
         value.clear();
     } else if (before.isEmpty()) {
         logMessage(QStringLiteral("TRANSFER-2"), report);
@@ -477,22 +653,23 @@ Outcome SectionParser::readTransfer(QString& value, bool& transferLine) {
     return Outcome::Go;
 }
 
-// Accounts found only in a transfer are created at once, and stay whatever becomes of the import.
-void SectionParser::noteTransferAccount(const QString& name) {
+// The account the transfer names, none when it is the target account. Accounts found only in a
+// transfer are created at once, and stay whatever becomes of the import.
+std::optional<int> SectionParser::transferAccount(const QString& name) {
     if (!accountsByName_) accountsByName_ = accountNumbersByName(w_.bookkeeping());
     const QString key = name.trimmed();
     const auto found = accountsByName_->constFind(key);
     if (found != accountsByName_->constEnd()) {
-        if (*found != target_.bankno) xferfrom_ = *found;
-        return;
+        if (*found != target_.bankno) return *found;
+        return std::nullopt;
     }
     const int bankno = ++w_.props().counters.lastbankno;
     createTransferAccount(w_.bookkeeping(), bankno, key);
     accountsByName_->insert(key, bankno);
-    xferfrom_ = bankno;
+    return bankno;
 }
 
-Outcome SectionParser::readClass(QString& value, int row) {
+Outcome SectionParser::readClass(QString& value, int row, CategoryLineEffect& effect) {
     const qsizetype slash = value.indexOf(QLatin1Char('/'));
     if (slash < 0) return Outcome::Go;
     QString cls = value.mid(slash + 1).trimmed();
@@ -521,22 +698,20 @@ Outcome SectionParser::readClass(QString& value, int row) {
                                                     "Click the Show Errors button for more details")));
         return Outcome::Stop;
     }
-    tagnum_ = ws_.classRow(*found).tagnum;
+    effect.tagnum = ws_.classRow(*found).tagnum;
     return Outcome::Go;
 }
 
-Outcome SectionParser::readCategory(const QString& value, bool transferLine) {
+Outcome SectionParser::readCategory(const QString& value, bool transferLine, CategoryLineEffect& effect) {
     if (const auto known = resolved_.constFind(value); known != resolved_.constEnd()) {
-        catno_ = known->catno;
-        catcd_ = known->catcd;
+        effect.category = *known;
         return Outcome::Go;
     }
+    const ResolvedCategory uncoded{w_.props().UNCODcatno, uncodCatcd_};
     const QStringList levels = value.split(QLatin1Char(':'));
     if (levels.size() == 1 && value.trimmed().isEmpty()) {
         // A transfer that also names a class keeps its transfer coding.
-        if (transferLine) return Outcome::Go;
-        catno_ = w_.props().UNCODcatno;
-        catcd_ = w_.props().UNCODcatcd;
+        if (!transferLine) effect.category = uncoded;
         return Outcome::Go;
     }
     QStringList codes;
@@ -550,8 +725,7 @@ Outcome SectionParser::readCategory(const QString& value, bool transferLine) {
         codes.size() > CategoryKey::Levels ? std::nullopt : ws_.findCategory(CategoryKey::fromPath(codes));
     if (!found) {
         if (codes.size() == 1) {
-            catno_ = w_.props().UNCODcatno;
-            catcd_ = w_.props().UNCODcatcd;
+            effect.category = uncoded;
             logMessage(QStringLiteral("EMPTYCAT"), QStringLiteral("EMPTY CATEGORY ::: Will be allocated to the UNCODED account"));
             return Outcome::Go;
         }
@@ -562,9 +736,9 @@ Outcome SectionParser::readCategory(const QString& value, bool transferLine) {
         return categoryNotFound(QStringLiteral("TransCAT3"), codes.last().trimmed(),
                                 QStringLiteral("This Transaction Category not found in QIFCATS"));
     }
-    catno_ = ws_.categoryRow(*found).catno;
-    catcd_ = codes.last();
-    resolved_.insert(value, {catno_, catcd_});
+    const ResolvedCategory category{ws_.categoryRow(*found).catno, Utf8Arena::encoded(codes.last())};
+    resolved_.insert(value, category);
+    effect.category = category;
     return Outcome::Go;
 }
 
@@ -585,6 +759,13 @@ Outcome SectionParser::categoryNotFound(const QString& code, const QString& deta
 
 void SectionParser::logMessage(const QString& code, const QString& text) {
     ws_.msglog.add(code, text, {}, errorDate());
+}
+
+// The last D value as its line read, cut to the width of an error's date.
+QString SectionParser::errorDate() const {
+    if (lastDIsText_) return lastDText_.left(ErrorDateWidth);
+    const QString text = QString::fromUtf8(lastDBytes_.data(), static_cast<qsizetype>(lastDBytes_.size()));
+    return trimmedRight(text).left(ErrorDateWidth).toString();
 }
 
 void SectionParser::showOpeningBalanceCount() {

@@ -604,3 +604,58 @@ TEST_F(ParserFixture, NumbersFollowTheHighestEverUsedAcrossSections) {
     EXPECT_EQ(trans()[1].transno, 502);
     EXPECT_EQ(elts()[1].transno, 502);
 }
+
+// A category line met again codes its transaction as its first reading did, in whatever
+// transaction it stands; a line that logs, logs each time.
+TEST_F(ParserFixture, CategoryLinesReadAgainCodeAsTheirFirstReading) {
+    start();
+    chooseText("!Type:Bank\n"
+               "D01/01/2005\nT-1.00\nPShop\nL[Savings]\n^\n"
+               "D01/01/2005\nT2.00\nPOpening Balance\nL[Savings]\n^\n"
+               "D01/02/2005\nT-3.00\nPShop\nL[Savings]\n^\n"
+               "D01/02/2005\nT-4.00\nPCafe\nLFood:Dining/Business\n^\n"
+               "D01/03/2005\nT-5.00\nPCafe\nLFood:Dining/Business\n^\n"
+               "D01/03/2005\nT-6.00\nPShop\nLNowhere\n^\n"
+               "D01/04/2005\nT-7.00\nPShop\nLNowhere\n^\n");
+    parse();
+    EXPECT_TRUE(ws().wkerrlog.isEmpty());
+    EXPECT_TRUE(dialogs.messages.empty());
+    ASSERT_EQ(trans().size(), 7u);
+    EXPECT_TRUE(trans()[1].opngbalrec);
+    EXPECT_FALSE(trans()[1].transferec);
+    EXPECT_TRUE(trans()[2].transferec);
+    expectElts({{1, 1, BrokenXfr, "", Savings, 0, 100, "Transfer: SAVINGS", true},
+                {2, 1, BrokenXfr, "", Savings, 0, 200, "Transfer: SAVINGS", false},
+                {3, 1, BrokenXfr, "", Savings, 0, 300, "Transfer: SAVINGS", true},
+                {4, 1, 2, pad32("Dining"), 0, 2, 400, "Undefined", false},
+                {5, 1, 2, pad32("Dining"), 0, 2, 500, "Undefined", false},
+                {6, 1, Uncoded, "", 0, 0, 600, "Undefined", false},
+                {7, 1, Uncoded, "", 0, 0, 700, "Undefined", false}});
+    ASSERT_EQ(tags().size(), 2u);
+    EXPECT_EQ(tags()[1].transno, 5);
+    ASSERT_EQ(ws().msglog.size(), 2);
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_EQ(ws().msglog[i].code, "EMPTYCAT");
+        EXPECT_EQ(ws().msglog[i].date, i == 0 ? "01/03/2005" : "01/04/2005");
+    }
+}
+
+// Widths count characters, not bytes; a blank beyond ASCII that ends a value is dropped too.
+TEST_F(ParserFixture, TextsBeyondAsciiAreCutByCharacters) {
+    start();
+    chooseText(QString("!Type:Bank\nD01/01/2005\nT-1.00\nP" + QString(120, QChar(0xE9)) + "\nM" + QString(40, QChar(0xFC)) +
+                       "\nN\u2116123456789\nC\u00E9\n^\n"
+                       "D01/02/2005\nT-2.00\nPCaf\u00E9\u00A0\nMNoon\u3000\n^\n")
+                   .toUtf8());
+    parse();
+    expectNoLogsOrMessages();
+    ASSERT_EQ(trans().size(), 2u);
+    EXPECT_EQ(trans()[0].paidto, QString(100, QChar(0xE9)));
+    EXPECT_EQ(elts()[0].paidto, QString(100, QChar(0xE9)));
+    EXPECT_EQ(trans()[0].spenton, QString(30, QChar(0xFC)));
+    EXPECT_EQ(elts()[0].spenton, QString(30, QChar(0xFC)));
+    EXPECT_EQ(trans()[0].cheqno, QString::fromUtf8("\u2116123456"));
+    EXPECT_EQ(trans()[0].cleared, QString(QChar(0xE9)));
+    EXPECT_EQ(trans()[1].paidto, QString::fromUtf8("Caf\u00E9"));
+    EXPECT_EQ(elts()[1].spenton, "Noon");
+}
