@@ -38,7 +38,7 @@ struct Phase {
     QString name;
     double ms = 0;
     long peakKib = 0;     // process peak once the phase ended
-    long residentKib = 0; // resident size once the phase ended
+    long residentKib = 0; // resident size once the phase ended; -1: not read (the parse's)
 };
 
 // Plays the person: takes the one file, answers Yes to every question, and on the review
@@ -139,9 +139,10 @@ public:
         dialogs_.timed = [this](const QString& name, const std::function<void()>& work) { time(name, work); };
         dialogs_.progressed = [this] {
             if (!inTransactionStep_) return;
+            // Only the clock and getrusage here: reading /proc at every report would be timed
+            // as parse, so the parse's resident size is not shown.
             parseEndNs_ = stepStart_.nsecsElapsed();
             parsePeakKib_ = peakRssKib();
-            parseResidentKib_ = currentRssKib();
         };
         dialogs_.reviewOpened = [this] { endTransactionStep(); };
     }
@@ -204,7 +205,7 @@ private:
             phases_.push_back({QStringLiteral("parse"), now / 1e6, peak, resident});
             return;
         }
-        phases_.push_back({QStringLiteral("parse"), parseEndNs_ / 1e6, parsePeakKib_, parseResidentKib_});
+        phases_.push_back({QStringLiteral("parse"), parseEndNs_ / 1e6, parsePeakKib_, -1});
         phases_.push_back({QStringLiteral("review"), (now - parseEndNs_) / 1e6, peak, resident});
     }
 
@@ -219,7 +220,6 @@ private:
     bool inTransactionStep_ = false;
     qint64 parseEndNs_ = 0;
     long parsePeakKib_ = 0;
-    long parseResidentKib_ = 0;
 };
 
 // Opening the database is the host's start, not the import; the listing is also built inside
@@ -271,7 +271,7 @@ bool report(ImportRun& run, const BenchDialogs& dialogs, qint64 fileBytes) {
                      .arg(p.name, -8)
                      .arg(p.ms, 10, 'f', 1)
                      .arg(p.peakKib / 1024.0, 9, 'f', 1)
-                     .arg(p.residentKib / 1024.0, 8, 'f', 1);
+                     .arg(p.residentKib < 0 ? QStringLiteral("-") : QString::number(p.residentKib / 1024.0, 'f', 1), 8);
         if (countsInTotal(p.name)) totalMs += p.ms;
     }
     out() << "total    " << QString::number(totalMs, 'f', 1).rightJustified(10) << " "

@@ -282,11 +282,6 @@ QString QifLines::text(int row) const {
     return QString::fromUtf8(b);
 }
 
-int QifLines::nextLive(int row) const {
-    while (row <= rows_ && isDeleted(row)) ++row;
-    return row;
-}
-
 void QifLines::replaceByte(int row, int byteIndex, char c) {
     if (byteIndex < 0 || byteIndex >= bytes(row).size() || c == '\n' || c == '\r') return;
     buffer_.data()[cursorStart_ + byteIndex] = c;

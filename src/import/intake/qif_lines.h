@@ -45,7 +45,10 @@ public:
     }
 
     // The first live row at or after `row`; rowCount() + 1 when there is none.
-    int nextLive(int row) const;
+    int nextLive(int row) const {
+        while (row <= rows_ && isDeleted(row)) ++row;
+        return row;
+    }
     int firstLive() const { return nextLive(1); }
     bool hasLiveRows() const { return firstLive() <= rowCount(); }
 
