@@ -13,6 +13,8 @@
 #include <QUrl>
 
 #include "data/database_identity.h"
+#include "data/fresh_file.h"
+#include "data/fresh_images.h"
 #include "data/schema.h"
 #include "data/sqlite_settings.h"
 #include "data/schema_upgrade.h"
@@ -231,6 +233,13 @@ unsigned homesOf(Database::Folder kind) {
     return 0;
 }
 
+// A new file is written whole from the image of its folder's tables, where there is one:
+// SQLite would parse and run every CREATE statement and sync the file in two journal modes.
+// The file then opens as an up-to-date one. Without an image, makeOurs creates the tables.
+void createFromImage(const QString& path, unsigned homes) {
+    if (const std::optional<QByteArray> image = freshDatabaseImage(homes)) writeNewFileWhole(path, *image);
+}
+
 }  // namespace
 
 std::unique_ptr<Database> Database::open(const QString& folder, Folder kind, Mode mode) {
@@ -243,6 +252,8 @@ std::unique_ptr<Database> Database::open(const QString& folder, Folder kind, Mod
     if (mode == Mode::ReadWrite && ::access(QFile::encodeName(target).constData(), W_OK) != 0)
         throw fileError(errno, ErrorNumber::WriteFailed, folder, QStringLiteral("Cannot write %1").arg(target),
                         QStringLiteral("open %1").arg(FileName));
+
+    if (mode == Mode::ReadWrite && target == folder) createFromImage(path, homesOf(kind));
 
     SqliteSettings::configureProcess();
     sqlite3* handle = nullptr;
@@ -294,9 +305,7 @@ void Database::makeOurs(unsigned homes) {
     checkBeforeFirstWrite();  // before the journal mode changes the file's header
     exec(SqliteSettings::JournalMode);
     Transaction tx(*this);
-    for (const QString& sql : missingSchema(*this, homes)) exec(sql.toUtf8().constData());
-    exec(QStringLiteral("PRAGMA application_id=%1").arg(Schema::ApplicationId).toUtf8().constData());
-    exec(QStringLiteral("PRAGMA user_version=%1").arg(Schema::Version).toUtf8().constData());
+    for (const QString& sql : missingSchema(*this, homes) + Schema::markStatements()) exec(sql.toUtf8().constData());
     tx.commit();
 }
 

@@ -1,5 +1,6 @@
 #include "data/schema_upgrade.h"
 
+#include <QHash>
 #include <QSet>
 
 #include "data/database.h"
@@ -15,26 +16,29 @@ QSet<QString> namesOf(Database& db, const char* type) {
     return names;
 }
 
-QSet<QString> columnsOf(Database& db, const char* table) {
-    Statement s = db.prepare("SELECT lower(name) FROM pragma_table_info(?1)");
-    s.bind(1, QString::fromLatin1(table));
-    QSet<QString> names;
-    while (s.step()) names.insert(s.text(0));
-    return names;
+// The columns of every table, by table, in one query: opening a file runs this each time.
+QHash<QString, QSet<QString>> columnsByTable(Database& db) {
+    Statement s = db.prepare(
+        "SELECT lower(t.name), lower(c.name) FROM sqlite_schema AS t, pragma_table_info(t.name) AS c "
+        "WHERE t.type = 'table'");
+    QHash<QString, QSet<QString>> columns;
+    while (s.step()) columns[s.text(0)].insert(s.text(1));
+    return columns;
 }
 
 }  // namespace
 
 QStringList missingSchema(Database& db, unsigned folders) {
-    const QSet<QString> tables = namesOf(db, "table");
+    const QHash<QString, QSet<QString>> tables = columnsByTable(db);
     const QSet<QString> indexes = namesOf(db, "index");
     QStringList statements;
     for (const TableDef* table : Schema::tablesIn(folders)) {
-        if (!tables.contains(QString::fromLatin1(table->name).toLower())) {
+        const auto found = tables.constFind(QString::fromLatin1(table->name).toLower());
+        if (found == tables.constEnd()) {
             statements << Schema::createStatements(*table);
             continue;
         }
-        const QSet<QString> columns = columnsOf(db, table->name);
+        const QSet<QString>& columns = *found;
         for (const FieldDef& field : table->fields)
             if (!columns.contains(QString::fromLatin1(field.name).toLower()))
                 statements << QStringLiteral("ALTER TABLE %1 ADD COLUMN %2")
