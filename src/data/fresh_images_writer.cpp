@@ -1,11 +1,13 @@
 // The build step that writes the images of new tallivar.db files (fresh_images.h) as a C++
 // source: for each folder kind, the file that Database gives an empty file (every table and
-// index of the folder, then the marks, in one transaction in write-ahead-log mode), compressed.
+// index of the folder, then the marks, in one transaction in write-ahead-log mode), packed as
+// fresh_image_data.h says.
 //   fresh_images_writer OUTPUT.cpp
 #include <sqlite3.h>
 
 #include <QByteArray>
 #include <QFile>
+#include <QList>
 #include <QTemporaryDir>
 #include <cstdio>
 #include <cstdlib>
@@ -43,16 +45,51 @@ QByteArray imageOf(unsigned homes) {
     if (sqlite3_close(db) != SQLITE_OK) fail(QStringLiteral("cannot close %1").arg(path));
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) fail(QStringLiteral("cannot read %1").arg(path));
-    return qCompress(file.readAll(), 9);
+    return file.readAll();
 }
 
-QByteArray arrayOf(const char* name, const QByteArray& bytes) {
-    QByteArray out = "const unsigned char " + QByteArray(name) + "[] = {";
-    for (qsizetype i = 0; i < bytes.size(); ++i) {
-        if (i % 20 == 0) out += "\n   ";
-        out += ' ' + QByteArray::number(static_cast<unsigned char>(bytes[i])) + ',';
+// Zeros shorter than this stay inside a run: a new span costs more than the bytes it skips.
+constexpr qsizetype ShortestGap = 16;
+
+struct Packed {
+    QByteArray bytes;
+    QList<std::pair<qsizetype, qsizetype>> spans;  // offset, length
+};
+
+// The runs of the file's bytes that are not zero.
+Packed pack(const QByteArray& file) {
+    Packed packed;
+    qsizetype i = 0;
+    while (i < file.size()) {
+        if (file[i] == 0) {
+            ++i;
+            continue;
+        }
+        qsizetype end = i, zeros = 0;
+        for (qsizetype j = i; j < file.size() && zeros < ShortestGap; ++j) {
+            zeros = file[j] == 0 ? zeros + 1 : 0;
+            if (!zeros) end = j + 1;
+        }
+        packed.spans.append({i, end - i});
+        packed.bytes += file.mid(i, end - i);
+        i = end;
     }
-    return out + "\n};\n\n";
+    return packed;
+}
+
+QByteArray numbers(const QByteArray& bytes) {
+    QByteArray out;
+    for (qsizetype i = 0; i < bytes.size(); ++i)
+        out += (i % 24 == 0 ? "\n   " : "") + (' ' + QByteArray::number(static_cast<unsigned char>(bytes[i])) + ',');
+    return out;
+}
+
+QByteArray spans(const Packed& packed) {
+    QByteArray out;
+    for (qsizetype i = 0; i < packed.spans.size(); ++i)
+        out += (i % 6 == 0 ? "\n   " : "") + QByteArray(" {") + QByteArray::number(packed.spans[i].first) + ", " +
+               QByteArray::number(packed.spans[i].second) + "},";
+    return out;
 }
 
 }  // namespace
@@ -67,16 +104,20 @@ int main(int argc, char** argv) {
     };
     QByteArray source =
         "// Written by fresh_images_writer from the schema at build time.\n"
-        "#include \"data/fresh_images.h\"\n\n"
-        "namespace {\n\n";
-    for (const auto& [name, homes] : kinds) source += arrayOf(name, imageOf(homes));
-    source += "}  // namespace\n\n"
-              "std::optional<QByteArray> freshDatabaseImage(unsigned homes) {\n"
-              "    switch (homes) {\n";
-    for (const auto& [name, homes] : kinds)
-        source += "    case " + QByteArray::number(homes) + ":\n        return qUncompress(" + name + ", sizeof " +
-                  name + ");\n";
-    source += "    default:\n        return std::nullopt;\n    }\n}\n";
+        "#include \"data/fresh_image_data.h\"\n\n"
+        "#include <iterator>\n\n"
+        "namespace {\n";
+    QByteArray table = "const PackedImage PackedImages[] = {\n";
+    for (const auto& [name, homes] : kinds) {
+        const QByteArray file = imageOf(homes);
+        const Packed packed = pack(file);
+        const QByteArray id(name);
+        source += "\nconst unsigned char " + id + "Bytes[] = {" + numbers(packed.bytes) + "\n};\n";
+        source += "const ImageSpan " + id + "Spans[] = {" + spans(packed) + "\n};\n";
+        table += "    {" + QByteArray::number(homes) + ", " + QByteArray::number(file.size()) + ", " + id + "Spans, std::size(" +
+                 id + "Spans), " + id + "Bytes},\n";
+    }
+    source += "\n}  // namespace\n\n" + table + "};\nconst std::size_t PackedImageCount = std::size(PackedImages);\n";
 
     QFile out(QString::fromLocal8Bit(argv[1]));
     if (!out.open(QIODevice::WriteOnly) || out.write(source) != source.size() || !out.flush())
