@@ -236,8 +236,10 @@ unsigned homesOf(Database::Folder kind) {
 // A new file is written whole from the image of its folder's tables, where there is one:
 // SQLite would parse and run every CREATE statement and sync the file in two journal modes.
 // The file then opens as an up-to-date one. Without an image, makeOurs creates the tables.
-void createFromImage(const QString& path, unsigned homes) {
-    if (const std::optional<QByteArray> image = freshDatabaseImage(homes)) writeNewFileWhole(path, *image);
+// True when this call wrote the file.
+bool createFromImage(const QString& path, unsigned homes) {
+    const std::optional<QByteArray> image = freshDatabaseImage(homes);
+    return image && writeNewFileWhole(path, *image);
 }
 
 }  // namespace
@@ -253,7 +255,7 @@ std::unique_ptr<Database> Database::open(const QString& folder, Folder kind, Mod
         throw fileError(errno, ErrorNumber::WriteFailed, folder, QStringLiteral("Cannot write %1").arg(target),
                         QStringLiteral("open %1").arg(FileName));
 
-    if (mode == Mode::ReadWrite && target == folder) createFromImage(path, homesOf(kind));
+    const bool written = mode == Mode::ReadWrite && target == folder && createFromImage(path, homesOf(kind));
 
     SqliteSettings::configureProcess();
     sqlite3* handle = nullptr;
@@ -265,6 +267,7 @@ std::unique_ptr<Database> Database::open(const QString& folder, Folder kind, Mod
     if (rc != SQLITE_OK) db->fail(rc, QStringLiteral("open %1").arg(path));
     sqlite3_busy_timeout(handle, 2000);
     db->homes_ = homesOf(kind);
+    db->checked_ = written;  // its pages are the image's: nothing to check before writing
     db->takeOver(mode, db->homes_);
     return db;
 }
