@@ -250,12 +250,13 @@ std::unique_ptr<Database> Database::open(const QString& folder, Folder kind, Mod
         throw TallivarError(ErrorNumber::FileMissing, QStringLiteral("Folder not found: %1").arg(folder),
                             QStringLiteral("open %1").arg(FileName));
     const QString path = QDir(folder).filePath(FileName);
-    const QString target = QFileInfo::exists(path) ? path : folder;
+    const bool isNew = !QFileInfo::exists(path);
+    const QString target = isNew ? folder : path;
     if (mode == Mode::ReadWrite && ::access(QFile::encodeName(target).constData(), W_OK) != 0)
         throw fileError(errno, ErrorNumber::WriteFailed, folder, QStringLiteral("Cannot write %1").arg(target),
                         QStringLiteral("open %1").arg(FileName));
 
-    const bool written = mode == Mode::ReadWrite && target == folder && createFromImage(path, homesOf(kind));
+    const bool written = mode == Mode::ReadWrite && isNew && createFromImage(path, homesOf(kind));
 
     SqliteSettings::configureProcess();
     sqlite3* handle = nullptr;
