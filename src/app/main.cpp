@@ -1,30 +1,18 @@
-#include <QApplication>
 #include <QCoreApplication>
-#include <QMessageBox>
-#include <QScreen>
+#include <QDir>
+#include <QFileInfo>
+#include <QLibrary>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
-#include <memory>
 #include <new>
 
-#include "data/tallivar_error.h"
+#include "screens_module.h"
 #include "cli/command_line.h"
-#include "import/import_session.h"
-#include "import/models/import_wizard.h"
-#include "import/models/start_screen.h"
-#include "screens/bs419s00.h"
-#include "screens/bs419s01.h"
-#include "screens/kit/qt_dialogs.h"
-#include "screens/kit/qt_navigator.h"
-#include "screens/screen_table.h"
-#include "screens/kit/form_window.h"
-#include "services/error_trap.h"
-#include "services/help_content.h"
-#include "core/install_paths.h"
-#include "services/form_geometry.h"
-#include "services/screen_services.h"
-#include "services/shipped_content.h"
+
+#ifndef BS419_SCREENS_FROM_PROGRAM
+#error "BS419_SCREENS_FROM_PROGRAM must name the folder of the screens module relative to the installed program"
+#endif
 
 namespace {
 
@@ -62,66 +50,34 @@ int refuseWithoutDisplay() {
     return ExitCode::Usage;
 }
 
-// The start screen, then the main import screen for the rest of the run.
-int runScreens(int argc, char** argv, const HostOptions& options, const QString& file) {
-    QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("bs419"));
-    Host host;
-    try {
-        host = loadHost(options);
-        loadShippedContent(host.programFolder, programDataFolder());
-    } catch (const TallivarError& e) {
-        QMessageBox::warning(nullptr, QStringLiteral("Warning"), e.message());
-        return ExitCode::Unexpected;
-    }
-    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-        host.scrwidth = screen->size().width();
-        host.scrheight = screen->size().height();
-    }
-    // Help that cannot be loaded is said, and the import goes on without it.
-    try {
-        prepareHelp(host);
-    } catch (const TallivarError& e) {
-        QMessageBox::warning(nullptr, QStringLiteral("Warning"),
-                             QStringLiteral("The help texts could not be loaded:\n") + e.message());
-    }
-    QtDialogs dialogs;
-    QtNavigator navigator(dialogs, screenTable());
-    ScreenServices services(host, dialogs);
-    StartScreen start(host);
-    auto startScreen = std::make_unique<BS419S00>(start, &services);
-    std::unique_ptr<ImportSession> session;
-    std::unique_ptr<ImportWizard> wizard;
-    std::unique_ptr<BS419S01> mainScreen;
+// The installed module lives in the library folder, the built one beside the program.
+QStringList screensModuleCandidates() {
+    const QDir programDir = QFileInfo(QFileInfo(QStringLiteral("/proc/self/exe")).symLinkTarget()).absoluteDir();
+    const QString name = QLatin1String(ScreensModuleName);
+    return {QDir::cleanPath(programDir.filePath(QStringLiteral(BS419_SCREENS_FROM_PROGRAM "/") + name)),
+            programDir.filePath(name)};
+}
 
-    QObject::connect(startScreen.get(), &BS419S00::continued, [&] {
-        session = std::make_unique<ImportSession>(host, dialogs, &services);
-        QObject::connect(session.get(), &ImportSession::quitRequested, &app,
-                         [&] { QApplication::exit(ExitCode::Unexpected); });
-        wizard = std::make_unique<ImportWizard>(*session, navigator);
-        try {
-            wizard->load();
-        } catch (const TallivarError& e) {
-            session->reportLoadFailure(e);
-            return;
-        }
-        wizard->open();
-        mainScreen = std::make_unique<BS419S01>(*wizard);
-        FormWindow::setNavigatorOf(mainScreen.get(), navigator);
-        dialogs.setParentWidget(mainScreen.get());
-        mainScreen->show();
-        // "Open with": the file the program was started with is taken as Get a QIF file takes
-        // the one its dialog chooses.
-        if (!file.isEmpty()) session->errorTrap().guarded([&] { wizard->openFile(file); });
-    });
-    startScreen->show();
-    const int code = app.exec();
-    // The main screen stands for the host's main window, whose place the host keeps.
-    if (mainScreen) MYshutdown(QRect(mainScreen->pos(), mainScreen->size()), host);
-    mainScreen.reset();
-    wizard.reset();
-    session.reset();
-    return code;
+// The module's entry; null, with the reason in `why`, when it cannot be loaded. The module
+// stays loaded for the rest of the run.
+RunScreens loadScreens(QString& why) {
+    why = QStringLiteral("%1 was not found beside the program").arg(QLatin1String(ScreensModuleName));
+    for (const QString& candidate : screensModuleCandidates()) {
+        if (!QFileInfo::exists(candidate)) continue;
+        QLibrary module(candidate);
+        module.setLoadHints(QLibrary::ResolveAllSymbolsHint);
+        if (const auto entry = reinterpret_cast<RunScreens>(module.resolve(RunScreensSymbol))) return entry;
+        why = module.errorString();
+    }
+    return nullptr;
+}
+
+int runScreens(int argc, char** argv, const HostOptions& options, const QString& file) {
+    QString why;
+    const RunScreens entry = loadScreens(why);
+    if (entry) return entry(argc, argv, options, file);
+    std::fprintf(stderr, "bs419: the screens cannot be started: %s\n", qUtf8Printable(why));
+    return ExitCode::Unexpected;
 }
 
 // Screens or a headless command, as the arguments ask.

@@ -321,7 +321,9 @@ int runInit(const ParsedCommand& c) {
         return ExitCode::Unexpected;
     }
     try {
-        auto program = Database::open(host.programFolder, Database::Folder::Program);
+        // In a core data folder the two files are one: made at once with both sets of tables.
+        const Database::Folder kind = host.dataFolderKind();
+        auto program = Database::open(host.programFolder, kind == Database::Folder::CoreData ? kind : Database::Folder::Program);
         loadProgramHelp(host.programFolder, programDataFolder());
         loadShippedContent(host.programFolder, programDataFolder());
         auto bookkeeping = Database::open(data, host.dataFolderKind());

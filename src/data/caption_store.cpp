@@ -2,8 +2,9 @@
 
 #include "data/database.h"
 
-CaptionStore::CaptionStore(const QString& programFolder)
-    : db_(Database::open(programFolder, Database::Folder::Program)) {}
+CaptionStore::CaptionStore(const QString& programFolder) : own_(Database::open(programFolder, Database::Folder::Program)), db_(own_.get()) {}
+
+CaptionStore::CaptionStore(Database& db) : db_(&db) {}
 
 CaptionStore::~CaptionStore() = default;
 

@@ -23,6 +23,8 @@ struct CaptionRecord {
 class CaptionStore {
 public:
     explicit CaptionStore(const QString& programFolder);
+    // On a connection the caller holds, inside its transaction when one is open.
+    explicit CaptionStore(Database& db);
     ~CaptionStore();
     CaptionStore(const CaptionStore&) = delete;
     CaptionStore& operator=(const CaptionStore&) = delete;
@@ -35,5 +37,6 @@ public:
     void add(const std::vector<CaptionRecord>& records);
 
 private:
-    std::unique_ptr<Database> db_;
+    std::unique_ptr<Database> own_;  // the store's own connection, when it opened one
+    Database* db_;
 };

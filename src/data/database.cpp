@@ -13,6 +13,8 @@
 #include <QUrl>
 
 #include "data/database_identity.h"
+#include "data/fresh_file.h"
+#include "data/fresh_images.h"
 #include "data/schema.h"
 #include "data/sqlite_settings.h"
 #include "data/schema_upgrade.h"
@@ -231,6 +233,15 @@ unsigned homesOf(Database::Folder kind) {
     return 0;
 }
 
+// A new file is written whole from the image of its folder's tables, where there is one:
+// SQLite would parse and run every CREATE statement and sync the file in two journal modes.
+// The file then opens as an up-to-date one. Without an image, makeOurs creates the tables.
+// True when this call wrote the file.
+bool createFromImage(const QString& path, unsigned homes) {
+    const std::optional<QByteArray> image = freshDatabaseImage(homes);
+    return image && writeNewFileWhole(path, *image);
+}
+
 }  // namespace
 
 std::unique_ptr<Database> Database::open(const QString& folder, Folder kind, Mode mode) {
@@ -239,10 +250,13 @@ std::unique_ptr<Database> Database::open(const QString& folder, Folder kind, Mod
         throw TallivarError(ErrorNumber::FileMissing, QStringLiteral("Folder not found: %1").arg(folder),
                             QStringLiteral("open %1").arg(FileName));
     const QString path = QDir(folder).filePath(FileName);
-    const QString target = QFileInfo::exists(path) ? path : folder;
+    const bool isNew = !QFileInfo::exists(path);
+    const QString target = isNew ? folder : path;
     if (mode == Mode::ReadWrite && ::access(QFile::encodeName(target).constData(), W_OK) != 0)
         throw fileError(errno, ErrorNumber::WriteFailed, folder, QStringLiteral("Cannot write %1").arg(target),
                         QStringLiteral("open %1").arg(FileName));
+
+    const bool written = mode == Mode::ReadWrite && isNew && createFromImage(path, homesOf(kind));
 
     SqliteSettings::configureProcess();
     sqlite3* handle = nullptr;
@@ -254,6 +268,7 @@ std::unique_ptr<Database> Database::open(const QString& folder, Folder kind, Mod
     if (rc != SQLITE_OK) db->fail(rc, QStringLiteral("open %1").arg(path));
     sqlite3_busy_timeout(handle, 2000);
     db->homes_ = homesOf(kind);
+    db->checked_ = written;  // its pages are the image's: nothing to check before writing
     db->takeOver(mode, db->homes_);
     return db;
 }
@@ -294,9 +309,7 @@ void Database::makeOurs(unsigned homes) {
     checkBeforeFirstWrite();  // before the journal mode changes the file's header
     exec(SqliteSettings::JournalMode);
     Transaction tx(*this);
-    for (const QString& sql : missingSchema(*this, homes)) exec(sql.toUtf8().constData());
-    exec(QStringLiteral("PRAGMA application_id=%1").arg(Schema::ApplicationId).toUtf8().constData());
-    exec(QStringLiteral("PRAGMA user_version=%1").arg(Schema::Version).toUtf8().constData());
+    for (const QString& sql : missingSchema(*this, homes) + Schema::markStatements()) exec(sql.toUtf8().constData());
     tx.commit();
 }
 

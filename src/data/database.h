@@ -65,9 +65,10 @@ private:
 };
 
 // One tallivar.db: the tables of a folder, marked as this program's by its application id and
-// schema version. Opening for writing adds to the file, in one transaction, whatever the tables
-// of its folder lack (every table of a new file; the tables, columns and indexes that a file of
-// an earlier version lacks) and marks it; a file of another program or of a newer version is
+// schema version. Opening for writing writes a new file whole from its folder's image
+// (fresh_images.h), or adds to the file, in one transaction, whatever the tables of its folder
+// lack (every table of an empty file; the tables, columns and indexes that a file of an earlier
+// version lacks) and marks it; a file of another program or of a newer version is
 // refused untouched. Failures are thrown as TallivarError with the number the error trap expects.
 class Database {
 public:

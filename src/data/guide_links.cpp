@@ -8,7 +8,9 @@ GuideLink linkAt(const Statement& s) { return {s.integer(0), s.text(1), s.text(2
 
 }  // namespace
 
-GuideLinks::GuideLinks(const QString& programFolder) : db_(Database::open(programFolder)) {}
+GuideLinks::GuideLinks(const QString& programFolder) : own_(Database::open(programFolder)), db_(own_.get()) {}
+
+GuideLinks::GuideLinks(Database& db) : db_(&db) {}
 
 GuideLinks::~GuideLinks() = default;
 

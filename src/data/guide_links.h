@@ -21,6 +21,8 @@ struct GuideLink {
 class GuideLinks {
 public:
     explicit GuideLinks(const QString& programFolder);
+    // On a connection the caller holds, inside its transaction when one is open.
+    explicit GuideLinks(Database& db);
     ~GuideLinks();
     GuideLinks(const GuideLinks&) = delete;
     GuideLinks& operator=(const GuideLinks&) = delete;
@@ -38,5 +40,6 @@ public:
     Database& database() { return *db_; }
 
 private:
-    std::unique_ptr<Database> db_;
+    std::unique_ptr<Database> own_;  // the store's own connection, when it opened one
+    Database* db_;
 };

@@ -2,7 +2,9 @@
 
 #include "data/database.h"
 
-MessageStore::MessageStore(const QString& programFolder) : db_(Database::open(programFolder, Database::Folder::Program)) {}
+MessageStore::MessageStore(const QString& programFolder) : own_(Database::open(programFolder, Database::Folder::Program)), db_(own_.get()) {}
+
+MessageStore::MessageStore(Database& db) : db_(&db) {}
 
 MessageStore::~MessageStore() = default;
 

@@ -26,6 +26,8 @@ struct StoredMessage {
 class MessageStore {
 public:
     explicit MessageStore(const QString& programFolder);
+    // On a connection the caller holds, inside its transaction when one is open.
+    explicit MessageStore(Database& db);
     ~MessageStore();
     MessageStore(const MessageStore&) = delete;
     MessageStore& operator=(const MessageStore&) = delete;
@@ -50,5 +52,6 @@ public:
     void addLanguage(int altlangno, const QString& pendingmsg);
 
 private:
-    std::unique_ptr<Database> db_;
+    std::unique_ptr<Database> own_;  // the store's own connection, when it opened one
+    Database* db_;
 };

@@ -254,6 +254,11 @@ QStringList createStatements(const TableDef& table) {
     return out;
 }
 
+QStringList markStatements() {
+    return {QStringLiteral("PRAGMA application_id=%1").arg(ApplicationId),
+            QStringLiteral("PRAGMA user_version=%1").arg(Version)};
+}
+
 QString indexName(const TableDef& table, const IndexDef& index) {
     return QStringLiteral("%1_%2").arg(QLatin1String(table.name), QLatin1String(index.tag));
 }

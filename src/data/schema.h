@@ -64,6 +64,9 @@ const std::vector<QString>& zapEmptyOrder();
 
 // CREATE statements for one table and its indexes.
 QStringList createStatements(const TableDef& table);
+// The statements that mark a file as a tallivar.db of this version (application id, schema
+// version), run last in the transaction that gives it its tables.
+QStringList markStatements();
 // The column definition of a field, as CREATE TABLE and ALTER TABLE ADD COLUMN write it.
 QString columnDefinition(const FieldDef& field);
 // The statement that creates one index of a table, and the name SQLite knows it by.

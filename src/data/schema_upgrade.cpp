@@ -1,5 +1,6 @@
 #include "data/schema_upgrade.h"
 
+#include <QHash>
 #include <QSet>
 
 #include "data/database.h"
@@ -7,12 +8,26 @@
 
 namespace {
 
-QSet<QString> namesOf(Database& db, const char* type) {
-    Statement s = db.prepare("SELECT lower(name) FROM sqlite_schema WHERE type = ?1");
-    s.bind(1, QString::fromLatin1(type));
+QSet<QString> indexNamesOf(Database& db) {
+    Statement s = db.prepare("SELECT lower(name) FROM sqlite_schema WHERE type = 'index'");
     QSet<QString> names;
     while (s.step()) names.insert(s.text(0));
     return names;
+}
+
+// The CREATE statement that SQLite keeps for each table, by table.
+QHash<QString, QString> createTextByTable(Database& db) {
+    Statement s = db.prepare("SELECT lower(name), sql FROM sqlite_schema WHERE type = 'table'");
+    QHash<QString, QString> tables;
+    while (s.step()) tables.insert(s.text(0), s.text(1));
+    return tables;
+}
+
+// What SQLite keeps for a table made with every field of its definition: the statement as we
+// give it, less IF NOT EXISTS. Any later change to the table (an added column) changes it.
+QString createTextOf(const TableDef& table) {
+    return Schema::createStatements(table).first().replace(QLatin1String("CREATE TABLE IF NOT EXISTS "),
+                                                           QLatin1String("CREATE TABLE "));
 }
 
 QSet<QString> columnsOf(Database& db, const char* table) {
@@ -25,20 +40,25 @@ QSet<QString> columnsOf(Database& db, const char* table) {
 
 }  // namespace
 
+// Opening a file runs this each time: a table whose kept statement is the one its definition
+// makes has every field, so only the others have their columns read.
 QStringList missingSchema(Database& db, unsigned folders) {
-    const QSet<QString> tables = namesOf(db, "table");
-    const QSet<QString> indexes = namesOf(db, "index");
+    const QHash<QString, QString> tables = createTextByTable(db);
+    const QSet<QString> indexes = indexNamesOf(db);
     QStringList statements;
     for (const TableDef* table : Schema::tablesIn(folders)) {
-        if (!tables.contains(QString::fromLatin1(table->name).toLower())) {
+        const auto found = tables.constFind(QString::fromLatin1(table->name).toLower());
+        if (found == tables.constEnd()) {
             statements << Schema::createStatements(*table);
             continue;
         }
-        const QSet<QString> columns = columnsOf(db, table->name);
-        for (const FieldDef& field : table->fields)
-            if (!columns.contains(QString::fromLatin1(field.name).toLower()))
-                statements << QStringLiteral("ALTER TABLE %1 ADD COLUMN %2")
-                                  .arg(QLatin1String(table->name), Schema::columnDefinition(field));
+        if (*found != createTextOf(*table)) {
+            const QSet<QString> columns = columnsOf(db, table->name);
+            for (const FieldDef& field : table->fields)
+                if (!columns.contains(QString::fromLatin1(field.name).toLower()))
+                    statements << QStringLiteral("ALTER TABLE %1 ADD COLUMN %2")
+                                      .arg(QLatin1String(table->name), Schema::columnDefinition(field));
+        }
         for (const IndexDef& index : table->indexes)
             if (!indexes.contains(Schema::indexName(*table, index).toLower()))
                 statements << Schema::createIndexStatement(*table, index);

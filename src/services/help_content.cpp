@@ -54,44 +54,44 @@ QString codeOf(const QString& file, const QJsonObject& row) {
     return code;
 }
 
-void loadMessages(const QString& programFolder, const QString& file) {
-    MessageStore store(programFolder);
-    if (!store.isEmpty()) return;
-    const std::optional<QJsonObject> content = readObject(file);
-    if (!content) return;
-    const int altlangno = content->value(QStringLiteral("altlangno")).toInt();
-    Transaction tx(store.database());
-    for (const QJsonValue& value : rowsOf(file, *content, "messages")) {
+void loadMessages(Database& db, const QString& file, const QJsonObject& content) {
+    MessageStore store(db);
+    const int altlangno = content.value(QStringLiteral("altlangno")).toInt();
+    for (const QJsonValue& value : rowsOf(file, content, "messages")) {
         const QJsonObject row = value.toObject();
         store.add(StoredMessage{codeOf(file, row), altlangno, textOf(row.value(QStringLiteral("mesage"))),
                                 textOf(row.value(QStringLiteral("omesage"))),
                                 row.value(QStringLiteral("descript")).toString()});
     }
-    tx.commit();
 }
 
 // A row names one page, the same for the on-line guide and the local copy.
-void loadGuideLinks(const QString& programFolder, const QString& file) {
-    GuideLinks links(programFolder);
-    if (!links.isEmpty()) return;
-    const std::optional<QJsonObject> content = readObject(file);
-    if (!content) return;
-    Transaction tx(links.database());
-    for (const QJsonValue& value : rowsOf(file, *content, "uglinks")) {
+void loadGuideLinks(Database& db, const QString& file, const QJsonObject& content) {
+    GuideLinks links(db);
+    for (const QJsonValue& value : rowsOf(file, content, "uglinks")) {
         const QJsonObject row = value.toObject();
         const QString page = row.value(QStringLiteral("page")).toString();
         links.add(GuideLink{0, codeOf(file, row), row.value(QStringLiteral("descript")).toString(), page, page});
     }
-    tx.commit();
 }
 
 }  // namespace
 
+// On one connection, and what is missing in one transaction: each table on its own opened the
+// file and synced a commit of its own. The connection is the one the guide links open.
 void loadProgramHelp(const QString& programFolder, const QString& dataFolder) {
     if (dataFolder.isEmpty()) return;
     const QDir help(QDir(dataFolder).filePath(QStringLiteral("help")));
-    loadMessages(programFolder, help.filePath(QStringLiteral("messages.json")));
-    loadGuideLinks(programFolder, help.filePath(QStringLiteral("uglinks.json")));
+    const QString messagesFile = help.filePath(QStringLiteral("messages.json"));
+    const QString linksFile = help.filePath(QStringLiteral("uglinks.json"));
+    const auto db = Database::open(programFolder);
+    const std::optional<QJsonObject> messages = MessageStore(*db).isEmpty() ? readObject(messagesFile) : std::nullopt;
+    const std::optional<QJsonObject> links = GuideLinks(*db).isEmpty() ? readObject(linksFile) : std::nullopt;
+    if (!messages && !links) return;
+    Transaction tx(*db);
+    if (messages) loadMessages(*db, messagesFile, *messages);
+    if (links) loadGuideLinks(*db, linksFile, *links);
+    tx.commit();
 }
 
 void takeStoredGuideChoices(Host& host) {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "data/caption_store.h"
+#include "data/database.h"
 #include "data/flag_store.h"
 #include "data/message_store.h"
 #include "data/tallivar_error.h"
@@ -38,29 +39,45 @@ std::vector<QStringList> rowsOf(const QString& path, int fields) {
     return rows;
 }
 
-int loadCaptions(const QString& programFolder, const QString& path) {
-    CaptionStore store(programFolder);
-    if (!QFile::exists(path) || !store.isEmpty()) return 0;
+// What of the shipped content the program folder still lacks, and the files that bring it.
+struct Wanted {
+    QString captions;        // captions.tsv, when captions is empty
+    QString languages;       // languages.tsv, when language is empty
+    QStringList flagFiles;   // flags/*.png, when flags is empty
+    QString flagFolder;
+    bool any() const { return !captions.isEmpty() || !languages.isEmpty() || !flagFiles.isEmpty(); }
+};
+
+Wanted wantedIn(Database& db, const QDir& data) {
+    Wanted w;
+    if (const QString path = data.filePath(QStringLiteral("captions.tsv")); QFile::exists(path) && CaptionStore(db).isEmpty())
+        w.captions = path;
+    if (const QString path = data.filePath(QStringLiteral("languages.tsv")); QFile::exists(path) && !MessageStore(db).hasLanguages())
+        w.languages = path;
+    w.flagFolder = data.filePath(QStringLiteral("flags"));
+    const QStringList files = QDir(w.flagFolder).entryList({QStringLiteral("*.png")}, QDir::Files, QDir::Name);
+    if (!files.isEmpty() && FlagStore(db).isEmpty()) w.flagFiles = files;
+    return w;
+}
+
+int loadCaptions(Database& db, const QString& path) {
     std::vector<CaptionRecord> records;
     for (const QStringList& f : rowsOf(path, 6))
         records.push_back({f[0], f[1], f[2], f[3], f[4], f[5] == QLatin1String("1"), OtherLanguage});
-    store.add(records);
+    CaptionStore(db).add(records);
     return static_cast<int>(records.size());
 }
 
-int loadLanguages(const QString& programFolder, const QString& path) {
-    MessageStore store(programFolder);
-    if (!QFile::exists(path) || store.hasLanguages()) return 0;
+int loadLanguages(Database& db, const QString& path) {
+    MessageStore store(db);
     const std::vector<QStringList> rows = rowsOf(path, 2);
     for (const QStringList& f : rows) store.addLanguage(f[0].toInt(), f[1]);
     return static_cast<int>(rows.size());
 }
 
 // flags/1-english.png is flag 1.
-int loadFlags(const QString& programFolder, const QString& folder) {
-    const FlagStore store(programFolder);
-    const QStringList files = QDir(folder).entryList({QStringLiteral("*.png")}, QDir::Files, QDir::Name);
-    if (files.isEmpty() || !store.isEmpty()) return 0;
+int loadFlags(Database& db, const QString& folder, const QStringList& files) {
+    const FlagStore store(db);
     int loaded = 0;
     for (const QString& name : files) {
         bool numbered = false;
@@ -74,12 +91,18 @@ int loadFlags(const QString& programFolder, const QString& folder) {
 
 }  // namespace
 
+// On one connection, and what is missing in one transaction: each table on its own opened
+// the file and synced a commit of its own, most of what a first start took.
 ShippedContent loadShippedContent(const QString& programFolder, const QString& dataFolder) {
     ShippedContent loaded;
     if (dataFolder.isEmpty()) return loaded;
-    const QDir data(dataFolder);
-    loaded.captions = loadCaptions(programFolder, data.filePath(QStringLiteral("captions.tsv")));
-    loaded.languages = loadLanguages(programFolder, data.filePath(QStringLiteral("languages.tsv")));
-    loaded.flags = loadFlags(programFolder, data.filePath(QStringLiteral("flags")));
+    const auto db = Database::open(programFolder, Database::Folder::Program);
+    const Wanted wanted = wantedIn(*db, QDir(dataFolder));
+    if (!wanted.any()) return loaded;
+    Transaction tx(*db);
+    if (!wanted.captions.isEmpty()) loaded.captions = loadCaptions(*db, wanted.captions);
+    if (!wanted.languages.isEmpty()) loaded.languages = loadLanguages(*db, wanted.languages);
+    if (!wanted.flagFiles.isEmpty()) loaded.flags = loadFlags(*db, wanted.flagFolder, wanted.flagFiles);
+    tx.commit();
     return loaded;
 }

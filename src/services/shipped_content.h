@@ -15,5 +15,5 @@ struct ShippedContent {
 
 // Loads what is missing from `dataFolder` into the program folder's tables. A folder without
 // the files loads nothing; a file that cannot be read, or a line of the wrong shape, is thrown
-// as TallivarError and nothing of that table is loaded.
+// as TallivarError and nothing is loaded.
 ShippedContent loadShippedContent(const QString& programFolder, const QString& dataFolder);

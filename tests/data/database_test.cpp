@@ -12,7 +12,9 @@
 
 #include "data/bookkeeping.h"
 #include "data/database.h"
+#include "data/fresh_file.h"
 #include "data/holds.h"
+#include "data/raw_sqlite.h"
 #include "data/schema.h"
 #include "data/tallivar_error.h"
 #include "support/small_disk.h"
@@ -191,6 +193,29 @@ TEST(DatabaseFailures, AReadOnlyFileSystemIsReadOnlyMediaForTheDatabaseAndTheHol
               std::make_pair(111, "Cannot write " + disk.path() + "/tallivar.db: Read-only file system"));
     EXPECT_EQ(failure([&] { TableHolds(disk.path()).hold("errfile", HoldMode::Shared); }),
               std::make_pair(111, "Cannot create " + disk.path() + "/.tallivar-locks: Read-only file system"));
+}
+
+// A new file takes its name whole or not at all; one that another process made first is kept.
+TEST(NewFileWrittenWhole, KeepsAFileMadeMeanwhileAndLeavesNothingWhenTheDiskIsFull) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("made");
+    EXPECT_TRUE(writeNewFileWhole(path, "first"));
+    EXPECT_FALSE(writeNewFileWhole(path, "second"));
+    EXPECT_EQ(bytesOf(path), "first");
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"made"});
+
+    SmallDisk disk("64k");
+    if (!disk.mounted()) GTEST_SKIP() << "mounting a tmpfs is not permitted here";
+    const QString file = disk.path() + "/tallivar.db";
+    try {
+        Database::open(disk.path());
+        ADD_FAILURE() << "the new file cannot fit";
+    } catch (const TallivarError& e) {
+        EXPECT_EQ(e.number(), ErrorNumber::WriteFailed);
+        EXPECT_EQ(e.message(), "Cannot write " + file + ": No space left on device");
+        EXPECT_EQ(e.fullDiskFolder(), disk.path());
+    }
+    EXPECT_EQ(QDir(disk.path()).entryList(QDir::Files | QDir::Hidden), QStringList{});
 }
 
 TEST(DatabaseTransaction, WithoutCommitEveryWriteIsRolledBack) {

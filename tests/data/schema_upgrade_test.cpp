@@ -204,6 +204,33 @@ TEST_F(SchemaUpgrade, ANewFileHoldsTheTablesOfItsFolder) {
     EXPECT_EQ(tablesOf(*both), namesIn(Schema::tablesIn(ProgramFolder | DataFolder)));
 }
 
+// A new file is written whole from its folder's image; an empty file gets its tables one by
+// one. Both must be the same file: same objects, same marks, same journal mode and page layout.
+TEST_F(SchemaUpgrade, ANewFileFromItsImageIsTheFileCreatingItsTablesGives) {
+    const auto layoutOf = [](const QString& path) {
+        std::vector<std::string> lines = {
+            rawValue(path, "SELECT group_concat(type || ' ' || name || ' ' || tbl_name || ' ' || rootpage || ' ' || sql, "
+                           "char(10)) FROM (SELECT * FROM sqlite_schema ORDER BY rowid)")};
+        for (const char* pragma : {"application_id", "user_version", "journal_mode", "page_size", "auto_vacuum",
+                                   "encoding", "page_count", "freelist_count"})
+            lines.push_back(pragma + (" " + rawValue(path, (std::string("PRAGMA ") + pragma).c_str())));
+        return lines;
+    };
+    for (const Database::Folder kind :
+         {Database::Folder::Program, Database::Folder::Data, Database::Folder::CoreData, Database::Folder::Common}) {
+        SCOPED_TRACE(static_cast<int>(kind));
+        QFile::remove(file());
+        Database::open(dir.path(), kind);
+        const std::vector<std::string> fromImage = layoutOf(file());
+        QFile::remove(file());
+        QFile(file()).open(QIODevice::WriteOnly);  // an empty file: no image, every CREATE
+        Database::open(dir.path(), kind);
+        EXPECT_EQ(fromImage, layoutOf(file()));
+        EXPECT_EQ(rawValue(file(), "PRAGMA integrity_check"), "ok");
+    }
+    EXPECT_EQ(QDir(dir.path()).entryList({"*.new-*"}, QDir::Files), QStringList{});  // no temporary file left
+}
+
 // Which file the host's data folder opens as: the core data folder only when it is the program
 // folder itself.
 TEST(HostFolders, TheDataFolderHoldsTheRunWideTablesOnlyWhenItIsTheProgramFolder) {

@@ -74,8 +74,36 @@ TEST_F(InstallTest, TheInstalledProgramRunsAndFindsItsData) {
         << imported.out.toStdString();
 }
 
+// The screens are a module of their own: the installed program finds it in its library folder,
+// and the headless program needs none of the screens' libraries.
+TEST_F(InstallTest, TheInstalledProgramOpensItsScreensFromTheirModule) {
+    const Outcome needed = run(QStringLiteral("readelf"), {"--dynamic", installed("bin/bs419")});
+    ASSERT_EQ(needed.exit, 0) << needed.err.toStdString();
+    EXPECT_TRUE(needed.out.contains("[libQt6Core.so.6]")) << needed.out.toStdString();
+    for (const char* library : {"libQt6Widgets", "libQt6Gui", "libQt6PrintSupport"})
+        EXPECT_FALSE(needed.out.contains(QLatin1String(library))) << library;
+
+    // The start screen loads the shipped captions into a fresh program folder; a program that
+    // found no screens would have ended at once.
+    QProcess screens;
+    screens.setProgram(installed("bin/bs419"));
+    screens.setArguments({"--home", home.path()});
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("QT_QPA_PLATFORM", "offscreen");
+    screens.setProcessEnvironment(environment);
+    screens.start();
+    ASSERT_TRUE(screens.waitForStarted());
+    const QString db = QDir(home.path()).filePath(Database::FileName);
+    for (int waited = 0; waited < 20000 && screens.state() == QProcess::Running && !QFileInfo::exists(db); waited += 20)
+        screens.waitForFinished(20);
+    EXPECT_EQ(screens.state(), QProcess::Running) << screens.readAllStandardError().toStdString();
+    EXPECT_TRUE(QFileInfo::exists(db));
+    screens.kill();
+    screens.waitForFinished();
+}
+
 TEST_F(InstallTest, TheDesktopFilesAreWhereTheDesktopLooks) {
-    for (const char* path : {"bin/bs419", "share/bs419/README", "share/bs419/help/messages.json",
+    for (const char* path : {"bin/bs419", "lib/bs419/bs419-screens.so", "share/bs419/README", "share/bs419/help/messages.json",
                              "share/bs419/help/uglinks.json", "share/bs419/guide/UG419S0101.html",
                              "share/bs419/captions.tsv", "share/bs419/languages.tsv",
                              "share/bs419/flags/1-english.png", "share/bs419/flags/2-french.png",
