@@ -1,5 +1,6 @@
 #include "library/entry_helpers.h"
 
+#include <QByteArray>
 #include <QDate>
 #include <QDateTime>
 
@@ -21,6 +22,8 @@ QVariant blankOf(FieldKind kind) {
         return QDateTime();
     case FieldKind::Logical:
         return false;
+    case FieldKind::Picture:
+        return QByteArray();
     }
     return {};
 }
