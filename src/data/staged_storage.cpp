@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "data/byte_equality.h"
+#include "data/byte_hash.h"
 #include "data/tallivar_error.h"
 
 namespace {
@@ -20,27 +21,6 @@ constexpr qsizetype ShortText = 6;
 
 // The texts kept once: their bytes in blocks of their own, found again by a hash table.
 constexpr std::size_t TextBlockBytes = 256 * 1024;
-
-// A hash for the short texts of a row: eight bytes at a time, mixed by multiplication.
-std::size_t hashOf(QByteArrayView bytes) {
-    constexpr std::uint64_t K = 0x9E3779B97F4A7C15ull;
-    std::uint64_t h = static_cast<std::uint64_t>(bytes.size()) * K;
-    const char* p = bytes.data();
-    qsizetype left = bytes.size();
-    for (; left >= 8; p += 8, left -= 8) {
-        std::uint64_t w;
-        std::memcpy(&w, p, 8);
-        h = (h ^ w) * K;
-        h ^= h >> 32;
-    }
-    if (left > 0) {
-        std::uint64_t w = 0;
-        std::memcpy(&w, p, static_cast<size_t>(left));
-        h = (h ^ w) * K;
-        h ^= h >> 32;
-    }
-    return static_cast<std::size_t>(h);
-}
 
 [[noreturn]] void outOfRoom() {
     throw TallivarError(ErrorNumber::OutOfMemory, QStringLiteral("The staged transactions need more than 4 GiB"), {},
@@ -102,7 +82,7 @@ struct StagedTexts::Store {
     std::uint32_t idOf(QByteArrayView utf8) {
         if (entries.size() * 2 >= table.size()) grow();
         const std::size_t mask = table.size() - 1;
-        for (std::size_t i = hashOf(utf8) & mask;; i = (i + 1) & mask) {
+        for (std::size_t i = bytesHash(utf8) & mask;; i = (i + 1) & mask) {
             const std::uint32_t slot = table[i];
             if (slot == 0) {
                 table[i] = add(utf8) + 1;
@@ -141,7 +121,7 @@ struct StagedTexts::Store {
         const std::size_t mask = bigger.size() - 1;
         for (std::uint32_t slot : table) {
             if (slot == 0) continue;
-            std::size_t i = hashOf(view(slot - 1)) & mask;
+            std::size_t i = bytesHash(view(slot - 1)) & mask;
             while (bigger[i] != 0) i = (i + 1) & mask;
             bigger[i] = slot;
         }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "data/byte_equality.h"
+#include "data/byte_hash.h"
 
 // A map from byte strings to values, for what the parser finds once and reads again on
 // thousands of lines: looked up by a view of a line's bytes, so that no string is made for a
@@ -17,7 +18,7 @@ class ByteKeyedMap {
 public:
     const Value* find(QByteArrayView key) const {
         if (slots_.empty()) return nullptr;
-        const std::size_t hash = hashOf(key);
+        const std::size_t hash = bytesHash(key);
         for (std::size_t i = hash & mask(); ; i = (i + 1) & mask()) {
             const std::uint32_t slot = slots_[i];
             if (slot == 0) return nullptr;
@@ -30,7 +31,7 @@ public:
     // Adds a key that find() did not find.
     const Value& insert(QByteArrayView key, Value value) {
         if ((entries_.size() + 1) * 2 > slots_.size()) grow();
-        const std::size_t hash = hashOf(key);
+        const std::size_t hash = bytesHash(key);
         entries_.push_back({hash, std::string(key.data(), static_cast<std::size_t>(key.size())), std::move(value)});
         place(hash, static_cast<std::uint32_t>(entries_.size()));
         return entries_.back().value;
@@ -42,27 +43,6 @@ private:
         std::string key;
         Value value;
     };
-
-    // Eight bytes at a time, mixed by multiplication: keys are short texts of a line.
-    static std::size_t hashOf(QByteArrayView bytes) {
-        constexpr std::uint64_t K = 0x9E3779B97F4A7C15ull;
-        std::uint64_t h = static_cast<std::uint64_t>(bytes.size()) * K;
-        const char* p = bytes.data();
-        qsizetype left = bytes.size();
-        for (; left >= 8; p += 8, left -= 8) {
-            std::uint64_t w;
-            std::memcpy(&w, p, 8);
-            h = (h ^ w) * K;
-            h ^= h >> 32;
-        }
-        if (left > 0) {
-            std::uint64_t w = 0;
-            std::memcpy(&w, p, static_cast<std::size_t>(left));
-            h = (h ^ w) * K;
-            h ^= h >> 32;
-        }
-        return static_cast<std::size_t>(h);
-    }
 
     std::size_t mask() const { return slots_.size() - 1; }
 
