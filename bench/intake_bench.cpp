@@ -307,19 +307,13 @@ struct Fixture {
     }
     const QifLines& repairedOnce() {
         if (!repaired) {
-            repaired = readOnce();
+            repaired = readLines(path);
             fixmsy2kdates(*repaired);
         }
         return *repaired;
     }
-    // A private copy of the lines, its buffer already unshared, so that copying 100 MB is not
-    // timed as part of the repair.
-    QifLines freshCopy() {
-        QifLines copy = readOnce();
-        const int first = copy.firstLive();
-        if (first <= copy.rowCount()) copy.replaceByte(first, 0, copy.firstByte(first));
-        return copy;
-    }
+    // The lines read again, for a repair that changes them; reading is not timed with it.
+    QifLines freshCopy() { return readLines(path); }
 };
 
 Fixture fixture;

@@ -5,13 +5,14 @@
 
 #include "data/byte_equality.h"
 #include "data/byte_hash.h"
+#include "data/scratch_file.h"
 #include "data/tallivar_error.h"
 
 namespace {
 
-// A block holds 1 MiB of rows; a place is the block's number in the top twelve bits and the
-// byte in the lower twenty, so the rows of one table may take up to 4 GiB.
-constexpr int OffsetBits = 20;
+// A block holds 256 KiB of rows; a place is the block's number in the top fourteen bits and
+// the byte in the lower eighteen, so the rows of one table may take up to 4 GiB.
+constexpr int OffsetBits = 18;
 constexpr std::uint32_t BlockBytes = 1u << OffsetBits;
 constexpr std::size_t MostBlocks = std::size_t{1} << (32 - OffsetBits);
 
@@ -53,8 +54,10 @@ struct StagedTexts::Store {
         const char* data;
         std::uint32_t size;
     };
-    std::vector<std::unique_ptr<char[]>> blocks;
-    std::vector<std::unique_ptr<char[]>> longTexts;
+    explicit Store(ScratchFile& f) : file(f) {}
+
+    ScratchFile& file;
+    char* block = nullptr;  // the block being filled
     std::size_t blockUsed = TextBlockBytes;  // no block yet
     std::vector<Entry> entries;
     std::vector<std::uint32_t> table;  // entry number + 1; 0 is a free slot
@@ -95,16 +98,18 @@ struct StagedTexts::Store {
     std::uint32_t add(QByteArrayView utf8) {
         const auto size = static_cast<std::size_t>(utf8.size());
         if (size > TextBlockBytes / 4) {
-            // A long text gets memory of its own, so that the shared blocks stay well filled.
-            longTexts.push_back(std::make_unique_for_overwrite<char[]>(size));
-            std::memcpy(longTexts.back().get(), utf8.data(), size);
-            return record(longTexts.back().get(), size);
+            // A long text gets a block of its own, so that the shared blocks stay well filled.
+            char* own = reinterpret_cast<char*>(file.newBlock(size));
+            std::memcpy(own, utf8.data(), size);
+            return record(own, size);
         }
         if (blockUsed + size > TextBlockBytes) {
-            blocks.push_back(std::make_unique_for_overwrite<char[]>(TextBlockBytes));
+            // A filled block is read again only for the texts that rows repeat.
+            if (block) ScratchFile::release(block, TextBlockBytes);
+            block = reinterpret_cast<char*>(file.newBlock(TextBlockBytes));
             blockUsed = 0;
         }
-        char* at = blocks.back().get() + blockUsed;
+        char* at = block + blockUsed;
         std::memcpy(at, utf8.data(), size);
         blockUsed += size;
         return record(at, size);
@@ -129,7 +134,7 @@ struct StagedTexts::Store {
     }
 };
 
-StagedTexts::StagedTexts() : store_(std::make_unique<Store>()) {}
+StagedTexts::StagedTexts(ScratchFile& file) : store_(std::make_unique<Store>(file)) {}
 StagedTexts::~StagedTexts() = default;
 
 void StagedTexts::write(RowWriter& row, QByteArrayView utf8) {
@@ -152,10 +157,12 @@ RowBlocks::Place RowBlocks::append(const RowWriter& row) {
     if (size > BlockBytes) outOfRoom();
     if (blocks_.empty() || blocks_.back().used + size > BlockBytes) {
         if (blocks_.size() == MostBlocks) outOfRoom();
-        blocks_.push_back({std::make_unique_for_overwrite<unsigned char[]>(BlockBytes), 0});
+        blocks_.reserve(blocks_.size() + 1);
+        blocks_.push_back({file_.newBlock(BlockBytes), 0});
+        if (blocks_.size() > 1) release(blocks_.size() - 2);  // filled
     }
     Block& b = blocks_.back();
-    std::memcpy(b.data.get() + b.used, row.data(), size);
+    std::memcpy(b.data + b.used, row.data(), size);
     const Place place = static_cast<Place>((blocks_.size() - 1) << OffsetBits | b.used);
     b.used += size;
     return place;
@@ -169,5 +176,18 @@ RowBlocks::Place RowBlocks::replace(Place old, const unsigned char* oldEnd, cons
 }
 
 const unsigned char* RowBlocks::at(Place place) const {
-    return blocks_[place >> OffsetBits].data.get() + (place & (BlockBytes - 1));
+    const std::size_t block = place >> OffsetBits;
+    if (block != recent_[0]) noteRead(block);
+    return blocks_[block].data + (place & (BlockBytes - 1));
+}
+
+void RowBlocks::noteRead(std::size_t block) const {
+    if (block != recent_[1] && recent_[1] != SIZE_MAX) release(recent_[1]);
+    recent_[1] = recent_[0];
+    recent_[0] = block;
+}
+
+// The block being appended to stays: the next row goes there.
+void RowBlocks::release(std::size_t block) const {
+    if (block + 1 < blocks_.size()) ScratchFile::release(blocks_[block].data, BlockBytes);
 }

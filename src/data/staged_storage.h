@@ -7,11 +7,16 @@
 #include <memory>
 #include <vector>
 
+class ScratchFile;
+
 // The compact memory the staging keeps its rows in: each row a run of variable-length
 // numbers (small values take one byte), its texts UTF-8 bytes, a short one inside the row and
 // a longer one kept once for the whole staging however many rows repeat it. A row stays where
 // it was written (the memory grows by whole blocks, never by moving what it holds), so a view of
 // its bytes stays valid for as long as the storage lives.
+//
+// The blocks are pages of a scratch file: the blocks written and read last stay resident, the
+// others are handed back to the kernel, so a large staging costs the process little memory.
 
 // Writes one row into a scratch buffer; the row blocks then copy it in whole. A row holds
 // numbers and short texts only, so it has a size limit well above what any row needs.
@@ -71,7 +76,7 @@ private:
 // one stored copy.
 class StagedTexts {
 public:
-    StagedTexts();
+    explicit StagedTexts(ScratchFile& file);
     ~StagedTexts();
     StagedTexts(const StagedTexts&) = delete;
     StagedTexts& operator=(const StagedTexts&) = delete;
@@ -90,26 +95,37 @@ public:
     // A row's place: its block and the byte where it starts, in one 32-bit number.
     using Place = std::uint32_t;
 
+    explicit RowBlocks(ScratchFile& file) : file_(file) {}
+
     Place append(const RowWriter& row);
     // Writes a changed row over the old one when it fits there, or else anew; returns its place.
     Place replace(Place old, const unsigned char* oldEnd, const RowWriter& row);
     const unsigned char* at(Place place) const;
 
     // Visits the rows in the order they were appended, for a table whose rows are never
-    // replaced; the visitor returns where the row it read ends.
+    // replaced; the visitor returns where the row it read ends. Each block read is handed back
+    // once the visit has passed it.
     template <class Visit>
     void forEachRow(Visit&& visit) const {
-        for (const Block& b : blocks_) {
-            const unsigned char* p = b.data.get();
-            const unsigned char* end = p + b.used;
+        for (std::size_t i = 0; i < blocks_.size(); ++i) {
+            const unsigned char* p = blocks_[i].data;
+            const unsigned char* end = p + blocks_[i].used;
             while (p < end) p = visit(p);
+            release(i);
         }
     }
 
 private:
     struct Block {
-        std::unique_ptr<unsigned char[]> data;
+        unsigned char* data;
         std::uint32_t used = 0;
     };
+    void noteRead(std::size_t block) const;
+    void release(std::size_t block) const;
+
+    ScratchFile& file_;
     std::vector<Block> blocks_;
+    // The two blocks read last by place, the latest first: reading in an order that jumps
+    // between a few blocks keeps them resident.
+    mutable std::size_t recent_[2] = {SIZE_MAX, SIZE_MAX};
 };

@@ -5,6 +5,7 @@
 #include <array>
 #include <new>
 
+#include "data/scratch_file.h"
 #include "data/staged_storage.h"
 #include "data/utf8_arena.h"
 #include "data/tallivar_error.h"
@@ -78,10 +79,11 @@ QString toQString(QByteArrayView utf8) {
 }  // namespace
 
 struct StagedTransactions::Tables {
-    StagedTexts texts;  // of all three tables: elements repeat their transactions' payees and numbers
-    RowBlocks transactionRows;
-    RowBlocks elementRows;
-    RowBlocks tagRows;
+    ScratchFile scratch;  // the pages of the texts and rows
+    StagedTexts texts{scratch};  // of all three tables: elements repeat their transactions' payees and numbers
+    RowBlocks transactionRows{scratch};
+    RowBlocks elementRows{scratch};
+    RowBlocks tagRows{scratch};
     std::vector<Place> transactions;  // by recno - 1
     qint64 elements = 0;
     qint64 tags = 0;

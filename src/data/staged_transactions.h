@@ -9,8 +9,9 @@
 
 // The tables NewTrans, newElts and newTags of the staging workspace, kept in memory in a compact
 // form (StagedStorage): a staged transaction takes some forty bytes, its texts kept as UTF-8 and
-// a repeated text once. Nothing goes through SQLite until posting writes the rows, once, into
-// the bookkeeping tables.
+// a repeated text once, in the pages of a scratch file of which only the part in use stays
+// resident. Nothing goes through SQLite until posting writes the rows, once, into the
+// bookkeeping tables.
 class StagedTransactions {
 public:
     StagedTransactions();

@@ -24,34 +24,19 @@ char16_t windows1252CodePoint(unsigned char b) { return (b >= 0x80 && b < 0xA0) 
 
 int utf8Length(char16_t c) { return c < 0x80 ? 1 : c < 0x800 ? 2 : 3; }
 
-// Writes the character's UTF-8 bytes so that they end just before `end`; returns their start.
-char* putUtf8Before(char* end, char16_t c) {
+// Writes the character's UTF-8 bytes at `out`; returns the end of what it wrote.
+char* putUtf8(char* out, char16_t c) {
     if (c < 0x80) {
-        *--end = static_cast<char>(c);
-        return end;
+        *out++ = static_cast<char>(c);
+    } else if (c < 0x800) {
+        *out++ = static_cast<char>(0xC0 | (c >> 6));
+        *out++ = static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+        *out++ = static_cast<char>(0xE0 | (c >> 12));
+        *out++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        *out++ = static_cast<char>(0x80 | (c & 0x3F));
     }
-    if (c < 0x800) {
-        *--end = static_cast<char>(0x80 | (c & 0x3F));
-        *--end = static_cast<char>(0xC0 | (c >> 6));
-        return end;
-    }
-    *--end = static_cast<char>(0x80 | (c & 0x3F));
-    *--end = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    *--end = static_cast<char>(0xE0 | (c >> 12));
-    return end;
-}
-
-// Converts in the file's own buffer, from the back (the UTF-8 is never shorter, so no byte
-// is overwritten before it is read): a large file is never held twice.
-QByteArray windows1252ToUtf8(QByteArray bytes) {
-    const qsizetype inSize = bytes.size();
-    qsizetype outSize = 0;
-    for (const char ch : std::as_const(bytes)) outSize += utf8Length(windows1252CodePoint(static_cast<unsigned char>(ch)));
-    bytes.resize(outSize);
-    char* data = bytes.data();
-    char* out = data + outSize;
-    for (qsizetype in = inSize; in-- > 0;) out = putUtf8Before(out, windows1252CodePoint(static_cast<unsigned char>(data[in])));
-    return bytes;
+    return out;
 }
 
 bool isUtf8Continuation(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
@@ -115,29 +100,115 @@ private:
     int fd_;
 };
 
-// Reads to the end but never past the limit; returns why the reading failed, if it did. The
-// buffer starts one byte larger than the size fstat gave, so that the end is met without
-// growing it; it grows only for a file still being written, and only up to the limit.
-std::optional<QString> readBounded(int fd, const QString& path, qint64 size, const SizeLimit& limit,
-                                   QByteArray& bytes) {
-    bytes.resize(static_cast<qsizetype>(std::min(size, limit.bytes) + 1));
-    qsizetype got = 0;
-    for (;;) {
-        if (got == bytes.size()) {
-            if (got > limit.bytes)
-                return QStringLiteral("The file %1 grew past the limit of %2 bytes while it was read")
-                    .arg(path)
-                    .arg(limit.bytes);
-            bytes.resize(static_cast<qsizetype>(std::min<qint64>(got + (qint64(1) << 20), limit.bytes + 1)));
+// The text is read, copied and looked at in pieces of this size, each handed back once passed.
+constexpr qsizetype PieceBytes = qsizetype(1) << 18;
+
+// Calls `look(at, bytes)` for each piece of a mapped text in turn, then hands the piece back.
+template <class Look>
+void forEachPiece(char* text, qsizetype size, Look&& look) {
+    for (qsizetype at = 0; at < size; at += PieceBytes) {
+        const qsizetype n = std::min(PieceBytes, size - at);
+        look(text + at, n);
+        ScratchFile::release(text + at, static_cast<std::size_t>(n));
+    }
+}
+
+// Whether a text that arrives in pieces is valid UTF-8. A character cut by the end of a piece
+// is carried over to the next one, so the pieces are checked where characters start.
+class Utf8Check {
+public:
+    // Room before the next piece for the carried bytes.
+    static constexpr qsizetype MostCarried = 3;
+
+    // `piece` starts with the bytes carried over from the piece before; returns how many of its
+    // last bytes to carry into the next one (at most MostCarried; the caller moves them).
+    qsizetype look(const char* piece, qsizetype size) {
+        if (!valid_) return 0;
+        qsizetype last = size;  // the last character's start, found within its longest length
+        while (last > 0 && size - last < 4 && isUtf8Continuation(piece[last - 1])) --last;
+        if (last == 0 || size - last >= 4) {
+            valid_ = false;  // four continuation bytes in a row start no character
+            return 0;
         }
-        const ssize_t n = ::read(fd, bytes.data() + got, static_cast<size_t>(bytes.size() - got));
+        const qsizetype tail = static_cast<unsigned char>(piece[last - 1]) < 0x80 ? 0 : size - last + 1;
+        if (tail > MostCarried) {  // a character of four bytes, complete
+            valid_ = QByteArrayView(piece, size).isValidUtf8();
+            return 0;
+        }
+        valid_ = QByteArrayView(piece, size - tail).isValidUtf8();
+        return valid_ ? tail : 0;
+    }
+    // After the last piece: nothing may be left unfinished.
+    bool finish(const char* carried, qsizetype size) {
+        if (valid_ && size > 0) valid_ = QByteArrayView(carried, size).isValidUtf8();
+        return valid_;
+    }
+
+private:
+    bool valid_ = true;
+};
+
+}  // namespace
+
+// The file's bytes as they were read, copied into a scratch file, with what the copy found.
+struct QifLines::Copy {
+    ScratchFile file;
+    bool utf8 = true;
+    bool nul = false;
+};
+
+namespace {
+
+// Reads to the end but never past the limit, copying into `copy`; returns why the reading
+// failed, if it did. Address space for the whole file is set aside first, so that a file the
+// process cannot map is refused before it is copied.
+std::optional<QString> copyBounded(int fd, const QString& path, qint64 size, const SizeLimit& limit,
+                                   ScratchFile& file, bool& utf8, bool& nul) {
+    file.reserve(static_cast<std::size_t>(std::min(size, limit.bytes) + 1));
+    const auto buffer = std::make_unique_for_overwrite<char[]>(static_cast<std::size_t>(PieceBytes + Utf8Check::MostCarried));
+    char* const into = buffer.get() + Utf8Check::MostCarried;
+    Utf8Check check;
+    qsizetype carried = 0;
+    qint64 got = 0;
+    for (;;) {
+        const qint64 want = std::min<qint64>(PieceBytes, limit.bytes + 1 - got);
+        if (want == 0)
+            return QStringLiteral("The file %1 grew past the limit of %2 bytes while it was read")
+                .arg(path)
+                .arg(limit.bytes);
+        const ssize_t n = ::read(fd, into, static_cast<size_t>(want));
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) return cannotReadText(path, errno);
         if (n == 0) break;
         got += n;
+        file.append(into, static_cast<std::size_t>(n));
+        nul = nul || std::memchr(into, 0, static_cast<size_t>(n)) != nullptr;
+        char* piece = into - carried;
+        const qsizetype keep = check.look(piece, carried + n);
+        std::memmove(into - keep, piece + carried + n - keep, static_cast<size_t>(keep));
+        carried = keep;
     }
-    bytes.truncate(got);
+    utf8 = check.finish(into - carried, carried);
     return std::nullopt;
+}
+
+// Windows-1252 as UTF-8, into a scratch file of its own: a pass to size it, one to convert.
+ScratchFile windows1252ToUtf8(ScratchFile& raw) {
+    char* in = raw.map(raw.size());
+    const auto inSize = static_cast<qsizetype>(raw.size());
+    qint64 outSize = 0;
+    forEachPiece(in, inSize, [&](const char* p, qsizetype n) {
+        for (qsizetype i = 0; i < n; ++i) outSize += utf8Length(windows1252CodePoint(static_cast<unsigned char>(p[i])));
+    });
+    ScratchFile out;
+    out.reserve(static_cast<std::size_t>(outSize));
+    const auto buffer = std::make_unique_for_overwrite<char[]>(static_cast<std::size_t>(3 * PieceBytes));
+    forEachPiece(in, inSize, [&](const char* p, qsizetype n) {
+        char* o = buffer.get();
+        for (qsizetype i = 0; i < n; ++i) o = putUtf8(o, windows1252CodePoint(static_cast<unsigned char>(p[i])));
+        out.append(buffer.get(), static_cast<std::size_t>(o - buffer.get()));
+    });
+    return out;
 }
 
 }  // namespace
@@ -156,30 +227,40 @@ QifLines::ReadResult QifLines::readFile(const QString& path, qint64 maxBytes) {
     if (fd.get() < 0) return {std::nullopt, cannotReadText(path, errno)};
     if (::fstat(fd.get(), &st) != 0) return {std::nullopt, cannotReadText(path, errno)};
     if (const auto why = refusal(path, st, limit)) return {std::nullopt, *why};
-    QByteArray bytes;
-    if (const auto failed = readBounded(fd.get(), path, st.st_size, limit, bytes)) return {std::nullopt, *failed};
-    QifLines lines = fromBytes(std::move(bytes));
+    Copy copy;
+    if (const auto failed = copyBounded(fd.get(), path, st.st_size, limit, copy.file, copy.utf8, copy.nul))
+        return {std::nullopt, *failed};
+    QifLines lines = fromCopy(std::move(copy));
     // Windows-1252 text grows when it becomes UTF-8.
-    if (lines.buffer_.size() > IndexLimit)
+    if (lines.size_ > IndexLimit)
         return {std::nullopt, QStringLiteral("The file %1 is too large to import: as UTF-8 text it takes %2 bytes, "
                                              "more than %3")
                                   .arg(path)
-                                  .arg(lines.buffer_.size())
+                                  .arg(lines.size_)
                                   .arg(IndexLimit)};
     return {std::move(lines), {}};
 }
 
 QifLines QifLines::fromBytes(QByteArray bytes) {
+    Copy copy;
+    copy.file.append(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+    copy.utf8 = QByteArrayView(bytes).isValidUtf8();
+    copy.nul = std::memchr(bytes.constData(), 0, static_cast<size_t>(bytes.size())) != nullptr;
+    return fromCopy(std::move(copy));
+}
+
+QifLines QifLines::fromCopy(Copy copy) {
     QifLines lines;
-    lines.hasNul_ = std::memchr(bytes.constData(), 0, bytes.size()) != nullptr;
-    qsizetype from = 0;
-    if (QByteArrayView(bytes).isValidUtf8()) {
-        if (bytes.startsWith("\xEF\xBB\xBF")) from = 3;
-        lines.buffer_ = std::move(bytes);
-    } else {
-        lines.buffer_ = windows1252ToUtf8(std::move(bytes));
-    }
-    lines.indexRows(from);
+    lines.hasNul_ = copy.nul;
+    if (copy.utf8)
+        lines.file_ = std::move(copy.file);
+    else
+        lines.file_ = windows1252ToUtf8(copy.file);
+    lines.size_ = static_cast<qsizetype>(lines.file_.size());
+    if (lines.size_ > IndexLimit) return lines;  // refused by the caller
+    lines.text_ = lines.file_.map(lines.file_.size());
+    const bool bom = copy.utf8 && lines.size_ >= 3 && std::memcmp(lines.text_, "\xEF\xBB\xBF", 3) == 0;
+    lines.indexRows(bom ? 3 : 0);
     return lines;
 }
 
@@ -193,16 +274,20 @@ qsizetype countByte(const char* data, qsizetype size, char c) {
 
 // Lines in the text, to size the row index once: LF ends most lines; a file without any
 // ends its lines with CR.
-qsizetype countLines(const char* data, qsizetype size) {
-    const qsizetype lf = countByte(data, size, '\n');
-    return (lf > 0 ? lf : countByte(data, size, '\r')) + 1;
+qsizetype countLines(char* data, qsizetype size) {
+    qsizetype lf = 0, cr = 0;
+    forEachPiece(data, size, [&](const char* p, qsizetype n) {
+        lf += countByte(p, n, '\n');
+        if (lf == 0) cr += countByte(p, n, '\r');
+    });
+    return (lf > 0 ? lf : cr) + 1;
 }
 
 }  // namespace
 
 void QifLines::indexRows(qsizetype from) {
-    char* data = buffer_.data();
-    const qsizetype size = buffer_.size();
+    char* data = text_;
+    const qsizetype size = size_;
     const auto expected = static_cast<size_t>(countLines(data + from, size - from));
     lineLengths_.reserve(expected);
     blockStarts_.reserve((expected >> BlockShift) + 1);
@@ -227,10 +312,25 @@ void QifLines::indexRows(qsizetype from) {
         lineLengths_.push_back(length < LongLine ? static_cast<std::uint8_t>(length) : LongLine);
         if (isBlank(data + pos, keptLength(data + pos, length))) blank_.back() |= std::uint64_t(1) << (index & 63);
         pos = end + 1;
+        if ((pos >> WindowShift) != window_) enterWindow(pos >> WindowShift);
     }
+    ScratchFile::release(data, static_cast<std::size_t>(size));
     cursorIndex_ = -1;
     cursorStart_ = from;
     cursorLine_ = -1;
+    window_ = previousWindow_ = 0;
+}
+
+// The window before stays too: a reader still holds views of the rows it read last, which
+// may lie there.
+void QifLines::enterWindow(qsizetype window) const {
+    if (previousWindow_ != window && previousWindow_ != window_) {
+        const qsizetype from = previousWindow_ << WindowShift;
+        if (from >= 0 && from < size_)
+            ScratchFile::release(text_ + from, static_cast<std::size_t>(std::min(size_ - from, qsizetype(1) << WindowShift)));
+    }
+    previousWindow_ = window_;
+    window_ = window;
 }
 
 // Byte length of the first `maxChars` characters of a UTF-8 run.
@@ -261,9 +361,9 @@ qsizetype QifLines::lineLength(int index, qsizetype start) const {
 }
 
 qsizetype QifLines::longLineLength(qsizetype start) const {
-    const char* line = buffer_.constData() + start;
-    const auto* lf = static_cast<const char*>(std::memchr(line, '\n', static_cast<size_t>(buffer_.size() - start)));
-    return lf ? lf - line : buffer_.size() - start;
+    const char* line = text_ + start;
+    const auto* lf = static_cast<const char*>(std::memchr(line, '\n', static_cast<size_t>(size_ - start)));
+    return lf ? lf - line : size_ - start;
 }
 
 void QifLines::setBlank(int index, bool blank) {
@@ -284,7 +384,7 @@ QString QifLines::text(int row) const {
 
 void QifLines::replaceByte(int row, int byteIndex, char c) {
     if (byteIndex < 0 || byteIndex >= bytes(row).size() || c == '\n' || c == '\r') return;
-    buffer_.data()[cursorStart_ + byteIndex] = c;
+    text_[cursorStart_ + byteIndex] = c;
     setCursor(row - 1, cursorStart_);
-    setBlank(row - 1, isBlank(buffer_.constData() + cursorStart_, cursorKept_));
+    setBlank(row - 1, isBlank(text_ + cursorStart_, cursorKept_));
 }

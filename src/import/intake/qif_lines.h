@@ -7,15 +7,19 @@
 #include <optional>
 #include <vector>
 
+#include "data/scratch_file.h"
+
 // The QIF line table qifdata: one row per line of the file, row numbers from 1 equal to the
 // file's line numbers. Blank rows are marked deleted and keep their numbers; every reader
 // passes over them. A row holds at most MaxChars characters; trailing spaces are not kept.
 //
-// The text is the file's own buffer (as UTF-8), each line still ending in its LF or CR LF;
-// the index beside it costs little more than a byte a line: each line's length in a byte, a
-// bit for blankness and the offset of every 64th line. Rows are read mostly in order, so the
-// table remembers the last row it found and steps on from there. That memory makes reading
-// the table from two threads at once unsafe.
+// The text is a private copy of the file (as UTF-8) in a scratch file, each line still ending
+// in its LF or CR LF: the file the person chose may change on disk while the import runs, the
+// copy does not. Only the part of the text being read stays resident; the index beside it
+// costs little more than a byte a line: each line's length in a byte, a bit for blankness and
+// the offset of every 64th line. Rows are read mostly in order, so the table remembers the last
+// row it found and steps on from there. That memory makes reading the table from two threads at
+// once unsafe.
 class QifLines {
 public:
     static constexpr int MaxChars = 254;
@@ -36,12 +40,12 @@ public:
     QString text(int row) const;
     QByteArrayView bytes(int row) const {
         moveCursor(row - 1);
-        return QByteArrayView(buffer_.constData() + cursorStart_, cursorKept_);
+        return QByteArrayView(text_ + cursorStart_, cursorKept_);
     }
     // First character of the row's text, 0 for an empty row (fast path for readers).
     char firstByte(int row) const {
         moveCursor(row - 1);
-        return cursorKept_ ? buffer_.constData()[cursorStart_] : '\0';
+        return cursorKept_ ? text_[cursorStart_] : '\0';
     }
 
     // The first live row at or after `row`; rowCount() + 1 when there is none.
@@ -58,7 +62,10 @@ public:
 private:
     static constexpr int BlockShift = 6;           // a stored offset every 64 rows
     static constexpr std::uint8_t LongLine = 255;  // the line's length is looked up in the text
+    static constexpr int WindowShift = 18;         // the text is handed back in 256 KiB windows
 
+    struct Copy;
+    static QifLines fromCopy(Copy copy);
     void indexRows(qsizetype from);
     void setBlank(int index, bool blank);
 
@@ -81,17 +88,22 @@ private:
             seek(index);
     }
     void setCursor(int index, qsizetype start) const {
+        if ((start >> WindowShift) != window_) enterWindow(start >> WindowShift);
         cursorIndex_ = index;
         cursorStart_ = start;
         const std::uint8_t length = lineLengths_[static_cast<size_t>(index)];
         cursorLine_ = length != LongLine ? length : longLineLength(start);
-        cursorKept_ = keptLength(buffer_.constData() + start, cursorLine_);
+        cursorKept_ = keptLength(text_ + start, cursorLine_);
     }
+    // A window the cursor has left is handed back: a pass over the text keeps two resident.
+    void enterWindow(qsizetype window) const;
     void seek(int index) const;
     qsizetype lineLength(int index, qsizetype start) const;
     qsizetype longLineLength(qsizetype start) const;
 
-    QByteArray buffer_;
+    ScratchFile file_;
+    char* text_ = nullptr;
+    qsizetype size_ = 0;
     int rows_ = 0;
     std::vector<std::uint8_t> lineLengths_;  // up to the LF, a CR before it included; LongLine: 255 or more
     std::vector<std::uint32_t> blockStarts_;
@@ -102,6 +114,8 @@ private:
     mutable qsizetype cursorStart_ = 0;
     mutable qsizetype cursorLine_ = -1;
     mutable qsizetype cursorKept_ = 0;
+    mutable qsizetype window_ = 0;          // the cursor's window of the text
+    mutable qsizetype previousWindow_ = 0;  // and the one it was in before
 };
 
 struct QifLines::ReadResult {
