@@ -59,7 +59,11 @@ ScratchFile& ScratchFile::operator=(ScratchFile&& other) noexcept {
     return *this;
 }
 
-QString ScratchFile::folder() { return QDir::tempPath(); }
+// A TMPDIR that names no folder is kept as it is, so that the error names it.
+QString ScratchFile::folder() {
+    const QString temp = QDir::tempPath();
+    return temp.isEmpty() ? qEnvironmentVariable("TMPDIR") : temp;
+}
 
 std::size_t ScratchFile::pageSize() {
     static const auto page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));

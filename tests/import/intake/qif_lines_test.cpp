@@ -159,3 +159,56 @@ TEST(QifViewer, FindsTheNthLineContainingTheTextIgnoringCase) {
     EXPECT_EQ(t.cell(1, 1), "PBank fee");
     EXPECT_EQ(qifBrowseTable(lines, lines.rowCount() + 1).currentRow, 5);
 }
+
+// A file is copied and checked as UTF-8 in pieces: a character cut by the end of a piece is
+// still one character, and one bad byte anywhere makes the whole file Windows-1252, as if the
+// file had been looked at whole (fromBytes). Characters are put across 64 KiB boundaries, each
+// of the ways a character can be cut at some boundary of 256 KiB.
+TEST(QifIntake, AFileReadInPiecesDecodesAsTheWholeFileDoes) {
+    const auto fileOf = [](const QList<QPair<int, QByteArray>>& at) {
+        QByteArray bytes = "!Type:Bank\n";
+        while (bytes.size() < (40 << 16)) bytes += "M" + QByteArray(98, 'x') + "\n";
+        for (const auto& [offset, put] : at) bytes.replace(offset, put.size(), put);  // a line end may go
+        return bytes;
+    };
+    const QByteArray e = "\xC3\xA9", euro = "\xE2\x82\xAC", smile = "\xF0\x9F\x98\x80";
+    QList<QPair<QByteArray, int>> cuts;  // a character, and how many of its bytes precede the boundary
+    for (const QByteArray& c : {e, euro, smile})
+        for (int before = 1; before <= c.size(); ++before) cuts.append({c, before});
+    QList<QPair<int, QByteArray>> valid;
+    for (int k = 1; k < 40; ++k) {
+        const auto& [c, before] = cuts[(k >> 2) % cuts.size()];
+        valid.append({(k << 16) - before, c});
+    }
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        bool utf8;
+    } cases[] = {
+        {"characters across every boundary", fileOf(valid), true},
+        {"a four-byte character ending at a boundary", fileOf({{(4 << 16) - 4, smile}}), true},
+        {"a lone Latin-1 byte before a boundary", fileOf({{(2 << 16) - 1, "\xE9"}}), false},
+        {"a continuation byte after a boundary", fileOf({{(2 << 16), "\xA9"}}), false},
+        {"five continuation bytes across a boundary", fileOf({{(3 << 16) - 2, "\xC3\xA9\xA9\xA9\xA9\xA9"}}), false},
+        {"a character cut by the end of the file", fileOf({}) + "P\xE2\x82", false},
+    };
+    QTemporaryDir dir;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = dir.filePath("pieces.qif");
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(c.bytes);
+        f.close();
+        const QifLines::ReadResult read = QifLines::readFile(path, NoLimit);
+        ASSERT_TRUE(read.lines) << read.error.toStdString();
+        const QifLines whole = QifLines::fromBytes(c.bytes);
+        EXPECT_EQ(QByteArrayView(c.bytes).isValidUtf8(), c.utf8);
+        ASSERT_EQ(read.lines->rowCount(), whole.rowCount());
+        int differing = 0;
+        for (int row = 1; row <= whole.rowCount(); ++row)
+            if (read.lines->text(row) != whole.text(row) && differing++ < 3)
+                ADD_FAILURE() << "row " << row << ": " << read.lines->text(row).toStdString();
+        EXPECT_EQ(differing, 0);
+    }
+}
