@@ -99,7 +99,8 @@ unsigned char* ScratchFile::newBlock(std::size_t bytes) {
     // mapping is first written.
     if (const int cause = ::posix_fallocate(fd_, static_cast<off_t>(size_), static_cast<off_t>(n)))
         refuse(cause, QStringLiteral("grow"));
-    mappings_.reserve(mappings_.size() + 1);
+    // Room for the record first: a mapping made is always recorded, so it is always unmapped.
+    if (mappings_.size() == mappings_.capacity()) mappings_.reserve(2 * mappings_.size() + 8);
     void* p = mapped(nullptr, n, MAP_SHARED, fd_, size_);
     mappings_.push_back({p, n});
     size_ += n;

@@ -157,7 +157,6 @@ RowBlocks::Place RowBlocks::append(const RowWriter& row) {
     if (size > BlockBytes) outOfRoom();
     if (blocks_.empty() || blocks_.back().used + size > BlockBytes) {
         if (blocks_.size() == MostBlocks) outOfRoom();
-        blocks_.reserve(blocks_.size() + 1);
         blocks_.push_back({file_.newBlock(BlockBytes), 0});
         if (blocks_.size() > 1) release(blocks_.size() - 2);  // filled
     }
