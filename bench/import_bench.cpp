@@ -7,7 +7,6 @@
 // at the rows. Lines beginning "result " are for scripts/bench, which sets sqlite_floor the
 // row counts they report.
 
-
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QDir>
@@ -20,16 +19,16 @@
 #include <optional>
 #include <vector>
 
+#include "bench_output.h"
+#include "core/dialogs.h"
+#include "core/host.h"
+#include "core/navigator.h"
 #include "data/database.h"
 #include "data/tallivar_error.h"
-#include "core/host.h"
-#include "core/dialogs.h"
-#include "core/navigator.h"
 #include "import/import_session.h"
 #include "import/models/import_wizard.h"
 #include "import/models/review_screen.h"
 #include "import/models/steps.h"
-#include "bench_output.h"
 #include "qif_generator.h"
 
 namespace {
@@ -37,8 +36,8 @@ namespace {
 struct Phase {
     QString name;
     double ms = 0;
-    long peakKib = 0;     // process peak once the phase ended
-    long residentKib = 0; // resident size once the phase ended; -1: not read (the parse's)
+    long peakKib = 0;      // process peak once the phase ended
+    long residentKib = 0;  // resident size once the phase ended; -1: not read (the parse's)
 };
 
 // Plays the person: takes the one file, answers Yes to every question, and on the review
@@ -69,7 +68,9 @@ public:
         ++progressCalls;
         if (progressed) progressed();
     }
-    std::optional<QString> chooseFolder(const QString&, const QString&, const QString&) override { return std::nullopt; }
+    std::optional<QString> chooseFolder(const QString&, const QString&, const QString&) override {
+        return std::nullopt;
+    }
     bool print(const QString&, const QString&) override { return false; }
     bool openLink(const QUrl&) override { return false; }
     void open(ScreenModel& model) override {
@@ -104,7 +105,8 @@ std::optional<Options> readOptions(QCoreApplication& app) {
         {"seed", "Generator seed (default 1).", "S", "1"},
         {"file", "Import this QIF file instead of generating one.", "FILE"},
         {"home", "Program folder to import into (must not hold a database); kept afterwards.", "DIR"},
-        {"option", "Statement option on the review screen: 1 one statement, 2 monthly (default 2).", "N", "2"},
+        {"option", "Statement option on the review screen: 1 one statement, 2 monthly (default 2).", "N",
+         "2"},
         {"dry-run", "Import as bs419 import --dry-run does: every write undone at the end."},
     });
     parser.process(app);
@@ -135,7 +137,8 @@ std::optional<Options> readOptions(QCoreApplication& app) {
 // categories, classes and accounts; the review screen is played by the dialogs.
 class ImportRun {
 public:
-    ImportRun(Host& host, BenchDialogs& dialogs, bool dryRun) : host_(host), dialogs_(dialogs), dryRun_(dryRun) {
+    ImportRun(Host& host, BenchDialogs& dialogs, bool dryRun)
+        : host_(host), dialogs_(dialogs), dryRun_(dryRun) {
         dialogs_.timed = [this](const QString& name, const std::function<void()>& work) { time(name, work); };
         dialogs_.progressed = [this] {
             if (!inTransactionStep_) return;
@@ -224,7 +227,9 @@ private:
 
 // Opening the database is the host's start, not the import; the listing is also built inside
 // the review opening, so its own timing would count it twice.
-bool countsInTotal(const QString& phase) { return phase != QLatin1String("open") && phase != QLatin1String("listing"); }
+bool countsInTotal(const QString& phase) {
+    return phase != QLatin1String("open") && phase != QLatin1String("listing");
+}
 
 QString firstLine(const QString& text) { return text.section(u'\n', 0, 0); }
 
@@ -240,8 +245,8 @@ void listLog(const QString& name, const Log& log) {
     constexpr int shownAtMost = 25;
     out() << name << " rows: " << log.size() << "\n";
     for (int i = 0; i < log.size() && i < shownAtMost; ++i)
-        out() << "  " << log[i].code << " | " << log[i].date << " | " << log[i].detail << " | " << log[i].detail2
-              << "\n";
+        out() << "  " << log[i].code << " | " << log[i].date << " | " << log[i].detail << " | "
+              << log[i].detail2 << "\n";
     if (log.size() > shownAtMost) out() << "  ...\n";
 }
 
@@ -250,9 +255,10 @@ bool report(ImportRun& run, const BenchDialogs& dialogs, qint64 fileBytes) {
     ImportWizard& w = run.wizard();
     const StagingWorkspace& ws = w.workspace();
     const PostingResult& posted = dialogs.posting;
-    out() << "\nfile: " << fileBytes << " bytes (" << QString::number(fileBytes / 1048576.0, 'f', 1) << " MiB)\n";
-    out() << "staged: NewTrans " << ws.staged.transactionCount() << ", newElts " << ws.staged.elementCount() << ", newTags "
-          << ws.staged.tagCount() << "\n";
+    out() << "\nfile: " << fileBytes << " bytes (" << QString::number(fileBytes / 1048576.0, 'f', 1)
+          << " MiB)\n";
+    out() << "staged: NewTrans " << ws.staged.transactionCount() << ", newElts " << ws.staged.elementCount()
+          << ", newTags " << ws.staged.tagCount() << "\n";
     out() << "posted: " << (posted.posted ? "yes" : "NO") << ", trans " << posted.transactionsPosted
           << ", expelts " << posted.elementsPosted << ", tags " << posted.tagsPosted << "\n";
     out() << "database rows: trans " << w.database().rawCount("trans") << ", expelts "
@@ -264,14 +270,21 @@ bool report(ImportRun& run, const BenchDialogs& dialogs, qint64 fileBytes) {
     listLog(QStringLiteral("wkerrlog"), ws.wkerrlog);
     listLog(QStringLiteral("msglog"), ws.msglog);
 
-    out() << "\n" << QStringLiteral("%1 %2 %3 %4\n").arg("phase", -8).arg("ms", 10).arg("peak MiB", 9).arg("RSS MiB", 8);
+    out() << "\n"
+          << QStringLiteral("%1 %2 %3 %4\n")
+                 .arg("phase", -8)
+                 .arg("ms", 10)
+                 .arg("peak MiB", 9)
+                 .arg("RSS MiB", 8);
     double totalMs = 0;
     for (const Phase& p : run.phases()) {
         out() << QStringLiteral("%1 %2 %3 %4\n")
                      .arg(p.name, -8)
                      .arg(p.ms, 10, 'f', 1)
                      .arg(p.peakKib / 1024.0, 9, 'f', 1)
-                     .arg(p.residentKib < 0 ? QStringLiteral("-") : QString::number(p.residentKib / 1024.0, 'f', 1), 8);
+                     .arg(p.residentKib < 0 ? QStringLiteral("-")
+                                            : QString::number(p.residentKib / 1024.0, 'f', 1),
+                          8);
         if (countsInTotal(p.name)) totalMs += p.ms;
     }
     out() << "total    " << QString::number(totalMs, 'f', 1).rightJustified(10) << " "
@@ -280,15 +293,12 @@ bool report(ImportRun& run, const BenchDialogs& dialogs, qint64 fileBytes) {
              "                     and the listing rebuilt after posting are not counted)\n\n";
 
     for (const Phase& p : run.phases())
-        out() << "result " << p.name << "_ms " << p.ms << "\nresult " << p.name << "_peak_kib " << p.peakKib << "\n";
+        out() << "result " << p.name << "_ms " << p.ms << "\nresult " << p.name << "_peak_kib " << p.peakKib
+              << "\n";
     const long importPeak = dialogs.importPeakKib > 0 ? dialogs.importPeakKib : peakRssKib();
     const std::pair<const char*, qint64> figures[] = {
-        {"peak_kib", importPeak},
-        {"file_bytes", fileBytes},
-        {"trans", posted.transactionsPosted},
-        {"expelts", posted.elementsPosted},
-        {"tags", posted.tagsPosted},
-        {"wkerrlog", ws.wkerrlog.size()},
+        {"peak_kib", importPeak},           {"file_bytes", fileBytes},   {"trans", posted.transactionsPosted},
+        {"expelts", posted.elementsPosted}, {"tags", posted.tagsPosted}, {"wkerrlog", ws.wkerrlog.size()},
         {"posted", posted.posted ? 1 : 0},
     };
     out() << "result total_ms " << totalMs << "\n";
@@ -329,8 +339,8 @@ int main(int argc, char** argv) {
     try {
         run.run();
     } catch (const TallivarError& e) {
-        err() << "import_bench: the import failed: error " << e.number() << ": " << e.message() << " (" << e.statement()
-              << ")\n";
+        err() << "import_bench: the import failed: error " << e.number() << ": " << e.message() << " ("
+              << e.statement() << ")\n";
         return 1;
     }
     const bool clean = report(run, dialogs, fileBytes);

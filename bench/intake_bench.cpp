@@ -16,23 +16,23 @@
 #include "import/intake/qif_lines.h"
 #include "qif_generator.h"
 
+#include <benchmark/benchmark.h>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
-#include <benchmark/benchmark.h>
 
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <cstdio>
 #include <cstring>
-#include <fcntl.h>
 #include <fstream>
 #include <functional>
 #include <limits>
 #include <map>
 #include <optional>
-#include <spawn.h>
 #include <string>
-#include <sys/wait.h>
-#include <unistd.h>
 
 extern char** environ;
 
@@ -81,7 +81,9 @@ std::optional<Config> takeOwnFlags(int& argc, char** argv) {
     if (const char* env = std::getenv("BS419_BENCH_TRANSACTIONS"); env && *env) {
         const auto n = parseCount(env);
         if (!n) {
-            std::fprintf(stderr, "intake_bench: BS419_BENCH_TRANSACTIONS=%s is not a whole number of 1 or more\n", env);
+            std::fprintf(stderr,
+                         "intake_bench: BS419_BENCH_TRANSACTIONS=%s is not a whole number of 1 or more\n",
+                         env);
             return std::nullopt;
         }
         config.transactions = *n;
@@ -106,7 +108,8 @@ std::optional<Config> takeOwnFlags(int& argc, char** argv) {
         } else if (auto v = valueOf("date-layout")) {
             const auto layout = dateLayoutFromName(QString::fromStdString(*v));
             if (!layout) {
-                std::fprintf(stderr, "intake_bench: --date-layout must be one of: %s\n", qPrintable(dateLayoutNames()));
+                std::fprintf(stderr, "intake_bench: --date-layout must be one of: %s\n",
+                             qPrintable(dateLayoutNames()));
                 return std::nullopt;
             }
             config.generator.dateLayout = *layout;
@@ -206,9 +209,9 @@ bool resetPeak() {
 struct MemoryFigures {
     bool ok = false;
     bool peakReset = false;
-    long startKb = 0;        // resident size when the step began
-    long peakKb = 0;         // process peak during the step (or since the child began)
-    long intakePeakKb = 0;   // the chain only: process peak when intake was done
+    long startKb = 0;       // resident size when the step began
+    long peakKb = 0;        // process peak during the step (or since the child began)
+    long intakePeakKb = 0;  // the chain only: process peak when intake was done
 };
 
 long ownPeakKb(const MemoryFigures& m) { return m.peakKb - m.startKb; }
@@ -398,7 +401,8 @@ public:
                 t.error = run.error_message;
                 continue;
             }
-            const double ms = run.GetAdjustedRealTime() * 1000.0 / benchmark::GetTimeUnitMultiplier(run.time_unit);
+            const double ms =
+                run.GetAdjustedRealTime() * 1000.0 / benchmark::GetTimeUnitMultiplier(run.time_unit);
             if (run.run_type == Run::RT_Aggregate) {
                 if (run.aggregate_name == "mean") t.mean = ms;
                 continue;
@@ -450,34 +454,39 @@ double kbToMb(long kb) { return kb / 1024.0; }
 
 std::string withThousands(qint64 n) {
     std::string s = std::to_string(n);
-    for (auto i = static_cast<std::ptrdiff_t>(s.size()) - 3; i > 0; i -= 3) s.insert(static_cast<std::size_t>(i), 1, ',');
+    for (auto i = static_cast<std::ptrdiff_t>(s.size()) - 3; i > 0; i -= 3)
+        s.insert(static_cast<std::size_t>(i), 1, ',');
     return s;
 }
 
-void printTimeRow(const CollectingReporter& r, const char* label, const std::string& name, std::optional<double> wc,
-                  const char* memory) {
+void printTimeRow(const CollectingReporter& r, const char* label, const std::string& name,
+                  std::optional<double> wc, const char* memory) {
     const auto ms = r.ms(name);
     if (!ms) {
         const std::string e = r.error(name);
         std::printf("  %-38s %12s   %s\n", label, e.empty() ? "not run" : "FAILED", e.c_str());
         return;
     }
-    if (wc && *wc > 0) std::printf("  %-38s %12.1f %9.1fx   %s\n", label, *ms, *ms / *wc, memory);
-    else std::printf("  %-38s %12.1f %10s   %s\n", label, *ms, "", memory);
+    if (wc && *wc > 0)
+        std::printf("  %-38s %12.1f %9.1fx   %s\n", label, *ms, *ms / *wc, memory);
+    else
+        std::printf("  %-38s %12.1f %10s   %s\n", label, *ms, "", memory);
 }
 
 std::string memoryText(const MemoryFigures& m) {
     if (!m.ok) return "memory: not measured";
     char text[96];
     if (m.peakReset)
-        std::snprintf(text, sizeof text, "own peak %7.1f MiB (process %7.1f MiB)", kbToMb(ownPeakKb(m)), kbToMb(m.peakKb));
+        std::snprintf(text, sizeof text, "own peak %7.1f MiB (process %7.1f MiB)", kbToMb(ownPeakKb(m)),
+                      kbToMb(m.peakKb));
     else
         std::snprintf(text, sizeof text, "process peak %7.1f MiB", kbToMb(m.peakKb));
     return text;
 }
 
 void verdict(const char* what, double value, double target) {
-    std::printf("  %-38s %8.2fx  target within %.0fx: %s\n", what, value, target, value <= target ? "met" : "MISSED");
+    std::printf("  %-38s %8.2fx  target within %.0fx: %s\n", what, value, target,
+                value <= target ? "met" : "MISSED");
 }
 
 void printReport(const Config& config, const BenchFile& file, const CollectingReporter& r,
@@ -488,8 +497,9 @@ void printReport(const Config& config, const BenchFile& file, const CollectingRe
                 withThousands(s.transactions).c_str(), withThousands(s.splitTransactions).c_str(),
                 withThousands(s.transfers).c_str(), withThousands(s.classedTransactions).c_str());
     std::printf("  %s lines, %s bytes (%.1f MiB), dates %s, lines ending %s%s, seed %llu\n\n",
-                withThousands(s.lines).c_str(), withThousands(s.bytes).c_str(), mb(static_cast<double>(s.bytes)),
-                qPrintable(dateLayoutName(config.generator.dateLayout)), config.generator.crlf ? "CR LF" : "LF",
+                withThousands(s.lines).c_str(), withThousands(s.bytes).c_str(),
+                mb(static_cast<double>(s.bytes)), qPrintable(dateLayoutName(config.generator.dateLayout)),
+                config.generator.crlf ? "CR LF" : "LF",
                 config.generator.windows1252Text ? ", Windows-1252 payees" : "",
                 static_cast<unsigned long long>(config.generator.seed));
 
@@ -511,21 +521,27 @@ void printReport(const Config& config, const BenchFile& file, const CollectingRe
 
     if (memory && m.chain.ok) {
         std::printf("\n  process peak after intake (c)          %8.1f MiB\n", kbToMb(m.chain.intakePeakKb));
-        std::printf("  process peak after the chain (c+d+e)   %8.1f MiB  (of which %.1f MiB before the file was read)\n",
-                    kbToMb(m.chain.peakKb), kbToMb(m.chain.startKb));
+        std::printf(
+            "  process peak after the chain (c+d+e)   %8.1f MiB  (of which %.1f MiB before the file was "
+            "read)\n",
+            kbToMb(m.chain.peakKb), kbToMb(m.chain.startKb));
     }
 
     std::printf("\nTargets\n");
     const auto total = r.ms("f_intake_chain");
-    if (total && wc && *wc > 0) verdict("total time / wc -l time", *total / *wc, TargetTimeOverWc);
-    else std::printf("  total time / wc -l time: not measured\n");
+    if (total && wc && *wc > 0)
+        verdict("total time / wc -l time", *total / *wc, TargetTimeOverWc);
+    else
+        std::printf("  total time / wc -l time: not measured\n");
     if (memory && m.chain.ok && s.bytes > 0)
         verdict("peak memory / file size", kbToMb(m.chain.peakKb) / mb(static_cast<double>(s.bytes)),
                 TargetPeakOverFileSize);
-    else std::printf("  peak memory / file size: not measured\n");
+    else
+        std::printf("  peak memory / file size: not measured\n");
     // On a small file the process's own start size outweighs the data; this shows the data alone.
     if (memory && m.chain.ok && s.bytes > 0)
-        std::printf("  %-38s %8.2fx  (for information: growth past the start size)\n", "peak growth / file size",
+        std::printf("  %-38s %8.2fx  (for information: growth past the start size)\n",
+                    "peak growth / file size",
                     kbToMb(m.chain.peakKb - m.chain.startKb) / mb(static_cast<double>(s.bytes)));
 }
 
@@ -577,7 +593,8 @@ int main(int argc, char** argv) {
 
     QTemporaryDir dir;
     if (!dir.isValid()) {
-        std::fprintf(stderr, "intake_bench: cannot create a temporary folder: %s\n", qPrintable(dir.errorString()));
+        std::fprintf(stderr, "intake_bench: cannot create a temporary folder: %s\n",
+                     qPrintable(dir.errorString()));
         return 1;
     }
     removeOnExit(dir.path());

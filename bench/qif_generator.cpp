@@ -33,7 +33,9 @@ public:
     double unit() { return static_cast<double>(next() >> 11) * 0x1.0p-53; }
     bool chance(double p) { return unit() < p; }
     template <typename T>
-    const T& pick(std::span<const T> items) { return items[below(items.size())]; }
+    const T& pick(std::span<const T> items) {
+        return items[below(items.size())];
+    }
     // An item chosen with the probability of its `weight` member.
     template <typename T>
     const T& pickWeighted(std::span<const T> items) {
@@ -127,7 +129,7 @@ constexpr ClassDef Classes[] = {
 };
 
 struct AccountDef {
-    const char* name;         // nullptr: the account whose transactions the file carries
+    const char* name;  // nullptr: the account whose transactions the file carries
     const char* type;
     const char* description;
     const char* creditLimit;  // L line
@@ -230,8 +232,8 @@ constexpr TransferDef Transfers[] = {
 };
 
 constexpr const char* Memos[] = {
-    "Weekly shop", "Birthday present", "Monthly bill", "Direct debit", "Standing order",
-    "Reimbursable", "Paid by cheque", "Annual renewal", "See receipt", "Shared with Sam",
+    "Weekly shop",  "Birthday present", "Monthly bill",   "Direct debit", "Standing order",
+    "Reimbursable", "Paid by cheque",   "Annual renewal", "See receipt",  "Shared with Sam",
 };
 
 constexpr const char* BasketCategories[] = {
@@ -240,7 +242,8 @@ constexpr const char* BasketCategories[] = {
 
 constexpr const char* BasketMemos[] = {"Bulk buy", "Paper goods", "School uniform", "Pharmacy counter"};
 
-constexpr const char* Streets[] = {"High Street", "Station Road", "Church Lane", "Main Street", "Park Avenue"};
+constexpr const char* Streets[] = {"High Street", "Station Road", "Church Lane", "Main Street",
+                                   "Park Avenue"};
 constexpr const char* Towns[] = {"Reading", "Springfield", "Oxford", "Portland", "Bristol"};
 
 template <typename T, std::size_t N>
@@ -308,21 +311,21 @@ std::string formatDate(const QDate& date, QifDateLayout layout) {
     const int y = date.year(), m = date.month(), d = date.day();
     char text[16];
     switch (layout) {
-    case QifDateLayout::MonthDayYear4:
-        std::snprintf(text, sizeof text, "%02d/%02d/%04d", m, d, y);
-        break;
-    case QifDateLayout::DayMonthYear2:
-        std::snprintf(text, sizeof text, "%02d/%02d/%02d", d, m, y % 100);
-        break;
-    case QifDateLayout::QuickenApostrophe:
-        std::snprintf(text, sizeof text, "%2d/%2d%c%02d", m, d, y >= 2000 ? '\'' : '/', y % 100);
-        break;
-    case QifDateLayout::YearMonthDay4:
-        std::snprintf(text, sizeof text, "%04d/%02d/%02d", y, m, d);
-        break;
-    case QifDateLayout::MonthDayYearDashes:
-        std::snprintf(text, sizeof text, "%02d-%02d-%02d", m, d, y % 100);
-        break;
+        case QifDateLayout::MonthDayYear4:
+            std::snprintf(text, sizeof text, "%02d/%02d/%04d", m, d, y);
+            break;
+        case QifDateLayout::DayMonthYear2:
+            std::snprintf(text, sizeof text, "%02d/%02d/%02d", d, m, y % 100);
+            break;
+        case QifDateLayout::QuickenApostrophe:
+            std::snprintf(text, sizeof text, "%2d/%2d%c%02d", m, d, y >= 2000 ? '\'' : '/', y % 100);
+            break;
+        case QifDateLayout::YearMonthDay4:
+            std::snprintf(text, sizeof text, "%04d/%02d/%02d", y, m, d);
+            break;
+        case QifDateLayout::MonthDayYearDashes:
+            std::snprintf(text, sizeof text, "%02d-%02d-%02d", m, d, y % 100);
+            break;
     }
     return text;
 }
@@ -385,13 +388,13 @@ void writeAccountList(QifWriter& out, const std::string& accountName, const std:
 struct Split {
     std::string category;  // category text, a transfer in brackets, or either with "/class"
     std::string memo;
-    qint64 cents;          // signed as Quicken writes it: negative in a debit's direction
+    qint64 cents;  // signed as Quicken writes it: negative in a debit's direction
 };
 
 struct Transaction {
     std::string date;
-    qint64 cents = 0;      // signed: negative is a payment
-    char cleared = 0;      // '*', 'X' or 0 for not cleared
+    qint64 cents = 0;  // signed: negative is a payment
+    char cleared = 0;  // '*', 'X' or 0 for not cleared
     std::string reference;
     std::string payee;
     std::string memo;
@@ -497,13 +500,17 @@ private:
 
     std::string reference(Reference kind) {
         switch (kind) {
-        case Reference::Cheque:
-            if (random_.chance(0.6)) return std::to_string(nextCheque_++);
-            return random_.chance(0.5) ? "EFT" : std::string();
-        case Reference::Atm: return "ATM";
-        case Reference::Eft: return "EFT";
-        case Reference::Deposit: return "DEP";
-        case Reference::None: break;
+            case Reference::Cheque:
+                if (random_.chance(0.6)) return std::to_string(nextCheque_++);
+                return random_.chance(0.5) ? "EFT" : std::string();
+            case Reference::Atm:
+                return "ATM";
+            case Reference::Eft:
+                return "EFT";
+            case Reference::Deposit:
+                return "DEP";
+            case Reference::None:
+                break;
         }
         return {};
     }
@@ -544,11 +551,16 @@ private:
 
     void split(Transaction& t) {
         const int kind = static_cast<int>(random_.below(10));
-        if (kind < 3) payroll(t);
-        else if (kind < 5) mortgage(t);
-        else if (kind < 8) basket(t);
-        else if (kind < 9) businessTrip(t);
-        else purchaseWithReturn(t);
+        if (kind < 3)
+            payroll(t);
+        else if (kind < 5)
+            mortgage(t);
+        else if (kind < 8)
+            basket(t);
+        else if (kind < 9)
+            businessTrip(t);
+        else
+            purchaseWithReturn(t);
         // Quicken repeats the first split's category on the L line.
         t.category = t.splits.front().category;
         for (const Split& s : t.splits) t.cents += s.cents;
@@ -580,8 +592,8 @@ private:
         const int parts = static_cast<int>(random_.between(2, 4));
         for (int i = 0; i < parts; ++i) {
             std::string memo = random_.chance(0.3) ? random_.pick(all(BasketMemos)) : "";
-            t.splits.push_back({withClass(random_.pick(all(BasketCategories))), memo,
-                                -random_.between(500, 25000)});
+            t.splits.push_back(
+                {withClass(random_.pick(all(BasketCategories))), memo, -random_.between(500, 25000)});
         }
     }
 
@@ -611,27 +623,30 @@ private:
 
 QString dateLayoutName(QifDateLayout layout) {
     switch (layout) {
-    case QifDateLayout::MonthDayYear4: return QStringLiteral("mm/dd/yyyy");
-    case QifDateLayout::DayMonthYear2: return QStringLiteral("dd/mm/yy");
-    case QifDateLayout::QuickenApostrophe: return QStringLiteral("quicken");
-    case QifDateLayout::YearMonthDay4: return QStringLiteral("yyyy/mm/dd");
-    case QifDateLayout::MonthDayYearDashes: return QStringLiteral("mm-dd-yy");
+        case QifDateLayout::MonthDayYear4:
+            return QStringLiteral("mm/dd/yyyy");
+        case QifDateLayout::DayMonthYear2:
+            return QStringLiteral("dd/mm/yy");
+        case QifDateLayout::QuickenApostrophe:
+            return QStringLiteral("quicken");
+        case QifDateLayout::YearMonthDay4:
+            return QStringLiteral("yyyy/mm/dd");
+        case QifDateLayout::MonthDayYearDashes:
+            return QStringLiteral("mm-dd-yy");
     }
     return {};
 }
 
 std::optional<QifDateLayout> dateLayoutFromName(const QString& name) {
-    for (QifDateLayout layout : {QifDateLayout::MonthDayYear4, QifDateLayout::DayMonthYear2,
-                                 QifDateLayout::QuickenApostrophe, QifDateLayout::YearMonthDay4,
-                                 QifDateLayout::MonthDayYearDashes}) {
+    for (QifDateLayout layout :
+         {QifDateLayout::MonthDayYear4, QifDateLayout::DayMonthYear2, QifDateLayout::QuickenApostrophe,
+          QifDateLayout::YearMonthDay4, QifDateLayout::MonthDayYearDashes}) {
         if (dateLayoutName(layout) == name.trimmed().toLower()) return layout;
     }
     return std::nullopt;
 }
 
-QString dateLayoutNames() {
-    return QStringLiteral("mm/dd/yyyy, dd/mm/yy, quicken, yyyy/mm/dd, mm-dd-yy");
-}
+QString dateLayoutNames() { return QStringLiteral("mm/dd/yyyy, dd/mm/yy, quicken, yyyy/mm/dd, mm-dd-yy"); }
 
 QString validateOptions(const GeneratorOptions& o) {
     if (o.transactions < 1) return QStringLiteral("The number of transactions must be at least 1");
@@ -679,7 +694,8 @@ GeneratedFileSummary generateQuickenFile(const GeneratorOptions& options,
     GeneratedFileSummary summary;
     TransactionSource source(options);
     writeTransaction(out, source.openingBalance(dateOf(0)), options.uLines);
-    for (qint64 i = 1; i < count; ++i) writeTransaction(out, source.next(dateOf(i), i, count, summary), options.uLines);
+    for (qint64 i = 1; i < count; ++i)
+        writeTransaction(out, source.next(dateOf(i), i, count, summary), options.uLines);
     out.flush();
 
     summary.transactions = count;
@@ -702,7 +718,8 @@ WriteResult writeQuickenFile(const GeneratorOptions& options, const QString& pat
     }
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) {
-        result.error = QStringLiteral("Cannot create %1: %2").arg(QDir::toNativeSeparators(path), file.errorString());
+        result.error =
+            QStringLiteral("Cannot create %1: %2").arg(QDir::toNativeSeparators(path), file.errorString());
         return result;
     }
     bool writeFailed = false;
@@ -710,7 +727,8 @@ WriteResult writeQuickenFile(const GeneratorOptions& options, const QString& pat
         if (!writeFailed && file.write(chunk.data(), chunk.size()) != chunk.size()) writeFailed = true;
     });
     if (writeFailed || !file.commit()) {
-        result.error = QStringLiteral("Cannot write %1: %2").arg(QDir::toNativeSeparators(path), file.errorString());
+        result.error =
+            QStringLiteral("Cannot write %1: %2").arg(QDir::toNativeSeparators(path), file.errorString());
         if (writeFailed) file.cancelWriting();
         return result;
     }

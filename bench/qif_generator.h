@@ -33,16 +33,16 @@ std::optional<QifDateLayout> dateLayoutFromName(const QString& name);
 QString dateLayoutNames();  // all of them, comma-separated, for help texts
 
 struct GeneratorOptions {
-    int transactions = 1000;        // transaction records, the opening balance included
+    int transactions = 1000;  // transaction records, the opening balance included
     std::uint64_t seed = 1;
-    double splitShare = 0.12;       // share of transactions written as splits
-    double transferShare = 0.08;    // share of transfers to another account (L[Savings])
-    double classShare = 0.15;       // share of category lines that carry a class (/Business)
+    double splitShare = 0.12;     // share of transactions written as splits
+    double transferShare = 0.08;  // share of transfers to another account (L[Savings])
+    double classShare = 0.15;     // share of category lines that carry a class (/Business)
     QifDateLayout dateLayout = QifDateLayout::MonthDayYear4;
     QDate firstDate = QDate(1999, 1, 4);
-    int spanDays = 0;               // days from the first to the last transaction; 0: by count
-    bool crlf = true;               // Quicken on Windows ends lines with CR LF
-    bool uLines = true;             // newer Quicken repeats each T amount in a U line
+    int spanDays = 0;    // days from the first to the last transaction; 0: by count
+    bool crlf = true;    // Quicken on Windows ends lines with CR LF
+    bool uLines = true;  // newer Quicken repeats each T amount in a U line
     // A few payees written in the Windows code page ("Caf\xE9"), as Quicken on Windows writes
     // them; such a file is no longer valid UTF-8, so intake has to convert it.
     bool windows1252Text = false;
@@ -54,10 +54,10 @@ QString validateOptions(const GeneratorOptions& options);
 
 struct GeneratedFileSummary {
     qint64 bytes = 0;
-    qint64 lines = 0;             // line ends written, as `wc -l` counts them
+    qint64 lines = 0;  // line ends written, as `wc -l` counts them
     qint64 transactions = 0;
     qint64 splitTransactions = 0;
-    qint64 transfers = 0;         // transactions with a transfer on their L line or a split
+    qint64 transfers = 0;  // transactions with a transfer on their L line or a split
     qint64 classedTransactions = 0;
 };
 
@@ -71,7 +71,7 @@ QByteArray generateQuickenFile(const GeneratorOptions& options);
 
 struct WriteResult {
     bool ok = false;
-    QString error;                // why the file could not be written
+    QString error;  // why the file could not be written
     GeneratedFileSummary summary;
 };
 

@@ -42,7 +42,8 @@ QString readOptions(const QCommandLineParser& parser, Cli& cli) {
     GeneratorOptions& o = cli.options;
     qint64 n = 0;
     if (!parseCount(parser.value("transactions"), 1, std::numeric_limits<int>::max(), n))
-        return QStringLiteral("--transactions needs a whole number from 1 to %1").arg(std::numeric_limits<int>::max());
+        return QStringLiteral("--transactions needs a whole number from 1 to %1")
+            .arg(std::numeric_limits<int>::max());
     o.transactions = static_cast<int>(n);
     if (parser.isSet("seed")) {
         bool ok = false;
@@ -52,7 +53,8 @@ QString readOptions(const QCommandLineParser& parser, Cli& cli) {
     const struct {
         const char* name;
         double* target;
-    } shares[] = {{"split-share", &o.splitShare}, {"transfer-share", &o.transferShare}, {"class-share", &o.classShare}};
+    } shares[] = {
+        {"split-share", &o.splitShare}, {"transfer-share", &o.transferShare}, {"class-share", &o.classShare}};
     for (const auto& s : shares) {
         if (parser.isSet(s.name) && !parseShare(parser.value(s.name), *s.target))
             return QStringLiteral("--%1 needs a number from 0 to 1").arg(s.name);
@@ -83,7 +85,8 @@ QString readOptions(const QCommandLineParser& parser, Cli& cli) {
 int writeToStandardOutput(const GeneratorOptions& options) {
     bool failed = false;
     generateQuickenFile(options, [&](QByteArrayView chunk) {
-        if (!failed && std::fwrite(chunk.data(), 1, static_cast<size_t>(chunk.size()), stdout) != size_t(chunk.size()))
+        if (!failed &&
+            std::fwrite(chunk.data(), 1, static_cast<size_t>(chunk.size()), stdout) != size_t(chunk.size()))
             failed = true;
     });
     if (failed || std::fflush(stdout) != 0) {
@@ -113,7 +116,8 @@ int main(int argc, char* argv[]) {
         {"class-share", "Share of category lines with a class, 0 to 1 (default 0.15).", "X"},
         {"date-layout", "Date layout: " + dateLayoutNames() + " (default mm/dd/yyyy).", "LAYOUT"},
         {"first-date", "Date of the opening balance, yyyy-mm-dd (default 1999-01-04).", "DATE"},
-        {"span-days", "Days from the first to the last transaction (default: about 3 a day, at most 20 years).", "DAYS"},
+        {"span-days",
+         "Days from the first to the last transaction (default: about 3 a day, at most 20 years).", "DAYS"},
         {"account", "Name of the account that the transactions belong to (default Checking).", "NAME"},
         {"lf", "End lines with LF alone instead of CR LF."},
         {"no-u-lines", "Leave out the U lines that repeat each T amount."},

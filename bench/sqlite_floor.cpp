@@ -67,11 +67,12 @@ std::string insertSql(const TableDef& t, const std::string& schema) {
 // Value pools the rows draw from; bound as static texts, so nothing is copied per row.
 struct Pools {
     std::vector<std::string> dates;  // YYYY-MM-DD, one per day over twenty years
-    const std::array<std::string, 8> payees{"Tesco Stores",  "Shell Garage",        "Amazon Marketplace",
-                                            "ACME Payroll",   "City Council Tax",    "Northern Rail",
-                                            "The Bakery",     "First Mortgage Corp"};
-    const std::array<std::string, 8> categories{"Food:Groceries", "Auto:Fuel",    "Household",     "Salary",
-                                                "Taxes:Council",  "Travel:Train", "Food:Dining",   "[Mortgage]"};
+    const std::array<std::string, 8> payees{"Tesco Stores", "Shell Garage",       "Amazon Marketplace",
+                                            "ACME Payroll", "City Council Tax",   "Northern Rail",
+                                            "The Bakery",   "First Mortgage Corp"};
+    const std::array<std::string, 8> categories{"Food:Groceries", "Auto:Fuel",     "Household",
+                                                "Salary",         "Taxes:Council", "Travel:Train",
+                                                "Food:Dining",    "[Mortgage]"};
     // Most rows carry no cheque number and no memo, as the generated files import.
     const std::array<std::string, 4> cheques{"", "", "", "1001"};
     const std::string business = "Business";
@@ -79,7 +80,8 @@ struct Pools {
 
     Pools() {
         QDate day(1999, 1, 4);
-        for (int i = 0; i < 7300; ++i, day = day.addDays(1)) dates.push_back(day.toString(Qt::ISODate).toStdString());
+        for (int i = 0; i < 7300; ++i, day = day.addDays(1))
+            dates.push_back(day.toString(Qt::ISODate).toStdString());
     }
 };
 
@@ -120,25 +122,47 @@ void insertTrans(sqlite3* db, const Pools& p, qint64 count, const std::string& s
         const std::size_t k = static_cast<std::size_t>(i);
         const std::size_t day = k / 3 % p.dates.size();
         const std::string& date = p.dates[day];
-        ins.integer(i + 1).integer(1).integer(1 + static_cast<qint64>(day / 30)).text(p.cheques[k % 4]).text(date)
-            .text(date).text(p.payees[k % 8]).integer(1000 + static_cast<qint64>(k * 7919 % 250000))
-            .text(k % 5 == 0 ? p.credit : p.debit).text(p.categories[k % 8]).text(p.none)
-            .integer(0).text(k % 10 == 0 ? p.none : p.cleared).integer(0)
+        ins.integer(i + 1)
+            .integer(1)
+            .integer(1 + static_cast<qint64>(day / 30))
+            .text(p.cheques[k % 4])
+            .text(date)
+            .text(date)
+            .text(p.payees[k % 8])
+            .integer(1000 + static_cast<qint64>(k * 7919 % 250000))
+            .text(k % 5 == 0 ? p.credit : p.debit)
+            .text(p.categories[k % 8])
+            .text(p.none)
+            .integer(0)
+            .text(k % 10 == 0 ? p.none : p.cleared)
+            .integer(0)
             .integer(1 + static_cast<qint64>(day / 30 % 12));
         ins.insert();
     }
 }
 
-void insertElements(sqlite3* db, const Pools& p, qint64 count, qint64 transactions, const std::string& schema) {
+void insertElements(sqlite3* db, const Pools& p, qint64 count, qint64 transactions,
+                    const std::string& schema) {
     Inserter ins(db, table("expelts"), schema);
     const qint64 perTransaction = transactions > 0 ? std::max<qint64>(1, count / transactions) : 1;
     for (qint64 i = 0; i < count; ++i) {
         const std::size_t k = static_cast<std::size_t>(i);
-        ins.integer(1 + i / perTransaction).integer(1 + i % perTransaction).integer(1).text(p.cheques[k % 4])
-            .integer(10 + static_cast<qint64>(k % 47)).text(p.categories[k % 8])
-            .text(k % 7 == 0 ? p.business : p.none).integer(k % 7 == 0 ? 1 : 0).text(p.payees[k % 8])
-            .text(p.categories[k % 8]).text(p.none).integer(0).integer(i == 0 ? 1 : 0).integer(0)
-            .integer(-static_cast<qint64>(k * 7919 % 250000)).integer(k % 12 == 0 ? 2 : 0)
+        ins.integer(1 + i / perTransaction)
+            .integer(1 + i % perTransaction)
+            .integer(1)
+            .text(p.cheques[k % 4])
+            .integer(10 + static_cast<qint64>(k % 47))
+            .text(p.categories[k % 8])
+            .text(k % 7 == 0 ? p.business : p.none)
+            .integer(k % 7 == 0 ? 1 : 0)
+            .text(p.payees[k % 8])
+            .text(p.categories[k % 8])
+            .text(p.none)
+            .integer(0)
+            .integer(i == 0 ? 1 : 0)
+            .integer(0)
+            .integer(-static_cast<qint64>(k * 7919 % 250000))
+            .integer(k % 12 == 0 ? 2 : 0)
             .text(p.none);
         ins.insert();
     }
@@ -164,7 +188,8 @@ struct Counts {
 
 std::optional<Counts> readOptions(QCoreApplication& app) {
     QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral("Inserts rows into a fresh SQLite file as fast as SQLite can."));
+    parser.setApplicationDescription(
+        QStringLiteral("Inserts rows into a fresh SQLite file as fast as SQLite can."));
     parser.addHelpOption();
     parser.addOptions({
         {"trans", "trans rows.", "N", "0"},
@@ -200,8 +225,9 @@ std::optional<Counts> readOptions(QCoreApplication& app) {
 // indexes, one on trans and one on expelts.
 void createMinimalTables(sqlite3* db) {
     exec(db, "CREATE TABLE trans (recno INTEGER PRIMARY KEY, transno INTEGER, cheqdt TEXT, amount INTEGER)");
-    exec(db, "CREATE TABLE expelts (recno INTEGER PRIMARY KEY, transno INTEGER, eltno INTEGER, catno INTEGER, "
-             "xamount INTEGER)");
+    exec(db,
+         "CREATE TABLE expelts (recno INTEGER PRIMARY KEY, transno INTEGER, eltno INTEGER, catno INTEGER, "
+         "xamount INTEGER)");
     exec(db, "CREATE TABLE tags (recno INTEGER PRIMARY KEY, transno INTEGER, eltno INTEGER, tagnum INTEGER)");
     exec(db, "CREATE INDEX trans_transno ON trans (transno)");
     exec(db, "CREATE INDEX expelts_transno ON expelts (transno, eltno)");
@@ -213,7 +239,8 @@ void insertMinimalRows(sqlite3* db, const Pools& p, const Counts& c) {
                           "INSERT INTO expelts (transno, eltno, catno, xamount) VALUES (?, ?, ?, ?)",
                           "INSERT INTO tags (transno, eltno, tagnum) VALUES (?, ?, ?)"};
     for (int i = 0; i < 3; ++i)
-        if (sqlite3_prepare_v3(db, sql[i], -1, SQLITE_PREPARE_PERSISTENT, &s[i], nullptr) != SQLITE_OK) fail(db, sql[i]);
+        if (sqlite3_prepare_v3(db, sql[i], -1, SQLITE_PREPARE_PERSISTENT, &s[i], nullptr) != SQLITE_OK)
+            fail(db, sql[i]);
     const auto step = [&](sqlite3_stmt* st) {
         if (sqlite3_step(st) != SQLITE_DONE) fail(db, "insert");
         sqlite3_reset(st);
@@ -282,7 +309,8 @@ int main(int argc, char** argv) {
     SqliteSettings::configureProcess();
     sqlite3* db = nullptr;
     if (sqlite3_open_v2(path.toUtf8().constData(), &db,
-                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SqliteSettings::openFlags(), nullptr) != SQLITE_OK)
+                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SqliteSettings::openFlags(),
+                        nullptr) != SQLITE_OK)
         fail(db, "open");
     exec(db, SqliteSettings::JournalMode);
     if (counts->design == Design::Minimal) {
@@ -299,21 +327,21 @@ int main(int argc, char** argv) {
     double stagedMs = 0;
     exec(db, "BEGIN");
     switch (counts->design) {
-    case Design::Minimal:
-        insertMinimalRows(db, pools, *counts);
-        break;
-    case Design::RealSchema:
-        insertRealRows(db, pools, *counts, "main");
-        break;
-    case Design::ThroughStaging:
-        insertRealRows(db, pools, *counts, "staging");
-        stagedMs = timer.nsecsElapsed() / 1e6;
-        for (const char* name : {"trans", "expelts", "tags"}) {
-            const std::string columns = columnsOf(table(name));
-            exec(db, "INSERT INTO main." + std::string(name) + " (" + columns + ") SELECT " + columns + " FROM staging." +
-                         name + " ORDER BY recno");
-        }
-        break;
+        case Design::Minimal:
+            insertMinimalRows(db, pools, *counts);
+            break;
+        case Design::RealSchema:
+            insertRealRows(db, pools, *counts, "main");
+            break;
+        case Design::ThroughStaging:
+            insertRealRows(db, pools, *counts, "staging");
+            stagedMs = timer.nsecsElapsed() / 1e6;
+            for (const char* name : {"trans", "expelts", "tags"}) {
+                const std::string columns = columnsOf(table(name));
+                exec(db, "INSERT INTO main." + std::string(name) + " (" + columns + ") SELECT " + columns +
+                             " FROM staging." + name + " ORDER BY recno");
+            }
+            break;
     }
     exec(db, "COMMIT");
     const double ms = timer.nsecsElapsed() / 1e6;
@@ -328,6 +356,7 @@ int main(int argc, char** argv) {
               << QString::number(ms - stagedMs, 'f', 1) << " ms)";
     out() << ", peak " << QString::number(peakRssKib() / 1024.0, 'f', 1) << " MiB\n";
     out() << "result " << name << "_ms " << ms << "\nresult " << name << "_peak_kib " << peakRssKib() << "\n";
-    if (counts->design == Design::ThroughStaging) out() << "result staged_floor_staging_ms " << stagedMs << "\n";
+    if (counts->design == Design::ThroughStaging)
+        out() << "result staged_floor_staging_ms " << stagedMs << "\n";
     return 0;
 }

@@ -70,7 +70,8 @@ int main(int argc, char** argv) {
         out() << "file " << bytes / 1048576.0 << " MiB; rows: trans " << trans << ", expelts " << expelts
               << ", tags " << tags << "\n";
         out() << "quick check, first run " << ms.front() << " ms, median of " << runs << " " << median
-              << " ms, fastest " << sorted.front() << " ms (" << bytes / 1048576.0 / (median / 1000) << " MiB/s)\n";
+              << " ms, fastest " << sorted.front() << " ms (" << bytes / 1048576.0 / (median / 1000)
+              << " MiB/s)\n";
         out() << "result check_first_ms " << ms.front() << "\n";
         out() << "result check_median_ms " << median << "\n";
         out() << "result file_bytes " << bytes << "\n";

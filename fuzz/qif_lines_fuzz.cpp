@@ -80,8 +80,10 @@ void checkCensus(const QifLines& lines) {
         if (!lines.isDeleted(row) && lines.firstByte(row) == '!') ++headers;
     const int listed = static_cast<int>(census.list.count(QLatin1Char('\n')));
     if (listed + census.unrecognised.size() != headers) fail("census does not account for every header", 0);
-    if (census.CLRAutoSwitchRec != 0 &&
-        !lines.text(census.CLRAutoSwitchRec).trimmed().toUpper().startsWith(QLatin1String("!CLEAR:AUTOSWITCH")))
+    if (census.CLRAutoSwitchRec != 0 && !lines.text(census.CLRAutoSwitchRec)
+                                             .trimmed()
+                                             .toUpper()
+                                             .startsWith(QLatin1String("!CLEAR:AUTOSWITCH")))
         fail("CLRAutoSwitchRec names no Clear:AutoSwitch header", census.CLRAutoSwitchRec);
 }
 
@@ -106,7 +108,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     if (lines.hasNulByte() != bytes.contains('\0')) fail("NUL byte flag", 0);
     const QStringList expected = linesOf(decoded(bytes));
-    if (lines.rowCount() != expected.size()) fail("row count differs from the plain reading", lines.rowCount());
+    if (lines.rowCount() != expected.size())
+        fail("row count differs from the plain reading", lines.rowCount());
     for (int row = 1; row <= lines.rowCount(); ++row) checkRow(lines, row, asKept(expected[row - 1]));
     int live = 0;
     for (int row = lines.firstLive(); row <= lines.rowCount(); row = lines.nextLive(row + 1)) {

@@ -42,9 +42,9 @@ struct Session {
         const struct {
             int catno, dadno;
             const char* code;
-        } categories[] = {{1, 0, "Food"},       {2, 1, "Dining"},        {3, 0, "Home"},
-                          {4, 3, "Repair"},     {5, 4, "Roof"},          {6, 0, "Salary"},
-                          {89, 0, "TRANSFER"},  {90, 0, "BROKEN XFR"},   {91, 0, "UNCODED"}};
+        } categories[] = {{1, 0, "Food"},      {2, 1, "Dining"},      {3, 0, "Home"},
+                          {4, 3, "Repair"},    {5, 4, "Roof"},        {6, 0, "Salary"},
+                          {89, 0, "TRANSFER"}, {90, 0, "BROKEN XFR"}, {91, 0, "UNCODED"}};
         for (const auto& c : categories) {
             bk.add(CatCode{0, c.catno, c.code, c.code});
             bk.add(CatStru{0, c.dadno, c.catno});

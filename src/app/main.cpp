@@ -7,11 +7,12 @@
 #include <exception>
 #include <new>
 
-#include "screens_module.h"
 #include "cli/command_line.h"
+#include "screens_module.h"
 
 #ifndef BS419_SCREENS_FROM_PROGRAM
-#error "BS419_SCREENS_FROM_PROGRAM must name the folder of the screens module relative to the installed program"
+#error \
+    "BS419_SCREENS_FROM_PROGRAM must name the folder of the screens module relative to the installed program"
 #endif
 
 namespace {
@@ -44,15 +45,17 @@ bool hasDisplay() {
 }
 
 int refuseWithoutDisplay() {
-    std::fputs("bs419: the screens need a graphical session, and neither DISPLAY nor WAYLAND_DISPLAY is set\n"
-               "Without a display, import a file with 'bs419 import FILE' (see 'bs419 import --help').\n",
-               stderr);
+    std::fputs(
+        "bs419: the screens need a graphical session, and neither DISPLAY nor WAYLAND_DISPLAY is set\n"
+        "Without a display, import a file with 'bs419 import FILE' (see 'bs419 import --help').\n",
+        stderr);
     return ExitCode::Usage;
 }
 
 // The installed module lives in the library folder, the built one beside the program.
 QStringList screensModuleCandidates() {
-    const QDir programDir = QFileInfo(QFileInfo(QStringLiteral("/proc/self/exe")).symLinkTarget()).absoluteDir();
+    const QDir programDir =
+        QFileInfo(QFileInfo(QStringLiteral("/proc/self/exe")).symLinkTarget()).absoluteDir();
     const QString name = QLatin1String(ScreensModuleName);
     return {QDir::cleanPath(programDir.filePath(QStringLiteral(BS419_SCREENS_FROM_PROGRAM "/") + name)),
             programDir.filePath(name)};

@@ -6,26 +6,27 @@
 #include <memory>
 #include <type_traits>
 
-#include "screens_module.h"
+#include "core/install_paths.h"
 #include "data/tallivar_error.h"
 #include "import/import_session.h"
 #include "import/models/import_wizard.h"
 #include "import/models/start_screen.h"
 #include "screens/bs419s00.h"
 #include "screens/bs419s01.h"
+#include "screens/kit/form_window.h"
 #include "screens/kit/qt_dialogs.h"
 #include "screens/kit/qt_navigator.h"
 #include "screens/screen_table.h"
-#include "screens/kit/form_window.h"
+#include "screens_module.h"
 #include "services/error_trap.h"
-#include "services/help_content.h"
-#include "core/install_paths.h"
 #include "services/form_geometry.h"
+#include "services/help_content.h"
 #include "services/screen_services.h"
 #include "services/shipped_content.h"
 
 // The start screen, then the main import screen for the rest of the run.
-extern "C" Q_DECL_EXPORT int bs419RunScreens(int argc, char** argv, const HostOptions& options, const QString& file) {
+extern "C" Q_DECL_EXPORT int bs419RunScreens(int argc, char** argv, const HostOptions& options,
+                                             const QString& file) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("bs419"));
     Host host;

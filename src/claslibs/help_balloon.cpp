@@ -9,9 +9,9 @@ namespace {
 
 constexpr int Width = 280;
 constexpr int Height = 132;
-constexpr int TailDepth = 18;   // from the body to the tail's tip
-constexpr int TailBase = 30;    // the width of the tail where it meets the body
-constexpr int Margin = 12;      // between the body's edge and the text
+constexpr int TailDepth = 18;  // from the body to the tail's tip
+constexpr int TailBase = 30;   // the width of the tail where it meets the body
+constexpr int Margin = 12;     // between the body's edge and the text
 constexpr int Corner = 10;
 
 // The balloon with its tail at the top-left corner, in a box of the balloon's size.

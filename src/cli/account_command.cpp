@@ -28,10 +28,11 @@ int runAccountAddCommand(const Host& host, const NamedAccount& account) {
             return ExitCode::Refused;
         }
         const Bank& b = *added.bank;
-        std::printf("%s\n", qUtf8Printable(QStringLiteral("Account %1 added: %2 (%3)%4, statement 1 open%5")
-                                               .arg(b.bankno)
-                                               .arg(b.bank_desc, b.acctype, balanceText(b),
-                                                    b.mainbank ? QStringLiteral(", the main account") : QString())));
+        std::printf("%s\n",
+                    qUtf8Printable(QStringLiteral("Account %1 added: %2 (%3)%4, statement 1 open%5")
+                                       .arg(b.bankno)
+                                       .arg(b.bank_desc, b.acctype, balanceText(b),
+                                            b.mainbank ? QStringLiteral(", the main account") : QString())));
         return ExitCode::Done;
     } catch (const TallivarError& e) {
         printErr(QStringLiteral("Error %1: %2").arg(e.number()).arg(e.message()));

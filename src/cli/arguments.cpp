@@ -25,8 +25,11 @@ QString escapedBytes(const QByteArray& bytes) {
     QString out;
     for (const char c : bytes) {
         const auto u = static_cast<unsigned char>(c);
-        if (u >= 0x20 && u < 0x7F && u != '\\') out += QLatin1Char(c);
-        else out += QStringLiteral("\\x") + QString::number(u, 16).toUpper().rightJustified(2, QLatin1Char('0'));
+        if (u >= 0x20 && u < 0x7F && u != '\\')
+            out += QLatin1Char(c);
+        else
+            out +=
+                QStringLiteral("\\x") + QString::number(u, 16).toUpper().rightJustified(2, QLatin1Char('0'));
     }
     return out;
 }

@@ -30,7 +30,8 @@ void printErr(const QString& text) { std::fprintf(stderr, "%s\n", qUtf8Printable
 
 // A word that a person means as an option rather than as a value: "-x", "--x", not "-12.50".
 bool looksLikeOption(const QString& word) {
-    return word.size() > 1 && word.front() == QLatin1Char('-') && !word.at(1).isDigit() && word.at(1) != QLatin1Char('.');
+    return word.size() > 1 && word.front() == QLatin1Char('-') && !word.at(1).isDigit() &&
+           word.at(1) != QLatin1Char('.');
 }
 
 const QCommandLineOption* optionNamed(const QList<QCommandLineOption>& options, const QString& name) {
@@ -100,7 +101,11 @@ class CommandReader {
 public:
     CommandReader(ParsedCommand& c, const CommandEntry& entry, const QCommandLineParser& parser,
                   const Arguments& arguments)
-        : c_(c), entry_(entry), parser_(parser), arguments_(arguments), positional_(parser.positionalArguments()) {}
+        : c_(c),
+          entry_(entry),
+          parser_(parser),
+          arguments_(arguments),
+          positional_(parser.positionalArguments()) {}
 
     void read();
 
@@ -147,8 +152,10 @@ template <class T>
 void CommandReader::choose(const char* option, const QList<std::pair<QString, T>>& choices, T& target) {
     if (!isSet(option)) return;
     const QString v = value(option);
-    if (const std::optional<T> choice = choiceOf(choices, v)) target = *choice;
-    else fail(QStringLiteral("--%1 takes %2, not \"%3\"").arg(QLatin1String(option), choiceNames(choices), v));
+    if (const std::optional<T> choice = choiceOf(choices, v))
+        target = *choice;
+    else
+        fail(QStringLiteral("--%1 takes %2, not \"%3\"").arg(QLatin1String(option), choiceNames(choices), v));
 }
 
 void CommandReader::readHost() {
@@ -157,8 +164,10 @@ void CommandReader::readHost() {
     if (isSet("user")) {
         bool ok = false;
         const int n = value("user").toInt(&ok);
-        if (ok) c_.host.user = n;
-        else fail(QStringLiteral("--user needs a number, not \"%1\"").arg(value("user")));
+        if (ok)
+            c_.host.user = n;
+        else
+            fail(QStringLiteral("--user needs a number, not \"%1\"").arg(value("user")));
     }
 }
 
@@ -167,7 +176,8 @@ void CommandReader::readScreens() {
     if (positional_.isEmpty()) return;
     const QString& first = positional_.front();
     if (positional_.size() > 1) return fail(QStringLiteral("\"%1\" is not a command").arg(first));
-    if (!QFileInfo(first).isFile()) return fail(QStringLiteral("\"%1\" is neither a command nor a file").arg(first));
+    if (!QFileInfo(first).isFile())
+        return fail(QStringLiteral("\"%1\" is neither a command nor a file").arg(first));
     c_.screensFile = QFileInfo(text(QStringLiteral("FILE"), first)).absoluteFilePath();
 }
 
@@ -176,11 +186,14 @@ void CommandReader::readScreens() {
 void CommandReader::readHelp() {
     if (positional_.size() > 1) return fail(QStringLiteral("help takes one COMMAND or CODE at most"));
     const bool code = !positional_.isEmpty() && !findCommand(positional_.front());
-    if (isSet("lang") && !code) return fail(QStringLiteral("--lang applies to the help message of a CODE only"));
+    if (isSet("lang") && !code)
+        return fail(QStringLiteral("--lang applies to the help message of a CODE only"));
     choose("lang", languageChoices(), c_.otherLanguage);
     if (positional_.isEmpty()) return;
-    if (code) c_.helpCode = text(QStringLiteral("CODE"), positional_.front());
-    else c_.helpTopic = positional_.front();
+    if (code)
+        c_.helpCode = text(QStringLiteral("CODE"), positional_.front());
+    else
+        c_.helpTopic = positional_.front();
 }
 
 void CommandReader::readGuide() {
@@ -190,7 +203,8 @@ void CommandReader::readGuide() {
 
 void CommandReader::readNoArguments() {
     if (!positional_.isEmpty())
-        fail(QStringLiteral("%1 takes no arguments, not \"%2\"").arg(c_.command, positional_.join(QLatin1Char(' '))));
+        fail(QStringLiteral("%1 takes no arguments, not \"%2\"")
+                 .arg(c_.command, positional_.join(QLatin1Char(' '))));
 }
 
 void CommandReader::readImport() {
@@ -207,10 +221,12 @@ void CommandReader::readImport() {
     if (isSet("first-statement")) {
         bool ok = false;
         const int n = value("first-statement").toInt(&ok);
-        if (ok && n >= 1 && n <= HighestStatementNumber) im.firstStatement = n;
-        else fail(QStringLiteral("--first-statement takes a number from 1 to %1, not \"%2\"")
-                      .arg(HighestStatementNumber)
-                      .arg(value("first-statement")));
+        if (ok && n >= 1 && n <= HighestStatementNumber)
+            im.firstStatement = n;
+        else
+            fail(QStringLiteral("--first-statement takes a number from 1 to %1, not \"%2\"")
+                     .arg(HighestStatementNumber)
+                     .arg(value("first-statement")));
     }
     if (isSet("account")) im.account = text(QStringLiteral("--account"), value("account"));
     choose("opening-balance", openingBalanceChoices(), im.openingBalance);
@@ -236,7 +252,8 @@ void CommandReader::readShow() {
     c_.show.csv = isSet("csv");
     if (!isSet("account")) return;
     if (!accountTopics().contains(c_.show.topic))
-        return fail(QStringLiteral("--account applies to %1 only").arg(accountTopics().join(QLatin1String(", "))));
+        return fail(
+            QStringLiteral("--account applies to %1 only").arg(accountTopics().join(QLatin1String(", "))));
     c_.show.account = text(QStringLiteral("--account"), value("account"));
 }
 
@@ -265,15 +282,18 @@ void CommandReader::readAccount() {
 }
 
 void CommandReader::readBalance() {
-    if (isSet("opening-balance") != isSet("date")) return fail(QStringLiteral("--opening-balance and --date go together"));
+    if (isSet("opening-balance") != isSet("date"))
+        return fail(QStringLiteral("--opening-balance and --date go together"));
     if (!isSet("date")) return;
     static const QRegularExpression amount(QStringLiteral("^(-?)(\\d{1,9})(?:\\.(\\d{1,2}))?$"));
     const QRegularExpressionMatch m = amount.match(value("opening-balance"));
     if (!m.hasMatch())
-        return fail(QStringLiteral("--opening-balance takes an amount such as 1250.00 or -80.50, at most nine "
-                                   "digits before the point, not \"%1\"")
-                        .arg(value("opening-balance")));
-    const qint64 cents = m.captured(2).toLongLong() * 100 + m.captured(3).leftJustified(2, QLatin1Char('0')).toLongLong();
+        return fail(
+            QStringLiteral("--opening-balance takes an amount such as 1250.00 or -80.50, at most nine "
+                           "digits before the point, not \"%1\"")
+                .arg(value("opening-balance")));
+    const qint64 cents =
+        m.captured(2).toLongLong() * 100 + m.captured(3).leftJustified(2, QLatin1Char('0')).toLongLong();
     c_.account.statbal = Money::fromCents(m.captured(1).isEmpty() ? cents : -cents);
     c_.account.statbaldt = QDate::fromString(value("date"), QStringLiteral("yyyy-MM-dd"));
     if (!c_.account.statbaldt.isValid())
@@ -284,10 +304,12 @@ void CommandReader::readBalance() {
 void CommandReader::readSuite() {
     SuiteRequest& r = c_.suite;
     if (!positional_.isEmpty()) r.subcommand = positional_.front();
-    for (const QString& argument : positional_.mid(1)) r.arguments << text(QStringLiteral("ARGUMENT"), argument);
+    for (const QString& argument : positional_.mid(1))
+        r.arguments << text(QStringLiteral("ARGUMENT"), argument);
     for (const QCommandLineOption& o : entry_.options) {
         const QString name = o.names().constLast();
-        if (parser_.isSet(name)) r.options.insert(name, o.valueName().isEmpty() ? QString() : parser_.value(name));
+        if (parser_.isSet(name))
+            r.options.insert(name, o.valueName().isEmpty() ? QString() : parser_.value(name));
     }
     if (const QString error = checkSuiteRequest(r); !error.isEmpty()) fail(error);
 }
@@ -295,15 +317,24 @@ void CommandReader::readSuite() {
 void CommandReader::read() {
     readHost();
     const QString& command = c_.command;
-    if (command.isEmpty()) readScreens();
-    else if (command == QLatin1String("help")) readHelp();
-    else if (command == QLatin1String("guide")) readGuide();
-    else if (command == QLatin1String("import")) readImport();
-    else if (command == QLatin1String("show")) readShow();
-    else if (command == QLatin1String("account")) readAccount();
-    else if (command == QLatin1String("zap")) readZap();
-    else if (command == QLatin1String("suite")) readSuite();
-    else readNoArguments();
+    if (command.isEmpty())
+        readScreens();
+    else if (command == QLatin1String("help"))
+        readHelp();
+    else if (command == QLatin1String("guide"))
+        readGuide();
+    else if (command == QLatin1String("import"))
+        readImport();
+    else if (command == QLatin1String("show"))
+        readShow();
+    else if (command == QLatin1String("account"))
+        readAccount();
+    else if (command == QLatin1String("zap"))
+        readZap();
+    else if (command == QLatin1String("suite"))
+        readSuite();
+    else
+        readNoArguments();
 }
 
 // ---- Running the commands --------------------------------------------------------------
@@ -323,7 +354,8 @@ int runInit(const ParsedCommand& c) {
     try {
         // In a core data folder the two files are one: made at once with both sets of tables.
         const Database::Folder kind = host.dataFolderKind();
-        auto program = Database::open(host.programFolder, kind == Database::Folder::CoreData ? kind : Database::Folder::Program);
+        auto program = Database::open(host.programFolder,
+                                      kind == Database::Folder::CoreData ? kind : Database::Folder::Program);
         loadProgramHelp(host.programFolder, programDataFolder());
         loadShippedContent(host.programFolder, programDataFolder());
         auto bookkeeping = Database::open(data, host.dataFolderKind());
@@ -334,7 +366,9 @@ int runInit(const ParsedCommand& c) {
         printOut(programDataLine());
         printOut(QStringLiteral("Tables of the data folder (rows):"));
         for (const TableDef* t : Schema::tablesIn(bookkeeping->tableHomes()))
-            printOut(QStringLiteral("  %1 %2").arg(QString::fromLatin1(t->name), -10).arg(bookkeeping->rawCount(t->name)));
+            printOut(QStringLiteral("  %1 %2")
+                         .arg(QString::fromLatin1(t->name), -10)
+                         .arg(bookkeeping->rawCount(t->name)));
     } catch (const TallivarError& e) {
         printErr(QStringLiteral("Error %1: %2").arg(e.number()).arg(e.message()));
         return ExitCode::Unexpected;

@@ -3,19 +3,19 @@
 #include <QString>
 #include <optional>
 
-#include "core/host.h"
 #include "cli/arguments.h"
 #include "cli/import_command.h"
-#include "cli/zap_command.h"
 #include "cli/show_command.h"
 #include "cli/suite_command.h"
+#include "cli/zap_command.h"
+#include "core/host.h"
 #include "import/reference/new_account.h"
 
 // The options every command takes: where the program folder and the data are, who is working.
 struct HostOptions {
-    QString home;                 // --home DIR
-    QString data;                 // --data DIR
-    std::optional<int> user;      // --user N (dbUsercd)
+    QString home;             // --home DIR
+    QString data;             // --data DIR
+    std::optional<int> user;  // --user N (dbUsercd)
 };
 
 // Exit codes of the headless commands.

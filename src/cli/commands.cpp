@@ -17,7 +17,8 @@ constexpr int LineWidth = 79;
 QString wrapped(const QString& text, int indent) {
     QStringList lines{QString()};
     for (const QString& word : text.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
-        if (!lines.last().isEmpty() && indent + lines.last().size() + 1 + word.size() > LineWidth) lines << QString();
+        if (!lines.last().isEmpty() && indent + lines.last().size() + 1 + word.size() > LineWidth)
+            lines << QString();
         lines.last() += (lines.last().isEmpty() ? QString() : QStringLiteral(" ")) + word;
     }
     return lines.join(QLatin1Char('\n') + QString(indent, QLatin1Char(' ')));
@@ -25,7 +26,8 @@ QString wrapped(const QString& text, int indent) {
 
 QString quotedWhereSpaced(const QStringList& words) {
     QStringList out;
-    for (const QString& w : words) out << (w.contains(QLatin1Char(' ')) ? QLatin1Char('"') + w + QLatin1Char('"') : w);
+    for (const QString& w : words)
+        out << (w.contains(QLatin1Char(' ')) ? QLatin1Char('"') + w + QLatin1Char('"') : w);
     return out.join(QLatin1Char('|'));
 }
 
@@ -33,24 +35,33 @@ QCommandLineOption valued(const QString& name, const QString& valueName, const Q
     return QCommandLineOption(name, description, valueName);
 }
 
-QCommandLineOption flag(const QString& name, const QString& description) { return QCommandLineOption(name, description); }
+QCommandLineOption flag(const QString& name, const QString& description) {
+    return QCommandLineOption(name, description);
+}
 
 QList<CommandEntry> makeCommands() {
     return {
-        {QStringLiteral("init"), QString(), QStringLiteral("create the databases and say where they are"),
-         QStringLiteral("Creates the program folder's and the data folder's databases where they are missing, "
-                        "says where they are and where the program's own data is, and lists the tables."),
+        {QStringLiteral("init"),
+         QString(),
+         QStringLiteral("create the databases and say where they are"),
+         QStringLiteral(
+             "Creates the program folder's and the data folder's databases where they are missing, "
+             "says where they are and where the program's own data is, and lists the tables."),
          {}},
-        {QStringLiteral("import"), QStringLiteral("FILE"),
+        {QStringLiteral("import"),
+         QStringLiteral("FILE"),
          QStringLiteral("import a QIF file the way the screens do"),
-         QStringLiteral("Imports the QIF FILE without a display: the steps of the screens in their order, every "
-                        "message on standard error, the summary on standard output."),
+         QStringLiteral(
+             "Imports the QIF FILE without a display: the steps of the screens in their order, every "
+             "message on standard error, the summary on standard output."),
          {valued("source", choiceNames(sourceChoices()), "where the file came from (default quicken)"),
-          valued("date-format", choiceNames(dateFormatChoices()), "the date layout, when the file's dates leave it open"),
+          valued("date-format", choiceNames(dateFormatChoices()),
+                 "the date layout, when the file's dates leave it open"),
           valued("account", "NAME",
                  "the account that receives the transactions, in any letter case "
                  "(default: the one the screen preselects)"),
-          valued("statements", choiceNames(statementChoices()), "one statement, or one per calendar month (default single)"),
+          valued("statements", choiceNames(statementChoices()),
+                 "one statement, or one per calendar month (default single)"),
           valued("first-statement", "N", "the first statement number"),
           valued("opening-balance", choiceNames(openingBalanceChoices()),
                  "the first opening-balance record: kept as the opening balance, ignored, or imported as a "
@@ -62,60 +73,78 @@ QList<CommandEntry> makeCommands() {
           flag("append",
                "append to an account that holds transactions already, through Bypass Warnings "
                "(the System Administrator only)"),
-          flag("unreconcile", "UnReconcile ALL statements of the account when appending, answering its question Yes"),
+          flag("unreconcile",
+               "UnReconcile ALL statements of the account when appending, answering its question Yes"),
           flag("skip-duplicates", "when appending, ignore the transactions the account holds already"),
           flag("clear-all", "mark every transaction cleared before posting"),
           flag("dry-run", "run every step, then undo every write"),
-          flag("yes", "answer Yes to every question"),
-          flag("json", "print the summary as one JSON object")}},
-        {QStringLiteral("show"), QStringLiteral("WHAT"),
+          flag("yes", "answer Yes to every question"), flag("json", "print the summary as one JSON object")}},
+        {QStringLiteral("show"),
+         QStringLiteral("WHAT"),
          QStringLiteral("print a table of the data folder's database"),
          QStringLiteral("Prints a table of the data folder's database. WHAT is one of %1.")
              .arg(showTopics().join(QLatin1String(", "))),
          {valued("account", "NAME",
                  QStringLiteral("only this account (%1)").arg(accountTopics().join(QLatin1String(", ")))),
           flag("csv", "comma-separated values")}},
-        {QStringLiteral("account"), QStringLiteral("add NAME"), QStringLiteral("add a bank account to the data folder"),
-         QStringLiteral("Adds the account NAME the way the Accounts step imports an account of a file's account "
-                        "list: its banks row and its open statement 1. Then 'bs419 import FILE --account NAME' "
-                        "takes a file that has no account list into it."),
+        {QStringLiteral("account"),
+         QStringLiteral("add NAME"),
+         QStringLiteral("add a bank account to the data folder"),
+         QStringLiteral(
+             "Adds the account NAME the way the Accounts step imports an account of a file's account "
+             "list: its banks row and its open statement 1. Then 'bs419 import FILE --account NAME' "
+             "takes a file that has no account list into it."),
          {valued("type", quotedWhereSpaced(accountTypeWords()), "the account type (default Bank)"),
           valued("opening-balance", "AMOUNT",
                  "the balance the account starts from, such as 1250.00, kept as the "
                  "statement balance an account list gives; needs --date"),
           valued("date", "DATE", "the date of that balance, as ccyy-mm-dd")}},
-        {QStringLiteral("zap"), QString(), QStringLiteral("clear all data of the data folder (administrator only)"),
-         QStringLiteral("Clears all data of the data folder the way ZAP on the main screen does: the warning and "
-                        "the confirmation are questions, the database is first copied beside itself as "
-                        "tallivar-before-zap-YYYYMMDD-HHMMSS.db, then every table that clearing all data "
-                        "empties is emptied in one transaction."),
+        {QStringLiteral("zap"),
+         QString(),
+         QStringLiteral("clear all data of the data folder (administrator only)"),
+         QStringLiteral(
+             "Clears all data of the data folder the way ZAP on the main screen does: the warning and "
+             "the confirmation are questions, the database is first copied beside itself as "
+             "tallivar-before-zap-YYYYMMDD-HHMMSS.db, then every table that clearing all data "
+             "empties is emptied in one transaction."),
          {flag("yes", "answer Yes to the warning and to the confirmation"),
           flag("json", "print the outcome, the tables emptied and the safety copy as one JSON object")}},
         {QStringLiteral("suite"), QStringLiteral("SUBCOMMAND"),
          QStringLiteral("run a shared procedure of the suite"),
-         QStringLiteral("Runs one of the bookkeeping procedures that the programs of the suite share, on the data "
-                        "folder's database. SUBCOMMAND is one of %1.")
+         QStringLiteral(
+             "Runs one of the bookkeeping procedures that the programs of the suite share, on the data "
+             "folder's database. SUBCOMMAND is one of %1.")
              .arg(suiteSubcommandNames().replace(QLatin1Char('|'), QLatin1String(", "))),
          suiteOptions(), suiteHelpLines()},
-        {QStringLiteral("help"), QStringLiteral("[COMMAND|CODE]"),
+        {QStringLiteral("help"),
+         QStringLiteral("[COMMAND|CODE]"),
          QStringLiteral("show this help, the help of a command, or a help message"),
-         QStringLiteral("Shows the help of bs419, or of the COMMAND named, or the help message of a call CODE "
-                        "such as BS419S0202 (the texts the screens' Help buttons and balloons show)."),
-         {valued("lang", choiceNames(languageChoices()),
-                 "the language of the help message: English, or the other language (default en; a message not "
-                 "translated yet is given in English)")}},
-        {QStringLiteral("guide"), QStringLiteral("CODE"), QStringLiteral("print the address of a User Guide page"),
-         QStringLiteral("Prints the address of the page that the User Guide code CODE (such as UG419S0101) opens, "
-                        "in the on-line guide or the local copy as the User Guide options choose."),
+         QStringLiteral(
+             "Shows the help of bs419, or of the COMMAND named, or the help message of a call CODE "
+             "such as BS419S0202 (the texts the screens' Help buttons and balloons show)."),
+         {valued(
+             "lang", choiceNames(languageChoices()),
+             "the language of the help message: English, or the other language (default en; a message not "
+             "translated yet is given in English)")}},
+        {QStringLiteral("guide"),
+         QStringLiteral("CODE"),
+         QStringLiteral("print the address of a User Guide page"),
+         QStringLiteral(
+             "Prints the address of the page that the User Guide code CODE (such as UG419S0101) opens, "
+             "in the on-line guide or the local copy as the User Guide options choose."),
          {}},
-        {QStringLiteral("version"), QString(), QStringLiteral("show the program version"),
-         QStringLiteral("Shows the program version."), {}},
+        {QStringLiteral("version"),
+         QString(),
+         QStringLiteral("show the program version"),
+         QStringLiteral("Shows the program version."),
+         {}},
     };
 }
 
 QString optionLabel(const QCommandLineOption& option) {
     QStringList names;
-    for (const QString& n : option.names()) names << (n.size() == 1 ? QStringLiteral("-") : QStringLiteral("--")) + n;
+    for (const QString& n : option.names())
+        names << (n.size() == 1 ? QStringLiteral("-") : QStringLiteral("--")) + n;
     QString label = names.join(QLatin1String(", "));
     if (!option.valueName().isEmpty()) label += QLatin1Char(' ') + option.valueName();
     return label;
@@ -138,7 +167,8 @@ QString commandLines() {
     QString out;
     for (const CommandEntry& c : commandEntries()) {
         const QString label = QStringLiteral("  ") + (c.name + QLatin1Char(' ') + c.arguments).trimmed();
-        out += label.leftJustified(DescriptionColumn) + wrapped(c.summary, DescriptionColumn) + QLatin1Char('\n');
+        out += label.leftJustified(DescriptionColumn) + wrapped(c.summary, DescriptionColumn) +
+               QLatin1Char('\n');
     }
     return out;
 }
@@ -148,8 +178,8 @@ QString subcommandLines(const QList<std::pair<QString, QString>>& subcommands) {
     QString out;
     const QString indent(DescriptionColumn, QLatin1Char(' '));
     for (const auto& [usage, summary] : subcommands)
-        out += QStringLiteral("  ") + usage + QLatin1Char('\n') + indent + wrapped(summary, DescriptionColumn) +
-               QLatin1Char('\n');
+        out += QStringLiteral("  ") + usage + QLatin1Char('\n') + indent +
+               wrapped(summary, DescriptionColumn) + QLatin1Char('\n');
     return out;
 }
 
@@ -157,23 +187,29 @@ const QString ExitStatus =
     QStringLiteral("Exit status: 0 done, 1 refused or answered No, 2 usage error,\n3 unexpected error.\n");
 
 QString programHelp() {
-    return QStringLiteral("Usage: bs419 [FILE] [OPTIONS]\n"
-                          "       bs419 COMMAND [ARGUMENTS] [OPTIONS]\n") +
-           wrapped(QStringLiteral("Imports a QIF file exported from Quicken or Microsoft Money into the Tallivar "
-                                  "database."), 0) +
+    return QStringLiteral(
+               "Usage: bs419 [FILE] [OPTIONS]\n"
+               "       bs419 COMMAND [ARGUMENTS] [OPTIONS]\n") +
+           wrapped(
+               QStringLiteral("Imports a QIF file exported from Quicken or Microsoft Money into the Tallivar "
+                              "database."),
+               0) +
            QStringLiteral("\n\n") +
-           wrapped(QStringLiteral("Without a command the start screen opens; FILE, when given, is the file that "
-                                  "\"Get a QIF file\" takes. The screens need a graphical session."), 0) +
-           QStringLiteral("\n\nCommands:\n") +
-           commandLines() + QStringLiteral("\nOptions:\n") +
+           wrapped(
+               QStringLiteral("Without a command the start screen opens; FILE, when given, is the file that "
+                              "\"Get a QIF file\" takes. The screens need a graphical session."),
+               0) +
+           QStringLiteral("\n\nCommands:\n") + commandLines() + QStringLiteral("\nOptions:\n") +
            optionLines(commonOptions() + QList<QCommandLineOption>{helpOption(), versionOption()}) +
            QStringLiteral("\nRun 'bs419 COMMAND --help' for the options of a command.\n") + ExitStatus;
 }
 
 QString commandHelp(const CommandEntry& entry) {
-    QString out = QStringLiteral("Usage: bs419 %1 [OPTIONS]\n").arg((entry.name + QLatin1Char(' ') + entry.arguments).trimmed());
+    QString out = QStringLiteral("Usage: bs419 %1 [OPTIONS]\n")
+                      .arg((entry.name + QLatin1Char(' ') + entry.arguments).trimmed());
     out += wrapped(entry.description, 0) + QLatin1Char('\n');
-    if (!entry.subcommands.isEmpty()) out += QStringLiteral("\nSubcommands:\n") + subcommandLines(entry.subcommands);
+    if (!entry.subcommands.isEmpty())
+        out += QStringLiteral("\nSubcommands:\n") + subcommandLines(entry.subcommands);
     if (!entry.options.isEmpty()) out += QStringLiteral("\nOptions:\n") + optionLines(entry.options);
     out += QStringLiteral("\nOptions of every command:\n") +
            optionLines(commonOptions() + QList<QCommandLineOption>{helpOption()});
@@ -210,7 +246,8 @@ const QList<QCommandLineOption>& commonOptions() {
 }
 
 const QCommandLineOption& helpOption() {
-    static const QCommandLineOption option({QStringLiteral("h"), QStringLiteral("help")}, QStringLiteral("show this help"));
+    static const QCommandLineOption option({QStringLiteral("h"), QStringLiteral("help")},
+                                           QStringLiteral("show this help"));
     return option;
 }
 
@@ -227,9 +264,11 @@ QList<QCommandLineOption> parserOptions(const CommandEntry& entry) {
     return options;
 }
 
-QString helpText(const CommandEntry& entry) { return entry.name.isEmpty() ? programHelp() : commandHelp(entry); }
+QString helpText(const CommandEntry& entry) {
+    return entry.name.isEmpty() ? programHelp() : commandHelp(entry);
+}
 
 QString helpPointer(const CommandEntry& entry) {
     return entry.name.isEmpty() ? QStringLiteral("Try 'bs419 --help'.")
-                               : QStringLiteral("Try 'bs419 %1 --help'.").arg(entry.name);
+                                : QStringLiteral("Try 'bs419 %1 --help'.").arg(entry.name);
 }

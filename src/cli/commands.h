@@ -18,10 +18,10 @@ QString choiceNames(const QList<std::pair<QString, T>>& choices) {
 }
 
 struct CommandEntry {
-    QString name;         // empty for bs419 itself: the screens
-    QString arguments;    // what follows the name in the usage line: "FILE", "add NAME"
-    QString summary;      // its line in the list of commands
-    QString description;  // the opening lines of its help
+    QString name;                       // empty for bs419 itself: the screens
+    QString arguments;                  // what follows the name in the usage line: "FILE", "add NAME"
+    QString summary;                    // its line in the list of commands
+    QString description;                // the opening lines of its help
     QList<QCommandLineOption> options;  // its own options, besides the common ones
     QList<std::pair<QString, QString>> subcommands = {};  // usage and summary of each, for its help
 };

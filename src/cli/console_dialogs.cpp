@@ -1,6 +1,5 @@
 #include "cli/console_dialogs.h"
 
-
 #include <unistd.h>
 
 #include <QTextStream>

@@ -30,7 +30,8 @@ public:
     void progress(const QString& text, qint64 done, qint64 total) override;
     // Without a display there is no folder dialog, printer or link handler to offer: each says
     // so and gives nothing.
-    std::optional<QString> chooseFolder(const QString& folder, const QString& title, const QString& prompt) override;
+    std::optional<QString> chooseFolder(const QString& folder, const QString& title,
+                                        const QString& prompt) override;
     bool print(const QString& title, const QString& text) override;
     bool openLink(const QUrl& link) override;
 

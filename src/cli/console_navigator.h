@@ -14,7 +14,8 @@ class ConsoleNavigator : public Navigator {
 public:
     template <class Model>
     void setScript(const QString& screen, std::function<void(Model&)> script) {
-        scripts_.insert(screen, [script = std::move(script)](ScreenModel& m) { script(static_cast<Model&>(m)); });
+        scripts_.insert(screen,
+                        [script = std::move(script)](ScreenModel& m) { script(static_cast<Model&>(m)); });
     }
 
     void open(ScreenModel& screen) override;

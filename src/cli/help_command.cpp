@@ -9,7 +9,8 @@
 #include "services/user_guide.h"
 
 const QList<std::pair<QString, bool>>& languageChoices() {
-    static const QList<std::pair<QString, bool>> choices = {{QStringLiteral("en"), false}, {QStringLiteral("other"), true}};
+    static const QList<std::pair<QString, bool>> choices = {{QStringLiteral("en"), false},
+                                                            {QStringLiteral("other"), true}};
     return choices;
 }
 
@@ -17,7 +18,8 @@ int runHelpMessage(Host& host, const QString& callcode, bool otherLanguage) {
     prepareHelp(host);
     const std::optional<QString> text = helpText(host.programFolder, callcode, otherLanguage);
     if (!text) {
-        std::fprintf(stderr, "bs419: \"%s\" is neither a command nor a help message code\nTry 'bs419 help --help'.\n",
+        std::fprintf(stderr,
+                     "bs419: \"%s\" is neither a command nor a help message code\nTry 'bs419 help --help'.\n",
                      qUtf8Printable(callcode));
         return ExitCode::Usage;
     }

@@ -1,27 +1,27 @@
 #include "cli/import_command.h"
 
 #include <QFileInfo>
-#include <cstdio>
 #include <algorithm>
+#include <cstdio>
 #include <functional>
 #include <utility>
 
+#include "cli/command_line.h"
+#include "cli/console_dialogs.h"
+#include "cli/console_navigator.h"
+#include "cli/import_summary.h"
+#include "core/host.h"
 #include "data/bookkeeping.h"
 #include "data/database.h"
 #include "data/show_queries.h"
 #include "data/tallivar_error.h"
-#include "cli/command_line.h"
-#include "cli/console_dialogs.h"
-#include "cli/console_navigator.h"
-#include "core/host.h"
-#include "cli/import_summary.h"
-#include "import/reference/account_list.h"
 #include "import/models/bypass_confirmation.h"
 #include "import/models/import_wizard.h"
 #include "import/models/opening_balance_editor.h"
 #include "import/models/review_screen.h"
 #include "import/models/start_screen.h"
 #include "import/models/steps.h"
+#include "import/reference/account_list.h"
 #include "services/error_trap.h"
 
 namespace {
@@ -68,10 +68,14 @@ QString commandLineHint(const QString& message) {
 
 const char* boxName(DateBox box) {
     switch (box) {
-    case DateBox::chkddmmyy: return "chkddmmyy";
-    case DateBox::chkmmddyy: return "chkmmddyy";
-    case DateBox::chkyymmdd: return "chkyymmdd";
-    case DateBox::none: break;
+        case DateBox::chkddmmyy:
+            return "chkddmmyy";
+        case DateBox::chkmmddyy:
+            return "chkmmddyy";
+        case DateBox::chkyymmdd:
+            return "chkyymmdd";
+        case DateBox::none:
+            break;
     }
     return "";
 }
@@ -80,7 +84,10 @@ const char* boxName(DateBox box) {
 class ImportRun {
 public:
     ImportRun(Host& host, const ImportOptions& options)
-        : host_(host), options_(options), dialogs_(options.yes), session_(host, dialogs_),
+        : host_(host),
+          options_(options),
+          dialogs_(options.yes),
+          session_(host, dialogs_),
           wizard_(session_, navigator_) {
         wizard_.setRemembersFolder(!options.dryRun);
         QObject::connect(&session_, &ImportSession::quitRequested, [this] { trapped_ = true; });
@@ -155,7 +162,8 @@ bool ImportRun::stop(const QString& reason) {
     refusal_ = reason;
     const auto& shown = dialogs_.shown();
     if (dialogs_.lastAnsweredNo() && !shown.empty())
-        refusal_ = QStringLiteral("\"%1\" was answered No: %2").arg(shown.back().title, oneLine(shown.back().text));
+        refusal_ =
+            QStringLiteral("\"%1\" was answered No: %2").arg(shown.back().title, oneLine(shown.back().text));
     else if (!shown.empty())
         refusal_ += QStringLiteral(": %1: %2").arg(shown.back().title, oneLine(shown.back().text)) +
                     commandLineHint(shown.back().text);
@@ -203,7 +211,8 @@ bool ImportRun::beginWrites() {
 
 bool ImportRun::categories() {
     if (!click([this] { runCategoriesStep(wizard_); })) return false;
-    if (wizard_.state().isVisible("cmdImportCA") && !click([this] { importCategories(wizard_); })) return false;
+    if (wizard_.state().isVisible("cmdImportCA") && !click([this] { importCategories(wizard_); }))
+        return false;
     return shownAfter("cmdCLS", QStringLiteral("Categories"));
 }
 
@@ -242,8 +251,9 @@ std::optional<int> ImportRun::findAccountRow() {
     StagingWorkspace& ws = wizard_.workspace();
     for (std::size_t i = 0; i < bks.size(); ++i) {
         if (isPlaceholder(bks[i])) continue;
-        if (ws.bankRow(bks[i].qifBanksRow).bank_desc.trimmed().compare(options_.account.trimmed(),
-                                                                       Qt::CaseInsensitive) == 0)
+        if (ws.bankRow(bks[i].qifBanksRow)
+                .bank_desc.trimmed()
+                .compare(options_.account.trimmed(), Qt::CaseInsensitive) == 0)
             return static_cast<int>(i) + 1;
     }
     return std::nullopt;
@@ -264,10 +274,13 @@ bool ImportRun::targetAccount() {
 }
 
 bool ImportRun::transactions() {
-    navigator_.setScript<ReviewScreen>(QStringLiteral("BS419S02"), [this](ReviewScreen& screen) { review(screen); });
+    navigator_.setScript<ReviewScreen>(QStringLiteral("BS419S02"),
+                                       [this](ReviewScreen& screen) { review(screen); });
     if (!click([this] { runTransactionsStep(wizard_); })) return false;
-    if (!reviewOpened_ && options_.append && wizard_.state().isVisible("cmdBypass") && !bypassWarnings()) return false;
-    if (!reviewOpened_) return refuse(options_.append ? QStringLiteral("Bypass Warnings") : QStringLiteral("Transactions"));
+    if (!reviewOpened_ && options_.append && wizard_.state().isVisible("cmdBypass") && !bypassWarnings())
+        return false;
+    if (!reviewOpened_)
+        return refuse(options_.append ? QStringLiteral("Bypass Warnings") : QStringLiteral("Transactions"));
     if (processDisabled_) return stop(QStringLiteral("\"Import all transactions\" is disabled"));
     return posted_ || refuse(QStringLiteral("Import all transactions"));
 }
@@ -275,10 +288,11 @@ bool ImportRun::transactions() {
 // The account holds transactions already: "Bypass Warnings", with "Bypass warning messages"
 // chosen on its confirmation screen, appends the file to it.
 bool ImportRun::bypassWarnings() {
-    navigator_.setScript<BypassConfirmation>(QStringLiteral("BS419S07"), [](BypassConfirmation& confirmation) {
-        confirmation.optionChosen(1);
-        confirmation.goOn();
-    });
+    navigator_.setScript<BypassConfirmation>(QStringLiteral("BS419S07"),
+                                             [](BypassConfirmation& confirmation) {
+                                                 confirmation.optionChosen(1);
+                                                 confirmation.goOn();
+                                             });
     return click([this] { ::bypassWarnings(wizard_); });
 }
 
@@ -293,13 +307,15 @@ bool ImportRun::skipDuplicates(ReviewScreen& screen) {
 bool ImportRun::decide(ReviewScreen& screen, const std::vector<qint64>& recnos, int option) {
     for (const qint64 recno : recnos) {
         const std::vector<XnsRow>& rows = screen.listing();
-        const auto at = std::find_if(rows.begin(), rows.end(), [&](const XnsRow& r) { return r.recno == recno; });
+        const auto at =
+            std::find_if(rows.begin(), rows.end(), [&](const XnsRow& r) { return r.recno == recno; });
         if (at == rows.end()) continue;
         const int row = static_cast<int>(at - rows.begin()) + 1;
-        navigator_.setScript<OpeningBalanceEditor>(QStringLiteral("BS419S04"), [option](OpeningBalanceEditor& editor) {
-            editor.optionChosen(option);
-            editor.apply();
-        });
+        navigator_.setScript<OpeningBalanceEditor>(QStringLiteral("BS419S04"),
+                                                   [option](OpeningBalanceEditor& editor) {
+                                                       editor.optionChosen(option);
+                                                       editor.apply();
+                                                   });
         if (!click([&] {
                 screen.edit(row);
                 screen.activated();
@@ -314,8 +330,10 @@ bool ImportRun::decide(ReviewScreen& screen, const std::vector<qint64>& recnos, 
 bool ImportRun::decideOpeningBalances(ReviewScreen& screen) {
     std::vector<qint64> first, further;
     for (const XnsRow& row : screen.listing()) {
-        if (row.obSeq == 1 && options_.openingBalance != OpeningBalanceEditor::AsOpeningBalance) first.push_back(row.recno);
-        else if (row.obSeq > 1 && options_.furtherOpeningBalances) further.push_back(row.recno);
+        if (row.obSeq == 1 && options_.openingBalance != OpeningBalanceEditor::AsOpeningBalance)
+            first.push_back(row.recno);
+        else if (row.obSeq > 1 && options_.furtherOpeningBalances)
+            further.push_back(row.recno);
     }
     return decide(screen, first, options_.openingBalance) &&
            (further.empty() || decide(screen, further, *options_.furtherOpeningBalances));
@@ -325,7 +343,8 @@ bool ImportRun::decideOpeningBalances(ReviewScreen& screen) {
 QString ImportRun::listingText(const ReviewScreen& screen) const {
     const ScreenState& s = screen.state();
     QString out = s.text("lblcolHeader") + QLatin1Char('\n');
-    for (int i = 0; i < static_cast<int>(screen.listing().size()); ++i) out += screen.rowText(i) + QLatin1Char('\n');
+    for (int i = 0; i < static_cast<int>(screen.listing().size()); ++i)
+        out += screen.rowText(i) + QLatin1Char('\n');
     if (s.isVisible("lblFormHead3")) out += s.text("lblFormHead3").trimmed() + QLatin1Char('\n');
     out += QStringLiteral("Opening Balance: %1").arg(s.text("OpeningBal"));
     if (s.isVisible("PLUSopBal")) out += QStringLiteral("  PLUS %1").arg(s.text("PLUSopBal"));
@@ -372,7 +391,8 @@ ImportSummary ImportRun::summary(bool posted) {
     s.source = options_.source == QifSource::MsMoney ? QStringLiteral("msmoney") : QStringLiteral("quicken");
     s.dryRun = options_.dryRun;
     s.outcome = trapped_ ? ImportSummary::Outcome::Unexpected
-                         : posted ? ImportSummary::Outcome::Posted : ImportSummary::Outcome::Refused;
+                : posted ? ImportSummary::Outcome::Posted
+                         : ImportSummary::Outcome::Refused;
     s.refusal = refusal_;
     s.messages = dialogs_.shown();
     s.errors = wizard_.workspace().wkerrlog.rows();
@@ -391,7 +411,8 @@ ImportSummary ImportRun::summary(bool posted) {
     if (row < 1 || row > static_cast<int>(bks.size()) || isPlaceholder(bks[row - 1])) return s;
     s.bankno = bks[row - 1].bankno;
     const std::optional<Bank> bank = wizard_.bookkeeping().bankByNo(*s.bankno);
-    s.bank_desc = bank ? bank->bank_desc : wizard_.workspace().bankRow(bks[row - 1].qifBanksRow).bank_desc.trimmed();
+    s.bank_desc =
+        bank ? bank->bank_desc : wizard_.workspace().bankRow(bks[row - 1].qifBanksRow).bank_desc.trimmed();
     if (posted) s.statements = ShowQueries(wizard_.database()).statements(*s.bankno);
     return s;
 }
@@ -401,13 +422,13 @@ QString ImportRun::whereLogged() {
     const std::optional<TrapRecord>& r = wizard_.errorTrap().lastRecord();
     if (!r) return QStringLiteral("nothing logged");
     switch (r->place) {
-    case TrapRecord::Place::Errfile:
-        return QStringLiteral("logged in errfile");
-    case TrapRecord::Place::Errlog:
-        return QStringLiteral("not logged in errfile: %1; logged in errlog of %2")
-            .arg(oneLine(r->errfileFailure), host_.commonFolder());
-    case TrapRecord::Place::StandardError:
-        break;
+        case TrapRecord::Place::Errfile:
+            return QStringLiteral("logged in errfile");
+        case TrapRecord::Place::Errlog:
+            return QStringLiteral("not logged in errfile: %1; logged in errlog of %2")
+                .arg(oneLine(r->errfileFailure), host_.commonFolder());
+        case TrapRecord::Place::StandardError:
+            break;
     }
     return QStringLiteral("not logged in errfile: %1; nor in errlog of %2: %3; the row is on standard error")
         .arg(oneLine(r->errfileFailure), host_.commonFolder(), oneLine(r->errlogFailure));
@@ -423,7 +444,9 @@ int ImportRun::finish(bool posted) {
             std::fprintf(stderr, "bs419 import: error %s\n", qUtf8Printable(errorLine(row)));
         std::fprintf(stderr, "bs419 import: %s\n", qUtf8Printable(refusal_));
     }
-    if (trapped_) std::fprintf(stderr, "bs419 import: stopped by an unexpected error (%s)\n", qUtf8Printable(whereLogged()));
+    if (trapped_)
+        std::fprintf(stderr, "bs419 import: stopped by an unexpected error (%s)\n",
+                     qUtf8Printable(whereLogged()));
     const QByteArray out = options_.json ? summaryJson(s) : summaryText(s).toUtf8();
     std::fwrite(out.constData(), 1, static_cast<std::size_t>(out.size()), stdout);
     std::fflush(stdout);
@@ -434,8 +457,8 @@ int ImportRun::finish(bool posted) {
 int ImportRun::run() {
     chooseSource();
     if (!loadWizard()) return finish(false);
-    const bool posted = getFile() && beginWrites() && categories() && classes() && accounts() && dateFormat() &&
-                        targetAccount() && transactions();
+    const bool posted = getFile() && beginWrites() && categories() && classes() && accounts() &&
+                        dateFormat() && targetAccount() && transactions();
     return finish(posted);
 }
 
@@ -448,16 +471,18 @@ const QList<std::pair<QString, QifSource>>& sourceChoices() {
 }
 
 const QList<std::pair<QString, int>>& openingBalanceChoices() {
-    static const QList<std::pair<QString, int>> choices = {{"keep", OpeningBalanceEditor::AsOpeningBalance},
-                                                           {"ignore", OpeningBalanceEditor::Ignore},
-                                                           {"transaction", OpeningBalanceEditor::AsTransaction}};
+    static const QList<std::pair<QString, int>> choices = {
+        {"keep", OpeningBalanceEditor::AsOpeningBalance},
+        {"ignore", OpeningBalanceEditor::Ignore},
+        {"transaction", OpeningBalanceEditor::AsTransaction}};
     return choices;
 }
 
 const QList<std::pair<QString, int>>& furtherOpeningBalanceChoices() {
-    static const QList<std::pair<QString, int>> choices = {{"add", OpeningBalanceEditor::AddToFirst},
-                                                           {"ignore", OpeningBalanceEditor::Ignore},
-                                                           {"transaction", OpeningBalanceEditor::AsTransaction}};
+    static const QList<std::pair<QString, int>> choices = {
+        {"add", OpeningBalanceEditor::AddToFirst},
+        {"ignore", OpeningBalanceEditor::Ignore},
+        {"transaction", OpeningBalanceEditor::AsTransaction}};
     return choices;
 }
 
@@ -467,8 +492,9 @@ const QList<std::pair<QString, int>>& statementChoices() {
 }
 
 const QList<std::pair<QString, DateBox>>& dateFormatChoices() {
-    static const QList<std::pair<QString, DateBox>> choices = {
-        {"dd/mm/yy", DateBox::chkddmmyy}, {"mm/dd/yy", DateBox::chkmmddyy}, {"ccyy/mm/dd", DateBox::chkyymmdd}};
+    static const QList<std::pair<QString, DateBox>> choices = {{"dd/mm/yy", DateBox::chkddmmyy},
+                                                               {"mm/dd/yy", DateBox::chkmmddyy},
+                                                               {"ccyy/mm/dd", DateBox::chkyymmdd}};
     return choices;
 }
 

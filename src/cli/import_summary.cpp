@@ -18,7 +18,7 @@ TableCounts TableCounts::of(Database& db) {
 }
 
 TableCounts TableCounts::operator-(const TableCounts& before) const {
-    return {categories - before.categories, classes - before.classes,       accounts - before.accounts,
+    return {categories - before.categories,     classes - before.classes,   accounts - before.accounts,
             transactions - before.transactions, elements - before.elements, tags - before.tags};
 }
 
@@ -26,17 +26,22 @@ namespace {
 
 QString outcomeName(ImportSummary::Outcome o) {
     switch (o) {
-    case ImportSummary::Outcome::Posted: return QStringLiteral("posted");
-    case ImportSummary::Outcome::Refused: return QStringLiteral("refused");
-    case ImportSummary::Outcome::Unexpected: return QStringLiteral("error");
+        case ImportSummary::Outcome::Posted:
+            return QStringLiteral("posted");
+        case ImportSummary::Outcome::Refused:
+            return QStringLiteral("refused");
+        case ImportSummary::Outcome::Unexpected:
+            return QStringLiteral("error");
     }
     return {};
 }
 
-QJsonValue dateValue(const QDate& d) { return d.isValid() ? QJsonValue(d.toString(Qt::ISODate)) : QJsonValue(); }
+QJsonValue dateValue(const QDate& d) {
+    return d.isValid() ? QJsonValue(d.toString(Qt::ISODate)) : QJsonValue();
+}
 
 QJsonObject countsObject(const TableCounts& c) {
-    return {{"categories", c.categories}, {"classes", c.classes},   {"accounts", c.accounts},
+    return {{"categories", c.categories},     {"classes", c.classes},   {"accounts", c.accounts},
             {"transactions", c.transactions}, {"elements", c.elements}, {"tags", c.tags}};
 }
 
@@ -70,7 +75,12 @@ QJsonArray errorsArray(const std::vector<LogRow>& errors) {
 
 QString countsText(const TableCounts& c) {
     return QStringLiteral("%1 categories, %2 classes, %3 accounts, %4 transactions, %5 elements, %6 tags")
-        .arg(c.categories).arg(c.classes).arg(c.accounts).arg(c.transactions).arg(c.elements).arg(c.tags);
+        .arg(c.categories)
+        .arg(c.classes)
+        .arg(c.accounts)
+        .arg(c.transactions)
+        .arg(c.elements)
+        .arg(c.tags);
 }
 
 QString statementsText(const std::vector<BankStat>& statements) {
@@ -100,7 +110,9 @@ QByteArray summaryJson(const ImportSummary& s) {
                                  : QJsonValue());
     o.insert("written", s.written ? QJsonValue(countsObject(*s.written)) : QJsonValue());
     o.insert("statements", statementsArray(s.statements));
-    if (s.listing) o.insert("listing", QJsonArray::fromStringList(s.listing->split(QLatin1Char('\n'), Qt::SkipEmptyParts)));
+    if (s.listing)
+        o.insert("listing",
+                 QJsonArray::fromStringList(s.listing->split(QLatin1Char('\n'), Qt::SkipEmptyParts)));
     return QJsonDocument(o).toJson(QJsonDocument::Indented);
 }
 
@@ -113,12 +125,13 @@ QString errorLine(const LogRow& row) {
 }
 
 QString summaryText(const ImportSummary& s) {
-    const QString source = s.source == QLatin1String("msmoney") ? QStringLiteral("MS Money") : QStringLiteral("Quicken");
+    const QString source =
+        s.source == QLatin1String("msmoney") ? QStringLiteral("MS Money") : QStringLiteral("Quicken");
     QString out;
     if (s.outcome == ImportSummary::Outcome::Posted) {
         out = QStringLiteral("%1 %2 (%3) into account %4 \"%5\".\n")
-                  .arg(s.dryRun ? QStringLiteral("Dry run: would have imported") : QStringLiteral("Imported"), s.file,
-                       source)
+                  .arg(s.dryRun ? QStringLiteral("Dry run: would have imported") : QStringLiteral("Imported"),
+                       s.file, source)
                   .arg(s.bankno.value_or(0))
                   .arg(s.bank_desc);
     } else {
@@ -126,10 +139,11 @@ QString summaryText(const ImportSummary& s) {
     }
     if (s.written) {
         const bool posted = s.outcome == ImportSummary::Outcome::Posted;
-        const QString lead = s.dryRun ? (posted ? QStringLiteral("Would have written:")
-                                                : QStringLiteral("Would have written before the run stopped:"))
-                                      : (posted ? QStringLiteral("Written:")
-                                                : QStringLiteral("Written before the run stopped:"));
+        const QString lead =
+            s.dryRun
+                ? (posted ? QStringLiteral("Would have written:")
+                          : QStringLiteral("Would have written before the run stopped:"))
+                : (posted ? QStringLiteral("Written:") : QStringLiteral("Written before the run stopped:"));
         out += QStringLiteral("%1 %2.\n").arg(lead, countsText(*s.written));
     }
     if (s.dryRun) out += QStringLiteral("Nothing was written: the dry run was rolled back.\n");
@@ -137,6 +151,7 @@ QString summaryText(const ImportSummary& s) {
         out += QStringLiteral("The message log holds %1 rows of anomalies (first: %2); --json lists them.\n")
                    .arg(s.messageLog.size())
                    .arg(errorLine(s.messageLog.front()));
-    if (!s.statements.empty()) out += QStringLiteral("Statements of the account:\n") + statementsText(s.statements);
+    if (!s.statements.empty())
+        out += QStringLiteral("Statements of the account:\n") + statementsText(s.statements);
     return out;
 }

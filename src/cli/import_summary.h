@@ -39,9 +39,9 @@ struct ImportSummary {
     std::optional<TableCounts> written;  // unknown when the error trap closed the tables
     std::vector<BankStat> statements;    // the target account's, after posting
     std::vector<ConsoleDialogs::Shown> messages;
-    std::vector<LogRow> errors;          // the error log wkerrlog as the run left it
-    std::vector<LogRow> messageLog;      // the message log msglog: the anomalies the steps noted
-    std::optional<QString> listing;      // the review listing, in the JSON when asked for
+    std::vector<LogRow> errors;      // the error log wkerrlog as the run left it
+    std::vector<LogRow> messageLog;  // the message log msglog: the anomalies the steps noted
+    std::optional<QString> listing;  // the review listing, in the JSON when asked for
 };
 
 // One row of the error log as a line of text: code, QIF line number and texts.

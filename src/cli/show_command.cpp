@@ -8,13 +8,13 @@
 #include <optional>
 #include <vector>
 
+#include "cli/command_line.h"
 #include "cli/text_table.h"
+#include "core/host.h"
 #include "data/bookkeeping.h"
 #include "data/database.h"
 #include "data/show_queries.h"
 #include "data/tallivar_error.h"
-#include "cli/command_line.h"
-#include "core/host.h"
 
 namespace {
 
@@ -47,15 +47,16 @@ Table statementsTable(ShowQueries& q, std::optional<int> only) {
             {true, false, true, false, false, true, false},
             {}};
     for (const BankStat& s : q.statements(only))
-        t.rows.push_back({QString::number(s.bankno), names.value(s.bankno), QString::number(s.statno), date(s.statdt),
-                          s.statref, s.openingbal.toString(), yesNo(s.complete)});
+        t.rows.push_back({QString::number(s.bankno), names.value(s.bankno), QString::number(s.statno),
+                          date(s.statdt), s.statref, s.openingbal.toString(), yesNo(s.complete)});
     return t;
 }
 
 Table transactionsTable(ShowQueries& q, std::optional<int> only) {
-    Table t{{"bankno", "statno", "transno", "cheqdt", "cheqno", "amount", "type", "paidto", "spenton", "cleared"},
-            {true, true, true, false, false, true, false, false, false, false},
-            {}};
+    Table t{
+        {"bankno", "statno", "transno", "cheqdt", "cheqno", "amount", "type", "paidto", "spenton", "cleared"},
+        {true, true, true, false, false, true, false, false, false, false},
+        {}};
     for (const Trans& r : q.transactions(only))
         t.rows.push_back({QString::number(r.bankno), QString::number(r.statno), QString::number(r.transno),
                           date(r.cheqdt), r.cheqno, r.amount.toString(),
@@ -69,7 +70,8 @@ QString categoryPath(const ShowQueries::Category& c, const QHash<int, const Show
     QStringList codes{c.code.catcd};
     int parent = c.dadno;
     // Six levels at most; a link back into the chain must not loop.
-    for (int level = 1; level < 6 && parent != 0 && byNo.contains(parent) && parent != c.code.catno; ++level) {
+    for (int level = 1; level < 6 && parent != 0 && byNo.contains(parent) && parent != c.code.catno;
+         ++level) {
         const ShowQueries::Category* p = byNo.value(parent);
         codes.prepend(p->code.catcd);
         parent = p->dadno;
@@ -126,7 +128,8 @@ int runShowCommand(const Host& host, const ShowOptions& options) {
     }
     try {
         // Read-only: show never writes, so it also reads a database on read-only media.
-        const std::unique_ptr<Database> db = Database::open(folder, host.dataFolderKind(), Database::Mode::ReadOnly);
+        const std::unique_ptr<Database> db =
+            Database::open(folder, host.dataFolderKind(), Database::Mode::ReadOnly);
         std::optional<int> only;
         if (!options.account.isEmpty()) {
             const std::optional<Bank> bank = Bookkeeping(*db).bankByName(options.account);

@@ -7,9 +7,9 @@ struct Host;
 
 // The choices of bs419 show.
 struct ShowOptions {
-    QString topic;    // one of showTopics()
-    QString account;  // only this account (accounts, statements, transactions)
-    bool csv = false; // comma-separated values in place of aligned columns
+    QString topic;     // one of showTopics()
+    QString account;   // only this account (accounts, statements, transactions)
+    bool csv = false;  // comma-separated values in place of aligned columns
 };
 
 const QStringList& showTopics();

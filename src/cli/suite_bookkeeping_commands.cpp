@@ -29,26 +29,35 @@ const QString DateShape = QStringLiteral("ccyy-mm-dd");
 QCommandLineOption valued(const QString& name, const QString& valueName, const QString& description) {
     return QCommandLineOption(name, description, valueName);
 }
-QCommandLineOption flag(const QString& name, const QString& description) { return QCommandLineOption(name, description); }
+QCommandLineOption flag(const QString& name, const QString& description) {
+    return QCommandLineOption(name, description);
+}
 
-QCommandLineOption fromOption() { return valued("from", "DATE", "the first day of the range, as ccyy-mm-dd"); }
+QCommandLineOption fromOption() {
+    return valued("from", "DATE", "the first day of the range, as ccyy-mm-dd");
+}
 QCommandLineOption toOption() { return valued("to", "DATE", "the last day of the range, as ccyy-mm-dd"); }
 QCommandLineOption jsonOption() { return flag("json", "print the rows as one JSON object"); }
 
-void printOut(const QByteArray& text) { std::fwrite(text.constData(), 1, static_cast<std::size_t>(text.size()), stdout); }
+void printOut(const QByteArray& text) {
+    std::fwrite(text.constData(), 1, static_cast<std::size_t>(text.size()), stdout);
+}
 void printErr(const QString& subcommand, const QString& text) {
     std::fprintf(stderr, "bs419 suite %s: %s\n", qUtf8Printable(subcommand), qUtf8Printable(text));
 }
 
 QDate dateOf(const QString& text) { return QDate::fromString(text, QStringLiteral("yyyy-MM-dd")); }
 QString isoDate(const QDate& d) { return d.isValid() ? d.toString(Qt::ISODate) : QString(); }
-QJsonValue jsonDate(const QDate& d) { return d.isValid() ? QJsonValue(d.toString(Qt::ISODate)) : QJsonValue(); }
+QJsonValue jsonDate(const QDate& d) {
+    return d.isValid() ? QJsonValue(d.toString(Qt::ISODate)) : QJsonValue();
+}
 
 // ---- Checks ------------------------------------------------------------------------------
 
 QString noArguments(const SuiteRequest& r) {
     if (r.arguments.isEmpty()) return {};
-    return QStringLiteral("suite %1 takes no arguments, not \"%2\"").arg(r.subcommand, r.arguments.join(QLatin1Char(' ')));
+    return QStringLiteral("suite %1 takes no arguments, not \"%2\"")
+        .arg(r.subcommand, r.arguments.join(QLatin1Char(' ')));
 }
 
 QString dateRangeError(const SuiteRequest& r) {
@@ -56,7 +65,8 @@ QString dateRangeError(const SuiteRequest& r) {
         return QStringLiteral("suite %1 needs --from DATE and --to DATE").arg(r.subcommand);
     for (const char* option : {"from", "to"})
         if (!dateOf(r.value(option)).isValid())
-            return QStringLiteral("--%1 takes a date as %2, not \"%3\"").arg(option, DateShape, r.value(option));
+            return QStringLiteral("--%1 takes a date as %2, not \"%3\"")
+                .arg(option, DateShape, r.value(option));
     if (dateOf(r.value("from")) > dateOf(r.value("to")))
         return QStringLiteral("--from %1 is after --to %2").arg(r.value("from"), r.value("to"));
     return {};
@@ -78,14 +88,17 @@ QString checkLinkTax(const SuiteRequest& r) {
     if (QString e = noArguments(r); !e.isEmpty()) return e;
     if (!r.isSet("tax-year")) return QStringLiteral("suite link-tax needs --tax-year N");
     if (!numberIn(r.value("tax-year"), 0, 9999))
-        return QStringLiteral("--tax-year takes a number from 0 to 9999, not \"%1\"").arg(r.value("tax-year"));
+        return QStringLiteral("--tax-year takes a number from 0 to 9999, not \"%1\"")
+            .arg(r.value("tax-year"));
     return dateRangeError(r);
 }
 
 QString checkCategories(const SuiteRequest& r) {
     if (QString e = noArguments(r); !e.isEmpty()) return e;
     if (r.isSet("width") && !numberIn(r.value("width"), 1, WidestPath))
-        return QStringLiteral("--width takes a number from 1 to %1, not \"%2\"").arg(WidestPath).arg(r.value("width"));
+        return QStringLiteral("--width takes a number from 1 to %1, not \"%2\"")
+            .arg(WidestPath)
+            .arg(r.value("width"));
     return {};
 }
 
@@ -127,10 +140,17 @@ QByteArray dueJson(const SuiteRequest& r, const std::vector<DueStandingOrder>& d
     QJsonArray rows;
     for (const DueStandingOrder& d : due) {
         const StandingOrder& o = d.order;
-        rows.append(QJsonObject{{"sodate", jsonDate(d.sodate)}, {"stono", o.stono}, {"bankno", o.bankno},
-                                {"bank_desc", o.bank_desc}, {"paidto", o.paidto}, {"amount", o.amount.toDouble()},
-                                {"xtype", o.xtype}, {"catno", o.catno}, {"spenton", o.spenton},
-                                {"firstdate", jsonDate(o.firstdate)}, {"payments", o.payments},
+        rows.append(QJsonObject{{"sodate", jsonDate(d.sodate)},
+                                {"stono", o.stono},
+                                {"bankno", o.bankno},
+                                {"bank_desc", o.bank_desc},
+                                {"paidto", o.paidto},
+                                {"amount", o.amount.toDouble()},
+                                {"xtype", o.xtype},
+                                {"catno", o.catno},
+                                {"spenton", o.spenton},
+                                {"firstdate", jsonDate(o.firstdate)},
+                                {"payments", o.payments},
                                 {"repeating", o.repeating}});
     }
     const QJsonObject out{{"from", r.value("from")}, {"to", r.value("to")}, {"due", rows}};
@@ -141,7 +161,8 @@ int runStandingOrders(const Host& host, const SuiteRequest& r) {
     return guarded(r.subcommand, [&] {
         const std::unique_ptr<Database> db = openBooks(host, r.subcommand, Database::Mode::ReadOnly);
         if (!db) return ExitCode::Refused;
-        const std::vector<DueStandingOrder> due = dueStandingOrders(*db, dateOf(r.value("from")), dateOf(r.value("to")));
+        const std::vector<DueStandingOrder> due =
+            dueStandingOrders(*db, dateOf(r.value("from")), dateOf(r.value("to")));
         printOut(r.isSet("json") ? dueJson(r, due) : dueText(due));
         return ExitCode::Done;
     });
@@ -173,11 +194,21 @@ QByteArray categoriesText(const CatLookup& lookup, int width) {
 QByteArray categoriesJson(const CatLookup& lookup, int width) {
     QJsonArray rows;
     for (const CatLookupRow& row : lookup.rows)
-        rows.append(QJsonObject{{"seq", row.seq}, {"catno", row.catno}, {"catcd", row.catcd}, {"dadno", row.dadno},
-                                {"tlacatno", row.tlacatno}, {"tlacatcd", row.tlacatcd}, {"catstring", row.catstring},
-                                {"catstring8", row.catstring8}, {"path", fitCatPath(row.codes, width)},
-                                {"inorex", row.inorex}, {"active", row.active}, {"flag416", row.flag416}});
-    const QJsonObject out{{"width", width}, {"categories", rows}, {"structure_errors", lookup.structureErrors},
+        rows.append(QJsonObject{{"seq", row.seq},
+                                {"catno", row.catno},
+                                {"catcd", row.catcd},
+                                {"dadno", row.dadno},
+                                {"tlacatno", row.tlacatno},
+                                {"tlacatcd", row.tlacatcd},
+                                {"catstring", row.catstring},
+                                {"catstring8", row.catstring8},
+                                {"path", fitCatPath(row.codes, width)},
+                                {"inorex", row.inorex},
+                                {"active", row.active},
+                                {"flag416", row.flag416}});
+    const QJsonObject out{{"width", width},
+                          {"categories", rows},
+                          {"structure_errors", lookup.structureErrors},
                           {"category_errors", lookup.categoryErrors}};
     return QJsonDocument(out).toJson(QJsonDocument::Indented);
 }
@@ -198,19 +229,27 @@ int runCategories(const Host& host, const SuiteRequest& r) {
 
 QList<SuiteSubcommand> bookkeepingSubcommands() {
     return {
-        {QStringLiteral("standing-orders"), QStringLiteral("--from DATE --to DATE [--json]"),
+        {QStringLiteral("standing-orders"),
+         QStringLiteral("--from DATE --to DATE [--json]"),
          QStringLiteral("the standing orders due from one date to another, each date it falls due"),
-         {fromOption(), toOption(), jsonOption()}, checkStandingOrders, runStandingOrders},
-        {QStringLiteral("link-tax"), QStringLiteral("--tax-year N --from DATE --to DATE [--overwrite]"),
-         QStringLiteral("link the transaction elements of a date range to the accounting groups that tax year N "
-                        "gives their categories, and print the processing status report"),
-         {valued("tax-year", "N", "the tax year whose accounting groups are linked"), fromOption(), toOption(),
-          flag("overwrite", "relink elements that have a group of the tax year already")},
-         checkLinkTax, runLinkTax},
-        {QStringLiteral("categories"), QStringLiteral("[--width N] [--json]"),
+         {fromOption(), toOption(), jsonOption()},
+         checkStandingOrders,
+         runStandingOrders},
+        {QStringLiteral("link-tax"),
+         QStringLiteral("--tax-year N --from DATE --to DATE [--overwrite]"),
+         QStringLiteral(
+             "link the transaction elements of a date range to the accounting groups that tax year N "
+             "gives their categories, and print the processing status report"),
+         {valued("tax-year", "N", "the tax year whose accounting groups are linked"), fromOption(),
+          toOption(), flag("overwrite", "relink elements that have a group of the tax year already")},
+         checkLinkTax,
+         runLinkTax},
+        {QStringLiteral("categories"),
+         QStringLiteral("[--width N] [--json]"),
          QStringLiteral("the category lookup: every category with its full path, fitted into N characters "
                         "(default 33)"),
          {valued("width", "N", "the characters the path is fitted into"), jsonOption()},
-         checkCategories, runCategories},
+         checkCategories,
+         runCategories},
     };
 }

@@ -42,8 +42,8 @@ QList<QCommandLineOption> suiteOptions() {
             QStringList users;
             for (const SuiteSubcommand& u : suiteSubcommands())
                 if (takes(u, longName(o))) users << u.name;
-            options << QCommandLineOption(o.names(), QStringLiteral("%1 (%2)").arg(o.description(), users.join(", ")),
-                                          o.valueName());
+            options << QCommandLineOption(
+                o.names(), QStringLiteral("%1 (%2)").arg(o.description(), users.join(", ")), o.valueName());
         }
     return options;
 }
@@ -56,14 +56,17 @@ QList<std::pair<QString, QString>> suiteHelpLines() {
 }
 
 QString checkSuiteRequest(const SuiteRequest& request) {
-    if (request.subcommand.isEmpty()) return QStringLiteral("suite needs a SUBCOMMAND: %1").arg(suiteSubcommandNames());
+    if (request.subcommand.isEmpty())
+        return QStringLiteral("suite needs a SUBCOMMAND: %1").arg(suiteSubcommandNames());
     const SuiteSubcommand* sub = findSuiteSubcommand(request.subcommand);
     if (!sub)
-        return QStringLiteral("\"%1\" is not a subcommand of suite: %2").arg(request.subcommand, suiteSubcommandNames());
+        return QStringLiteral("\"%1\" is not a subcommand of suite: %2")
+            .arg(request.subcommand, suiteSubcommandNames());
     QStringList given = request.options.keys();
     given.sort();
     for (const QString& option : given)
-        if (!takes(*sub, option)) return QStringLiteral("--%1 is not an option of suite %2").arg(option, sub->name);
+        if (!takes(*sub, option))
+            return QStringLiteral("--%1 is not an option of suite %2").arg(option, sub->name);
     return sub->check(request);
 }
 

@@ -24,8 +24,8 @@ struct SuiteRequest {
 // and the checks of bs419 suite are made from it.
 struct SuiteSubcommand {
     QString name;
-    QString usage;    // what follows the name in the help: "--from DATE --to DATE [--json]"
-    QString summary;  // its line in the help
+    QString usage;                      // what follows the name in the help: "--from DATE --to DATE [--json]"
+    QString summary;                    // its line in the help
     QList<QCommandLineOption> options;  // the options it takes, besides the common ones
     // The usage error of a request for it, or an empty text: run when the command line is read.
     QString (*check)(const SuiteRequest& request);

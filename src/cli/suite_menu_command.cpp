@@ -18,26 +18,40 @@ namespace {
 
 QString kindName(MenuLineKind kind) {
     switch (kind) {
-    case MenuLineKind::Program: return QStringLiteral("program");
-    case MenuLineKind::Exit: return QStringLiteral("exit");
-    case MenuLineKind::MenuVersion: return QStringLiteral("menu-version");
-    case MenuLineKind::Calculator: return QStringLiteral("calculator");
-    case MenuLineKind::Calendar: return QStringLiteral("calendar");
-    case MenuLineKind::Undo: return QStringLiteral("undo");
-    case MenuLineKind::Cut: return QStringLiteral("cut");
-    case MenuLineKind::Copy: return QStringLiteral("copy");
-    case MenuLineKind::Paste: return QStringLiteral("paste");
-    case MenuLineKind::SelectAll: return QStringLiteral("select-all");
-    case MenuLineKind::Find: return QStringLiteral("find");
-    case MenuLineKind::Replace: return QStringLiteral("replace");
-    case MenuLineKind::Separator: return QStringLiteral("separator");
+        case MenuLineKind::Program:
+            return QStringLiteral("program");
+        case MenuLineKind::Exit:
+            return QStringLiteral("exit");
+        case MenuLineKind::MenuVersion:
+            return QStringLiteral("menu-version");
+        case MenuLineKind::Calculator:
+            return QStringLiteral("calculator");
+        case MenuLineKind::Calendar:
+            return QStringLiteral("calendar");
+        case MenuLineKind::Undo:
+            return QStringLiteral("undo");
+        case MenuLineKind::Cut:
+            return QStringLiteral("cut");
+        case MenuLineKind::Copy:
+            return QStringLiteral("copy");
+        case MenuLineKind::Paste:
+            return QStringLiteral("paste");
+        case MenuLineKind::SelectAll:
+            return QStringLiteral("select-all");
+        case MenuLineKind::Find:
+            return QStringLiteral("find");
+        case MenuLineKind::Replace:
+            return QStringLiteral("replace");
+        case MenuLineKind::Separator:
+            return QStringLiteral("separator");
     }
     return {};
 }
 
 // "  17  Exit", "      Undo        Ctrl+Z", "      ----": shortcuts in a column of their own.
 QString lineText(const MenuLine& l, int promptWidth) {
-    const QString number = l.number > 0 && l.kind != MenuLineKind::Separator ? QString::number(l.number) : QString();
+    const QString number =
+        l.number > 0 && l.kind != MenuLineKind::Separator ? QString::number(l.number) : QString();
     const QString text = QStringLiteral("  %1  ").arg(number, 2);
     if (l.kind == MenuLineKind::Separator) return text + QStringLiteral("----");
     if (l.shortcut.isEmpty()) return text + l.prompt;
@@ -48,7 +62,8 @@ QString asText(const SuiteMenu& menu) {
     QString out;
     for (const MenuHeading& h : menu.headings) {
         int promptWidth = 0;
-        for (const MenuLine& l : h.lines) promptWidth = std::max(promptWidth, static_cast<int>(l.prompt.size()));
+        for (const MenuLine& l : h.lines)
+            promptWidth = std::max(promptWidth, static_cast<int>(l.prompt.size()));
         out += h.prompt + QLatin1Char('\n');
         for (const MenuLine& l : h.lines) out += lineText(l, promptWidth) + QLatin1Char('\n');
     }
@@ -84,6 +99,8 @@ int runSuiteMenu(const Host& host, const SuiteRequest& options) {
     ConsoleDialogs dialogs;
     auto program = Database::open(host.programFolder);
     const SuiteMenu menu = DoOtherMenu(*program, dialogs, host, !desktopCalculator().isEmpty());
-    std::fputs(options.isSet(QStringLiteral("json")) ? asJson(menu).constData() : qUtf8Printable(asText(menu)), stdout);
+    std::fputs(
+        options.isSet(QStringLiteral("json")) ? asJson(menu).constData() : qUtf8Printable(asText(menu)),
+        stdout);
     return ExitCode::Done;
 }

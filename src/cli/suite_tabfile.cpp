@@ -17,7 +17,10 @@ int runSuiteTabfile(const Host&, const SuiteRequest& options) {
     if (!outcome.made) return ExitCode::Refused;
     const QString path = QFileInfo(file).absoluteFilePath();
     if (options.isSet(QStringLiteral("json")))
-        std::fputs(QJsonDocument(QJsonObject{{"file", path}, {"blocks", outcome.blocks}}).toJson(QJsonDocument::Compact).append('\n').constData(),
+        std::fputs(QJsonDocument(QJsonObject{{"file", path}, {"blocks", outcome.blocks}})
+                       .toJson(QJsonDocument::Compact)
+                       .append('\n')
+                       .constData(),
                    stdout);
     else
         std::fprintf(stdout, "%s\t%d\n", qUtf8Printable(path), outcome.blocks);

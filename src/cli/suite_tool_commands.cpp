@@ -6,7 +6,9 @@
 
 namespace {
 
-QCommandLineOption jsonOption() { return QCommandLineOption(QStringLiteral("json"), QStringLiteral("print the rows as JSON")); }
+QCommandLineOption jsonOption() {
+    return QCommandLineOption(QStringLiteral("json"), QStringLiteral("print the rows as JSON"));
+}
 
 QString takesOneFile(const SuiteRequest& r) {
     return r.arguments.size() == 1 ? QString() : QStringLiteral("suite tabfile takes FILE");
@@ -24,14 +26,23 @@ QString takesNothing(const SuiteRequest& r) {
 
 QList<SuiteSubcommand> toolSubcommands() {
     return {
-        {QStringLiteral("tabfile"), QStringLiteral("FILE [--json]"),
-         QStringLiteral("turn the runs of three or more blanks of a text file into tabs, in place"), {jsonOption()},
-         takesOneFile, runSuiteTabfile},
-        {QStringLiteral("rate"), QStringLiteral("FROM TO [--json]"),
-         QStringLiteral("ask the currency-conversion service (CurrencyService) for a rate"), {jsonOption()},
-         takesTwoCodes, runSuiteRate},
-        {QStringLiteral("menu"), QStringLiteral("[--json]"),
-         QStringLiteral("print the suite's menu bar as its headings and lines"), {jsonOption()}, takesNothing,
+        {QStringLiteral("tabfile"),
+         QStringLiteral("FILE [--json]"),
+         QStringLiteral("turn the runs of three or more blanks of a text file into tabs, in place"),
+         {jsonOption()},
+         takesOneFile,
+         runSuiteTabfile},
+        {QStringLiteral("rate"),
+         QStringLiteral("FROM TO [--json]"),
+         QStringLiteral("ask the currency-conversion service (CurrencyService) for a rate"),
+         {jsonOption()},
+         takesTwoCodes,
+         runSuiteRate},
+        {QStringLiteral("menu"),
+         QStringLiteral("[--json]"),
+         QStringLiteral("print the suite's menu bar as its headings and lines"),
+         {jsonOption()},
+         takesNothing,
          runSuiteMenu},
     };
 }

@@ -40,9 +40,12 @@ enum class Outcome { Zapped, Refused, Error };
 
 QString outcomeName(Outcome o) {
     switch (o) {
-    case Outcome::Zapped: return QStringLiteral("zapped");
-    case Outcome::Refused: return QStringLiteral("refused");
-    case Outcome::Error: return QStringLiteral("error");
+        case Outcome::Zapped:
+            return QStringLiteral("zapped");
+        case Outcome::Refused:
+            return QStringLiteral("refused");
+        case Outcome::Error:
+            return QStringLiteral("error");
     }
     return {};
 }
@@ -96,7 +99,8 @@ int runZapCommand(Host& host, const ZapOptions& options) {
         std::fwrite(out.constData(), 1, static_cast<std::size_t>(out.size()), stdout);
     } else if (result.zapped) {
         std::printf("Zapped %s: %zu tables emptied; the data as it was is kept in %s\n",
-                    qUtf8Printable(host.dataFolder()), result.emptied.size(), qUtf8Printable(result.safetyCopy));
+                    qUtf8Printable(host.dataFolder()), result.emptied.size(),
+                    qUtf8Printable(result.safetyCopy));
     }
     std::fflush(stdout);
     if (outcome == Outcome::Error) return ExitCode::Unexpected;

@@ -24,8 +24,8 @@ struct BrowseTable {
     QStringList columns;
     int rowCount = 0;
     std::function<QString(int row, int column)> cell;
-    int currentRow = 0;  // the row the window opens on; rowCount means past the last row
-    int columnChars = 0; // characters a column shows at a time (0: no limit)
+    int currentRow = 0;   // the row the window opens on; rowCount means past the last row
+    int columnChars = 0;  // characters a column shows at a time (0: no limit)
     // Set, the window lets the person edit the cells and writes each edit through it.
     std::function<void(int row, int column, const QString& value)> edit;
 };
@@ -48,7 +48,8 @@ public:
     // Progress of a long step: done of total items; done == total ends the notice.
     virtual void progress(const QString& text, qint64 done, qint64 total) = 0;
     // The folder dialog, starting in `folder`; empty when the person cancels.
-    virtual std::optional<QString> chooseFolder(const QString& folder, const QString& title, const QString& prompt) = 0;
+    virtual std::optional<QString> chooseFolder(const QString& folder, const QString& title,
+                                                const QString& prompt) = 0;
     // Prints the text on the printer the person chooses, showing nothing on screen; false when
     // the person cancels or nothing could be printed.
     virtual bool print(const QString& title, const QString& text) = 0;

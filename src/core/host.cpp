@@ -53,7 +53,8 @@ Host Host::load(const QString& programFolder) {
     Host host;
     host.programFolder = QDir(programFolder).absolutePath();
     if (!QDir().mkpath(host.programFolder))
-        throw TallivarError(ErrorNumber::WriteFailed, "Cannot create the program folder " + host.programFolder);
+        throw TallivarError(ErrorNumber::WriteFailed,
+                            "Cannot create the program folder " + host.programFolder);
     if (!QFile::exists(host.iniPath())) {
         // A fresh install: the installer is the System Administrator, core data folder; the
         // language flags are the two the program ships (flags/1-english.png, flags/2-french.png),

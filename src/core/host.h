@@ -43,8 +43,8 @@ struct Host {
     int pu419S01A = 1;
     int pu419S02A = 1;
     QString supportSite = QStringLiteral("support@tallivar.example");
-    bool pwon = false;    // account security is on: wsecuser decides each user's rights
-    QString progspath;    // folder of the suite's program files; empty: the folder this program runs from
+    bool pwon = false;  // account security is on: wsecuser decides each user's rights
+    QString progspath;  // folder of the suite's program files; empty: the folder this program runs from
     // The https address of the currency-conversion service; empty: no service, nothing is fetched.
     QString currencyService;
     // The largest QIF file read, in bytes: a larger one is refused before it is read.

@@ -15,7 +15,8 @@
 QString programDataFolder() { return programDataFolderFor(QCoreApplication::applicationDirPath()); }
 
 QString programDataFolderFor(const QString& programDir) {
-    const QString installed = QDir::cleanPath(QDir(programDir).filePath(QStringLiteral(BS419_DATA_FROM_PROGRAM)));
+    const QString installed =
+        QDir::cleanPath(QDir(programDir).filePath(QStringLiteral(BS419_DATA_FROM_PROGRAM)));
     if (QFileInfo(installed).isDir()) return installed;
     const QString source = QStringLiteral(BS419_SOURCE_DATA_DIR);
     if (QFileInfo(source).isDir()) return source;

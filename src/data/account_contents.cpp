@@ -11,7 +11,8 @@ std::optional<Bank> bankByRecno(Database& db, qint64 recno) {
 }
 
 std::vector<int> statementNumbers(Database& db, int bankno) {
-    Statement s = db.prepare("SELECT statno FROM bankstat WHERE deleted = 0 AND bankno = ?1 ORDER BY statno, recno");
+    Statement s =
+        db.prepare("SELECT statno FROM bankstat WHERE deleted = 0 AND bankno = ?1 ORDER BY statno, recno");
     s.bind(1, bankno);
     std::vector<int> numbers;
     while (s.step()) numbers.push_back(static_cast<int>(s.integer(0)));

@@ -31,7 +31,8 @@ std::optional<Bank> Bookkeeping::bankByNo(int bankno) {
 
 std::optional<Bank> Bookkeeping::bankByName(const QString& bankDesc) {
     // The index folds ASCII case; the final comparison folds every letter.
-    Statement s = db_.prepare(rowmap::selectSql<Bank>("WHERE deleted = 0 ORDER BY bank_desc COLLATE NOCASE, recno").constData());
+    Statement s = db_.prepare(
+        rowmap::selectSql<Bank>("WHERE deleted = 0 ORDER BY bank_desc COLLATE NOCASE, recno").constData());
     const QString wanted = bankDesc.trimmed();
     while (s.step()) {
         Bank b = rowmap::read<Bank>(s);
@@ -41,9 +42,10 @@ std::optional<Bank> Bookkeeping::bankByName(const QString& bankDesc) {
 }
 
 Seek<BankStat> Bookkeeping::seekStatement(int bankno, std::optional<int> statno) {
-    Statement s = db_.prepare(rowmap::selectSql<BankStat>(
-        "WHERE deleted = 0 AND (bankno > ?1 OR (bankno = ?1 AND statno >= ?2)) "
-        "ORDER BY bankno, statno, recno LIMIT 1").constData());
+    Statement s = db_.prepare(
+        rowmap::selectSql<BankStat>("WHERE deleted = 0 AND (bankno > ?1 OR (bankno = ?1 AND statno >= ?2)) "
+                                    "ORDER BY bankno, statno, recno LIMIT 1")
+            .constData());
     s.bind(1, bankno).bind(2, statno.value_or(std::numeric_limits<int>::min()));
     Seek<BankStat> out;
     if (!s.step()) return out;
@@ -67,7 +69,8 @@ bool Bookkeeping::accountHasElements(int bankno) {
 void Bookkeeping::markDeleted(const char* table, qint64 recno) {
     if (!Schema::find(QString::fromLatin1(table)))
         throw TallivarError(ErrorNumber::FileMissing, QStringLiteral("No table %1").arg(table));
-    Statement s = db_.prepare(QStringLiteral("UPDATE %1 SET deleted = 1 WHERE recno = ?1").arg(table).toUtf8().constData());
+    Statement s = db_.prepare(
+        QStringLiteral("UPDATE %1 SET deleted = 1 WHERE recno = ?1").arg(table).toUtf8().constData());
     s.bind(1, recno);
     s.step();
 }

@@ -2,21 +2,23 @@
 
 #include "data/database.h"
 
-CaptionStore::CaptionStore(const QString& programFolder) : own_(Database::open(programFolder, Database::Folder::Program)), db_(own_.get()) {}
+CaptionStore::CaptionStore(const QString& programFolder)
+    : own_(Database::open(programFolder, Database::Folder::Program)), db_(own_.get()) {}
 
 CaptionStore::CaptionStore(Database& db) : db_(&db) {}
 
 CaptionStore::~CaptionStore() = default;
 
-std::optional<CaptionRecord> CaptionStore::find(const QString& formcd, const QString& dadname, const QString& labelname) {
+std::optional<CaptionRecord> CaptionStore::find(const QString& formcd, const QString& dadname,
+                                                const QString& labelname) {
     Statement s = db_->prepare(
         "SELECT formcd, dadname, labelname, ecaption, ocaption, canvary, altlangno FROM captions "
         "WHERE deleted = 0 AND formcd = ?1 COLLATE NOCASE AND dadname = ?2 COLLATE NOCASE "
         "AND labelname = ?3 COLLATE NOCASE ORDER BY recno LIMIT 1");
     s.bind(1, formcd).bind(2, dadname).bind(3, labelname);
     if (!s.step()) return std::nullopt;
-    return CaptionRecord{s.text(0), s.text(1), s.text(2), s.text(3), s.text(4), s.logical(5),
-                         static_cast<int>(s.integer(6))};
+    return CaptionRecord{
+        s.text(0), s.text(1), s.text(2), s.text(3), s.text(4), s.logical(5), static_cast<int>(s.integer(6))};
 }
 
 bool CaptionStore::isEmpty() {

@@ -13,7 +13,7 @@ struct CaptionRecord {
     QString dadname;    // parent path
     QString labelname;  // control name
     QString ecaption;
-    QString ocaption;   // empty: no translation
+    QString ocaption;      // empty: no translation
     bool canvary = false;  // the program changes this caption at run time
     int altlangno = 0;
 };
@@ -31,7 +31,8 @@ public:
 
     // The first record of the key's three parts, each given as the key holds it (cut to its
     // width, trailing blanks dropped).
-    std::optional<CaptionRecord> find(const QString& formcd, const QString& dadname, const QString& labelname);
+    std::optional<CaptionRecord> find(const QString& formcd, const QString& dadname,
+                                      const QString& labelname);
     bool isEmpty();
     // Adds the records in one transaction.
     void add(const std::vector<CaptionRecord>& records);

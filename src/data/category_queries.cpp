@@ -5,7 +5,8 @@ namespace {
 constexpr const char* Select = "SELECT recno, catno, catcd, inorex, flag416, active, maincd FROM catcodes ";
 
 CategoryRecord readCategory(const Statement& s) {
-    return {s.integer(0), static_cast<int>(s.integer(1)), s.text(2), s.text(3), s.text(4), s.logical(5), s.logical(6)};
+    return {s.integer(0), static_cast<int>(s.integer(1)), s.text(2), s.text(3), s.text(4), s.logical(5),
+            s.logical(6)};
 }
 
 }  // namespace

@@ -16,8 +16,8 @@
 #include "data/fresh_file.h"
 #include "data/fresh_images.h"
 #include "data/schema.h"
-#include "data/sqlite_settings.h"
 #include "data/schema_upgrade.h"
+#include "data/sqlite_settings.h"
 #include "data/tallivar_error.h"
 
 namespace {
@@ -25,19 +25,19 @@ namespace {
 // The numbers of the failures that the platform's cause does not decide (see Database::fail).
 int errorNumberFor(int sqliteCode) {
     switch (sqliteCode & 0xff) {
-    case SQLITE_CORRUPT:
-    case SQLITE_NOTADB:
-        return ErrorNumber::TableCorrupted;
-    case SQLITE_BUSY:
-    case SQLITE_LOCKED:
-        return ErrorNumber::FileInUse;
-    case SQLITE_READONLY:
-    case SQLITE_PERM:
-        return ErrorNumber::ReadOnlyMedia;
-    case SQLITE_NOMEM:
-        return ErrorNumber::OutOfMemory;
-    default:
-        return 0;  // an unlisted number: the error trap's SYSTEM ERROR
+        case SQLITE_CORRUPT:
+        case SQLITE_NOTADB:
+            return ErrorNumber::TableCorrupted;
+        case SQLITE_BUSY:
+        case SQLITE_LOCKED:
+            return ErrorNumber::FileInUse;
+        case SQLITE_READONLY:
+        case SQLITE_PERM:
+            return ErrorNumber::ReadOnlyMedia;
+        case SQLITE_NOMEM:
+            return ErrorNumber::OutOfMemory;
+        default:
+            return 0;  // an unlisted number: the error trap's SYSTEM ERROR
     }
 }
 
@@ -67,7 +67,9 @@ Statement& Statement::bind(int index, qint64 value) {
     return *this;
 }
 
-bool Statement::hasParameter(int index) const { return index >= 1 && index < static_cast<int>(scratch_.size()); }
+bool Statement::hasParameter(int index) const {
+    return index >= 1 && index < static_cast<int>(scratch_.size());
+}
 
 QByteArray& Statement::scratch(int index) { return scratch_[static_cast<size_t>(index)]; }
 
@@ -89,7 +91,8 @@ Statement& Statement::bind(int index, const QString& value) {
 
 Statement& Statement::bind(int index, QByteArrayView utf8) {
     // An empty text stays a text: a null pointer would bind NULL.
-    sqlite3_bind_text(stmt_, index, utf8.isEmpty() ? "" : utf8.data(), static_cast<int>(utf8.size()), SQLITE_STATIC);
+    sqlite3_bind_text(stmt_, index, utf8.isEmpty() ? "" : utf8.data(), static_cast<int>(utf8.size()),
+                      SQLITE_STATIC);
     return *this;
 }
 
@@ -204,7 +207,9 @@ QString Database::filePath() const { return QDir(folder_).filePath(FileName); }
 namespace {
 
 // SQLite opens lazily: the first read finds out whether the file can be read at all.
-int firstRead(sqlite3* handle) { return sqlite3_exec(handle, "PRAGMA schema_version", nullptr, nullptr, nullptr); }
+int firstRead(sqlite3* handle) {
+    return sqlite3_exec(handle, "PRAGMA schema_version", nullptr, nullptr, nullptr);
+}
 
 // A read-only connection to a WAL file needs the shared-memory file beside it. Where there is
 // none and none can be made (read-only media), no connection can be writing the file either,
@@ -221,14 +226,14 @@ int openReadOnly(const QString& path, sqlite3** handle) {
 
 unsigned homesOf(Database::Folder kind) {
     switch (kind) {
-    case Database::Folder::Program:
-        return ProgramFolder;
-    case Database::Folder::Data:
-        return DataFolder;
-    case Database::Folder::CoreData:
-        return ProgramFolder | DataFolder;
-    case Database::Folder::Common:
-        return CommonFolder;
+        case Database::Folder::Program:
+            return ProgramFolder;
+        case Database::Folder::Data:
+            return DataFolder;
+        case Database::Folder::CoreData:
+            return ProgramFolder | DataFolder;
+        case Database::Folder::Common:
+            return CommonFolder;
     }
     return 0;
 }
@@ -253,17 +258,20 @@ std::unique_ptr<Database> Database::open(const QString& folder, Folder kind, Mod
     const bool isNew = !QFileInfo::exists(path);
     const QString target = isNew ? folder : path;
     if (mode == Mode::ReadWrite && ::access(QFile::encodeName(target).constData(), W_OK) != 0)
-        throw fileError(errno, ErrorNumber::WriteFailed, folder, QStringLiteral("Cannot write %1").arg(target),
+        throw fileError(errno, ErrorNumber::WriteFailed, folder,
+                        QStringLiteral("Cannot write %1").arg(target),
                         QStringLiteral("open %1").arg(FileName));
 
     const bool written = mode == Mode::ReadWrite && isNew && createFromImage(path, homesOf(kind));
 
     SqliteSettings::configureProcess();
     sqlite3* handle = nullptr;
-    const int rc = mode == Mode::ReadOnly
-                       ? openReadOnly(path, &handle)
-                       : sqlite3_open_v2(path.toUtf8().constData(), &handle,
-                                         SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SqliteSettings::openFlags(), nullptr);
+    const int rc =
+        mode == Mode::ReadOnly
+            ? openReadOnly(path, &handle)
+            : sqlite3_open_v2(path.toUtf8().constData(), &handle,
+                              SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SqliteSettings::openFlags(),
+                              nullptr);
     std::unique_ptr<Database> db(new Database(QDir(folder).absolutePath(), handle));
     if (rc != SQLITE_OK) db->fail(rc, QStringLiteral("open %1").arg(path));
     sqlite3_busy_timeout(handle, 2000);
@@ -278,26 +286,30 @@ void Database::takeOver(Mode mode, unsigned homes) {
     const int version = schemaVersion();
     const FileIdentity identity = identify(*this);
     switch (identity) {
-    case FileIdentity::Current:
-        // A file of this version may still lack the tables of another folder: the program
-        // folder's file when the data folder is the same folder, say.
-        if (mode == Mode::ReadOnly || missingSchema(*this, homes).isEmpty()) return;
-        return makeOurs(homes);
-    case FileIdentity::Foreign:
-        refuse(QStringLiteral("%1 is not a Tallivar database").arg(filePath()));
-    case FileIdentity::Newer:
-        refuse(QStringLiteral("%1 was written by a newer version of the program (schema %2; this one knows %3)")
-                   .arg(filePath()).arg(version).arg(Schema::Version));
-    case FileIdentity::Empty:
-    case FileIdentity::Older:
-    case FileIdentity::Unmarked:
-        break;
+        case FileIdentity::Current:
+            // A file of this version may still lack the tables of another folder: the program
+            // folder's file when the data folder is the same folder, say.
+            if (mode == Mode::ReadOnly || missingSchema(*this, homes).isEmpty()) return;
+            return makeOurs(homes);
+        case FileIdentity::Foreign:
+            refuse(QStringLiteral("%1 is not a Tallivar database").arg(filePath()));
+        case FileIdentity::Newer:
+            refuse(QStringLiteral(
+                       "%1 was written by a newer version of the program (schema %2; this one knows %3)")
+                       .arg(filePath())
+                       .arg(version)
+                       .arg(Schema::Version));
+        case FileIdentity::Empty:
+        case FileIdentity::Older:
+        case FileIdentity::Unmarked:
+            break;
     }
     if (mode == Mode::ReadWrite) return makeOurs(homes);
     // Read-only, a file of an older version is read as it is: the tables a reader reads are
     // there since the first version, and a file on read-only media could not be upgraded.
     if (identity != FileIdentity::Empty) return;
-    throw TallivarError(ErrorNumber::FileMissing, QStringLiteral("%1 holds no Tallivar tables yet").arg(filePath()),
+    throw TallivarError(ErrorNumber::FileMissing,
+                        QStringLiteral("%1 holds no Tallivar tables yet").arg(filePath()),
                         QStringLiteral("open %1").arg(filePath()));
 }
 
@@ -309,7 +321,8 @@ void Database::makeOurs(unsigned homes) {
     checkBeforeFirstWrite();  // before the journal mode changes the file's header
     exec(SqliteSettings::JournalMode);
     Transaction tx(*this);
-    for (const QString& sql : missingSchema(*this, homes) + Schema::markStatements()) exec(sql.toUtf8().constData());
+    for (const QString& sql : missingSchema(*this, homes) + Schema::markStatements())
+        exec(sql.toUtf8().constData());
     tx.commit();
 }
 
@@ -353,9 +366,11 @@ qint64 Database::rawCount(const QString& table) {
 void Database::copyTo(const QString& path) {
     const QString statement = QStringLiteral("copy %1 to %2").arg(filePath(), path);
     if (QFileInfo::exists(path))
-        throw TallivarError(ErrorNumber::WriteFailed, QStringLiteral("%1 already exists").arg(path), statement);
+        throw TallivarError(ErrorNumber::WriteFailed, QStringLiteral("%1 already exists").arg(path),
+                            statement);
     sqlite3* copy = nullptr;
-    int rc = sqlite3_open_v2(path.toUtf8().constData(), &copy, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    int rc = sqlite3_open_v2(path.toUtf8().constData(), &copy, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
+                             nullptr);
     if (rc == SQLITE_OK) {
         if (sqlite3_backup* backup = sqlite3_backup_init(copy, "main", db_, "main")) {
             rc = sqlite3_backup_step(backup, -1);
@@ -365,11 +380,13 @@ void Database::copyTo(const QString& path) {
             rc = sqlite3_errcode(copy);
         }
     }
-    const QString why = QString::fromUtf8(copy && sqlite3_errcode(copy) != SQLITE_OK ? sqlite3_errmsg(copy) : sqlite3_errstr(rc));
+    const QString why = QString::fromUtf8(copy && sqlite3_errcode(copy) != SQLITE_OK ? sqlite3_errmsg(copy)
+                                                                                     : sqlite3_errstr(rc));
     sqlite3_close_v2(copy);
     if (rc == SQLITE_OK) return;
     for (const char* suffix : {"", "-journal", "-wal", "-shm"}) QFile::remove(path + QLatin1String(suffix));
-    throw TallivarError(ErrorNumber::WriteFailed, QStringLiteral("Cannot write %1: %2").arg(path, why), statement);
+    throw TallivarError(ErrorNumber::WriteFailed, QStringLiteral("Cannot write %1: %2").arg(path, why),
+                        statement);
 }
 
 void Database::fail(int code, const QString& statement) const {
@@ -377,14 +394,14 @@ void Database::fail(int code, const QString& statement) const {
     // Where SQLite's code leaves the cause open, the platform's errno decides the number.
     const QString& folder = folder_;
     switch (code & 0xff) {
-    case SQLITE_FULL:
-        throw TallivarError::diskFull(folder, message, statement);
-    case SQLITE_IOERR:
-        throw fileError(sqlite3_system_errno(db_), ErrorNumber::WriteFailed, folder, message, statement);
-    case SQLITE_CANTOPEN:
-        throw fileError(sqlite3_system_errno(db_), ErrorNumber::FileMissing, folder, message, statement);
-    default:
-        throw TallivarError(errorNumberFor(code), message, statement);
+        case SQLITE_FULL:
+            throw TallivarError::diskFull(folder, message, statement);
+        case SQLITE_IOERR:
+            throw fileError(sqlite3_system_errno(db_), ErrorNumber::WriteFailed, folder, message, statement);
+        case SQLITE_CANTOPEN:
+            throw fileError(sqlite3_system_errno(db_), ErrorNumber::FileMissing, folder, message, statement);
+        default:
+            throw TallivarError(errorNumberFor(code), message, statement);
     }
 }
 
@@ -411,7 +428,8 @@ Transaction::~Transaction() {
         } else {
             // Should rolling back to the savepoint fail, releasing it would keep the half-done
             // writes: undo the whole transaction instead, so the outer commit fails loudly.
-            if (sqlite3_exec(db_.handle(), ("ROLLBACK TO " + name_).constData(), nullptr, nullptr, nullptr) == SQLITE_OK)
+            if (sqlite3_exec(db_.handle(), ("ROLLBACK TO " + name_).constData(), nullptr, nullptr, nullptr) ==
+                SQLITE_OK)
                 sqlite3_exec(db_.handle(), ("RELEASE " + name_).constData(), nullptr, nullptr, nullptr);
             else
                 sqlite3_exec(db_.handle(), "ROLLBACK", nullptr, nullptr, nullptr);

@@ -14,7 +14,8 @@ qint64 pragmaValue(Database& db, const char* pragma) {
 }
 
 QStringList tablesOf(Database& db) {
-    Statement s = db.prepare("SELECT name FROM sqlite_schema WHERE type = 'table' AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\'");
+    Statement s = db.prepare(
+        "SELECT name FROM sqlite_schema WHERE type = 'table' AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\'");
     QStringList names;
     while (s.step()) names << s.text(0);
     return names;

@@ -11,7 +11,8 @@ Database& FlagStore::database(std::unique_ptr<Database>& opened) const {
 std::optional<QByteArray> FlagStore::picture(int flagno) const {
     std::unique_ptr<Database> opened;
     Database* const db = &database(opened);
-    Statement s = db->prepare("SELECT flagstrpic FROM flags WHERE deleted = 0 AND flagno = ?1 ORDER BY recno LIMIT 1");
+    Statement s =
+        db->prepare("SELECT flagstrpic FROM flags WHERE deleted = 0 AND flagno = ?1 ORDER BY recno LIMIT 1");
     s.bind(1, flagno);
     if (!s.step()) return std::nullopt;
     return s.bytes(0);

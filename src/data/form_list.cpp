@@ -10,7 +10,8 @@ FormList::~FormList() = default;
 void FormList::open(const QString& mode) {
     holds_.reset();
     auto holds = std::make_unique<TableHolds>(folder_);
-    holds->hold(QStringLiteral("formlist"), mode == QLatin1String("SH") ? HoldMode::Shared : HoldMode::Exclusive);
+    holds->hold(QStringLiteral("formlist"),
+                mode == QLatin1String("SH") ? HoldMode::Shared : HoldMode::Exclusive);
     holds_ = std::move(holds);
 }
 

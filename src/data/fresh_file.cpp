@@ -25,7 +25,8 @@ NewFile openUnnamed(const QByteArray& folder) {
 
 NewFile openNamed(const QByteArray& target) {
     for (int n = 0;; ++n) {
-        const QByteArray name = target + ".new-" + QByteArray::number(::getpid()) + '-' + QByteArray::number(n);
+        const QByteArray name =
+            target + ".new-" + QByteArray::number(::getpid()) + '-' + QByteArray::number(n);
         const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
         if (fd >= 0 || errno != EEXIST) return {fd, name};
     }
@@ -45,8 +46,8 @@ int writeAndSync(int fd, const QByteArray& content) {
 // 0, or the errno of the link.
 int giveName(const NewFile& file, const QByteArray& target) {
     const int rc = file.tempName.isEmpty()
-                       ? ::linkat(AT_FDCWD, ("/proc/self/fd/" + QByteArray::number(file.fd)).constData(), AT_FDCWD,
-                                  target.constData(), AT_SYMLINK_FOLLOW)
+                       ? ::linkat(AT_FDCWD, ("/proc/self/fd/" + QByteArray::number(file.fd)).constData(),
+                                  AT_FDCWD, target.constData(), AT_SYMLINK_FOLLOW)
                        : ::link(file.tempName.constData(), target.constData());
     return rc == 0 ? 0 : errno;
 }

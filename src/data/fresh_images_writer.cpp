@@ -33,7 +33,8 @@ QByteArray imageOf(unsigned homes) {
     if (!dir.isValid()) fail(QStringLiteral("no temporary folder: %1").arg(dir.errorString()));
     const QString path = dir.filePath(QStringLiteral("tallivar.db"));
     sqlite3* db = nullptr;
-    if (sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK)
+    if (sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
+                        nullptr) != SQLITE_OK)
         fail(QStringLiteral("cannot create %1").arg(path));
     exec(db, QString::fromLatin1(SqliteSettings::JournalMode));
     exec(db, QStringLiteral("BEGIN"));
@@ -80,15 +81,16 @@ Packed pack(const QByteArray& file) {
 QByteArray numbers(const QByteArray& bytes) {
     QByteArray out;
     for (qsizetype i = 0; i < bytes.size(); ++i)
-        out += (i % 24 == 0 ? "\n   " : "") + (' ' + QByteArray::number(static_cast<unsigned char>(bytes[i])) + ',');
+        out += (i % 24 == 0 ? "\n   " : "") +
+               (' ' + QByteArray::number(static_cast<unsigned char>(bytes[i])) + ',');
     return out;
 }
 
 QByteArray spans(const Packed& packed) {
     QByteArray out;
     for (qsizetype i = 0; i < packed.spans.size(); ++i)
-        out += (i % 6 == 0 ? "\n   " : "") + QByteArray(" {") + QByteArray::number(packed.spans[i].first) + ", " +
-               QByteArray::number(packed.spans[i].second) + "},";
+        out += (i % 6 == 0 ? "\n   " : "") + QByteArray(" {") + QByteArray::number(packed.spans[i].first) +
+               ", " + QByteArray::number(packed.spans[i].second) + "},";
     return out;
 }
 
@@ -114,10 +116,11 @@ int main(int argc, char** argv) {
         const QByteArray id(name);
         source += "\nconst unsigned char " + id + "Bytes[] = {" + numbers(packed.bytes) + "\n};\n";
         source += "const ImageSpan " + id + "Spans[] = {" + spans(packed) + "\n};\n";
-        table += "    {" + QByteArray::number(homes) + ", " + QByteArray::number(file.size()) + ", " + id + "Spans, std::size(" +
-                 id + "Spans), " + id + "Bytes},\n";
+        table += "    {" + QByteArray::number(homes) + ", " + QByteArray::number(file.size()) + ", " + id +
+                 "Spans, std::size(" + id + "Spans), " + id + "Bytes},\n";
     }
-    source += "\n}  // namespace\n\n" + table + "};\nconst std::size_t PackedImageCount = std::size(PackedImages);\n";
+    source += "\n}  // namespace\n\n" + table +
+              "};\nconst std::size_t PackedImageCount = std::size(PackedImages);\n";
 
     QFile out(QString::fromLocal8Bit(argv[1]));
     if (!out.open(QIODevice::WriteOnly) || out.write(source) != source.size() || !out.flush())

@@ -26,7 +26,8 @@ bool GuideLinks::isEmpty() {
 
 std::optional<GuideLink> GuideLinks::find(const QString& callcode) {
     Statement s = db_->prepare(
-        "SELECT recno, callcode, descript, UGremURL, UGlocURL FROM uglinks WHERE deleted = 0 AND callcode = ?1 "
+        "SELECT recno, callcode, descript, UGremURL, UGlocURL FROM uglinks WHERE deleted = 0 AND callcode = "
+        "?1 "
         "ORDER BY recno LIMIT 1");
     s.bind(1, callcode.trimmed());
     if (!s.step()) return std::nullopt;
@@ -35,14 +36,16 @@ std::optional<GuideLink> GuideLinks::find(const QString& callcode) {
 
 std::vector<GuideLink> GuideLinks::all() {
     Statement s = db_->prepare(
-        "SELECT recno, callcode, descript, UGremURL, UGlocURL FROM uglinks WHERE deleted = 0 ORDER BY callcode, recno");
+        "SELECT recno, callcode, descript, UGremURL, UGlocURL FROM uglinks WHERE deleted = 0 ORDER BY "
+        "callcode, recno");
     std::vector<GuideLink> out;
     while (s.step()) out.push_back(linkAt(s));
     return out;
 }
 
 void GuideLinks::add(const GuideLink& link) {
-    Statement s = db_->prepare("INSERT INTO uglinks (callcode, descript, UGremURL, UGlocURL) VALUES (?1, ?2, ?3, ?4)");
+    Statement s =
+        db_->prepare("INSERT INTO uglinks (callcode, descript, UGremURL, UGlocURL) VALUES (?1, ?2, ?3, ?4)");
     s.bind(1, link.callcode.trimmed()).bind(2, link.descript).bind(3, link.UGremURL).bind(4, link.UGlocURL);
     s.step();
 }
@@ -50,6 +53,10 @@ void GuideLinks::add(const GuideLink& link) {
 void GuideLinks::update(const GuideLink& link) {
     Statement s = db_->prepare(
         "UPDATE uglinks SET callcode = ?2, descript = ?3, UGremURL = ?4, UGlocURL = ?5 WHERE recno = ?1");
-    s.bind(1, link.recno).bind(2, link.callcode.trimmed()).bind(3, link.descript).bind(4, link.UGremURL).bind(5, link.UGlocURL);
+    s.bind(1, link.recno)
+        .bind(2, link.callcode.trimmed())
+        .bind(3, link.descript)
+        .bind(4, link.UGremURL)
+        .bind(5, link.UGlocURL);
     s.step();
 }

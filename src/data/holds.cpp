@@ -17,7 +17,9 @@ namespace {
 
 constexpr const char* LockFolder = ".tallivar-locks";
 
-bool lock(int fd, HoldMode mode) { return ::flock(fd, (mode == HoldMode::Exclusive ? LOCK_EX : LOCK_SH) | LOCK_NB) == 0; }
+bool lock(int fd, HoldMode mode) {
+    return ::flock(fd, (mode == HoldMode::Exclusive ? LOCK_EX : LOCK_SH) | LOCK_NB) == 0;
+}
 
 }  // namespace
 
@@ -31,16 +33,19 @@ QString TableHolds::lockPath(const QString& table) const {
 
 void TableHolds::hold(const QString& table, HoldMode mode) {
     const QString key = table.toLower();
-    const std::optional<Held> former = held_.contains(key) ? std::optional<Held>(held_.value(key)) : std::nullopt;
+    const std::optional<Held> former =
+        held_.contains(key) ? std::optional<Held>(held_.value(key)) : std::nullopt;
     int fd = former ? former->fd : -1;
     const bool fresh = fd < 0;
     if (fresh) {
         const QString locks = QDir(folder_).filePath(LockFolder);
         if (::mkdir(QFile::encodeName(locks).constData(), 0755) != 0 && errno != EEXIST)
-            throw fileError(errno, ErrorNumber::WriteFailed, folder_, "Cannot create " + locks, "hold " + table);
+            throw fileError(errno, ErrorNumber::WriteFailed, folder_, "Cannot create " + locks,
+                            "hold " + table);
         fd = ::open(QFile::encodeName(lockPath(table)).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
         if (fd < 0)
-            throw fileError(errno, ErrorNumber::WriteFailed, folder_, "Cannot open " + lockPath(table), "hold " + table);
+            throw fileError(errno, ErrorNumber::WriteFailed, folder_, "Cannot open " + lockPath(table),
+                            "hold " + table);
     }
     if (!lock(fd, mode)) {
         if (fresh) {

@@ -2,7 +2,8 @@
 
 #include "data/database.h"
 
-MessageStore::MessageStore(const QString& programFolder) : own_(Database::open(programFolder, Database::Folder::Program)), db_(own_.get()) {}
+MessageStore::MessageStore(const QString& programFolder)
+    : own_(Database::open(programFolder, Database::Folder::Program)), db_(own_.get()) {}
 
 MessageStore::MessageStore(Database& db) : db_(&db) {}
 
@@ -14,13 +15,15 @@ bool MessageStore::isEmpty() {
 }
 
 std::optional<int> MessageStore::firstAltlangno() {
-    Statement s = db_->prepare("SELECT altlangno FROM messages WHERE deleted = 0 ORDER BY callcode, recno LIMIT 1");
+    Statement s =
+        db_->prepare("SELECT altlangno FROM messages WHERE deleted = 0 ORDER BY callcode, recno LIMIT 1");
     if (!s.step()) return std::nullopt;
     return static_cast<int>(s.integer(0));
 }
 
 std::optional<QString> MessageStore::pendingmsg(int altlangno) {
-    Statement s = db_->prepare("SELECT pendingmsg FROM language WHERE deleted = 0 AND altlangno = ?1 ORDER BY recno LIMIT 1");
+    Statement s = db_->prepare(
+        "SELECT pendingmsg FROM language WHERE deleted = 0 AND altlangno = ?1 ORDER BY recno LIMIT 1");
     s.bind(1, altlangno);
     if (!s.step()) return std::nullopt;
     return s.text(0);
@@ -28,7 +31,8 @@ std::optional<QString> MessageStore::pendingmsg(int altlangno) {
 
 std::optional<StoredMessage> MessageStore::find(const QString& callcode) {
     Statement s = db_->prepare(
-        "SELECT callcode, altlangno, mesage, omesage, descript FROM messages WHERE deleted = 0 AND callcode = ?1 "
+        "SELECT callcode, altlangno, mesage, omesage, descript FROM messages WHERE deleted = 0 AND callcode "
+        "= ?1 "
         "ORDER BY recno LIMIT 1");
     s.bind(1, callcode.trimmed());
     if (!s.step()) return std::nullopt;
@@ -57,7 +61,11 @@ void MessageStore::add(const QString& callcode, int altlangno) {
 void MessageStore::add(const StoredMessage& m) {
     Statement s = db_->prepare(
         "INSERT INTO messages (callcode, altlangno, mesage, omesage, descript) VALUES (?1, ?2, ?3, ?4, ?5)");
-    s.bind(1, m.callcode.trimmed()).bind(2, m.altlangno).bind(3, m.mesage).bind(4, m.omesage).bind(5, m.descript);
+    s.bind(1, m.callcode.trimmed())
+        .bind(2, m.altlangno)
+        .bind(3, m.mesage)
+        .bind(4, m.omesage)
+        .bind(5, m.descript);
     s.step();
 }
 

@@ -5,7 +5,8 @@ QString Money::toString() const {
     char text[24];
     char* p = text + sizeof text;
     // Unsigned, so that the most negative amount has a magnitude too.
-    std::uint64_t magnitude = cents_ < 0 ? 0 - static_cast<std::uint64_t>(cents_) : static_cast<std::uint64_t>(cents_);
+    std::uint64_t magnitude =
+        cents_ < 0 ? 0 - static_cast<std::uint64_t>(cents_) : static_cast<std::uint64_t>(cents_);
     *--p = static_cast<char>('0' + magnitude % 10);
     magnitude /= 10;
     *--p = static_cast<char>('0' + magnitude % 10);

@@ -17,8 +17,14 @@ public:
     constexpr Money operator-() const { return Money(-cents_); }
     constexpr Money operator+(Money o) const { return Money(cents_ + o.cents_); }
     constexpr Money operator-(Money o) const { return Money(cents_ - o.cents_); }
-    Money& operator+=(Money o) { cents_ += o.cents_; return *this; }
-    Money& operator-=(Money o) { cents_ -= o.cents_; return *this; }
+    Money& operator+=(Money o) {
+        cents_ += o.cents_;
+        return *this;
+    }
+    Money& operator-=(Money o) {
+        cents_ -= o.cents_;
+        return *this;
+    }
     constexpr auto operator<=>(const Money&) const = default;
 
     // Two decimals, a minus sign when negative, no thousands separator: "-1234.50".

@@ -14,7 +14,7 @@ struct NodePrompt {
 
 // A node of the program tree in nodefile.
 struct ProgramNode {
-    QString key;     // node number and "_"; "0_" is the root
+    QString key;  // node number and "_"; "0_" is the root
     QString parent;
     QString text;
     QString progname;  // empty for a node that groups others

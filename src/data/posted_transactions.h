@@ -18,4 +18,5 @@ struct PostedTransaction {
 };
 
 // The account's live transactions dated from `from` to `to`, both included, in record order.
-std::vector<PostedTransaction> postedTransactionsDated(Database& db, int bankno, const QDate& from, const QDate& to);
+std::vector<PostedTransaction> postedTransactionsDated(Database& db, int bankno, const QDate& from,
+                                                       const QDate& to);

@@ -5,28 +5,29 @@
 template <>
 struct RowMap<PostedTrans> {
     static constexpr const char* table = "trans";
-    static constexpr auto fields = std::make_tuple(
-        field("transno", &PostedTrans::transno), field("bankno", &PostedTrans::bankno),
-        field("statno", &PostedTrans::statno), field("cheqno", &PostedTrans::cheqno),
-        field("cheqdt", &PostedTrans::cheqdt), field("effdt", &PostedTrans::effdt),
-        field("paidto", &PostedTrans::paidto), field("amount", &PostedTrans::amount),
-        field("xtype", &PostedTrans::xtype), field("spenton", &PostedTrans::spenton),
-        field("expnotes", &PostedTrans::expnotes), field("xferfrom", &PostedTrans::xferfrom),
-        field("cleared", &PostedTrans::cleared), field("transferec", &PostedTrans::transferec),
-        field("mthno", &PostedTrans::mthno));
+    static constexpr auto fields =
+        std::make_tuple(field("transno", &PostedTrans::transno), field("bankno", &PostedTrans::bankno),
+                        field("statno", &PostedTrans::statno), field("cheqno", &PostedTrans::cheqno),
+                        field("cheqdt", &PostedTrans::cheqdt), field("effdt", &PostedTrans::effdt),
+                        field("paidto", &PostedTrans::paidto), field("amount", &PostedTrans::amount),
+                        field("xtype", &PostedTrans::xtype), field("spenton", &PostedTrans::spenton),
+                        field("expnotes", &PostedTrans::expnotes), field("xferfrom", &PostedTrans::xferfrom),
+                        field("cleared", &PostedTrans::cleared),
+                        field("transferec", &PostedTrans::transferec), field("mthno", &PostedTrans::mthno));
 };
 
 template <>
 struct RowMap<PostedElt> {
     static constexpr const char* table = "expelts";
-    static constexpr auto fields = std::make_tuple(
-        field("transno", &PostedElt::transno), field("eltno", &PostedElt::eltno), field("bankno", &PostedElt::bankno),
-        field("cheqno", &PostedElt::cheqno), field("catno", &PostedElt::catno), field("catcd", &PostedElt::catcd),
-        field("classcd", &PostedElt::classcd), field("tagnum", &PostedElt::tagnum),
-        field("paidto", &PostedElt::paidto), field("spenton", &PostedElt::spenton),
-        field("expnotes", &PostedElt::expnotes), field("transferec", &PostedElt::transferec),
-        field("opngbalrec", &PostedElt::opngbalrec), field("xferfrom", &PostedElt::xferfrom),
-        field("xamount", &PostedElt::xamount), field("xfrbankno", &PostedElt::xfrbankno));
+    static constexpr auto fields =
+        std::make_tuple(field("transno", &PostedElt::transno), field("eltno", &PostedElt::eltno),
+                        field("bankno", &PostedElt::bankno), field("cheqno", &PostedElt::cheqno),
+                        field("catno", &PostedElt::catno), field("catcd", &PostedElt::catcd),
+                        field("classcd", &PostedElt::classcd), field("tagnum", &PostedElt::tagnum),
+                        field("paidto", &PostedElt::paidto), field("spenton", &PostedElt::spenton),
+                        field("expnotes", &PostedElt::expnotes), field("transferec", &PostedElt::transferec),
+                        field("opngbalrec", &PostedElt::opngbalrec), field("xferfrom", &PostedElt::xferfrom),
+                        field("xamount", &PostedElt::xamount), field("xfrbankno", &PostedElt::xfrbankno));
 };
 
 PostingQueries::PostingQueries(Database& db)

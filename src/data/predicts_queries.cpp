@@ -18,7 +18,8 @@ void PredictsQueries::createTable() {
 }
 
 std::optional<bool> PredictsQueries::usepredict(const QString& predictcd) {
-    Statement s = db_.prepare("SELECT usepredict FROM predicts WHERE deleted = 0 AND predictcd = ?1 ORDER BY recno LIMIT 1");
+    Statement s = db_.prepare(
+        "SELECT usepredict FROM predicts WHERE deleted = 0 AND predictcd = ?1 ORDER BY recno LIMIT 1");
     s.bind(1, predictcd);
     if (!s.step()) return std::nullopt;
     return s.logical(0);

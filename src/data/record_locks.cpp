@@ -40,7 +40,8 @@ int RecordLocks::lockFile(const QString& table) {
         throw fileError(errno, ErrorNumber::WriteFailed, folder_, "Cannot create " + locks, "lock " + table);
     const QString path = QDir(locks).filePath(key + QStringLiteral(".lock"));
     const int fd = ::open(QFile::encodeName(path).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
-    if (fd < 0) throw fileError(errno, ErrorNumber::WriteFailed, folder_, "Cannot open " + path, "lock " + table);
+    if (fd < 0)
+        throw fileError(errno, ErrorNumber::WriteFailed, folder_, "Cannot open " + path, "lock " + table);
     tables_.insert(key, {fd, {}});
     return fd;
 }
@@ -51,8 +52,8 @@ bool RecordLocks::lock(const QString& table, qint64 recno) {
     if (std::find(t.recnos.begin(), t.recnos.end(), recno) != t.recnos.end()) return true;
     if (!setLock(fd, recno, F_WRLCK)) {
         if (errno == EAGAIN || errno == EACCES) return false;
-        throw fileError(errno, ErrorNumber::FileInUse, folder_, QStringLiteral("Cannot lock record %1 of %2").arg(recno).arg(table),
-                        "lock " + table);
+        throw fileError(errno, ErrorNumber::FileInUse, folder_,
+                        QStringLiteral("Cannot lock record %1 of %2").arg(recno).arg(table), "lock " + table);
     }
     t.recnos.push_back(recno);
     return true;

@@ -8,54 +8,97 @@ namespace {
 using K = FieldKind;
 
 // A table of the suite that only clearing all data touches: a key field is all the import needs.
-TableDef suiteTable(const char* name, const char* key) {
-    return {name, {{key, K::Text, 40}}, {}};
-}
+TableDef suiteTable(const char* name, const char* key) { return {name, {{key, K::Text, 40}}, {}}; }
 
 // The bookkeeping tables, the sequence numbers and the suite's other tables: the data folder's.
 std::vector<TableDef> dataFolderTables() {
     std::vector<TableDef> t;
     t.push_back({"catcodes",
-                 {{"catno", K::Number, 4}, {"catcd", K::Text, 32}, {"catde", K::Text, 60},
-                  {"taxrelated", K::Text, 10}, {"inorex", K::Text, 1}, {"budgetam", K::Money, 10},
-                  {"taxinfo", K::Text, 30}, {"moneyrec", K::Logical}, {"accgrpcd", K::Number, 3},
-                  {"usercode", K::Number, 2}, {"active", K::Logical}, {"maincd", K::Logical},
+                 {{"catno", K::Number, 4},
+                  {"catcd", K::Text, 32},
+                  {"catde", K::Text, 60},
+                  {"taxrelated", K::Text, 10},
+                  {"inorex", K::Text, 1},
+                  {"budgetam", K::Money, 10},
+                  {"taxinfo", K::Text, 30},
+                  {"moneyrec", K::Logical},
+                  {"accgrpcd", K::Number, 3},
+                  {"usercode", K::Number, 2},
+                  {"active", K::Logical},
+                  {"maincd", K::Logical},
                   {"flag416", K::Text, 1}},
                  {{"catno", "catno"}, {"catcd", "catcd"}}});
     t.push_back({"catstru",
                  {{"dadno", K::Number, 4}, {"catno", K::Number, 4}},
                  {{"catno", "catno"}, {"DNOxCNO", "dadno, catno"}}});
-    t.push_back({"tagcodes",
-                 {{"tagnum", K::Number, 3}, {"tagcd", K::Text, 32}, {"tagde", K::Text, 40},
-                  {"active", K::Logical}},
-                 {{"tagnum", "tagnum"}, {"tagcd", "tagcd COLLATE NOCASE"}}});
+    t.push_back(
+        {"tagcodes",
+         {{"tagnum", K::Number, 3}, {"tagcd", K::Text, 32}, {"tagde", K::Text, 40}, {"active", K::Logical}},
+         {{"tagnum", "tagnum"}, {"tagcd", "tagcd COLLATE NOCASE"}}});
     t.push_back({"banks",
-                 {{"bankno", K::Number, 3}, {"bank_desc", K::Text, 40}, {"acctype", K::Text, 10},
-                  {"descript", K::Text, 40}, {"credlimit", K::Money, 12}, {"statbaldt", K::Date},
-                  {"statbal", K::Money, 12}, {"opbal", K::Money, 12}, {"zrostatbal", K::Money, 12},
-                  {"statdays", K::Number, 3}, {"payday", K::Number, 2}, {"days2clear", K::Number, 3},
-                  {"laststatno", K::Number, 6}, {"active", K::Logical}, {"address1", K::Text, 40},
-                  {"moneycode", K::Text, 3}, {"usercd", K::Number, 2}, {"mainbank", K::Logical},
+                 {{"bankno", K::Number, 3},
+                  {"bank_desc", K::Text, 40},
+                  {"acctype", K::Text, 10},
+                  {"descript", K::Text, 40},
+                  {"credlimit", K::Money, 12},
+                  {"statbaldt", K::Date},
+                  {"statbal", K::Money, 12},
+                  {"opbal", K::Money, 12},
+                  {"zrostatbal", K::Money, 12},
+                  {"statdays", K::Number, 3},
+                  {"payday", K::Number, 2},
+                  {"days2clear", K::Number, 3},
+                  {"laststatno", K::Number, 6},
+                  {"active", K::Logical},
+                  {"address1", K::Text, 40},
+                  {"moneycode", K::Text, 3},
+                  {"usercd", K::Number, 2},
+                  {"mainbank", K::Logical},
                   {"keepsafedt", K::Date}},
                  {{"bankno", "bankno"}, {"bank_desc", "bank_desc COLLATE NOCASE"}}});
     t.push_back({"bankstat",
-                 {{"bankno", K::Number, 3}, {"statno", K::Number, 6}, {"openingbal", K::Money, 12},
-                  {"complete", K::Logical}, {"statdt", K::Date}, {"statref", K::Text, 20}},
+                 {{"bankno", K::Number, 3},
+                  {"statno", K::Number, 6},
+                  {"openingbal", K::Money, 12},
+                  {"complete", K::Logical},
+                  {"statdt", K::Date},
+                  {"statref", K::Text, 20}},
                  {{"BXSNO", "bankno, statno"}}});
     t.push_back({"trans",
-                 {{"transno", K::Number, 6}, {"bankno", K::Number, 3}, {"statno", K::Number, 6},
-                  {"cheqno", K::Text, 7}, {"cheqdt", K::Date}, {"effdt", K::Date},
-                  {"paidto", K::Text, 100}, {"amount", K::Money, 12}, {"xtype", K::Text, 1},
-                  {"spenton", K::Text, 30}, {"expnotes", K::Memo}, {"xferfrom", K::Number, 3},
-                  {"cleared", K::Text, 1}, {"transferec", K::Logical}, {"mthno", K::Number, 2}},
+                 {{"transno", K::Number, 6},
+                  {"bankno", K::Number, 3},
+                  {"statno", K::Number, 6},
+                  {"cheqno", K::Text, 7},
+                  {"cheqdt", K::Date},
+                  {"effdt", K::Date},
+                  {"paidto", K::Text, 100},
+                  {"amount", K::Money, 12},
+                  {"xtype", K::Text, 1},
+                  {"spenton", K::Text, 30},
+                  {"expnotes", K::Memo},
+                  {"xferfrom", K::Number, 3},
+                  {"cleared", K::Text, 1},
+                  {"transferec", K::Logical},
+                  {"mthno", K::Number, 2}},
                  {{"transno", "transno"}, {"BXSNO", "bankno, statno"}, {"cheqdt", "cheqdt"}}});
     t.push_back({"expelts",
-                 {{"transno", K::Number, 6}, {"eltno", K::Number, 2}, {"bankno", K::Number, 3},
-                  {"cheqno", K::Text, 7}, {"catno", K::Number, 4}, {"catcd", K::Text, 32},
-                  {"classcd", K::Text, 32}, {"tagnum", K::Number, 3}, {"paidto", K::Text, 100},
-                  {"spenton", K::Text, 30}, {"expnotes", K::Memo}, {"transferec", K::Logical},
-                  {"opngbalrec", K::Logical}, {"xferfrom", K::Number, 3}, {"xamount", K::Money, 12},
-                  {"xfrbankno", K::Number, 3}, {"accgrpcd", K::Text, 40}},
+                 {{"transno", K::Number, 6},
+                  {"eltno", K::Number, 2},
+                  {"bankno", K::Number, 3},
+                  {"cheqno", K::Text, 7},
+                  {"catno", K::Number, 4},
+                  {"catcd", K::Text, 32},
+                  {"classcd", K::Text, 32},
+                  {"tagnum", K::Number, 3},
+                  {"paidto", K::Text, 100},
+                  {"spenton", K::Text, 30},
+                  {"expnotes", K::Memo},
+                  {"transferec", K::Logical},
+                  {"opngbalrec", K::Logical},
+                  {"xferfrom", K::Number, 3},
+                  {"xamount", K::Money, 12},
+                  {"xfrbankno", K::Number, 3},
+                  {"accgrpcd", K::Text, 40}},
                  {{"BankxCheq", "bankno, cheqno"}, {"transno", "transno, eltno"}}});
     t.push_back({"tags",
                  {{"transno", K::Number, 6}, {"eltno", K::Number, 2}, {"tagnum", K::Number, 3}},
@@ -68,9 +111,8 @@ std::vector<TableDef> dataFolderTables() {
                  {{"transno", K::Number, 6}, {"bankno", K::Number, 3}, {"viewdtti", K::DateTime}},
                  {{"transno", "transno"}, {"viewdtti", "viewdtti"}}});
     // A tax year's accounting groups, and the group each category's elements go to in a tax year.
-    t.push_back({"accgrps",
-                 {{"accgrpcd", K::Text, 40}, {"taxyrno", K::Number, 4}},
-                 {{"accgrpcd", "accgrpcd"}}});
+    t.push_back(
+        {"accgrps", {{"accgrpcd", K::Text, 40}, {"taxyrno", K::Number, 4}}, {{"accgrpcd", "accgrpcd"}}});
     t.push_back(suiteTable("bankgrps", "grpcd"));
     t.push_back(suiteTable("mybkgrps", "grpcd"));
     t.push_back({"catsxags",
@@ -86,29 +128,52 @@ std::vector<TableDef> dataFolderTables() {
     t.push_back(suiteTable("SREPdets", "repcode"));
     // Standing orders: payments of an account that fall due monthly from firstdate.
     t.push_back({"STorders",
-                 {{"stono", K::Text, 40}, {"bankno", K::Number, 3}, {"paidto", K::Text, 100},
-                  {"amount", K::Money, 12}, {"xtype", K::Text, 1}, {"catno", K::Number, 4},
-                  {"spenton", K::Text, 30}, {"suspended", K::Logical}, {"payincrem", K::Number, 2},
-                  {"firstdate", K::Date}, {"payments", K::Number, 3}, {"repeating", K::Logical}},
+                 {{"stono", K::Text, 40},
+                  {"bankno", K::Number, 3},
+                  {"paidto", K::Text, 100},
+                  {"amount", K::Money, 12},
+                  {"xtype", K::Text, 1},
+                  {"catno", K::Number, 4},
+                  {"spenton", K::Text, 30},
+                  {"suspended", K::Logical},
+                  {"payincrem", K::Number, 2},
+                  {"firstdate", K::Date},
+                  {"payments", K::Number, 3},
+                  {"repeating", K::Logical}},
                  {{"stono", "stono"}, {"bankno", "bankno"}}});
     t.push_back(suiteTable("SUPPlier", "suppcode"));
     t.push_back(suiteTable("SUPPinvs", "invno"));
     t.push_back(suiteTable("SUPPxCDS", "suppcode"));
     // Rights of a user per account; no row for an account and user grants every right.
     t.push_back({"wsecuser",
-                 {{"usercd", K::Number, 10}, {"bankno", K::Number, 10}, {"writeflag", K::Logical},
-                  {"readflag", K::Logical}, {"override", K::Logical}, {"transfers", K::Logical}},
+                 {{"usercd", K::Number, 10},
+                  {"bankno", K::Number, 10},
+                  {"writeflag", K::Logical},
+                  {"readflag", K::Logical},
+                  {"override", K::Logical},
+                  {"transfers", K::Logical}},
                  {{"BxUCD", "bankno, usercd"}}});
-    t.push_back({"wsecfile", {{"usercd", K::Number, 10}, {"purgedays", K::Number, 4}}, {{"usercd", "usercd"}}});
+    t.push_back(
+        {"wsecfile", {{"usercd", K::Number, 10}, {"purgedays", K::Number, 4}}, {{"usercd", "usercd"}}});
     // Whether a screen predicts dates and descriptions while a person types, by screen code.
     t.push_back({"predicts",
                  {{"predictcd", K::Text, 10}, {"predictde", K::Memo}, {"usepredict", K::Logical}},
                  {{"predictcd", "predictcd"}}});
     // The last day of each accounting month, one row per accounting year.
     t.push_back({"monthend",
-                 {{"acc_ccyy", K::Number, 4}, {"jan", K::Date}, {"feb", K::Date}, {"mar", K::Date},
-                  {"apr", K::Date}, {"may", K::Date}, {"jun", K::Date}, {"jul", K::Date}, {"aug", K::Date},
-                  {"sep", K::Date}, {"oct", K::Date}, {"nov", K::Date}, {"dec", K::Date}},
+                 {{"acc_ccyy", K::Number, 4},
+                  {"jan", K::Date},
+                  {"feb", K::Date},
+                  {"mar", K::Date},
+                  {"apr", K::Date},
+                  {"may", K::Date},
+                  {"jun", K::Date},
+                  {"jul", K::Date},
+                  {"aug", K::Date},
+                  {"sep", K::Date},
+                  {"oct", K::Date},
+                  {"nov", K::Date},
+                  {"dec", K::Date}},
                  {{"acc_ccyy", "acc_ccyy"}}});
     return t;
 }
@@ -119,26 +184,47 @@ std::vector<TableDef> programFolderTables() {
     t.push_back({"syspaths", {{"userpath1", K::Text, 254}, {"UGlocpath", K::Text, 254}}, {}});
     // Window geometry and preferences, one row per user and screen.
     t.push_back({"formposn",
-                 {{"usercd", K::Number, 10}, {"formname", K::Text, 10}, {"t", K::Number, 6}, {"l", K::Number, 6},
-                  {"w", K::Number, 6}, {"h", K::Number, 6}, {"balloons", K::Logical}, {"usepredict", K::Logical},
-                  {"userfont", K::Text, 40}, {"userfontsz", K::Number, 3}, {"userfontbo", K::Logical}},
+                 {{"usercd", K::Number, 10},
+                  {"formname", K::Text, 10},
+                  {"t", K::Number, 6},
+                  {"l", K::Number, 6},
+                  {"w", K::Number, 6},
+                  {"h", K::Number, 6},
+                  {"balloons", K::Logical},
+                  {"usepredict", K::Logical},
+                  {"userfont", K::Text, 40},
+                  {"userfontsz", K::Number, 3},
+                  {"userfontbo", K::Logical}},
                  {{"UCDxFNM", "usercd, formname", true}}});
-    t.push_back({"formlist", {{"formname", K::Text, 8}, {"chgshowing", K::Logical}}, {{"formname", "formname"}}});
+    t.push_back(
+        {"formlist", {{"formname", K::Text, 8}, {"chgshowing", K::Logical}}, {{"formname", "formname"}}});
     // Captions in English and the other language, by screen, parent path and control.
     t.push_back({"captions",
-                 {{"formcd", K::Text, 8}, {"dadname", K::Text, 40}, {"labelname", K::Text, 15},
-                  {"ecaption", K::Memo}, {"ocaption", K::Memo}, {"canvary", K::Logical}, {"altlangno", K::Number, 3}},
+                 {{"formcd", K::Text, 8},
+                  {"dadname", K::Text, 40},
+                  {"labelname", K::Text, 15},
+                  {"ecaption", K::Memo},
+                  {"ocaption", K::Memo},
+                  {"canvary", K::Logical},
+                  {"altlangno", K::Number, 3}},
                  {{"fcdxlna", "formcd COLLATE NOCASE, dadname COLLATE NOCASE, labelname COLLATE NOCASE"}}});
     t.push_back({"flags", {{"flagno", K::Number, 3}, {"flagstrpic", K::Picture}}, {{"flagno", "flagno"}}});
-    t.push_back({"balloons", {{"formname", K::Text, 8}, {"showthem", K::Logical}}, {{"formname", "formname"}}});
+    t.push_back(
+        {"balloons", {{"formname", K::Text, 8}, {"showthem", K::Logical}}, {{"formname", "formname"}}});
     // The suite's message store: help texts by call code in English and the other language.
     t.push_back({"messages",
-                 {{"callcode", K::Text, 10}, {"altlangno", K::Number, 3}, {"mesage", K::Memo},
-                  {"omesage", K::Memo}, {"descript", K::Text, 60}},
+                 {{"callcode", K::Text, 10},
+                  {"altlangno", K::Number, 3},
+                  {"mesage", K::Memo},
+                  {"omesage", K::Memo},
+                  {"descript", K::Text, 60}},
                  {{"callcode", "callcode"}}});
-    t.push_back({"language", {{"altlangno", K::Number, 3}, {"pendingmsg", K::Memo}}, {{"altlangno", "altlangno"}}});
+    t.push_back(
+        {"language", {{"altlangno", K::Number, 3}, {"pendingmsg", K::Memo}}, {{"altlangno", "altlangno"}}});
     t.push_back({"uglinks",
-                 {{"callcode", K::Text, 10}, {"descript", K::Text, 60}, {"UGremURL", K::Text, 254},
+                 {{"callcode", K::Text, 10},
+                  {"descript", K::Text, 60},
+                  {"UGremURL", K::Text, 254},
                   {"UGlocURL", K::Text, 254}},
                  {{"callcode", "callcode"}}});
     t.push_back({"userpref", {{"usercd", K::Number, 10}, {"UserGuid", K::Text, 1}}, {{"usercd", "usercd"}}});
@@ -146,9 +232,15 @@ std::vector<TableDef> programFolderTables() {
     // and the program tree (key, parent). A key is a node number and "_", so it is wider than
     // four characters: the tree grows past 999 nodes.
     t.push_back({"nodefile",
-                 {{"padname", K::Text, 12}, {"progname", K::Text, 8}, {"etext", K::Text, 60},
-                  {"otext", K::Text, 60}, {"key", K::Text, 10}, {"parent", K::Text, 10}, {"text", K::Text, 60},
-                  {"favourite", K::Logical}, {"showprognm", K::Logical}},
+                 {{"padname", K::Text, 12},
+                  {"progname", K::Text, 8},
+                  {"etext", K::Text, 60},
+                  {"otext", K::Text, 60},
+                  {"key", K::Text, 10},
+                  {"parent", K::Text, 10},
+                  {"text", K::Text, 60},
+                  {"favourite", K::Logical},
+                  {"showprognm", K::Logical}},
                  {{"padname", "padname"}, {"progname", "progname"}, {"key", "key"}}});
     return t;
 }
@@ -159,16 +251,30 @@ std::vector<TableDef> programFolderTables() {
 std::vector<TableDef> errorTables() {
     std::vector<TableDef> t;
     t.push_back({"errfile",
-                 {{"progna", K::Text, 10}, {"program", K::Text, 10}, {"errnum", K::Number, 6},
-                  {"ermesage", K::Text, 100}, {"linenumb", K::Number, 8}, {"progcode", K::Text, 100},
-                  {"progproc", K::Text, 60}, {"errdate", K::Date}, {"errtime", K::Text, 8}},
-                 {}, ProgramFolder | DataFolder});
+                 {{"progna", K::Text, 10},
+                  {"program", K::Text, 10},
+                  {"errnum", K::Number, 6},
+                  {"ermesage", K::Text, 100},
+                  {"linenumb", K::Number, 8},
+                  {"progcode", K::Text, 100},
+                  {"progproc", K::Text, 60},
+                  {"errdate", K::Date},
+                  {"errtime", K::Text, 8}},
+                 {},
+                 ProgramFolder | DataFolder});
     t.push_back({"errlog",
-                 {{"erprog", K::Text, 10}, {"snippet", K::Text, 60}, {"ercode", K::Text, 200},
-                  {"ermess", K::Text, 254}, {"statmsg", K::Text, 254}, {"errorno", K::Number, 6},
-                  {"erline", K::Number, 8}, {"usercode", K::Number, 2}, {"xdate", K::Date},
+                 {{"erprog", K::Text, 10},
+                  {"snippet", K::Text, 60},
+                  {"ercode", K::Text, 200},
+                  {"ermess", K::Text, 254},
+                  {"statmsg", K::Text, 254},
+                  {"errorno", K::Number, 6},
+                  {"erline", K::Number, 8},
+                  {"usercode", K::Number, 2},
+                  {"xdate", K::Date},
                   {"xtime", K::Text, 8}},
-                 {}, ProgramFolder | CommonFolder});
+                 {},
+                 ProgramFolder | CommonFolder});
     return t;
 }
 
@@ -192,18 +298,18 @@ namespace Schema {
 
 QString columnDefinition(const FieldDef& f) {
     switch (f.kind) {
-    case K::Text:
-    case K::Memo:
-        return QStringLiteral("%1 TEXT NOT NULL DEFAULT ''").arg(f.name);
-    case K::Number:
-    case K::Money:
-    case K::Logical:
-        return QStringLiteral("%1 INTEGER NOT NULL DEFAULT 0").arg(f.name);
-    case K::Date:
-    case K::DateTime:
-        return QStringLiteral("%1 TEXT").arg(f.name);
-    case K::Picture:
-        return QStringLiteral("%1 BLOB NOT NULL DEFAULT x''").arg(f.name);
+        case K::Text:
+        case K::Memo:
+            return QStringLiteral("%1 TEXT NOT NULL DEFAULT ''").arg(f.name);
+        case K::Number:
+        case K::Money:
+        case K::Logical:
+            return QStringLiteral("%1 INTEGER NOT NULL DEFAULT 0").arg(f.name);
+        case K::Date:
+        case K::DateTime:
+            return QStringLiteral("%1 TEXT").arg(f.name);
+        case K::Picture:
+            return QStringLiteral("%1 BLOB NOT NULL DEFAULT x''").arg(f.name);
     }
     return {};
 }
@@ -265,8 +371,8 @@ QString indexName(const TableDef& table, const IndexDef& index) {
 
 QString createIndexStatement(const TableDef& table, const IndexDef& index) {
     return QStringLiteral("CREATE %1INDEX IF NOT EXISTS %2 ON %3 (%4)")
-        .arg(index.unique ? QStringLiteral("UNIQUE ") : QString(), indexName(table, index), QLatin1String(table.name),
-             QLatin1String(index.columns));
+        .arg(index.unique ? QStringLiteral("UNIQUE ") : QString(), indexName(table, index),
+             QLatin1String(table.name), QLatin1String(index.columns));
 }
 
 }  // namespace Schema

@@ -138,7 +138,8 @@ char* ScratchFile::map(std::size_t bytes) {
     reserve(bytes);
     // The kernel may hold the file's pages in large runs; a mapping that starts where such a run
     // starts lets a part of it be handed back without the next read mapping it all again.
-    const auto at = (reinterpret_cast<std::uintptr_t>(reserved_.at) + HugeAlignment - 1) / HugeAlignment * HugeAlignment;
+    const auto at =
+        (reinterpret_cast<std::uintptr_t>(reserved_.at) + HugeAlignment - 1) / HugeAlignment * HugeAlignment;
     // Over the set-aside addresses; they are unmapped with the reservation.
     return static_cast<char*>(
         mapped(reinterpret_cast<void*>(at), roundUpToPages(bytes), MAP_SHARED | MAP_FIXED, fd_, 0));

@@ -20,13 +20,15 @@ std::vector<BankStat> ShowQueries::statements(std::optional<int> bankno) {
 
 std::vector<Trans> ShowQueries::transactions(std::optional<int> bankno) {
     if (bankno)
-        return rows<Trans>("WHERE deleted = 0 AND bankno = ?1 ORDER BY statno, cheqdt, transno, recno", bankno);
+        return rows<Trans>("WHERE deleted = 0 AND bankno = ?1 ORDER BY statno, cheqdt, transno, recno",
+                           bankno);
     return rows<Trans>("WHERE deleted = 0 ORDER BY bankno, statno, cheqdt, transno, recno");
 }
 
 std::vector<ShowQueries::Category> ShowQueries::categories() {
     // The parent link of a category is its live catstru row; a category without one is top level.
-    Statement parent = db_.prepare("SELECT dadno FROM catstru WHERE deleted = 0 AND catno = ?1 ORDER BY recno LIMIT 1");
+    Statement parent =
+        db_.prepare("SELECT dadno FROM catstru WHERE deleted = 0 AND catno = ?1 ORDER BY recno LIMIT 1");
     std::vector<Category> out;
     for (CatCode& code : rows<CatCode>("WHERE deleted = 0 ORDER BY catno, recno")) {
         parent.bind(1, code.catno);
@@ -37,4 +39,6 @@ std::vector<ShowQueries::Category> ShowQueries::categories() {
     return out;
 }
 
-std::vector<TagCode> ShowQueries::tagCodes() { return rows<TagCode>("WHERE deleted = 0 ORDER BY tagnum, recno"); }
+std::vector<TagCode> ShowQueries::tagCodes() {
+    return rows<TagCode>("WHERE deleted = 0 ORDER BY tagnum, recno");
+}

@@ -17,11 +17,11 @@ public:
         int dadno = 0;  // the parent's catno from catstru; 0 for a top-level category
     };
 
-    std::vector<Bank> accounts();                                   // by account number
-    std::vector<BankStat> statements(std::optional<int> bankno);    // by account, then statement
-    std::vector<Trans> transactions(std::optional<int> bankno);     // by account, statement, date, number
-    std::vector<Category> categories();                             // by category number
-    std::vector<TagCode> tagCodes();                                // by tag number
+    std::vector<Bank> accounts();                                 // by account number
+    std::vector<BankStat> statements(std::optional<int> bankno);  // by account, then statement
+    std::vector<Trans> transactions(std::optional<int> bankno);   // by account, statement, date, number
+    std::vector<Category> categories();                           // by category number
+    std::vector<TagCode> tagCodes();                              // by tag number
 
 private:
     template <class Row>

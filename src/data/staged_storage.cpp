@@ -24,11 +24,14 @@ constexpr qsizetype ShortText = 6;
 constexpr std::size_t TextBlockBytes = 256 * 1024;
 
 [[noreturn]] void outOfRoom() {
-    throw TallivarError(ErrorNumber::OutOfMemory, QStringLiteral("The staged transactions need more than 4 GiB"), {},
+    throw TallivarError(ErrorNumber::OutOfMemory,
+                        QStringLiteral("The staged transactions need more than 4 GiB"), {},
                         QStringLiteral("StagedTransactions"));
 }
 
-std::int64_t unzigzag(std::uint64_t v) { return static_cast<std::int64_t>(v >> 1) ^ -static_cast<std::int64_t>(v & 1); }
+std::int64_t unzigzag(std::uint64_t v) {
+    return static_cast<std::int64_t>(v >> 1) ^ -static_cast<std::int64_t>(v & 1);
+}
 
 }  // namespace
 
@@ -57,7 +60,7 @@ struct StagedTexts::Store {
     explicit Store(ScratchFile& f) : file(f) {}
 
     ScratchFile& file;
-    char* block = nullptr;  // the block being filled
+    char* block = nullptr;                   // the block being filled
     std::size_t blockUsed = TextBlockBytes;  // no block yet
     std::vector<Entry> entries;
     std::vector<std::uint32_t> table;  // entry number + 1; 0 is a free slot

@@ -47,7 +47,8 @@ public:
 
 private:
     void room(std::size_t n) const {
-        if (size_ + n > MostBytes) [[unlikely]] tooLong();
+        if (size_ + n > MostBytes) [[unlikely]]
+            tooLong();
     }
     [[noreturn]] static void tooLong();
     unsigned char bytes_[MostBytes];

@@ -7,8 +7,8 @@
 
 #include "data/scratch_file.h"
 #include "data/staged_storage.h"
-#include "data/utf8_arena.h"
 #include "data/tallivar_error.h"
+#include "data/utf8_arena.h"
 
 namespace {
 
@@ -72,7 +72,8 @@ QString toQString(QByteArrayView utf8) {
         return a;
     }();
     if (utf8.isEmpty()) return QString();
-    if (utf8.size() == 1 && static_cast<unsigned char>(utf8[0]) < 0x80) return ascii[static_cast<unsigned char>(utf8[0])];
+    if (utf8.size() == 1 && static_cast<unsigned char>(utf8[0]) < 0x80)
+        return ascii[static_cast<unsigned char>(utf8[0])];
     return QString::fromUtf8(utf8);
 }
 
@@ -80,7 +81,8 @@ QString toQString(QByteArrayView utf8) {
 
 struct StagedTransactions::Tables {
     ScratchFile scratch;  // the pages of the texts and rows
-    StagedTexts texts{scratch};  // of all three tables: elements repeat their transactions' payees and numbers
+    StagedTexts texts{
+        scratch};  // of all three tables: elements repeat their transactions' payees and numbers
     RowBlocks transactionRows{scratch};
     RowBlocks elementRows{scratch};
     RowBlocks tagRows{scratch};
@@ -152,8 +154,9 @@ struct StagedTransactions::Tables {
         RowWriter& w = writer;
         w.clear();
         w.number(t.transno);
-        w.unsignedNumber((t.doit ? Doit : 0u) | (t.transferec ? Transferec : 0u) | (t.wasanOBrec ? WasanOBrec : 0u) |
-                     (t.plusminus ? Plusminus : 0u) | (t.opngbalrec ? Opngbalrec : 0u));
+        w.unsignedNumber((t.doit ? Doit : 0u) | (t.transferec ? Transferec : 0u) |
+                         (t.wasanOBrec ? WasanOBrec : 0u) | (t.plusminus ? Plusminus : 0u) |
+                         (t.opngbalrec ? Opngbalrec : 0u));
         w.unsignedNumber(dateNumber(t.cheqdt));
         w.number(t.AMOUNT.cents());
         for (QByteArrayView text : {t.xType, t.cleared, t.delflag, t.cheqno}) texts.write(w, text);
@@ -167,7 +170,8 @@ struct StagedTransactions::Tables {
     }
 
     qint64 add(const NewTranText& t) {
-        if (transactions.size() >= 0x7FFFFFFF) throw TallivarError(ErrorNumber::OutOfMemory, QStringLiteral("Too many staged transactions"));
+        if (transactions.size() >= 0x7FFFFFFF)
+            throw TallivarError(ErrorNumber::OutOfMemory, QStringLiteral("Too many staged transactions"));
         transactions.push_back(transactionRows.append(write(t)));
         if (t.transno > highestTransno) highestTransno = t.transno;
         byDateKnown = false;
@@ -187,8 +191,14 @@ struct StagedTransactions::Tables {
     NewTranSummary summary(qint64 recno) const {
         RowReader r(transactionRows.at(transactions[static_cast<size_t>(recno - 1)]));
         const TranHead h = readHead(r);
-        return NewTranSummary{recno,           h.transno,         h.cheqdt, h.amount, toQString(h.xType),
-                              toQString(h.cleared), toQString(h.delflag), (h.flags & Opngbalrec) != 0};
+        return NewTranSummary{recno,
+                              h.transno,
+                              h.cheqdt,
+                              h.amount,
+                              toQString(h.xType),
+                              toQString(h.cleared),
+                              toQString(h.delflag),
+                              (h.flags & Opngbalrec) != 0};
     }
 
     QByteArrayView cheqnoOf(std::uint32_t recno) const {
@@ -220,8 +230,9 @@ struct StagedTransactions::Tables {
             if (to - from > 1) {
                 day.clear();
                 for (auto k = from; k != to; ++k) day.push_back({cheqnoOf(*k), *k});
-                std::stable_sort(day.begin(), day.end(),
-                                 [](const auto& a, const auto& b) { return compareBytes(a.first, b.first) < 0; });
+                std::stable_sort(day.begin(), day.end(), [](const auto& a, const auto& b) {
+                    return compareBytes(a.first, b.first) < 0;
+                });
                 for (auto k = from; const auto& entry : day) *k++ = entry.second;
             }
             from = to;
@@ -259,7 +270,8 @@ struct StagedTransactions::Tables {
         w.unsignedNumber((e.transferec ? EltTransferec : 0u) | (e.opngbalrec ? EltOpngbalrec : 0u));
         for (int n : {e.eltno, e.bankno, e.catno, e.xferfrom, e.tagnum}) w.number(n);
         w.number(e.AMOUNT.cents());
-        for (QByteArrayView text : {e.cheqno, e.catcd, e.classcd, e.paidto, e.spenton, e.expnotes}) texts.write(w, text);
+        for (QByteArrayView text : {e.cheqno, e.catcd, e.classcd, e.paidto, e.spenton, e.expnotes})
+            texts.write(w, text);
         elementRows.append(w);
         ++elements;
     }
@@ -283,7 +295,6 @@ struct StagedTransactions::Tables {
             return end;
         });
     }
-
 };
 
 namespace {
@@ -397,8 +408,9 @@ auto withinMemory(Work&& work) {
     try {
         return work();
     } catch (const std::bad_alloc&) {
-        throw TallivarError(ErrorNumber::OutOfMemory, QStringLiteral("Not enough memory to stage the transactions"),
-                            {}, QStringLiteral("StagedTransactions"));
+        throw TallivarError(ErrorNumber::OutOfMemory,
+                            QStringLiteral("Not enough memory to stage the transactions"), {},
+                            QStringLiteral("StagedTransactions"));
     }
 }
 
@@ -529,7 +541,8 @@ std::vector<NewElt> StagedTransactions::elementsOf(int transno) const {
 }
 
 void StagedTransactions::forEachTransaction(const std::function<void(const NewTran&)>& visit) const {
-    for (qint64 recno = 1; recno <= transactionCount(); ++recno) visit(toNewTran(tables_->readTransaction(recno)));
+    for (qint64 recno = 1; recno <= transactionCount(); ++recno)
+        visit(toNewTran(tables_->readTransaction(recno)));
 }
 
 void StagedTransactions::forEachElement(const std::function<void(const NewElt&)>& visit) const {
@@ -561,7 +574,9 @@ void StagedTransactions::forEachSummary(const std::function<void(const NewTranSu
 
 void StagedTransactions::forEachElementSummary(const std::function<void(const NewEltSummary&)>& visit) const {
     if (tables_)
-        tables_->forEachElement([&](const NewEltText& e) { visit(NewEltSummary{e.recno, e.transno, e.opngbalrec}); });
+        tables_->forEachElement([&](const NewEltText& e) {
+            visit(NewEltSummary{e.recno, e.transno, e.opngbalrec});
+        });
 }
 
 // Dates compare as their ISO texts do (the form the tables store), an empty date first; cheque

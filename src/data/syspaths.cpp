@@ -17,13 +17,17 @@ QString Syspaths::UGlocpath() const {
 }
 
 void Syspaths::setUserpath1(const QString& folder) {
-    setField("UPDATE syspaths SET userpath1 = ?1 WHERE recno = (SELECT min(recno) FROM syspaths WHERE deleted = 0)",
-             "INSERT INTO syspaths (userpath1) VALUES (?1)", folder);
+    setField(
+        "UPDATE syspaths SET userpath1 = ?1 WHERE recno = (SELECT min(recno) FROM syspaths WHERE deleted = "
+        "0)",
+        "INSERT INTO syspaths (userpath1) VALUES (?1)", folder);
 }
 
 void Syspaths::setUGlocpath(const QString& folder) {
-    setField("UPDATE syspaths SET UGlocpath = ?1 WHERE recno = (SELECT min(recno) FROM syspaths WHERE deleted = 0)",
-             "INSERT INTO syspaths (UGlocpath) VALUES (?1)", folder);
+    setField(
+        "UPDATE syspaths SET UGlocpath = ?1 WHERE recno = (SELECT min(recno) FROM syspaths WHERE deleted = "
+        "0)",
+        "INSERT INTO syspaths (UGlocpath) VALUES (?1)", folder);
 }
 
 // The first row holds the paths; a table without one gains it.

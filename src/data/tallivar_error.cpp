@@ -12,7 +12,8 @@ TallivarError::TallivarError(int number, const QString& message, const QString& 
       procedure_(procedure),
       line_(line) {}
 
-TallivarError TallivarError::diskFull(const QString& folder, const QString& message, const QString& statement) {
+TallivarError TallivarError::diskFull(const QString& folder, const QString& message,
+                                      const QString& statement) {
     TallivarError e(ErrorNumber::WriteFailed, message, statement);
     e.fullDiskFolder_ = folder;
     return e;
@@ -21,17 +22,18 @@ TallivarError TallivarError::diskFull(const QString& folder, const QString& mess
 TallivarError fileError(int errnoValue, int otherwise, const QString& folder, const QString& message,
                         const QString& statement) {
     const QString said =
-        errnoValue ? message + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(errnoValue)) : message;
+        errnoValue ? message + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(errnoValue))
+                   : message;
     switch (errnoValue) {
-    case ENOSPC:
-        return TallivarError::diskFull(folder, said, statement);
-    case EACCES:
-    case EPERM:
-    case EROFS:
-        return TallivarError(ErrorNumber::ReadOnlyMedia, said, statement);
-    case ENOMEM:
-        return TallivarError(ErrorNumber::OutOfMemory, said, statement);
-    default:
-        return TallivarError(otherwise, said, statement);
+        case ENOSPC:
+            return TallivarError::diskFull(folder, said, statement);
+        case EACCES:
+        case EPERM:
+        case EROFS:
+            return TallivarError(ErrorNumber::ReadOnlyMedia, said, statement);
+        case ENOMEM:
+            return TallivarError(ErrorNumber::OutOfMemory, said, statement);
+        default:
+            return TallivarError(otherwise, said, statement);
     }
 }

@@ -37,7 +37,8 @@ public:
     const QString& fullDiskFolder() const { return fullDiskFolder_; }
 
     // A write error (1105) that failed because the disk holding the folder is full.
-    static TallivarError diskFull(const QString& folder, const QString& message, const QString& statement = {});
+    static TallivarError diskFull(const QString& folder, const QString& message,
+                                  const QString& statement = {});
 
 private:
     int number_;

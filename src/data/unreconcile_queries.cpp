@@ -11,7 +11,8 @@ UnreconcileQueries::UnreconcileQueries(Database& db)
 
 std::vector<TransPlace> UnreconcileQueries::transactionsOutsideHolding(int bankno) {
     Statement s = db_.prepare(
-        "SELECT recno, statno FROM trans WHERE deleted = 0 AND bankno = ?1 AND statno <> ?2 ORDER BY statno, recno");
+        "SELECT recno, statno FROM trans WHERE deleted = 0 AND bankno = ?1 AND statno <> ?2 ORDER BY statno, "
+        "recno");
     s.bind(1, bankno).bind(2, HoldingStatno);
     std::vector<TransPlace> rows;
     while (s.step()) rows.push_back({s.integer(0), static_cast<int>(s.integer(1))});
@@ -19,14 +20,17 @@ std::vector<TransPlace> UnreconcileQueries::transactionsOutsideHolding(int bankn
 }
 
 std::vector<BankStat> UnreconcileQueries::everyStatement(int bankno) {
-    Statement s = db_.prepare(rowmap::selectSql<BankStat>("WHERE bankno = ?1 ORDER BY statno, recno").constData());
+    Statement s =
+        db_.prepare(rowmap::selectSql<BankStat>("WHERE bankno = ?1 ORDER BY statno, recno").constData());
     s.bind(1, bankno);
     std::vector<BankStat> rows;
     while (s.step()) rows.push_back(rowmap::read<BankStat>(s));
     return rows;
 }
 
-void UnreconcileQueries::moveTransaction(qint64 transRecno, int statno) { move_.bind(1, transRecno).bind(2, statno).run(); }
+void UnreconcileQueries::moveTransaction(qint64 transRecno, int statno) {
+    move_.bind(1, transRecno).bind(2, statno).run();
+}
 
 void UnreconcileQueries::reopenStatement(qint64 statRecno) { reopen_.bind(1, statRecno).run(); }
 

@@ -4,7 +4,8 @@
 
 std::optional<QString> UserPrefs::UserGuid(int usercd) const {
     auto db = Database::open(folder_);
-    Statement s = db->prepare("SELECT UserGuid FROM userpref WHERE deleted = 0 AND usercd = ?1 ORDER BY recno LIMIT 1");
+    Statement s =
+        db->prepare("SELECT UserGuid FROM userpref WHERE deleted = 0 AND usercd = ?1 ORDER BY recno LIMIT 1");
     s.bind(1, usercd);
     if (!s.step()) return std::nullopt;
     return s.text(0);

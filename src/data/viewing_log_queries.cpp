@@ -5,7 +5,8 @@
 #include "data/database.h"
 
 std::optional<int> purgeDaysOf(Database& db, int usercd) {
-    Statement s = db.prepare("SELECT purgedays FROM wsecfile WHERE deleted = 0 AND usercd = ?1 ORDER BY recno LIMIT 1");
+    Statement s =
+        db.prepare("SELECT purgedays FROM wsecfile WHERE deleted = 0 AND usercd = ?1 ORDER BY recno LIMIT 1");
     s.bind(1, usercd);
     if (!s.step()) return std::nullopt;
     return static_cast<int>(s.integer(0));

@@ -23,11 +23,11 @@ class TallivarError;
 
 // One row of the target-account list bks.
 struct BksRow {
-    QString text{};          // what BKSx shows
-    int qifBanksRow = 0;     // row in qifBANKS, or initno
-    int bankno = 0;          // account number, or initno
-    QString existing{};      // existing flag as the list keeps it
-    qint64 banksRecno = 0;   // row in banks, initno or 0 when none
+    QString text{};         // what BKSx shows
+    int qifBanksRow = 0;    // row in qifBANKS, or initno
+    int bankno = 0;         // account number, or initno
+    QString existing{};     // existing flag as the list keeps it
+    qint64 banksRecno = 0;  // row in banks, initno or 0 when none
 };
 
 // The source of the QIF file (the option group OG1 and puQIFfiletype).
@@ -38,7 +38,7 @@ struct SharedProperties {
     bool fatalErr = false;
     StagingCounters counters;  // lastcatno, lasttagnum, lastbankno
     bool goon = false;
-    HeaderCensus census;       // the header counts, CLRAutoSwitchRec, hasoptAutoSw
+    HeaderCensus census;  // the header counts, CLRAutoSwitchRec, hasoptAutoSw
     int xfercatno = 0;
     QString xfercatcd;
     int UNCODcatno = 0;
@@ -54,9 +54,9 @@ struct SharedProperties {
 
 // The run-wide values the main screen creates for the steps.
 struct RunValues {
-    static constexpr int initno = 9999999;                     // no row in a pick list
+    static constexpr int initno = 9999999;                                    // no row in a pick list
     static inline const QString initchar = QStringLiteral("xxxxxxxxxxxxxx");  // no file chosen
-    static constexpr int zstatno = HoldingStatno;              // the holding statement
+    static constexpr int zstatno = HoldingStatno;                             // the holding statement
     QString fname = initchar;
     bool alldone = false;
     int bankno = 0;

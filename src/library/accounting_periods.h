@@ -13,8 +13,8 @@ class Database;
 // ended to the month's own month-end date.
 struct AccPerd {
     int acc_ccyy = 0;
-    int accmonth = 0;   // 1 to 12
-    QString perddesc;   // "Jan" ... "Dec"
+    int accmonth = 0;  // 1 to 12
+    QString perddesc;  // "Jan" ... "Dec"
     QDate startdate;
     QDate enddate;
 };
@@ -52,4 +52,5 @@ struct PeriodChoice {
 // The period of a month-year number MMYY (124 is January 2024), its two-digit year read in the
 // hundred years around today's year (in 2024, 1975 to 2074). Nothing when the number has five or
 // six digits, its month is above 12, or there is no such period.
-std::optional<PeriodChoice> valperd(const AccPerds& perds, int monthYear, PeriodField field, const QDate& today);
+std::optional<PeriodChoice> valperd(const AccPerds& perds, int monthYear, PeriodField field,
+                                    const QDate& today);

@@ -57,7 +57,9 @@ Walk walkUp(const CategoryTables& t, const CategoryRecord& category) {
     return w;
 }
 
-QString padded(const QString& code) { return code.toUpper().leftJustified(CategoryCodeWidth, QLatin1Char(' '), true); }
+QString padded(const QString& code) {
+    return code.toUpper().leftJustified(CategoryCodeWidth, QLatin1Char(' '), true);
+}
 
 CatLookupRow lookupRow(const CategoryRecord& category, const Walk& walk) {
     CatLookupRow r;
@@ -126,8 +128,9 @@ CatLookup mkcatlookup(Database& db, Dialogs& dialogs) {
                          QStringLiteral("There are critical errors in your Category files\n\n"
                                         "These files should be fixed before proceeding with an import"),
                          Icon::Question});
-    std::stable_sort(out.rows.begin(), out.rows.end(),
-                     [](const CatLookupRow& a, const CatLookupRow& b) { return a.catstrfull < b.catstrfull; });
+    std::stable_sort(out.rows.begin(), out.rows.end(), [](const CatLookupRow& a, const CatLookupRow& b) {
+        return a.catstrfull < b.catstrfull;
+    });
     for (size_t i = 0; i < out.rows.size(); ++i) out.rows[i].seq = static_cast<int>(i) + 1;
     return out;
 }
@@ -142,7 +145,8 @@ CdsList fillCDS(const CatLookup& lookup) {
         if (code == QLatin1String("BROKEN XFR")) out.xfrbrokno = r.catno;
     }
     if (out.cds.empty()) {
-        out.cds.push_back({QStringLiteral("No Categories have been set up yet"), NoRowMarker, false, QString()});
+        out.cds.push_back(
+            {QStringLiteral("No Categories have been set up yet"), NoRowMarker, false, QString()});
         return out;
     }
     std::stable_sort(out.cds.begin(), out.cds.end(),

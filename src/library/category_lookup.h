@@ -9,19 +9,19 @@ class Dialogs;
 
 // A row of catlookup: a category with its full path in the forms the suite's lists show.
 struct CatLookupRow {
-    int tlacatno = 0;       // the top-level ancestor (the category itself at the top level)
+    int tlacatno = 0;  // the top-level ancestor (the category itself at the top level)
     QString tlacatcd;
-    int dadno = 0;          // the direct parent; 0 at the top level
+    int dadno = 0;  // the direct parent; 0 at the top level
     int catno = 0;
     QString catcd;
-    QString catstrfull;     // upper-cased codes from the top, each padded to 32: the sort key
-    QString catstring;      // upper-cased codes from the top joined by " : "
-    QString catstring8;     // codes from the top joined by ":"
-    QString catcolumn8;     // the path fitted into 33 characters
-    QString catcol4213;     // the path fitted into 66 characters
-    QStringList codes;      // the trimmed codes of the path from the top, for fitting other widths
-    qint64 recnum = 0;      // the category's record number in catcodes
-    int seq = 0;            // position in catstrfull order, from 1
+    QString catstrfull;  // upper-cased codes from the top, each padded to 32: the sort key
+    QString catstring;   // upper-cased codes from the top joined by " : "
+    QString catstring8;  // codes from the top joined by ":"
+    QString catcolumn8;  // the path fitted into 33 characters
+    QString catcol4213;  // the path fitted into 66 characters
+    QStringList codes;   // the trimmed codes of the path from the top, for fitting other widths
+    qint64 recnum = 0;   // the category's record number in catcodes
+    int seq = 0;         // position in catstrfull order, from 1
     QString flag416;
     QString inorex;
     bool active = false;

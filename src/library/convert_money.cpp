@@ -22,7 +22,7 @@ const QString FailureTitle = QStringLiteral("Wartning");
 struct Answer {
     enum class Kind { Body, TimedOut, TooLarge, Failed } kind = Kind::Body;
     int status = 0;
-    QString reason;       // the status line's words, or the network's error
+    QString reason;  // the status line's words, or the network's error
     QByteArray body;
     QByteArray contentType;
 };
@@ -95,31 +95,42 @@ QString decoded(const Answer& answer) {
 // The text a browser shows of a page: without scripts, styles, comments and tags, the
 // character references read.
 QString visibleText(QString html) {
-    static const QRegularExpression hidden(QStringLiteral("<(script|style)\\b.*?</\\1\\s*>|<!--.*?-->"),
-                                           QRegularExpression::CaseInsensitiveOption |
-                                               QRegularExpression::DotMatchesEverythingOption);
+    static const QRegularExpression hidden(
+        QStringLiteral("<(script|style)\\b.*?</\\1\\s*>|<!--.*?-->"),
+        QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
     static const QRegularExpression tag(QStringLiteral("<[^>]*>"));
     html.remove(hidden);
     html.replace(tag, QStringLiteral(" "));
-    static const QRegularExpression reference(QStringLiteral("&(#[0-9]{1,7}|#[xX][0-9A-Fa-f]{1,6}|[A-Za-z]+);"));
+    static const QRegularExpression reference(
+        QStringLiteral("&(#[0-9]{1,7}|#[xX][0-9A-Fa-f]{1,6}|[A-Za-z]+);"));
     QString out;
     qsizetype at = 0;
     for (const QRegularExpressionMatch& m : reference.globalMatch(html)) {
         out += html.mid(at, m.capturedStart() - at);
         const QString name = m.captured(1);
         bool ok = false;
-        const uint code = name.startsWith(QLatin1String("#x"), Qt::CaseInsensitive) ? name.mid(2).toUInt(&ok, 16)
-                          : name.startsWith(QLatin1Char('#'))                         ? name.mid(1).toUInt(&ok, 10)
-                                                                                      : 0;
-        const bool character = ok && code != 0 && code <= QChar::LastValidCodePoint && !QChar::isSurrogate(code);
-        if (character) out += QString::fromUcs4(reinterpret_cast<const char32_t*>(&code), 1);
-        else if (name == QLatin1String("nbsp")) out += QLatin1Char(' ');
-        else if (name == QLatin1String("amp")) out += QLatin1Char('&');
-        else if (name == QLatin1String("lt")) out += QLatin1Char('<');
-        else if (name == QLatin1String("gt")) out += QLatin1Char('>');
-        else if (name == QLatin1String("quot")) out += QLatin1Char('"');
-        else if (name == QLatin1String("apos")) out += QLatin1Char('\'');
-        else out += m.captured(0);
+        const uint code = name.startsWith(QLatin1String("#x"), Qt::CaseInsensitive)
+                              ? name.mid(2).toUInt(&ok, 16)
+                          : name.startsWith(QLatin1Char('#')) ? name.mid(1).toUInt(&ok, 10)
+                                                              : 0;
+        const bool character =
+            ok && code != 0 && code <= QChar::LastValidCodePoint && !QChar::isSurrogate(code);
+        if (character)
+            out += QString::fromUcs4(reinterpret_cast<const char32_t*>(&code), 1);
+        else if (name == QLatin1String("nbsp"))
+            out += QLatin1Char(' ');
+        else if (name == QLatin1String("amp"))
+            out += QLatin1Char('&');
+        else if (name == QLatin1String("lt"))
+            out += QLatin1Char('<');
+        else if (name == QLatin1String("gt"))
+            out += QLatin1Char('>');
+        else if (name == QLatin1String("quot"))
+            out += QLatin1Char('"');
+        else if (name == QLatin1String("apos"))
+            out += QLatin1Char('\'');
+        else
+            out += m.captured(0);
         at = m.capturedEnd();
     }
     return out + html.mid(at);
@@ -167,37 +178,46 @@ double convertMoney(Dialogs& dialogs, const Host& host, const QString& from, con
                                  .arg(host.currencyService));
     for (const QString& code : {from, to})
         if (!isCurrencyCode(code))
-            return fail(warning, QStringLiteral("A currency code is three letters, such as USD, not \"%1\"").arg(code));
+            return fail(
+                warning,
+                QStringLiteral("A currency code is three letters, such as USD, not \"%1\"").arg(code));
 
     const Answer answer = fetch(requestUrl(host.currencyService, from, to), limits);
     switch (answer.kind) {
-    case Answer::Kind::TimedOut:
-        return fail(FailureTitle, QStringLiteral("Failed on Timeout waiting for a response\n\nTry again\n\n"
-                                                 "If this problem continues, Please report this message to ") +
-                                      host.supportSite);
-    case Answer::Kind::Failed:
-        return fail(FailureTitle, QStringLiteral("Currency conversion failed: %1\n\nTry again\n\n"
-                                                 "If this problem continues, Please report this message to ")
-                                          .arg(answer.reason) +
-                                      host.supportSite);
-    case Answer::Kind::TooLarge:
-        return fail(FailureTitle, QStringLiteral("Currency conversion failed: the answer is larger than %1 bytes\n\n")
-                                          .arg(limits.maxBytes) +
-                                      report);
-    case Answer::Kind::Body:
-        break;
+        case Answer::Kind::TimedOut:
+            return fail(FailureTitle,
+                        QStringLiteral("Failed on Timeout waiting for a response\n\nTry again\n\n"
+                                       "If this problem continues, Please report this message to ") +
+                            host.supportSite);
+        case Answer::Kind::Failed:
+            return fail(FailureTitle,
+                        QStringLiteral("Currency conversion failed: %1\n\nTry again\n\n"
+                                       "If this problem continues, Please report this message to ")
+                                .arg(answer.reason) +
+                            host.supportSite);
+        case Answer::Kind::TooLarge:
+            return fail(FailureTitle,
+                        QStringLiteral("Currency conversion failed: the answer is larger than %1 bytes\n\n")
+                                .arg(limits.maxBytes) +
+                            report);
+        case Answer::Kind::Body:
+            break;
     }
     if (answer.status != 200)
-        return fail(FailureTitle, QStringLiteral("Currency conversion failed: the service answered %1\n\n")
-                                          .arg(QStringLiteral("%1 %2").arg(answer.status).arg(answer.reason).trimmed()) +
-                                      report);
+        return fail(FailureTitle,
+                    QStringLiteral("Currency conversion failed: the service answered %1\n\n")
+                            .arg(QStringLiteral("%1 %2").arg(answer.status).arg(answer.reason).trimmed()) +
+                        report);
     const QString text = pageText(answer);
     const qsizetype equals = text.indexOf(QLatin1Char('='));
-    if (equals < 0) return fail(FailureTitle, QStringLiteral("Currency conversion failed on EQL\n\n") + report);
+    if (equals < 0)
+        return fail(FailureTitle, QStringLiteral("Currency conversion failed on EQL\n\n") + report);
     const QString afterEquals = text.mid(equals + 1);
     const std::optional<double> rate = rateAfterEquals(afterEquals);
     if (!rate)
-        return fail(FailureTitle, QStringLiteral("Currency conversion failed on RATE: \"%1\"\n\n").arg(firstWord(afterEquals)) +
-                                      report);
+        return fail(
+            FailureTitle,
+            QStringLiteral("Currency conversion failed on RATE: \"%1\"\n\n").arg(firstWord(afterEquals)) +
+                report);
     return *rate;
 }

@@ -8,8 +8,8 @@ struct Host;
 
 // The limits of one request to the currency-conversion service.
 struct RateRequestLimits {
-    int timeoutMs = 30000;          // the whole request, from sending to the last byte
-    qint64 maxBytes = 256 * 1024;   // a larger answer is refused, and reading stops there
+    int timeoutMs = 30000;         // the whole request, from sending to the last byte
+    qint64 maxBytes = 256 * 1024;  // a larger answer is refused, and reading stops there
     // The service must be reached over https. Only a test sets this, to talk to a server of its
     // own on this machine in plain http; nothing a person or host.ini sets reaches it.
     bool plainHttpForTests = false;

@@ -10,20 +10,20 @@ namespace {
 
 QVariant blankOf(FieldKind kind) {
     switch (kind) {
-    case FieldKind::Text:
-    case FieldKind::Memo:
-        return QString();
-    case FieldKind::Number:
-    case FieldKind::Money:
-        return qint64(0);
-    case FieldKind::Date:
-        return QDate();
-    case FieldKind::DateTime:
-        return QDateTime();
-    case FieldKind::Logical:
-        return false;
-    case FieldKind::Picture:
-        return QByteArray();
+        case FieldKind::Text:
+        case FieldKind::Memo:
+            return QString();
+        case FieldKind::Number:
+        case FieldKind::Money:
+            return qint64(0);
+        case FieldKind::Date:
+            return QDate();
+        case FieldKind::DateTime:
+            return QDateTime();
+        case FieldKind::Logical:
+            return false;
+        case FieldKind::Picture:
+            return QByteArray();
     }
     return {};
 }

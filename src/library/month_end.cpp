@@ -4,9 +4,9 @@
 
 namespace {
 
-const std::array<const char*, 12> MonthNames = {"January", "February", "March",     "April",
-                                                "May",     "June",     "July",      "August",
-                                                "September", "October", "November", "December"};
+const std::array<const char*, 12> MonthNames = {"January",   "February", "March",    "April",
+                                                "May",       "June",     "July",     "August",
+                                                "September", "October",  "November", "December"};
 
 }  // namespace
 
@@ -23,5 +23,6 @@ MonthEnd monthEndOf(int yearMonth) { return monthEnd(yearMonth / 100, yearMonth 
 
 QString statementRef(const MonthEnd& end) {
     if (!end.date.isValid()) return {};
-    return end.moName + QLatin1Char(' ') + QString::number(end.date.year()).rightJustified(4, QLatin1Char('0'));
+    return end.moName + QLatin1Char(' ') +
+           QString::number(end.date.year()).rightJustified(4, QLatin1Char('0'));
 }

@@ -13,9 +13,12 @@ QString keyOf(int node) { return QString::number(node) + QLatin1Char('_'); }
 void addStartingRows(NodefileQueries& nodes) {
     nodes.addNode({QStringLiteral("1_"), Root, QStringLiteral("Programs"), {}});
     nodes.addNode({QStringLiteral("2_"), Root, QStringLiteral("Tools"), {}});
-    nodes.addNode({QStringLiteral("3_"), QStringLiteral("1_"), QStringLiteral("Import Transactions"), QStringLiteral("BS421")});
-    nodes.addNode({QStringLiteral("4_"), QStringLiteral("1_"), QStringLiteral("Transaction analyser"), QStringLiteral("BS408")});
-    nodes.addNode({QStringLiteral("5_"), QStringLiteral("2_"), QStringLiteral("Import QIF files"), QStringLiteral("BS419")});
+    nodes.addNode({QStringLiteral("3_"), QStringLiteral("1_"), QStringLiteral("Import Transactions"),
+                   QStringLiteral("BS421")});
+    nodes.addNode({QStringLiteral("4_"), QStringLiteral("1_"), QStringLiteral("Transaction analyser"),
+                   QStringLiteral("BS408")});
+    nodes.addNode({QStringLiteral("5_"), QStringLiteral("2_"), QStringLiteral("Import QIF files"),
+                   QStringLiteral("BS419")});
     nodes.addHeading(QStringLiteral("FILE"), QStringLiteral("File"));
     nodes.addHeading(QStringLiteral("TRANSACTIONS"), QStringLiteral("Transactions"));
     nodes.addHeading(QStringLiteral("TOOLS"), QStringLiteral("Tools"));

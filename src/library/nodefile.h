@@ -14,7 +14,7 @@ void openNodefile(Database& program, Dialogs& dialogs);
 
 // A row of the developers' program log, as mkNodefile reads it.
 struct ProgLogEntry {
-    QString menutab;   // the menu tab the program is on; empty: not on the menu
+    QString menutab;  // the menu tab the program is on; empty: not on the menu
     QString progdesc;
     QString progname;
 };

@@ -13,7 +13,9 @@ QString descriptionOf(const QString& screenCode) {
                                                    : QStringLiteral("Not coded in BSCOMMON");
 }
 
-void warn(Dialogs& dialogs, const QString& text) { dialogs.message(Message{QStringLiteral("Warning"), text, Icon::Question, 0}); }
+void warn(Dialogs& dialogs, const QString& text) {
+    dialogs.message(Message{QStringLiteral("Warning"), text, Icon::Question, 0});
+}
 
 }  // namespace
 

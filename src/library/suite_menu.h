@@ -17,7 +17,13 @@ enum class MenuLineKind {
     MenuVersion,  // shows the menu's version
     Calculator,   // the desktop's calculator
     Calendar,     // a calendar
-    Undo, Cut, Copy, Paste, SelectAll, Find, Replace,  // the Edit heading's lines
+    Undo,
+    Cut,
+    Copy,
+    Paste,
+    SelectAll,
+    Find,
+    Replace,  // the Edit heading's lines
     Separator,
 };
 

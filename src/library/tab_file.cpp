@@ -74,7 +74,9 @@ bool writeAll(QSaveFile& out, const QByteArray& bytes) {
     return true;
 }
 
-void warn(Dialogs& dialogs, const QString& text) { dialogs.message(Message{Warning, text, Icon::Question, 0}); }
+void warn(Dialogs& dialogs, const QString& text) {
+    dialogs.message(Message{Warning, text, Icon::Question, 0});
+}
 
 }  // namespace
 
@@ -96,19 +98,22 @@ TabFileOutcome mktabFile(Dialogs& dialogs, const QString& fileName) {
     // Unbuffered, a short write is seen here: a buffered QSaveFile can lose the rest of its
     // buffer and still commit.
     if (!out.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
-        warn(dialogs, QStringLiteral("Cannot open or create output file\n%1: %2").arg(fileName, out.errorString()));
+        warn(dialogs,
+             QStringLiteral("Cannot open or create output file\n%1: %2").arg(fileName, out.errorString()));
         return {};
     }
     if (!writeAll(out, bytes) || out.size() != bytes.size() || !out.commit()) {
         // QSaveFile's errorString keeps the first failure: the write, else the replacement.
-        warn(dialogs, Unable + QStringLiteral("\nCannot write %1: %2\nThe file is unchanged").arg(fileName, out.errorString()));
+        warn(dialogs, Unable + QStringLiteral("\nCannot write %1: %2\nThe file is unchanged")
+                                   .arg(fileName, out.errorString()));
         return {};
     }
-    dialogs.message(Message{QStringLiteral("Information"),
-                            QStringLiteral("Tab delimited txt file has been created\nFile is called:\n%1\n\nMore info:\n"
-                                           "%2 blocks of white space were removed")
-                                .arg(fileName)
-                                .arg(blocks),
-                            Icon::Question, 0});
+    dialogs.message(
+        Message{QStringLiteral("Information"),
+                QStringLiteral("Tab delimited txt file has been created\nFile is called:\n%1\n\nMore info:\n"
+                               "%2 blocks of white space were removed")
+                    .arg(fileName)
+                    .arg(blocks),
+                Icon::Question, 0});
     return {true, blocks};
 }

@@ -7,11 +7,15 @@
 #include "data/tax_link_queries.h"
 
 QString pandlReport(const TaxLinkCounts& c) {
-    QString text = QStringLiteral("Finished...\n\n%1 Transaction elements were linked to Tax Accounting Categories")
-                       .arg(c.linked);
-    if (c.redundant > 0) text += QStringLiteral("\n%1 redundant Transaction elements were unlinked").arg(c.redundant);
-    if (c.prelinked > 0) text += QStringLiteral("\n%1 pre-linked Transactions were NOT changed").arg(c.prelinked);
-    if (c.refreshed > 0) text += QStringLiteral("\n%1 pre-linked Transactions were refreshed").arg(c.refreshed);
+    QString text =
+        QStringLiteral("Finished...\n\n%1 Transaction elements were linked to Tax Accounting Categories")
+            .arg(c.linked);
+    if (c.redundant > 0)
+        text += QStringLiteral("\n%1 redundant Transaction elements were unlinked").arg(c.redundant);
+    if (c.prelinked > 0)
+        text += QStringLiteral("\n%1 pre-linked Transactions were NOT changed").arg(c.prelinked);
+    if (c.refreshed > 0)
+        text += QStringLiteral("\n%1 pre-linked Transactions were refreshed").arg(c.refreshed);
     return text;
 }
 

@@ -8,10 +8,10 @@ class Dialogs;
 
 // What one linking run did to the transaction elements of its date range.
 struct TaxLinkCounts {
-    int linked = 0;      // elements given the group of their category (the two below among them)
-    int redundant = 0;   // had a group of another tax year, or one accgrps lacks: relinked
-    int prelinked = 0;   // had a group of the tax year and were left alone
-    int refreshed = 0;   // had a group and were relinked because overwriting was asked for
+    int linked = 0;     // elements given the group of their category (the two below among them)
+    int redundant = 0;  // had a group of another tax year, or one accgrps lacks: relinked
+    int prelinked = 0;  // had a group of the tax year and were left alone
+    int refreshed = 0;  // had a group and were relinked because overwriting was asked for
 };
 
 // Links every element of the transactions dated from `from` to `to` to the tax-accounting group

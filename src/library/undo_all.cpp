@@ -75,10 +75,12 @@ bool unreconcile(Database& db, const Bank& account, const UndoAllHooks& hooks) {
 bool UndoALL(Database& db, Dialogs& dialogs, qint64 bankRecno, const UndoAllHooks& hooks) {
     const std::optional<Bank> account = bankByRecno(db, bankRecno);
     if (!account || !unreconcile(db, *account, hooks)) {
-        dialogs.message({QStringLiteral("Warning"), QStringLiteral("Unable to perform this operation"), Icon::Question});
+        dialogs.message(
+            {QStringLiteral("Warning"), QStringLiteral("Unable to perform this operation"), Icon::Question});
         return false;
     }
     dialogs.message({QStringLiteral("Confirmation"),
-                     QStringLiteral("All statments in this account have been Un-Reconciled"), Icon::Information});
+                     QStringLiteral("All statments in this account have been Un-Reconciled"),
+                     Icon::Information});
     return true;
 }

@@ -11,7 +11,8 @@ int purgerecent(Database& data, Host& host, Dialogs& dialogs, const QDate& today
     host.pulogpurged = true;
     const std::optional<int> purgedays = purgeDaysOf(data, host.dbUsercd);
     if (!purgedays) {
-        dialogs.message(Message{QStringLiteral("Warning"), QStringLiteral("ERROR: Not found in WSECFILE"), Icon::Question, 0});
+        dialogs.message(Message{QStringLiteral("Warning"), QStringLiteral("ERROR: Not found in WSECFILE"),
+                                Icon::Question, 0});
         return 0;
     }
     if (isReadOnly(data)) return 0;

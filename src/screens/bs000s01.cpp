@@ -11,7 +11,8 @@
 #include "screens/kit/link_label.h"
 
 BS000S01::BS000S01(HelpMessage& model, QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
+    : QDialog(parent,
+              Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
       FormWindow(*this, model, &model.session()),
       model_(model) {
     setModal(false);
@@ -68,7 +69,8 @@ void BS000S01::connectEvents() {
     connect(findChild<LinkLabel*>(QStringLiteral("UGlink")), &LinkLabel::clicked, this,
             [this] { handle([&] { model_.guideLinkClicked(); }); });
     auto* text = findChild<QTextBrowser*>(QStringLiteral("Mesage"));
-    connect(text, &QTextBrowser::anchorClicked, this, [this](const QUrl& link) { handle([&] { model_.followLink(link); }); });
+    connect(text, &QTextBrowser::anchorClicked, this,
+            [this](const QUrl& link) { handle([&] { model_.followLink(link); }); });
     connect(text, &QTextBrowser::textChanged, this, [this, text] {
         if (!text->isReadOnly()) handle([&] { model_.messageEdited(text->toPlainText()); });
     });

@@ -25,7 +25,8 @@ void setBold(QWidget* w, qreal scale = 1.0) {
 }  // namespace
 
 BS100S04::BS100S04(GuideOptions& model, QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
+    : QDialog(parent,
+              Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
       FormWindow(*this, model, &model.session()),
       model_(model) {
     setModal(false);

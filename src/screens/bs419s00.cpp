@@ -14,7 +14,8 @@
 #include "screens/kit/state_mirror.h"
 
 const QStringList& sourceOptionTexts() {
-    static const QStringList texts = {QStringLiteral("Exported from Quicken"), QStringLiteral("Exported from MS Money")};
+    static const QStringList texts = {QStringLiteral("Exported from Quicken"),
+                                      QStringLiteral("Exported from MS Money")};
     return texts;
 }
 
@@ -63,8 +64,10 @@ void BS419S00::connectEvents() {
             [this](int option, bool checked) {
                 if (checked) handle([&] { model_.chooseSource(option); });
             });
-    connect(findChild<QPushButton*>(QStringLiteral("cmdGo")), &QPushButton::clicked, this, &BS419S00::onContinue);
-    connect(findChild<QPushButton*>(QStringLiteral("cmdcancel")), &QPushButton::clicked, this, &BS419S00::onCancel);
+    connect(findChild<QPushButton*>(QStringLiteral("cmdGo")), &QPushButton::clicked, this,
+            &BS419S00::onContinue);
+    connect(findChild<QPushButton*>(QStringLiteral("cmdcancel")), &QPushButton::clicked, this,
+            &BS419S00::onCancel);
 }
 
 void BS419S00::centreOnScreen() {

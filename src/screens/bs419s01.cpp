@@ -6,29 +6,26 @@
 #include <QComboBox>
 #include <QDragEnterEvent>
 #include <QDropEvent>
-#include <QMimeData>
-#include <QUrl>
-#include <optional>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QUrl>
+#include <optional>
 
 #include "import/models/import_wizard.h"
 #include "import/models/steps.h"
 #include "screens/bs419s00.h"
+#include "screens/kit/control_style.h"
 #include "screens/kit/link_label.h"
 #include "screens/kit/state_mirror.h"
-#include "screens/kit/control_style.h"
 
-namespace {
-
-
-}  // namespace
+namespace {}  // namespace
 
 BS419S01::BS419S01(ImportWizard& model, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
@@ -108,8 +105,9 @@ void BS419S01::buildAccountRows(QGridLayout& grid) {
     auto* datemsg = make<QLineEdit>("datemsg");
     datemsg->setReadOnly(true);
     // Wide enough for the longest finding, so it reads whole.
-    datemsg->setMinimumWidth(
-        datemsg->fontMetrics().horizontalAdvance(QStringLiteral("Conflict in date formats in the Transaction data")) + 16);
+    datemsg->setMinimumWidth(datemsg->fontMetrics().horizontalAdvance(
+                                 QStringLiteral("Conflict in date formats in the Transaction data")) +
+                             16);
     dates->addWidget(datemsg, 1);
     grid.addLayout(dates, 10, 1, 1, 4);
 

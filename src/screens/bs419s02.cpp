@@ -16,10 +16,10 @@
 #include <algorithm>
 
 #include "import/models/review_screen.h"
+#include "screens/kit/control_style.h"
 #include "screens/kit/link_label.h"
 #include "screens/kit/short_menu_popup.h"
 #include "screens/review_list_model.h"
-#include "screens/kit/control_style.h"
 
 namespace {
 
@@ -35,7 +35,8 @@ int textIndent(const QListView& list) {
 // stay over the columns of the rows.
 class ListingHeading : public QWidget {
 public:
-    ListingHeading(QListView& list, QWidget* parent) : QWidget(parent), list_(list), label_(new QLabel(this)) {
+    ListingHeading(QListView& list, QWidget* parent)
+        : QWidget(parent), list_(list), label_(new QLabel(this)) {
         label_->setObjectName(QStringLiteral("lblcolHeader"));
         label_->setFont(list.font());
         setFixedHeight(label_->fontMetrics().height() + 4);
@@ -68,8 +69,8 @@ private:
 }  // namespace
 
 BS419S02::BS419S02(ReviewScreen& model, QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
-                          Qt::WindowMaximizeButtonHint),
+    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                          Qt::WindowCloseButtonHint | Qt::WindowMaximizeButtonHint),
       FormWindow(*this, model, &model.session()),
       model_(model) {
     setModal(true);
@@ -165,8 +166,8 @@ void BS419S02::buildStatementRow(QGridLayout& grid) {
 void BS419S02::buildButtonRow(QGridLayout& grid) {
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(make<QLabel>("FLAG"));
-    for (const char* name : {"cmdProcess", "cmdViewQIF", "cmdViewCats", "cmdShowErrs", "cmdClearAll", "cmdClrAllHelp",
-                             "cmdUndoSTAT", "cmdUndoHelp", "cmdapendHelp"})
+    for (const char* name : {"cmdProcess", "cmdViewQIF", "cmdViewCats", "cmdShowErrs", "cmdClearAll",
+                             "cmdClrAllHelp", "cmdUndoSTAT", "cmdUndoHelp", "cmdapendHelp"})
         buttons->addWidget(make<QPushButton>(name));
     buttons->addStretch();
     buttons->addWidget(make<QPushButton>("ESCAPE"));
@@ -188,9 +189,10 @@ void BS419S02::connectEvents() {
     onClick("cmdShowErrs", model_, &ReviewScreen::showErrors);
     onClick("cmdClearAll", model_, &ReviewScreen::clearAll);
     onClick("cmdUndoSTAT", model_, &ReviewScreen::unreconcileAll);
-    attachShortMenu(*findChild<QPushButton*>(QStringLiteral("cmdUndoSTAT")),
-                    [this] { return model_.shortMenu(QStringLiteral("cmdUndoSTAT")); },
-                    [this](const std::function<void()>& chosen) { handle(chosen); });
+    attachShortMenu(
+        *findChild<QPushButton*>(QStringLiteral("cmdUndoSTAT")),
+        [this] { return model_.shortMenu(QStringLiteral("cmdUndoSTAT")); },
+        [this](const std::function<void()>& chosen) { handle(chosen); });
     onClick("cmdapendHelp", model_, &ReviewScreen::appendHelp);
     onClick("cmdUndoHelp", model_, &ReviewScreen::unreconcileHelp);
     onClick("cmdClrAllHelp", model_, &ReviewScreen::clearAllHelp);

@@ -21,7 +21,8 @@ constexpr int ListRows = 12;
 }  // namespace
 
 BS419S03::BS419S03(SplitView& model, QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
+    : QDialog(parent,
+              Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
       FormWindow(*this, model, &model.session()),
       model_(model) {
     setModal(false);

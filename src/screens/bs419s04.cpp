@@ -14,9 +14,9 @@
 
 #include "core/screen_state.h"
 #include "import/models/opening_balance_editor.h"
+#include "screens/kit/control_style.h"
 #include "screens/kit/link_label.h"
 #include "screens/kit/state_mirror.h"
-#include "screens/kit/control_style.h"
 
 namespace {
 
@@ -26,7 +26,8 @@ constexpr int LineRows = 8;
 }  // namespace
 
 BS419S04::BS419S04(OpeningBalanceEditor& model, QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
+    : QDialog(parent,
+              Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
       FormWindow(*this, model, &model.session()),
       model_(model) {
     setModal(true);
@@ -63,7 +64,8 @@ void BS419S04::buildQifRows(QGridLayout& grid) {
     lines->setEditTriggers(QAbstractItemView::NoEditTriggers);
     for (const LinsRow& row : model_.props().LINS) lines->addItem(row.text);
     const QFontMetrics metrics(fixed);
-    lines->setMinimumSize(metrics.horizontalAdvance(QLatin1Char('0')) * LineChars, metrics.height() * LineRows);
+    lines->setMinimumSize(metrics.horizontalAdvance(QLatin1Char('0')) * LineChars,
+                          metrics.height() * LineRows);
     grid.addWidget(lines, 3, 1);
     grid.setRowStretch(3, 1);
 }

@@ -23,7 +23,8 @@ QVariant ReviewListModel::data(const QModelIndex& index, int role) const {
 }
 
 Qt::ItemFlags ReviewListModel::flags(const QModelIndex& index) const {
-    return index.isValid() ? Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemNeverHasChildren : Qt::NoItemFlags;
+    return index.isValid() ? Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemNeverHasChildren
+                           : Qt::NoItemFlags;
 }
 
 void ReviewListModel::setCharacterCell(QSizeF cell, int padding) {

@@ -19,7 +19,9 @@ namespace {
 
 template <class Screen, class Model>
 QtNavigator::Factory windowOf() {
-    return [](ScreenModel& model, QWidget* parent) -> QWidget* { return new Screen(static_cast<Model&>(model), parent); };
+    return [](ScreenModel& model, QWidget* parent) -> QWidget* {
+        return new Screen(static_cast<Model&>(model), parent);
+    };
 }
 
 }  // namespace

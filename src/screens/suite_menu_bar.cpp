@@ -16,12 +16,18 @@ namespace {
 // The editing slot of QLineEdit, QTextEdit and QPlainTextEdit a line of the Edit heading calls.
 const char* editSlot(MenuLineKind kind) {
     switch (kind) {
-    case MenuLineKind::Undo: return "undo";
-    case MenuLineKind::Cut: return "cut";
-    case MenuLineKind::Copy: return "copy";
-    case MenuLineKind::Paste: return "paste";
-    case MenuLineKind::SelectAll: return "selectAll";
-    default: return nullptr;
+        case MenuLineKind::Undo:
+            return "undo";
+        case MenuLineKind::Cut:
+            return "cut";
+        case MenuLineKind::Copy:
+            return "copy";
+        case MenuLineKind::Paste:
+            return "paste";
+        case MenuLineKind::SelectAll:
+            return "selectAll";
+        default:
+            return nullptr;
     }
 }
 
@@ -35,13 +41,15 @@ QString withAccessKey(const MenuLine& line) {
 }
 
 QString actionName(const MenuHeading& heading, const MenuLine& line) {
-    if (heading.listName.isEmpty()) return QStringLiteral("Edit") + line.prompt.section(QLatin1Char('.'), 0, 0).remove(QLatin1Char(' '));
+    if (heading.listName.isEmpty())
+        return QStringLiteral("Edit") + line.prompt.section(QLatin1Char('.'), 0, 0).remove(QLatin1Char(' '));
     return QStringLiteral("%1_%2").arg(heading.listName).arg(line.number);
 }
 
 }  // namespace
 
-SuiteMenuBar::SuiteMenuBar(const SuiteMenu& menu, ProgramLauncher& launcher, Dialogs& dialogs, QWidget* parent)
+SuiteMenuBar::SuiteMenuBar(const SuiteMenu& menu, ProgramLauncher& launcher, Dialogs& dialogs,
+                           QWidget* parent)
     : QMenuBar(parent), launcher_(launcher), dialogs_(dialogs) {
     setObjectName(QStringLiteral("SuiteMenuBar"));
     for (const MenuHeading& heading : menu.headings) {
@@ -60,18 +68,19 @@ void SuiteMenuBar::addLine(QMenu& menu, const MenuHeading& heading, const MenuLi
     action->setObjectName(actionName(heading, line));
     if (!line.shortcut.isEmpty()) action->setShortcut(QKeySequence(line.shortcut));
     switch (line.kind) {
-    case MenuLineKind::Calendar:
-        connect(action, &QAction::triggered, this, &SuiteMenuBar::showCalendar);
-        return;
-    case MenuLineKind::Calculator:
-        connect(action, &QAction::triggered, this, [] { QProcess::startDetached(desktopCalculator(), {}); });
-        return;
-    case MenuLineKind::Find:
-    case MenuLineKind::Replace:
-        action->setEnabled(false);  // no screen of the suite offers a search of its own yet
-        return;
-    default:
-        break;
+        case MenuLineKind::Calendar:
+            connect(action, &QAction::triggered, this, &SuiteMenuBar::showCalendar);
+            return;
+        case MenuLineKind::Calculator:
+            connect(action, &QAction::triggered, this,
+                    [] { QProcess::startDetached(desktopCalculator(), {}); });
+            return;
+        case MenuLineKind::Find:
+        case MenuLineKind::Replace:
+            action->setEnabled(false);  // no screen of the suite offers a search of its own yet
+            return;
+        default:
+            break;
     }
     if (const char* slot = editSlot(line.kind)) {
         connect(action, &QAction::triggered, this, [slot] {

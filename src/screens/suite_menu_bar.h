@@ -17,7 +17,8 @@ class QDialog;
 class SuiteMenuBar : public QMenuBar {
     Q_OBJECT
 public:
-    SuiteMenuBar(const SuiteMenu& menu, ProgramLauncher& launcher, Dialogs& dialogs, QWidget* parent = nullptr);
+    SuiteMenuBar(const SuiteMenu& menu, ProgramLauncher& launcher, Dialogs& dialogs,
+                 QWidget* parent = nullptr);
 
 signals:
     // The Exit line was chosen and the open screens may close: the menu ends.

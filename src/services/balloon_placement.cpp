@@ -20,10 +20,14 @@ BalloonPlacement placeBalloon(const QString& code, const QRect& control, const Q
 
 Qt::Orientations flipsOf(PictureTurn turn) {
     switch (turn) {
-    case PictureTurn::AsDrawn: return {};
-    case PictureTurn::FlipLeftRight: return Qt::Horizontal;
-    case PictureTurn::FlipTopBottom: return Qt::Vertical;
-    case PictureTurn::HalfTurn: return Qt::Horizontal | Qt::Vertical;
+        case PictureTurn::AsDrawn:
+            return {};
+        case PictureTurn::FlipLeftRight:
+            return Qt::Horizontal;
+        case PictureTurn::FlipTopBottom:
+            return Qt::Vertical;
+        case PictureTurn::HalfTurn:
+            return Qt::Horizontal | Qt::Vertical;
     }
     return {};
 }

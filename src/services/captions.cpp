@@ -58,7 +58,8 @@ void switchPageFrame(const Switch& switchOne, ScreenControl& frame) {
 }  // namespace
 
 QString CaptionCursor::key(const QString& screen, const QString& path, const QString& control) {
-    return (padded(screen, ScreenWidth) + padded(pathPart(path), PathWidth) + padded(controlPart(control), ControlWidth))
+    return (padded(screen, ScreenWidth) + padded(pathPart(path), PathWidth) +
+            padded(controlPart(control), ControlWidth))
         .toUpper();
 }
 
@@ -67,17 +68,19 @@ CaptionCursor::Row* CaptionCursor::find(const QString& key) {
     return found == rows_.end() ? nullptr : &*found;
 }
 
-CaptionCursor::Row& CaptionCursor::add(const QString& key, Row row) { return *rows_.insert(key, std::move(row)); }
+CaptionCursor::Row& CaptionCursor::add(const QString& key, Row row) {
+    return *rows_.insert(key, std::move(row));
+}
 
-void readcaptions(const QString& screenName, const QString& path, ScreenControl& control, CaptionCursor& wfCaptions,
-                  CaptionStore& captions) {
+void readcaptions(const QString& screenName, const QString& path, ScreenControl& control,
+                  CaptionCursor& wfCaptions, CaptionStore& captions) {
     const QString key = CaptionCursor::key(screenName, path, control.name());
     CaptionCursor::Row* row = wfCaptions.find(key);
     if (!row)
         row = &wfCaptions.add(key, {screenPart(screenName), pathPart(path), controlPart(control.name()),
                                     control.caption().value_or(QString())});
-    const std::optional<CaptionRecord> record =
-        captions.find(screenPart(screenName).trimmed(), pathPart(path).trimmed(), controlPart(control.name()));
+    const std::optional<CaptionRecord> record = captions.find(
+        screenPart(screenName).trimmed(), pathPart(path).trimmed(), controlPart(control.name()));
     if (!record) return;
     row->canvary = record->canvary;
     if (row->canvary || record->ocaption.isEmpty()) return;
@@ -85,13 +88,14 @@ void readcaptions(const QString& screenName, const QString& path, ScreenControl&
     row->gotcaption = true;
 }
 
-void resetcaptions(const QString& screenName, const QString& path, ScreenControl& control, CaptionCursor& wfCaptions) {
+void resetcaptions(const QString& screenName, const QString& path, ScreenControl& control,
+                   CaptionCursor& wfCaptions) {
     const CaptionCursor::Row* row = wfCaptions.find(CaptionCursor::key(screenName, path, control.name()));
     if (row && !row->canvary) control.setCaption(row->oecaption);
 }
 
-void getcaptions(ScreenWindow& screen, const QString& screenName, const QString& code, CaptionCursor& wfCaptions,
-                 CaptionStore& captions) {
+void getcaptions(ScreenWindow& screen, const QString& screenName, const QString& code,
+                 CaptionCursor& wfCaptions, CaptionStore& captions) {
     const Switch switchOne = [&](const QString& path, ScreenControl& control) {
         if (code == QLatin1String("o"))
             readcaptions(screenName, path, control, wfCaptions, captions);
@@ -103,6 +107,7 @@ void getcaptions(ScreenWindow& screen, const QString& screenName, const QString&
     for (const auto& control : screen.controls()) {
         switchIfCaptioned(switchOne, screenName, *control);
         if (control->kind() == ScreenControl::Kind::PageFrame) switchPageFrame(switchOne, *control);
-        if (control->kind() == ScreenControl::Kind::OptionGroup) switchButtons(switchOne, control->name(), *control);
+        if (control->kind() == ScreenControl::Kind::OptionGroup)
+            switchButtons(switchOne, control->name(), *control);
     }
 }

@@ -37,11 +37,12 @@ private:
 // to English (any other code): the screen's own caption, each control placed on it, the pages of
 // its page frames and what they hold, and the buttons of its option groups. Command groups,
 // grids, containers and the lists of combo and list boxes keep their texts.
-void getcaptions(ScreenWindow& screen, const QString& screenName, const QString& code, CaptionCursor& wfCaptions,
-                 CaptionStore& captions);
+void getcaptions(ScreenWindow& screen, const QString& screenName, const QString& code,
+                 CaptionCursor& wfCaptions, CaptionStore& captions);
 
 // readcaptions: one control to the other language, recording its present caption first.
-void readcaptions(const QString& screenName, const QString& path, ScreenControl& control, CaptionCursor& wfCaptions,
-                  CaptionStore& captions);
+void readcaptions(const QString& screenName, const QString& path, ScreenControl& control,
+                  CaptionCursor& wfCaptions, CaptionStore& captions);
 // resetcaptions: one control back to the caption recorded at its first switch.
-void resetcaptions(const QString& screenName, const QString& path, ScreenControl& control, CaptionCursor& wfCaptions);
+void resetcaptions(const QString& screenName, const QString& path, ScreenControl& control,
+                   CaptionCursor& wfCaptions);

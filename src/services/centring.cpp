@@ -33,12 +33,15 @@ void moveTo(ScreenWindow& screen, QRect placement, int left, int top) {
 }
 
 void centreOnScreenArea(ScreenWindow& screen, const QRect& placement, const Host& host) {
-    moveTo(screen, placement, (host.scrwidth - placement.width()) / 2, (host.scrheight - placement.height()) / 2);
+    moveTo(screen, placement, (host.scrwidth - placement.width()) / 2,
+           (host.scrheight - placement.height()) / 2);
 }
 
 }  // namespace
 
-void setCentre(ScreenWindow& screen, const Host& host) { centreOnScreenArea(screen, scale(screen, host), host); }
+void setCentre(ScreenWindow& screen, const Host& host) {
+    centreOnScreenArea(screen, scale(screen, host), host);
+}
 
 void setCentreofParent(const ScreenWindow& parent, ScreenWindow& child, const Host& host) {
     const QRect around = parent.placement();

@@ -28,8 +28,8 @@ QString systemErrorText() {
         "Details of the Error will be shown");
 }
 
-QString report(const QString& opening, const QString& fileName, const QString& source,
-               const QString& message, const QString& detail) {
+QString report(const QString& opening, const QString& fileName, const QString& source, const QString& message,
+               const QString& detail) {
     return opening + fileName + QStringLiteral(" file\n\n") + source + QStringLiteral("\n\n") + message +
            QStringLiteral("\n\n") + detail;
 }
@@ -42,47 +42,59 @@ QString errorNumberText(int number) {
 
 QString errtrapaText(int number) {
     switch (number) {
-    case ErrorNumber::TableCorrupted:
-        return QStringLiteral("Table is corrupted");
-    case ErrorNumber::DeviceNotReady:
-        return QStringLiteral("Device is not ready");
-    case ErrorNumber::WriteFailed:
-        return QStringLiteral(
-            "Error writing record \n\n"
-            "Possible reasons:\n\n"
-            "1. Make sure the files in the Tallivar folder are NOT Read Only\n\n"
-            "2. To update files on a CD drive you must use a Rewritable drive");
-    case ErrorNumber::FileInUse:
-        return QStringLiteral(
-            "Operation cancelled - Files are in use\n\n"
-            "Possible reasons:\n"
-            "Another Tallivar session is running and is using the files");
-    case ErrorNumber::NotAnObject:
-        return QStringLiteral("Member <name> does not evaluate to an object");
-    case ErrorNumber::ReadOnlyMedia:
-        return QStringLiteral("Critical Error:\n\nYou cannot change the files on this media e.g. CD");
-    case ErrorNumber::FileMissing:
-    case ErrorNumber::FileMissingAlt:
-        return fileMissingText();
-    default:
-        return systemErrorText();
+        case ErrorNumber::TableCorrupted:
+            return QStringLiteral("Table is corrupted");
+        case ErrorNumber::DeviceNotReady:
+            return QStringLiteral("Device is not ready");
+        case ErrorNumber::WriteFailed:
+            return QStringLiteral(
+                "Error writing record \n\n"
+                "Possible reasons:\n\n"
+                "1. Make sure the files in the Tallivar folder are NOT Read Only\n\n"
+                "2. To update files on a CD drive you must use a Rewritable drive");
+        case ErrorNumber::FileInUse:
+            return QStringLiteral(
+                "Operation cancelled - Files are in use\n\n"
+                "Possible reasons:\n"
+                "Another Tallivar session is running and is using the files");
+        case ErrorNumber::NotAnObject:
+            return QStringLiteral("Member <name> does not evaluate to an object");
+        case ErrorNumber::ReadOnlyMedia:
+            return QStringLiteral("Critical Error:\n\nYou cannot change the files on this media e.g. CD");
+        case ErrorNumber::FileMissing:
+        case ErrorNumber::FileMissingAlt:
+            return fileMissingText();
+        default:
+            return systemErrorText();
     }
 }
 
 std::optional<QString> descriptionOf(int number) {
     switch (number) {
-    case ErrorNumber::TableCorrupted: return QStringLiteral("Table is corrupted");
-    case 13: return QStringLiteral("Alias not found.");
-    case 15: return QStringLiteral("Not a table/DBF");
-    case 19: return QStringLiteral("Index file does not match table");
-    case 5: return QStringLiteral("Problem with Index. Err No 5");
-    case 41: return QStringLiteral("Memo file is missing/invalid");
-    case 114: return QStringLiteral("Index does not match table.");
-    case 1707: return QStringLiteral("Structural CDX file not found");
-    case 26: return QStringLiteral("Table is not ordered (cdx is missing)");
-    case ErrorNumber::FileMissing: return QStringLiteral("File does not exist");
-    case ErrorNumber::DeviceNotReady: return QStringLiteral("I/O failure. Check if CD is inserted");
-    default: return std::nullopt;
+        case ErrorNumber::TableCorrupted:
+            return QStringLiteral("Table is corrupted");
+        case 13:
+            return QStringLiteral("Alias not found.");
+        case 15:
+            return QStringLiteral("Not a table/DBF");
+        case 19:
+            return QStringLiteral("Index file does not match table");
+        case 5:
+            return QStringLiteral("Problem with Index. Err No 5");
+        case 41:
+            return QStringLiteral("Memo file is missing/invalid");
+        case 114:
+            return QStringLiteral("Index does not match table.");
+        case 1707:
+            return QStringLiteral("Structural CDX file not found");
+        case 26:
+            return QStringLiteral("Table is not ordered (cdx is missing)");
+        case ErrorNumber::FileMissing:
+            return QStringLiteral("File does not exist");
+        case ErrorNumber::DeviceNotReady:
+            return QStringLiteral("I/O failure. Check if CD is inserted");
+        default:
+            return std::nullopt;
     }
 }
 
@@ -108,20 +120,21 @@ QString menuertrapReport(const QString& fileName, const QString& source, const Q
 
 QString errtrapText(int number) {
     switch (number) {
-    case ErrorNumber::DeviceNotReady:
-        return QStringLiteral("Device is not ready\n\nCheck if CD has been inserted in the correct drive");
-    case ErrorNumber::WriteFailed:
-        return QStringLiteral(
-            "Error writing record \n\nTo update files on a CD drive you must use a Rewritable drive");
-    case ErrorNumber::ReadOnlyMedia:
-        return QStringLiteral("Critical Error:\n\nYou cannot change the files on this media e.g. CD");
-    case ErrorNumber::FileMissing:
-        return QStringLiteral(
-            "File does not exist on this Drive or in this Directory\n\n"
-            "If attempting to read from CD check if correct CD has been inserted\n"
-            "Otherwise, check your directory configuration using Program QD197");
-    default:
-        return QStringLiteral("SYSTEM ERROR. See Error File for details");
+        case ErrorNumber::DeviceNotReady:
+            return QStringLiteral(
+                "Device is not ready\n\nCheck if CD has been inserted in the correct drive");
+        case ErrorNumber::WriteFailed:
+            return QStringLiteral(
+                "Error writing record \n\nTo update files on a CD drive you must use a Rewritable drive");
+        case ErrorNumber::ReadOnlyMedia:
+            return QStringLiteral("Critical Error:\n\nYou cannot change the files on this media e.g. CD");
+        case ErrorNumber::FileMissing:
+            return QStringLiteral(
+                "File does not exist on this Drive or in this Directory\n\n"
+                "If attempting to read from CD check if correct CD has been inserted\n"
+                "Otherwise, check your directory configuration using Program QD197");
+        default:
+            return QStringLiteral("SYSTEM ERROR. See Error File for details");
     }
 }
 
@@ -136,7 +149,9 @@ QString errcatcherText(int number, const QString& programCode, const QString& su
            QStringLiteral("\nError No: ") + QString::number(number);
 }
 
-QString diskFullText(const QString& folder) { return QStringLiteral("The disk holding %1 is full").arg(folder); }
+QString diskFullText(const QString& folder) {
+    return QStringLiteral("The disk holding %1 is full").arg(folder);
+}
 
 QString keptInErrlogText(const QString& whyNotErrfile, const QString& commonFolder) {
     return QStringLiteral("The error could not be written to errfile: %1\nIt was written to errlog in %2")

@@ -86,8 +86,9 @@ QString quoted(const QString& text) {
 
 // The errfile row on one line, each field by its name.
 QString errfileRowLine(const ErrfileRecord& r) {
-    return QStringLiteral("errfile row: progna=%1 program=%2 errnum=%3 ermesage=%4 linenumb=%5 progcode=%6 "
-                          "progproc=%7 errdate=%8 errtime=%9")
+    return QStringLiteral(
+               "errfile row: progna=%1 program=%2 errnum=%3 ermesage=%4 linenumb=%5 progcode=%6 "
+               "progproc=%7 errdate=%8 errtime=%9")
         .arg(quoted(r.progna), quoted(r.program), QString::number(r.errnum), quoted(r.ermesage),
              QString::number(r.linenumb), quoted(r.progcode), quoted(r.progproc),
              r.errdate.toString(Qt::ISODate), r.errtime);
@@ -151,8 +152,8 @@ TrapOutcome ErrorTrap::errtrapa(const QString& progname, const TallivarError& e,
 TrapOutcome ErrorTrap::errtrap(const QString& program, const TallivarError& e, const QString& fileName,
                                TrapSignals* flags) {
     const QString detail = ErrorMessages::detailText(ErrorMessages::descriptionOf(e.number()), e.number());
-    warn(ErrorMessages::errtrapReport(fileName, e.statement().left(SourceWidth), e.message().left(SourceWidth),
-                                      detail));
+    warn(ErrorMessages::errtrapReport(fileName, e.statement().left(SourceWidth),
+                                      e.message().left(SourceWidth), detail));
     call(setup_.closeAll);
     const TrapRecord where = record({}, program, e);
     signal2091(e.number(), flags);
@@ -163,7 +164,8 @@ TrapOutcome ErrorTrap::errtrap(const QString& program, const TallivarError& e, c
 }
 
 TrapOutcome ErrorTrap::menuertrap(const TallivarError& e, const QString& fileName, TrapSignals* flags) {
-    const QString detail = ErrorMessages::detailText(ErrorMessages::menuDescriptionOf(e.number()), e.number());
+    const QString detail =
+        ErrorMessages::detailText(ErrorMessages::menuDescriptionOf(e.number()), e.number());
     warn(ErrorMessages::menuertrapReport(fileName, e.statement().left(SourceWidth),
                                          e.message().left(SourceWidth), detail));
     signal2091(e.number(), flags);
@@ -177,8 +179,9 @@ TrapOutcome ErrorTrap::menuertrap(const TallivarError& e, const QString& fileNam
 TrapOutcome ErrorTrap::errtrapb(const TallivarError& e, TrapSignals* flags) {
     if (!flags) return TrapOutcome::Resume;
     setIfDeclared(&flags->errtrapped, true);
-    setIfDeclared(&flags->ermesag,
-                  ErrorMessages::descriptionOf(e.number()).value_or(ErrorMessages::errorNumberText(e.number())));
+    setIfDeclared(
+        &flags->ermesag,
+        ErrorMessages::descriptionOf(e.number()).value_or(ErrorMessages::errorNumberText(e.number())));
     signal2091(e.number(), flags);
     return TrapOutcome::Resume;
 }
@@ -210,8 +213,9 @@ void ErrorTrap::warn(const QString& text) {
 }
 
 void ErrorTrap::showPlatformDefault(const TallivarError& e) {
-    dialogs_.message(Message{QStringLiteral("Error"), ErrorMessages::platformDefaultText(e.number(), e.message()),
-                             Icon::Exclamation, 0});
+    dialogs_.message(Message{QStringLiteral("Error"),
+                             ErrorMessages::platformDefaultText(e.number(), e.message()), Icon::Exclamation,
+                             0});
 }
 
 TrapOutcome ErrorTrap::endByDefault(const TallivarError& e) {
@@ -231,8 +235,8 @@ TrapRecord ErrorTrap::record(const QString& progna, const QString& program, cons
     }
     if (where.place == TrapRecord::Place::Errlog) {
         try {
-            appendShared(setup_.commonFolder, Database::Folder::Common, "errlog", errlogRecord(row, where.errfileFailure),
-                         &appendErrlogRecord);
+            appendShared(setup_.commonFolder, Database::Folder::Common, "errlog",
+                         errlogRecord(row, where.errfileFailure), &appendErrlogRecord);
         } catch (const TallivarError& failed) {
             where.place = TrapRecord::Place::StandardError;
             where.errlogFailure = causeText(failed);
@@ -245,15 +249,17 @@ TrapRecord ErrorTrap::record(const QString& progna, const QString& program, cons
 
 QString ErrorTrap::withRecordNote(const QString& text, const TrapRecord& where) const {
     switch (where.place) {
-    case TrapRecord::Place::Errfile:
-        return text;
-    case TrapRecord::Place::Errlog:
-        return text + QStringLiteral("\n\n") + ErrorMessages::keptInErrlogText(where.errfileFailure, setup_.commonFolder);
-    case TrapRecord::Place::StandardError:
-        break;
+        case TrapRecord::Place::Errfile:
+            return text;
+        case TrapRecord::Place::Errlog:
+            return text + QStringLiteral("\n\n") +
+                   ErrorMessages::keptInErrlogText(where.errfileFailure, setup_.commonFolder);
+        case TrapRecord::Place::StandardError:
+            break;
     }
     return text + QStringLiteral("\n\n") +
-           ErrorMessages::keptOnStandardErrorText(where.errfileFailure, setup_.commonFolder, where.errlogFailure);
+           ErrorMessages::keptOnStandardErrorText(where.errfileFailure, setup_.commonFolder,
+                                                  where.errlogFailure);
 }
 
 void ErrorTrap::writeStandardError(const QString& line) {

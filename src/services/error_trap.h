@@ -6,8 +6,8 @@
 #include <optional>
 #include <utility>
 
-#include "data/tallivar_error.h"
 #include "core/dialogs.h"
+#include "data/tallivar_error.h"
 
 // A run-wide hook: at most one handler, installing one replaces the previous, clearing it
 // gives the platform's default behaviour back.
@@ -34,10 +34,10 @@ using EscapeHook = Hook<>;
 // Flags a handler leaves for the interrupted code. A handler sets only those the code has
 // declared (engaged); it never creates one that is absent.
 struct TrapSignals {
-    std::optional<bool> errtrapped{};    // an error was trapped
-    std::optional<bool> errtrapd{};      // an error was trapped in menu code
-    std::optional<bool> err2091{};       // a table is corrupted
-    std::optional<QString> ermesag{};    // the description of the error
+    std::optional<bool> errtrapped{};  // an error was trapped
+    std::optional<bool> errtrapd{};    // an error was trapped in menu code
+    std::optional<bool> err2091{};     // a table is corrupted
+    std::optional<QString> ermesag{};  // the description of the error
 };
 
 // What became of the interrupted program.
@@ -51,20 +51,20 @@ enum class TrapOutcome {
 struct ErrorhandCall {
     QString program{};
     QString snippet{};
-    QString code{};     // the failing code
+    QString code{};  // the failing code
     QString message{};
-    QString status{};   // status message
+    QString status{};  // status message
     int number = 0;
     int line = 0;
     int usercode = 0;
 };
 
 struct ErrorTrapSetup {
-    QString programFolder{};  // its tallivar.db holds errfile
-    QString commonFolder{};   // its tallivar.db holds errlog
-    QString supportSite{};    // where users report problems
-    std::function<void()> closeAll{};    // close every open table and database
-    std::function<void()> quit{};        // close every open screen and end the application
+    QString programFolder{};               // its tallivar.db holds errfile
+    QString commonFolder{};                // its tallivar.db holds errlog
+    QString supportSite{};                 // where users report problems
+    std::function<void()> closeAll{};      // close every open table and database
+    std::function<void()> quit{};          // close every open screen and end the application
     std::function<void()> closeScreens{};  // close every open screen; the application runs on
     std::function<QDateTime()> now = [] { return QDateTime::currentDateTime(); };
     std::function<void(const QString&)> standardError{};  // writes a line; empty: the process's stderr
@@ -82,9 +82,9 @@ struct TrapRecord {
 // The suite's error handlers and the run-wide error and Escape hooks they are installed through.
 class ErrorTrap {
 public:
-    static constexpr int SourceWidth = 100;   // failing statement and message in errfile
-    static constexpr int CodeWidth = 200;     // failing code in errlog
-    static constexpr int StatusWidth = 254;   // status message in errlog
+    static constexpr int SourceWidth = 100;  // failing statement and message in errfile
+    static constexpr int CodeWidth = 200;    // failing code in errlog
+    static constexpr int StatusWidth = 254;  // status message in errlog
 
     ErrorTrap(Dialogs& dialogs, ErrorTrapSetup setup);
 

@@ -13,7 +13,8 @@ const QString FontPickers = QStringLiteral("_CBOFONTNAME1 Fsizesx cmdFontBold");
 void applyFont(ScreenControl& control, const FontInForce& font, bool keepHeadings) {
     const std::optional<FontSpec> own = control.font();
     if (!own) return;
-    const bool heading = keepHeadings && control.name().startsWith(QLatin1String("LBLFORMHEAD"), Qt::CaseInsensitive);
+    const bool heading =
+        keepHeadings && control.name().startsWith(QLatin1String("LBLFORMHEAD"), Qt::CaseInsensitive);
     if (font.size != 0 && !heading) control.setFontSize(font.size, font.bold);
     if (font.name.isEmpty()) return;
     if (own->name.compare(QLatin1String("Courier New"), Qt::CaseInsensitive) != 0 && !own->fixedPitch)
@@ -47,23 +48,23 @@ void rescale(ScreenWindow& screen, const Host& host, const std::optional<FormPos
 void resizeme(ScreenControl& control, const FontInForce& font) {
     if (!control.name().isEmpty() && FontPickers.contains(control.name())) return;
     switch (control.kind()) {
-    case ScreenControl::Kind::Plain:
-    case ScreenControl::Kind::ComboBox:
-        applyFont(control, font, true);
-        return;
-    case ScreenControl::Kind::PageFrame:
-        for (const auto& page : control.parts()) {
-            resizeme2(*page, font);
-            for (const auto& onPage : page->parts()) resizeme2(*onPage, font);
-        }
-        return;
-    case ScreenControl::Kind::OptionGroup:
-    case ScreenControl::Kind::CommandGroup:
-        applyToGroup(control, font);
-        return;
-    case ScreenControl::Kind::Page:
-    case ScreenControl::Kind::Container:
-        return;
+        case ScreenControl::Kind::Plain:
+        case ScreenControl::Kind::ComboBox:
+            applyFont(control, font, true);
+            return;
+        case ScreenControl::Kind::PageFrame:
+            for (const auto& page : control.parts()) {
+                resizeme2(*page, font);
+                for (const auto& onPage : page->parts()) resizeme2(*onPage, font);
+            }
+            return;
+        case ScreenControl::Kind::OptionGroup:
+        case ScreenControl::Kind::CommandGroup:
+            applyToGroup(control, font);
+            return;
+        case ScreenControl::Kind::Page:
+        case ScreenControl::Kind::Container:
+            return;
     }
 }
 

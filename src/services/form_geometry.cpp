@@ -17,12 +17,15 @@ qint64 distance(const QRect& a, const QRect& b) {
 }
 
 void restore(ScreenWindow& screen, const QString& screenName, Host& host, Dialogs& dialogs) {
-    const std::optional<FormPosition> record = FormPositions(host.programFolder).find(host.puusercd, screenName);
+    const std::optional<FormPosition> record =
+        FormPositions(host.programFolder).find(host.puusercd, screenName);
     if (!record) {
         host.pShowBalloons = true;
         host.usepredict = true;
-        if (host.punagger && host.punagcount < 1 && screenName.endsWith(QLatin1String("S01"), Qt::CaseInsensitive)) {
-            dialogs.message({QStringLiteral("Information"), resizeHintText(screenName, host.punagcount), Icon::Information});
+        if (host.punagger && host.punagcount < 1 &&
+            screenName.endsWith(QLatin1String("S01"), Qt::CaseInsensitive)) {
+            dialogs.message({QStringLiteral("Information"), resizeHintText(screenName, host.punagcount),
+                             Icon::Information});
             host.punagcount += 1;
         }
         return;
@@ -53,7 +56,8 @@ void save(const ScreenWindow& screen, const QString& screenName, const Host& hos
 
 }  // namespace
 
-void resizform(ScreenWindow& screen, const QString& screenName, const QString& mode, Host& host, Dialogs& dialogs) {
+void resizform(ScreenWindow& screen, const QString& screenName, const QString& mode, Host& host,
+               Dialogs& dialogs) {
     if (mode == QLatin1String("I"))
         restore(screen, screenName, host, dialogs);
     else
@@ -64,31 +68,38 @@ QString resizeHintText(const QString& screenName, int shown) {
     const QString prefix = shown == 0 ? QString() : QStringLiteral("REMEMBER:\n\n");
     const QString closing =
         screenName == QLatin1String("BS498S01")
-            ? QStringLiteral("Dont show this message again?\n"
-                             "UN-CHECK the checkbox on this screen which says: -Show Screen Resize messages")
-            : QStringLiteral("More information:\n"
-                             "This dialog box appears when you start a NEW program and is not\n"
-                             "shown again for that program\n"
-                             "The new window size and position will be saved\n"
-                             "YOUR preferences will be restored next time you open a window\n\n"
-                             "Dont show this message again?\n"
-                             "You can set this message OFF in User Preferences");
+            ? QStringLiteral(
+                  "Dont show this message again?\n"
+                  "UN-CHECK the checkbox on this screen which says: -Show Screen Resize messages")
+            : QStringLiteral(
+                  "More information:\n"
+                  "This dialog box appears when you start a NEW program and is not\n"
+                  "shown again for that program\n"
+                  "The new window size and position will be saved\n"
+                  "YOUR preferences will be restored next time you open a window\n\n"
+                  "Dont show this message again?\n"
+                  "You can set this message OFF in User Preferences");
     return prefix +
-           QStringLiteral("Windows in Tallivar are resizable and can be repositioned\n\n"
-                          "To reposition: Click the title bar and drag\n\n"
-                          "To resize: Click in the bottom right corner and drag\n\n") +
+           QStringLiteral(
+               "Windows in Tallivar are resizable and can be repositioned\n\n"
+               "To reposition: Click the title bar and drag\n\n"
+               "To resize: Click in the bottom right corner and drag\n\n") +
            closing;
 }
 
 QPoint reachablePosition(const QRect& placement, int titleBarHeight, const QList<QRect>& screens) {
-    const QRect titleBar(placement.topLeft(), QSize(std::max(1, placement.width()), std::max(1, titleBarHeight)));
-    if (screens.isEmpty() || std::any_of(screens.begin(), screens.end(), [&](const QRect& s) { return s.intersects(titleBar); }))
+    const QRect titleBar(placement.topLeft(),
+                         QSize(std::max(1, placement.width()), std::max(1, titleBarHeight)));
+    if (screens.isEmpty() ||
+        std::any_of(screens.begin(), screens.end(), [&](const QRect& s) { return s.intersects(titleBar); }))
         return placement.topLeft();
-    const QRect nearest = *std::min_element(screens.begin(), screens.end(), [&](const QRect& a, const QRect& b) {
-        return distance(a, titleBar) < distance(b, titleBar);
-    });
-    const int left = std::clamp(titleBar.left(), nearest.left(), std::max(nearest.left(), nearest.right() + 1 - titleBar.width()));
-    const int top = std::clamp(titleBar.top(), nearest.top(), std::max(nearest.top(), nearest.bottom() + 1 - titleBar.height()));
+    const QRect nearest = *std::min_element(
+        screens.begin(), screens.end(),
+        [&](const QRect& a, const QRect& b) { return distance(a, titleBar) < distance(b, titleBar); });
+    const int left = std::clamp(titleBar.left(), nearest.left(),
+                                std::max(nearest.left(), nearest.right() + 1 - titleBar.width()));
+    const int top = std::clamp(titleBar.top(), nearest.top(),
+                               std::max(nearest.top(), nearest.bottom() + 1 - titleBar.height()));
     return {left, top};
 }
 

@@ -14,7 +14,8 @@ struct Host;
 // user's first opening of a screen sets both true instead and may show the resize hint. With any
 // other mode (closing) saves the geometry, a negative top or left as 0, with pShowBalloons and
 // usepredict.
-void resizform(ScreenWindow& screen, const QString& screenName, const QString& mode, Host& host, Dialogs& dialogs);
+void resizform(ScreenWindow& screen, const QString& screenName, const QString& mode, Host& host,
+               Dialogs& dialogs);
 
 // The text of the resize hint for a screen, after `shown` earlier showings.
 QString resizeHintText(const QString& screenName, int shown);

@@ -37,8 +37,8 @@ bool FormRegistry::undoformlist(const QString& name, Dialogs& dialogs) {
     for (size_t i = rows_.size(); i-- > 0;) {
         const Row& row = rows_[i];
         if (row.name == name) break;
-        if (row.chgpending &&
-            !dialogs.ask({QStringLiteral("Confirmation required"), QStringLiteral("Discard changes?"), Icon::Question})) {
+        if (row.chgpending && !dialogs.ask({QStringLiteral("Confirmation required"),
+                                            QStringLiteral("Discard changes?"), Icon::Question})) {
             objfname = rows_.back().screen;
             objpfrmsx = static_cast<int>(rows_.size());
             return false;
@@ -61,6 +61,7 @@ std::function<bool()> FormRegistry::walkToMainForm(Dialogs& dialogs) {
 
 void FormRegistry::chgpending(const QString& name, bool pending) {
     dropClosedScreens();
-    const auto last = std::find_if(rows_.rbegin(), rows_.rend(), [&](const Row& r) { return r.name == name; });
+    const auto last =
+        std::find_if(rows_.rbegin(), rows_.rend(), [&](const Row& r) { return r.name == name; });
     if (last != rows_.rend()) last->chgpending = pending;
 }

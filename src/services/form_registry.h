@@ -2,8 +2,8 @@
 
 #include <QObject>
 #include <QPointer>
-#include <functional>
 #include <QString>
+#include <functional>
 #include <vector>
 
 class Dialogs;

@@ -13,12 +13,14 @@ HelpBalloons::HelpBalloons(const Host& host, BalloonView& view) : host_(host), v
 
 HelpBalloons::~HelpBalloons() = default;
 
-void HelpBalloons::entered(const ControlBalloon& balloon, const QRect& control, bool enabled, bool boxTicked) {
+void HelpBalloons::entered(const ControlBalloon& balloon, const QRect& control, bool enabled,
+                           bool boxTicked) {
     const bool on = balloon.on == BalloonSwitch::Box ? boxTicked : host_.pShowBalloons;
     showHelpballoon(control, balloon.callcode, on && enabled, balloon.placement);
 }
 
-void HelpBalloons::showHelpballoon(const QRect& control, const QString& callcode, bool show, const QString& placement) {
+void HelpBalloons::showHelpballoon(const QRect& control, const QString& callcode, bool show,
+                                   const QString& placement) {
     burstBalloon();
     if (!show) return;
     const QString text = balloonText(host_, callcode);

@@ -50,7 +50,8 @@ QJsonArray rowsOf(const QString& file, const QJsonObject& object, const char* ke
 
 QString codeOf(const QString& file, const QJsonObject& row) {
     const QString code = row.value(QStringLiteral("callcode")).toString().trimmed();
-    if (code.isEmpty() || code.size() > 10) refuse(file, QStringLiteral("a row without a call code of 1 to 10 characters"));
+    if (code.isEmpty() || code.size() > 10)
+        refuse(file, QStringLiteral("a row without a call code of 1 to 10 characters"));
     return code;
 }
 
@@ -71,7 +72,8 @@ void loadGuideLinks(Database& db, const QString& file, const QJsonObject& conten
     for (const QJsonValue& value : rowsOf(file, content, "uglinks")) {
         const QJsonObject row = value.toObject();
         const QString page = row.value(QStringLiteral("page")).toString();
-        links.add(GuideLink{0, codeOf(file, row), row.value(QStringLiteral("descript")).toString(), page, page});
+        links.add(
+            GuideLink{0, codeOf(file, row), row.value(QStringLiteral("descript")).toString(), page, page});
     }
 }
 
@@ -85,7 +87,8 @@ void loadProgramHelp(const QString& programFolder, const QString& dataFolder) {
     const QString messagesFile = help.filePath(QStringLiteral("messages.json"));
     const QString linksFile = help.filePath(QStringLiteral("uglinks.json"));
     const auto db = Database::open(programFolder);
-    const std::optional<QJsonObject> messages = MessageStore(*db).isEmpty() ? readObject(messagesFile) : std::nullopt;
+    const std::optional<QJsonObject> messages =
+        MessageStore(*db).isEmpty() ? readObject(messagesFile) : std::nullopt;
     const std::optional<QJsonObject> links = GuideLinks(*db).isEmpty() ? readObject(linksFile) : std::nullopt;
     if (!messages && !links) return;
     Transaction tx(*db);

@@ -11,5 +11,6 @@ std::optional<QString> helpText(const QString& programFolder, const QString& cal
 }
 
 QString balloonText(const Host& host, const QString& callcode) {
-    return helpText(host.programFolder, callcode, host.PA_altlang).value_or(QStringLiteral("Help message not found"));
+    return helpText(host.programFolder, callcode, host.PA_altlang)
+        .value_or(QStringLiteral("Help message not found"));
 }

@@ -20,10 +20,12 @@ MessageToShow readMessageToShow(const Host& host, Dialogs& dialogs, const QStrin
             shown.editingAllowed = true;
             shown.pendingmsg = *pending;
         } else {
-            dialogs.message({QStringLiteral("Warning"), QStringLiteral("Record not found in Language"), Icon::Question});
+            dialogs.message(
+                {QStringLiteral("Warning"), QStringLiteral("Record not found in Language"), Icon::Question});
         }
     } else {
-        dialogs.message({QStringLiteral("ERROR"), QStringLiteral("Messages file is empty. Cannot determine Language code"),
+        dialogs.message({QStringLiteral("ERROR"),
+                         QStringLiteral("Messages file is empty. Cannot determine Language code"),
                          Icon::Question});
     }
     if (const std::optional<StoredMessage> found = store.find(callcode)) {

@@ -16,7 +16,7 @@ struct MessageToShow {
     bool found = false;
     bool editingAllowed = false;  // messages names a language that language holds
     int altlangno = 0;
-    QString pendingmsg;           // the language's text for a message not translated yet
+    QString pendingmsg;  // the language's text for a message not translated yet
 };
 
 // Reads the message of the call code. The language is that of the first message in call-code

@@ -8,7 +8,8 @@
 namespace {
 
 bool isWeb(const QUrl& url) {
-    return (url.scheme() == QLatin1String("http") || url.scheme() == QLatin1String("https")) && !url.host().isEmpty();
+    return (url.scheme() == QLatin1String("http") || url.scheme() == QLatin1String("https")) &&
+           !url.host().isEmpty();
 }
 
 // ".." anywhere in the path, also written as %2e%2e, which a server may decode after the

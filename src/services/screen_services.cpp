@@ -47,7 +47,8 @@ void ScreenServices::opened(ScreenModel& screen, ScreenWindow& window) {
     if (protocol.balloonBox && screen.state().has(BalloonBox))
         screen.state().setValue(BalloonBox, host_.pShowBalloons ? 1 : 0);
     setVisible(screen, Shade, false);
-    rescale(window, host_, host_.puchgfont ? FormPositions(host_.programFolder).find(host_.puusercd, name) : std::nullopt);
+    rescale(window, host_,
+            host_.puchgfont ? FormPositions(host_.programFolder).find(host_.puusercd, name) : std::nullopt);
     setUpLanguage(screen, window);
 }
 

@@ -18,7 +18,8 @@ constexpr int OtherLanguage = 1;
 QByteArray contentOf(const QString& path) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        throw TallivarError(ErrorNumber::FileMissing, QStringLiteral("Cannot read %1: %2").arg(path, file.errorString()));
+        throw TallivarError(ErrorNumber::FileMissing,
+                            QStringLiteral("Cannot read %1: %2").arg(path, file.errorString()));
     return file.readAll();
 }
 
@@ -33,7 +34,11 @@ std::vector<QStringList> rowsOf(const QString& path, int fields) {
         const QStringList row = line.split(QLatin1Char('\t'));
         if (row.size() != fields)
             throw TallivarError(ErrorNumber::TableCorrupted,
-                                QStringLiteral("%1, line %2: %3 fields where %4 belong").arg(path).arg(i + 1).arg(row.size()).arg(fields));
+                                QStringLiteral("%1, line %2: %3 fields where %4 belong")
+                                    .arg(path)
+                                    .arg(i + 1)
+                                    .arg(row.size())
+                                    .arg(fields));
         rows.push_back(row);
     }
     return rows;
@@ -41,21 +46,24 @@ std::vector<QStringList> rowsOf(const QString& path, int fields) {
 
 // What of the shipped content the program folder still lacks, and the files that bring it.
 struct Wanted {
-    QString captions;        // captions.tsv, when captions is empty
-    QString languages;       // languages.tsv, when language is empty
-    QStringList flagFiles;   // flags/*.png, when flags is empty
+    QString captions;       // captions.tsv, when captions is empty
+    QString languages;      // languages.tsv, when language is empty
+    QStringList flagFiles;  // flags/*.png, when flags is empty
     QString flagFolder;
     bool any() const { return !captions.isEmpty() || !languages.isEmpty() || !flagFiles.isEmpty(); }
 };
 
 Wanted wantedIn(Database& db, const QDir& data) {
     Wanted w;
-    if (const QString path = data.filePath(QStringLiteral("captions.tsv")); QFile::exists(path) && CaptionStore(db).isEmpty())
+    if (const QString path = data.filePath(QStringLiteral("captions.tsv"));
+        QFile::exists(path) && CaptionStore(db).isEmpty())
         w.captions = path;
-    if (const QString path = data.filePath(QStringLiteral("languages.tsv")); QFile::exists(path) && !MessageStore(db).hasLanguages())
+    if (const QString path = data.filePath(QStringLiteral("languages.tsv"));
+        QFile::exists(path) && !MessageStore(db).hasLanguages())
         w.languages = path;
     w.flagFolder = data.filePath(QStringLiteral("flags"));
-    const QStringList files = QDir(w.flagFolder).entryList({QStringLiteral("*.png")}, QDir::Files, QDir::Name);
+    const QStringList files =
+        QDir(w.flagFolder).entryList({QStringLiteral("*.png")}, QDir::Files, QDir::Name);
     if (!files.isEmpty() && FlagStore(db).isEmpty()) w.flagFiles = files;
     return w;
 }

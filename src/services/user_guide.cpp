@@ -5,8 +5,8 @@
 
 #include "core/host.h"
 #include "data/guide_links.h"
-#include "services/safe_links.h"
 #include "services/desktop_folders.h"
+#include "services/safe_links.h"
 
 namespace {
 
@@ -46,7 +46,8 @@ QString localGuideFolder(const Host& host) {
 GuidePage pageOf(const Host& host, const GuideLink& link, const QString& which) {
     if (isOnline(which)) {
         if (host.ugRemPath.trimmed().isEmpty())
-            return {std::nullopt, QStringLiteral("no address of the on-line User Guide (ugRemPath) for ") + link.callcode};
+            return {std::nullopt,
+                    QStringLiteral("no address of the on-line User Guide (ugRemPath) for ") + link.callcode};
         if (const std::optional<QUrl> url = remoteGuideUrl(host.ugRemPath, link.UGremURL)) return {url, {}};
         return {std::nullopt, QStringLiteral("the on-line page \"%1\" of %2 is not a page under %3")
                                   .arg(link.UGremURL.trimmed(), link.callcode, host.ugRemPath.trimmed())};
@@ -65,8 +66,9 @@ GuidePage guidePage(const Host& host, const QString& code, const QString& which)
 
 Message cannotShowWebPage(const Host& host, const QString& errorReference) {
     return {QStringLiteral("Warning"),
-            QStringLiteral("Cannot show Web Page\n\nERROR reference: %1\nPlease report this error to %2 quoting the "
-                           "error reference")
+            QStringLiteral(
+                "Cannot show Web Page\n\nERROR reference: %1\nPlease report this error to %2 quoting the "
+                "error reference")
                 .arg(errorReference, host.supportSite),
             Icon::Question};
 }
@@ -74,7 +76,8 @@ Message cannotShowWebPage(const Host& host, const QString& errorReference) {
 void showUGpage(const Host& host, Dialogs& dialogs, const QString& code, const QString& which) {
     std::optional<GuideLink> link = GuideLinks(host.programFolder).find(code);
     if (!link) {
-        dialogs.message(cannotShowWebPage(host, QStringLiteral("URL record not found in UGLINKS for ") + code));
+        dialogs.message(
+            cannotShowWebPage(host, QStringLiteral("URL record not found in UGLINKS for ") + code));
         return;
     }
     if (link->UGremURL.trimmed().isEmpty() && host.meridoguy) {
@@ -93,9 +96,11 @@ void showUGpage(const Host& host, Dialogs& dialogs, const QString& code, const Q
 
 void openMessageLink(const Host& host, Dialogs& dialogs, const QUrl& link) {
     if (!isSafeMessageLink(link)) {
-        dialogs.message(cannotShowWebPage(host, QStringLiteral("links of this kind are not opened: ") + link.toString()));
+        dialogs.message(
+            cannotShowWebPage(host, QStringLiteral("links of this kind are not opened: ") + link.toString()));
         return;
     }
     if (!dialogs.openLink(link))
-        dialogs.message(cannotShowWebPage(host, QStringLiteral("the system could not open ") + link.toString()));
+        dialogs.message(
+            cannotShowWebPage(host, QStringLiteral("the system could not open ") + link.toString()));
 }

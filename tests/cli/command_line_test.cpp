@@ -31,8 +31,8 @@ Outcome run(const QString& program, const QStringList& arguments, const QString&
     p.setStandardInputFile(QProcess::nullDevice());
     p.start();
     p.waitForFinished(120000);
-    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, QString::fromUtf8(p.readAllStandardOutput()),
-            QString::fromUtf8(p.readAllStandardError())};
+    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1,
+            QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
 }
 
 struct CommandLineTest : ::testing::Test {
@@ -63,33 +63,76 @@ TEST_F(CommandLineTest, OptionForms) {
         {"--x=v", {"init", "--home={H}", "--data={D}"}, 0, initOut, ""},
         {"--x v", {"init", "--home", "{H}", "--data", "{D}"}, 0, initOut, ""},
         {"options before the command", {"--home", "{H}", "--data={D}", "init"}, 0, initOut, ""},
-        {"--", {"import", "--home", "{H}", "--yes", "--", "-dashed.qif"}, 0, "Imported {T}/-dashed.qif (Quicken)", {}},
-        {"a file name that looks like an option", {"import", "--home", "{H}", "--yes", "-dashed.qif"}, 2, "",
+        {"--",
+         {"import", "--home", "{H}", "--yes", "--", "-dashed.qif"},
+         0,
+         "Imported {T}/-dashed.qif (Quicken)",
+         {}},
+        {"a file name that looks like an option",
+         {"import", "--home", "{H}", "--yes", "-dashed.qif"},
+         2,
+         "",
          "bs419: -d is not an option of import\nTry 'bs419 import --help'.\n"},
-        {"stray argument", {"init", "stray"}, 2, "", "bs419: init takes no arguments, not \"stray\"\nTry 'bs419 init --help'.\n"},
-        {"stray argument of version", {"version", "1"}, 2, "",
+        {"stray argument",
+         {"init", "stray"},
+         2,
+         "",
+         "bs419: init takes no arguments, not \"stray\"\nTry 'bs419 init --help'.\n"},
+        {"stray argument of version",
+         {"version", "1"},
+         2,
+         "",
          "bs419: version takes no arguments, not \"1\"\nTry 'bs419 version --help'.\n"},
-        {"missing value", {"init", "--home"}, 2, "", "bs419: --home needs a value\nTry 'bs419 init --help'.\n"},
-        {"missing value after =", {"show", "accounts", "--account="}, 2, "",
+        {"missing value",
+         {"init", "--home"},
+         2,
+         "",
+         "bs419: --home needs a value\nTry 'bs419 init --help'.\n"},
+        {"missing value after =",
+         {"show", "accounts", "--account="},
+         2,
+         "",
          "bs419: --account needs a value\nTry 'bs419 show --help'.\n"},
-        {"value that is an option", {"init", "--home", "--data", "X"}, 2, "",
+        {"value that is an option",
+         {"init", "--home", "--data", "X"},
+         2,
+         "",
          "bs419: --home needs a value, not the option --data\nTry 'bs419 init --help'.\n"},
-        {"value that is an option, bs419 itself", {"--data", "-h"}, 2, "",
+        {"value that is an option, bs419 itself",
+         {"--data", "-h"},
+         2,
+         "",
          "bs419: --data needs a value, not the option -h\nTry 'bs419 --help'.\n"},
-        {"value of an option without one", {"import", "a.qif", "--yes=no"}, 2, "",
+        {"value of an option without one",
+         {"import", "a.qif", "--yes=no"},
+         2,
+         "",
          "bs419: --yes takes no value\nTry 'bs419 import --help'.\n"},
-        {"unknown option", {"--frobnicate"}, 2, "", "bs419: --frobnicate is not an option of bs419\nTry 'bs419 --help'.\n"},
-        {"unknown command", {"imprt", "a.qif", "--yes"}, 2, "",
+        {"unknown option",
+         {"--frobnicate"},
+         2,
+         "",
+         "bs419: --frobnicate is not an option of bs419\nTry 'bs419 --help'.\n"},
+        {"unknown command",
+         {"imprt", "a.qif", "--yes"},
+         2,
+         "",
          "bs419: \"imprt\" is neither a command nor a file\nTry 'bs419 --help'.\n"},
         {"help of a command", {"import", "--help"}, 0, "Usage: bs419 import FILE [OPTIONS]\n", ""},
         {"-h of a command", {"account", "-h"}, 0, "Usage: bs419 account add NAME [OPTIONS]\n", ""},
         {"help COMMAND", {"help", "show"}, 0, "Usage: bs419 show WHAT [OPTIONS]\n", ""},
         {"help of bs419", {"-h"}, 0, "Usage: bs419 [FILE] [OPTIONS]\n", ""},
-        {"help of no such command or code", {"help", "frob", "--home", "{H}"}, 2, "",
+        {"help of no such command or code",
+         {"help", "frob", "--home", "{H}"},
+         2,
+         "",
          "bs419: \"frob\" is neither a command nor a help message code\nTry 'bs419 help --help'.\n"},
         {"--version", {"--version"}, 0, "61\n", ""},
         {"-V", {"-V"}, 0, "61\n", ""},
-        {"--version is bs419's own", {"import", "--version"}, 2, "",
+        {"--version is bs419's own",
+         {"import", "--version"},
+         2,
+         "",
          "bs419: --version is not an option of import\nTry 'bs419 import --help'.\n"},
     };
     for (const auto& c : cases) {
@@ -110,8 +153,9 @@ TEST_F(CommandLineTest, OptionForms) {
 TEST_F(CommandLineTest, EachCommandsHelpListsItsOwnOptionsOnly) {
     const QString import = bs419({"import", "--help"}).out;
     const QString show = bs419({"show", "--help"}).out;
-    for (const char* option : {"--source", "--date-format", "--statements", "--first-statement", "--clear-all",
-                               "--dry-run", "--yes", "--json", "--account", "--home", "--data", "--user", "--help"})
+    for (const char* option :
+         {"--source", "--date-format", "--statements", "--first-statement", "--clear-all", "--dry-run",
+          "--yes", "--json", "--account", "--home", "--data", "--user", "--help"})
         EXPECT_TRUE(import.contains(QString::fromLatin1(option))) << option;
     EXPECT_FALSE(import.contains("--csv"));
     EXPECT_FALSE(import.contains("--version"));
@@ -128,7 +172,8 @@ TEST_F(CommandLineTest, NamesThatAreNotValidTextAreRefused) {
         const char* err;
     } cases[] = {
         {"import \"$(printf 'caf\\351.qif')\" --home home",
-         "bs419: FILE \"caf\\xE9.qif\" is not valid text in the system's encoding (UTF-8); rename it to valid "
+         "bs419: FILE \"caf\\xE9.qif\" is not valid text in the system's encoding (UTF-8); rename it to "
+         "valid "
          "UTF-8 (convmv does that) and try again\nTry 'bs419 import --help'.\n"},
         {"init --home \"$(printf 'h\\351me')\"",
          "bs419: --home \"h\\xE9me\" is not valid text in the system's encoding (UTF-8); rename it to valid "
@@ -158,7 +203,8 @@ TEST_F(CommandLineTest, TheScreensWithoutADisplaySayWhatToUseInstead) {
     const QString refusal =
         "bs419: the screens need a graphical session, and neither DISPLAY nor WAYLAND_DISPLAY is set\n"
         "Without a display, import a file with 'bs419 import FILE' (see 'bs419 import --help').\n";
-    for (const QStringList& arguments : {QStringList{"--home", path("home")}, QStringList{Sample, "--home", path("home")}}) {
+    for (const QStringList& arguments :
+         {QStringList{"--home", path("home")}, QStringList{Sample, "--home", path("home")}}) {
         SCOPED_TRACE(arguments.join(' ').toStdString());
         const Outcome r = run(QStringLiteral(BS419_BINARY), arguments, dir.path(), environment);
         EXPECT_EQ(r.exit, 2);
@@ -166,7 +212,8 @@ TEST_F(CommandLineTest, TheScreensWithoutADisplaySayWhatToUseInstead) {
         EXPECT_EQ(r.out, "");
     }
     // A headless command needs no display.
-    EXPECT_EQ(run(QStringLiteral(BS419_BINARY), {"init", "--home", path("home")}, dir.path(), environment).exit, 0);
+    EXPECT_EQ(
+        run(QStringLiteral(BS419_BINARY), {"init", "--home", path("home")}, dir.path(), environment).exit, 0);
 }
 
 }  // namespace
@@ -176,11 +223,14 @@ TEST_F(CommandLineTest, TheScreensWithoutADisplaySayWhatToUseInstead) {
 TEST_F(CommandLineTest, HelpMessagesAndUserGuidePages) {
     const QString guide = QDir::cleanPath(QStringLiteral(FIXTURES_DIR) + "/../../data/guide");
     const QString clearAll =
-        "Clear All\n\nMarks every transaction in the list as cleared (opening-balance records excepted). Only "
+        "Clear All\n\nMarks every transaction in the list as cleared (opening-balance records excepted). "
+        "Only "
         "cleared transactions can be cut into monthly statements: posting refuses to split when none is "
-        "cleared.\n\nIt changes only the staged transactions; nothing is written until you press \"Import all "
+        "cleared.\n\nIt changes only the staged transactions; nothing is written until you press \"Import "
+        "all "
         "transactions\".\n";
-    const QString report = "\nPlease report this error to support@tallivar.example quoting the error reference\n";
+    const QString report =
+        "\nPlease report this error to support@tallivar.example quoting the error reference\n";
     const struct {
         const char* form;
         QStringList arguments;
@@ -189,21 +239,48 @@ TEST_F(CommandLineTest, HelpMessagesAndUserGuidePages) {
         QString err;
     } cases[] = {
         {"a help message", {"help", "BS419S0204", "--home", "{H}"}, 0, clearAll, ""},
-        {"not translated: English", {"help", "BS419S0204", "--lang", "other", "--home", "{H}"}, 0, clearAll, ""},
-        {"a balloon's text", {"help", "BLBS000S01", "--home", "{H}"}, 0,
-         "Open the User Guide page about this help text, with screenshots and examples.\n", ""},
+        {"not translated: English",
+         {"help", "BS419S0204", "--lang", "other", "--home", "{H}"},
+         0,
+         clearAll,
+         ""},
+        {"a balloon's text",
+         {"help", "BLBS000S01", "--home", "{H}"},
+         0,
+         "Open the User Guide page about this help text, with screenshots and examples.\n",
+         ""},
         {"a command still", {"help", "guide", "--home", "{H}"}, 0, "Usage: bs419 guide CODE [OPTIONS]\n", ""},
-        {"--lang of a command", {"help", "show", "--lang", "en"}, 2, "",
+        {"--lang of a command",
+         {"help", "show", "--lang", "en"},
+         2,
+         "",
          "bs419: --lang applies to the help message of a CODE only\nTry 'bs419 help --help'.\n"},
-        {"an unknown language", {"help", "BS419S0204", "--lang", "fr"}, 2, "",
+        {"an unknown language",
+         {"help", "BS419S0204", "--lang", "fr"},
+         2,
+         "",
          "bs419: --lang takes en|other, not \"fr\"\nTry 'bs419 help --help'.\n"},
-        {"a local page", {"guide", "UG419S0201", "--home", "{H}"}, 0,
-         QUrl::fromLocalFile(guide + "/UG419S0201.html").toString() + "\n", ""},
-        {"a page part", {"guide", "chkBALLOON", "--home", "{H}"}, 0,
-         QUrl::fromLocalFile(guide + "/UG419S0101.html").toString() + "#balloons\n", ""},
-        {"no such page", {"guide", "UG419S0299", "--home", "{H}"}, 1, "",
-         "bs419: Cannot show Web Page\n\nERROR reference: URL record not found in UGLINKS for UG419S0299" + report},
-        {"guide without a code", {"guide"}, 2, "", "bs419: guide takes one User Guide CODE\nTry 'bs419 guide --help'.\n"},
+        {"a local page",
+         {"guide", "UG419S0201", "--home", "{H}"},
+         0,
+         QUrl::fromLocalFile(guide + "/UG419S0201.html").toString() + "\n",
+         ""},
+        {"a page part",
+         {"guide", "chkBALLOON", "--home", "{H}"},
+         0,
+         QUrl::fromLocalFile(guide + "/UG419S0101.html").toString() + "#balloons\n",
+         ""},
+        {"no such page",
+         {"guide", "UG419S0299", "--home", "{H}"},
+         1,
+         "",
+         "bs419: Cannot show Web Page\n\nERROR reference: URL record not found in UGLINKS for UG419S0299" +
+             report},
+        {"guide without a code",
+         {"guide"},
+         2,
+         "",
+         "bs419: guide takes one User Guide CODE\nTry 'bs419 guide --help'.\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.form);
@@ -223,11 +300,14 @@ TEST_F(CommandLineTest, HelpMessagesAndUserGuidePages) {
     }
     const Outcome online = bs419({"guide", "UG419S0201", "--home", "{H}"});
     EXPECT_EQ(online.exit, 1);
-    EXPECT_EQ(online.err, "bs419: Cannot show Web Page\n\nERROR reference: no address of the on-line User Guide "
-                          "(ugRemPath) for UG419S0201" + report);
+    EXPECT_EQ(online.err,
+              "bs419: Cannot show Web Page\n\nERROR reference: no address of the on-line User Guide "
+              "(ugRemPath) for UG419S0201" +
+                  report);
     {
         QSettings ini(path("home/host.ini"), QSettings::IniFormat);
         ini.setValue("ugRemPath", "https://guide.tallivar.example/bs419/");
     }
-    EXPECT_EQ(bs419({"guide", "UG419S0201", "--home", "{H}"}).out, "https://guide.tallivar.example/bs419/UG419S0201.html\n");
+    EXPECT_EQ(bs419({"guide", "UG419S0201", "--home", "{H}"}).out,
+              "https://guide.tallivar.example/bs419/UG419S0201.html\n");
 }

@@ -102,7 +102,7 @@ struct ImportCommandTest : ::testing::Test {
 };
 
 QJsonObject counts(int categories, int classes, int accounts, int transactions, int elements, int tags) {
-    return {{"categories", categories}, {"classes", classes},   {"accounts", accounts},
+    return {{"categories", categories},     {"classes", classes},   {"accounts", accounts},
             {"transactions", transactions}, {"elements", elements}, {"tags", tags}};
 }
 
@@ -120,8 +120,9 @@ const QJsonObject SampleCounts = counts(10, 2, 2, 12, 13, 4);
 template <class Row>
 QStringList differingFields(const Row& a, const Row& b) {
     QStringList names;
-    std::apply([&](const auto&... f) { ((a.*(f.member) == b.*(f.member) ? void() : void(names << f.name)), ...); },
-               RowMap<Row>::fields);
+    std::apply(
+        [&](const auto&... f) { ((a.*(f.member) == b.*(f.member) ? void() : void(names << f.name)), ...); },
+        RowMap<Row>::fields);
     return names;
 }
 
@@ -134,13 +135,15 @@ TEST_F(ImportCommandTest, SampleImportsIntoMonthlyStatements) {
     EXPECT_FALSE(j["dry_run"].toBool());
     EXPECT_EQ(j["account"].toObject(), (QJsonObject{{"bankno", 1}, {"bank_desc", "Current Account"}}));
     EXPECT_EQ(j["written"].toObject(), SampleCounts);
-    EXPECT_EQ(j["statements"].toArray(), (QJsonArray{statement(1, "2023-01-31", "January 2023", 1250.00, true),
-                                                     statement(2, "2023-02-28", "February 2023", 2919.43, true),
-                                                     statement(3, "2023-03-31", "March 2023", 4881.93, false)}));
+    EXPECT_EQ(j["statements"].toArray(),
+              (QJsonArray{statement(1, "2023-01-31", "January 2023", 1250.00, true),
+                          statement(2, "2023-02-28", "February 2023", 2919.43, true),
+                          statement(3, "2023-03-31", "March 2023", 4881.93, false)}));
     const QJsonArray messages = j["messages"].toArray();
     ASSERT_FALSE(messages.isEmpty());
     EXPECT_EQ(messages.last().toObject(),
-              (QJsonObject{{"title", "Information Only"}, {"text", "12 Transactions have been imported sucessfully"}}));
+              (QJsonObject{{"title", "Information Only"},
+                           {"text", "12 Transactions have been imported sucessfully"}}));
     // Every message is on standard error with its title.
     EXPECT_TRUE(r.err.contains("Information Only: 12 Transactions have been imported sucessfully\n"));
     EXPECT_TRUE(r.err.contains("Verification Required: Import Transactions as shown\n"));
@@ -153,7 +156,8 @@ TEST_F(ImportCommandTest, DryRunWritesNothingAndCountsAsTheRealImport) {
     EXPECT_EQ(dataHash(), before);
     EXPECT_TRUE(dry.json()["dry_run"].toBool());
     EXPECT_EQ(dry.json()["written"].toObject(), SampleCounts);
-    EXPECT_EQ(bs419({"show", "accounts", "--csv"}).out, "bankno,bank_desc,acctype,descript,opbal,laststatno,active\n");
+    EXPECT_EQ(bs419({"show", "accounts", "--csv"}).out,
+              "bankno,bank_desc,acctype,descript,opbal,laststatno,active\n");
 
     const Outcome real = bs419({"import", Sample, "--yes", "--json"});
     ASSERT_EQ(real.exit, 0) << real.err.toStdString();
@@ -190,7 +194,8 @@ TEST_F(ImportCommandTest, ShowPrintsTheImportedSample) {
               "1,Current Account,Bank,Everyday current account,1250.00,3,yes\n"
               "2,Savings Account,Bank,Instant access savings,0.00,1,yes\n");
 
-    const QStringList rows = QString::fromUtf8(bs419({"show", "transactions", "--csv"}).out).split('\n', Qt::SkipEmptyParts);
+    const QStringList rows =
+        QString::fromUtf8(bs419({"show", "transactions", "--csv"}).out).split('\n', Qt::SkipEmptyParts);
     ASSERT_EQ(rows.size(), 13);
     EXPECT_EQ(rows[0], "bankno,statno,transno,cheqdt,cheqno,amount,type,paidto,spenton,cleared");
     EXPECT_EQ(rows[3], "1,1,4,2023-01-20,,200.00,Debit,Transfer to savings,Transfer: SAVINGS ACCOUNT,X");
@@ -208,18 +213,24 @@ TEST_F(ImportCommandTest, UsageErrorsExitTwo) {
         {{"import"}, "import takes one QIF FILE"},
         {{"import", "a.qif", "b.qif"}, "import takes one QIF FILE"},
         {{"import", "a.qif", "--statements", "weekly"}, "--statements takes single|monthly, not \"weekly\""},
-        {{"import", "a.qif", "--first-statement", "100000"}, "--first-statement takes a number from 1 to 99999, not \"100000\""},
-        {{"import", "a.qif", "--date-format", "yy/mm/dd"}, "--date-format takes dd/mm/yy|mm/dd/yy|ccyy/mm/dd, not \"yy/mm/dd\""},
+        {{"import", "a.qif", "--first-statement", "100000"},
+         "--first-statement takes a number from 1 to 99999, not \"100000\""},
+        {{"import", "a.qif", "--date-format", "yy/mm/dd"},
+         "--date-format takes dd/mm/yy|mm/dd/yy|ccyy/mm/dd, not \"yy/mm/dd\""},
         {{"import", "a.qif", "--csv"}, "--csv is not an option of import"},
         {{"show", "everything"}, "show takes one of accounts|statements|transactions|categories|tags"},
-        {{"show", "tags", "--account", "Current Account"}, "--account applies to accounts, statements, transactions only"},
+        {{"show", "tags", "--account", "Current Account"},
+         "--account applies to accounts, statements, transactions only"},
         {{"init", "--dry-run"}, "--dry-run is not an option of init"},
         {{"account", "add"}, "account add takes one NAME"},
         {{"account", "remove", "Visa"}, "account needs an action: account add NAME"},
-        {{"account", "add", "Visa", "--type", "Savings"}, "--type takes Bank|CCard|Cash|\"Oth A\"|\"Oth L\", not \"Savings\""},
-        {{"account", "add", "Visa", "--opening-balance", "10.00"}, "--opening-balance and --date go together"},
+        {{"account", "add", "Visa", "--type", "Savings"},
+         "--type takes Bank|CCard|Cash|\"Oth A\"|\"Oth L\", not \"Savings\""},
+        {{"account", "add", "Visa", "--opening-balance", "10.00"},
+         "--opening-balance and --date go together"},
         {{"account", "add", "Visa", "--opening-balance", "1,250", "--date", "2023-01-01"},
-         "--opening-balance takes an amount such as 1250.00 or -80.50, at most nine digits before the point, not \"1,250\""},
+         "--opening-balance takes an amount such as 1250.00 or -80.50, at most nine digits before the point, "
+         "not \"1,250\""},
         {{"account", "add", "Visa", "--opening-balance", "5", "--date", "31/01/2023"},
          "--date takes a date as ccyy-mm-dd, not \"31/01/2023\""},
     };
@@ -227,7 +238,8 @@ TEST_F(ImportCommandTest, UsageErrorsExitTwo) {
         SCOPED_TRACE(c.arguments.join(' ').toStdString());
         const Outcome r = bs419(c.arguments);
         EXPECT_EQ(r.exit, 2);
-        EXPECT_EQ(r.err, "bs419: " + QString::fromUtf8(c.error) + "\nTry 'bs419 " + c.arguments.front() + " --help'.\n");
+        EXPECT_EQ(r.err, "bs419: " + QString::fromUtf8(c.error) + "\nTry 'bs419 " + c.arguments.front() +
+                             " --help'.\n");
     }
 }
 
@@ -237,35 +249,53 @@ TEST_F(ImportCommandTest, RefusalsExitOneNamingTheMessage) {
         QStringList options;
         const char* refusal;
     } cases[] = {
-        {TwoBankSections, {"--yes"},
-         "\"Transactions\" refused: Warning: Cannot process transactions The transactions in this QIF file belong to "
-         "more than one account All transactions muct belong to one single account type for this program to work Do "
+        {TwoBankSections,
+         {"--yes"},
+         "\"Transactions\" refused: Warning: Cannot process transactions The transactions in this QIF file "
+         "belong to "
+         "more than one account All transactions muct belong to one single account type for this program to "
+         "work Do "
          "another QIF extraction, or edit this QIF file and try again"},
-        {{}, {},
-         "\"Verification Required\" was answered No: Import Transactions as shown Transactions will NOT be split "
+        {{},
+         {},
+         "\"Verification Required\" was answered No: Import Transactions as shown Transactions will NOT be "
+         "split "
          "into monthly statements Do you wish to continue?"},
-        {{}, {"--yes", "--date-format", "mm/dd/yy"},
-         "--date-format mm/dd/yy contradicts the dates of the file: All transaction dates are in dd/mm/yy format"},
-        {UndecidedDates, {"--yes"},
-         "\"Transactions\" refused: Warning: ERROR: Date format has not been checked Select ONE date format and try "
+        {{},
+         {"--yes", "--date-format", "mm/dd/yy"},
+         "--date-format mm/dd/yy contradicts the dates of the file: All transaction dates are in dd/mm/yy "
+         "format"},
+        {UndecidedDates,
+         {"--yes"},
+         "\"Transactions\" refused: Warning: ERROR: Date format has not been checked Select ONE date format "
+         "and try "
          "again Tip: Click the Browse QIF button and view the dates in the transactions to be imported"},
-        {NothingCleared, {"--yes", "--statements", "monthly"},
-         "\"Import all transactions\" refused: Information: Cannot Split Transactions into monthly statements There "
-         "are no cleared Transactions in this account Click the Clear All button More info: Click the Help button "
+        {NothingCleared,
+         {"--yes", "--statements", "monthly"},
+         "\"Import all transactions\" refused: Information: Cannot Split Transactions into monthly "
+         "statements There "
+         "are no cleared Transactions in this account Click the Clear All button More info: Click the Help "
+         "button "
          "beside the Clear All button"},
-        {{}, {"--yes", "--account", "Nowhere"},
+        {{},
+         {"--yes", "--account", "Nowhere"},
          "No account named \"Nowhere\" in the list of target accounts (Current Account)"},
-        {"/dev/zero", {"--yes"},
+        {"/dev/zero",
+         {"--yes"},
          "\"Get a QIF file\" refused: Warning: Unable to read this file /dev/zero is a device, not a file"},
-        {BareRegister, {"--yes"},
-         "\"Transactions\" refused: Warning: Select a Bank Account for the transactions in the QIF file (add one "
+        {BareRegister,
+         {"--yes"},
+         "\"Transactions\" refused: Warning: Select a Bank Account for the transactions in the QIF file (add "
+         "one "
          "with 'bs419 account add NAME', then import with --account NAME)"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.refusal);
         QDir(data()).removeRecursively();
         QDir().mkpath(data());
-        const QString file = c.file.isEmpty() ? Sample : c.file.startsWith("/dev/") ? QString(c.file) : qif(c.file);
+        const QString file = c.file.isEmpty()             ? Sample
+                             : c.file.startsWith("/dev/") ? QString(c.file)
+                                                          : qif(c.file);
         const Outcome r = bs419(QStringList{"import", file, "--json"} + c.options);
         EXPECT_EQ(r.exit, 1);
         EXPECT_EQ(r.lastErrLine(), "bs419 import: " + QString::fromUtf8(c.refusal));
@@ -279,33 +309,38 @@ TEST_F(ImportCommandTest, RefusalsExitOneNamingTheMessage) {
 // each with the QIF line it is about.
 TEST_F(ImportCommandTest, ErrorLogRowsArePrintedWithTheirLines) {
     const QByteArray file =
-        "!Option:AutoSwitch\n!Account\nNChecking\nTBank\n^\n!Clear:AutoSwitch\n!Account\nNChecking\nTBank\n^\n"
+        "!Option:AutoSwitch\n!Account\nNChecking\nTBank\n^\n!Clear:AutoSwitch\n!Account\nNChecking\nTBank\n^"
+        "\n"
         "!Type:Bank\nD15/01/2023\nT100.00\nPOpening Balance\nL[Checking]\n^\n"
         "D16/01/2023\nT12.3x4\nPShop\n^\n";
     const Outcome r = bs419({"import", qif(file), "--yes", "--json"});
     EXPECT_EQ(r.exit, 1);
-    EXPECT_TRUE(r.err.contains("bs419 import: error TransAMT1 (line 18): T12.3x4 - Invalid amount on line 18 of the "
-                               "QIF file\n"))
+    EXPECT_TRUE(
+        r.err.contains("bs419 import: error TransAMT1 (line 18): T12.3x4 - Invalid amount on line 18 of the "
+                       "QIF file\n"))
         << r.err.toStdString();
     const QJsonArray errors = r.json()["errors"].toArray();
     ASSERT_EQ(errors.size(), 1);
     EXPECT_EQ(errors[0].toObject()["code"].toString(), "TransAMT1");
     EXPECT_EQ(errors[0].toObject()["line"].toInt(), 18);
-    EXPECT_TRUE(r.lastErrLine().startsWith("bs419 import: \"Transactions\" refused: Warning: Errors were detected."));
+    EXPECT_TRUE(
+        r.lastErrLine().startsWith("bs419 import: \"Transactions\" refused: Warning: Errors were detected."));
 }
 
 // Two opening-balance records: posting waits until the further one is decided, and the editor's
 // options decide them from the command line.
 TEST_F(ImportCommandTest, OpeningBalanceOptionsDecideTheRecordsAsTheEditorWould) {
     const QByteArray file =
-        "!Option:AutoSwitch\n!Account\nNChecking\nTBank\n^\n!Clear:AutoSwitch\n!Account\nNChecking\nTBank\n^\n"
+        "!Option:AutoSwitch\n!Account\nNChecking\nTBank\n^\n!Clear:AutoSwitch\n!Account\nNChecking\nTBank\n^"
+        "\n"
         "!Type:Bank\nD15/01/2023\nT100.00\nCX\nPOpening Balance\nL[Checking]\n^\n"
         "D16/01/2023\nT-10.00\nCX\nPShop\n^\n"
         "D01/02/2023\nT25.00\nCX\nPOpening Balance\nL[Checking]\n^\n";
     const Outcome undecided = bs419({"import", qif(file), "--yes"});
     EXPECT_EQ(undecided.exit, 1);
-    EXPECT_TRUE(undecided.lastErrLine().startsWith("bs419 import: \"Import all transactions\" is disabled: Warning: "
-                                                   "Possible ERROR.          2 Opening Balance records"));
+    EXPECT_TRUE(
+        undecided.lastErrLine().startsWith("bs419 import: \"Import all transactions\" is disabled: Warning: "
+                                           "Possible ERROR.          2 Opening Balance records"));
 
     const struct {
         QStringList options;
@@ -324,8 +359,9 @@ TEST_F(ImportCommandTest, OpeningBalanceOptionsDecideTheRecordsAsTheEditorWould)
         const Outcome r = bs419(QStringList{"import", qif(file), "--yes", "--json"} + c.options);
         EXPECT_EQ(r.exit, 0) << r.err.toStdString();
         EXPECT_EQ(r.json()["written"].toObject()["transactions"].toInt(), c.transactions);
-        EXPECT_EQ(QString::number(r.json()["statements"].toArray()[0].toObject()["openingbal"].toDouble(), 'f', 2),
-                  c.opening);
+        EXPECT_EQ(
+            QString::number(r.json()["statements"].toArray()[0].toObject()["openingbal"].toDouble(), 'f', 2),
+            c.opening);
     }
 }
 
@@ -364,7 +400,8 @@ TEST_F(ImportCommandTest, DataAndUserOptionsAreNotSavedForLaterRuns) {
 // Appending the April sample to the imported sample: through Bypass Warnings, its opening
 // balance ignored, the statements going on from the last one.
 TEST_F(ImportCommandTest, AppendContinuesTheStatementsOfTheAccount) {
-    const QString april = QDir(QStringLiteral(FIXTURES_DIR)).filePath("../../samples/quicken_sample_april.qif");
+    const QString april =
+        QDir(QStringLiteral(FIXTURES_DIR)).filePath("../../samples/quicken_sample_april.qif");
     ASSERT_EQ(bs419({"import", Sample, "--yes", "--statements", "monthly"}).exit, 0);
     const Outcome refused = bs419({"import", april, "--yes", "--statements", "monthly"});
     EXPECT_EQ(refused.exit, 1);
@@ -373,15 +410,16 @@ TEST_F(ImportCommandTest, AppendContinuesTheStatementsOfTheAccount) {
     EXPECT_EQ(notAdmin.exit, 1);
     EXPECT_TRUE(notAdmin.err.contains("Access denied")) << notAdmin.err.toStdString();
 
-    const Outcome r = bs419({"import", april, "--append", "--opening-balance", "ignore", "--yes", "--statements",
-                             "monthly", "--json"});
+    const Outcome r = bs419({"import", april, "--append", "--opening-balance", "ignore", "--yes",
+                             "--statements", "monthly", "--json"});
     EXPECT_EQ(r.exit, 0) << r.err.toStdString();
     QStringList statements;
     for (const QJsonValue& v : r.json()["statements"].toArray())
-        statements << QStringLiteral("%1 %2 %3").arg(v["statno"].toInt()).arg(v["statdt"].toString(),
-                                                      v["complete"].toBool() ? "complete" : "open");
-    EXPECT_EQ(statements, (QStringList{"1 2023-01-31 complete", "2 2023-02-28 complete", "3 2023-04-30 complete",
-                                       "4 2023-05-31 open"}));
+        statements << QStringLiteral("%1 %2 %3")
+                          .arg(v["statno"].toInt())
+                          .arg(v["statdt"].toString(), v["complete"].toBool() ? "complete" : "open");
+    EXPECT_EQ(statements, (QStringList{"1 2023-01-31 complete", "2 2023-02-28 complete",
+                                       "3 2023-04-30 complete", "4 2023-05-31 open"}));
     EXPECT_EQ(r.json()["written"].toObject()["accounts"].toInt(), 0);
 }
 
@@ -415,13 +453,15 @@ TEST_F(ImportCommandTest, ZapEmptiesTheDataFolderAfterItsQuestionsAndKeepsACopy)
 // A category the database lacks goes to UNCODED with a message-log row: the summary says so.
 TEST_F(ImportCommandTest, MessageLogRowsReachTheSummary) {
     const QByteArray file =
-        "!Option:AutoSwitch\n!Account\nNChecking\nTBank\n^\n!Clear:AutoSwitch\n!Account\nNChecking\nTBank\n^\n"
+        "!Option:AutoSwitch\n!Account\nNChecking\nTBank\n^\n!Clear:AutoSwitch\n!Account\nNChecking\nTBank\n^"
+        "\n"
         "!Type:Bank\nD15/01/2023\nT100.00\nCX\nPOpening Balance\nL[Checking]\n^\n"
         "D16/01/2023\nT-10.00\nCX\nPShop\nLRent\n^\n";
     const Outcome text = bs419({"import", qif(file), "--yes", "--dry-run"});
     EXPECT_EQ(text.exit, 0) << text.err.toStdString();
-    EXPECT_TRUE(QString::fromUtf8(text.out).contains("The message log holds 1 rows of anomalies (first: EMPTYCAT (line 22): "
-                                                     "EMPTY CATEGORY ::: Will be allocated to the UNCODED account)"))
+    EXPECT_TRUE(QString::fromUtf8(text.out).contains(
+        "The message log holds 1 rows of anomalies (first: EMPTYCAT (line 22): "
+        "EMPTY CATEGORY ::: Will be allocated to the UNCODED account)"))
         << text.out.toStdString();
     const Outcome json = bs419({"import", qif(file), "--yes", "--dry-run", "--json"});
     const QJsonArray rows = json.json()["message_log"].toArray();
@@ -431,8 +471,8 @@ TEST_F(ImportCommandTest, MessageLogRowsReachTheSummary) {
 }
 
 TEST_F(ImportCommandTest, AccountInAnyCaseAndTheDateLayoutTheFileLeavesOpen) {
-    const Outcome r = bs419({"import", qif(UndecidedDates), "--yes", "--json", "--account", "CHECKING", "--date-format",
-                         "mm/dd/yy"});
+    const Outcome r = bs419({"import", qif(UndecidedDates), "--yes", "--json", "--account", "CHECKING",
+                             "--date-format", "mm/dd/yy"});
     ASSERT_EQ(r.exit, 0) << r.err.toStdString();
     EXPECT_EQ(r.json()["account"].toObject()["bank_desc"].toString(), "Checking");
     EXPECT_EQ(bs419({"show", "transactions", "--account", "checking", "--csv"}).out,
@@ -441,19 +481,21 @@ TEST_F(ImportCommandTest, AccountInAnyCaseAndTheDateLayoutTheFileLeavesOpen) {
 }
 
 TEST_F(ImportCommandTest, ClearAllThenMonthlyStatementsFromTheFirstNumberChosen) {
-    const Outcome r = bs419({"import", qif(NothingCleared), "--yes", "--json", "--clear-all", "--statements", "monthly",
-                             "--first-statement", "100"});
+    const Outcome r = bs419({"import", qif(NothingCleared), "--yes", "--json", "--clear-all", "--statements",
+                             "monthly", "--first-statement", "100"});
     ASSERT_EQ(r.exit, 0) << r.err.toStdString();
-    EXPECT_EQ(r.json()["statements"].toArray(), (QJsonArray{statement(100, "2023-01-31", "January 2023", 100.00, true),
-                                                            statement(101, "2023-02-28", "February 2023", 90.00, false)}));
+    EXPECT_EQ(r.json()["statements"].toArray(),
+              (QJsonArray{statement(100, "2023-01-31", "January 2023", 100.00, true),
+                          statement(101, "2023-02-28", "February 2023", 90.00, false)}));
 }
 
 TEST_F(ImportCommandTest, AccountAddThenABareRegisterImportsIntoIt) {
-    const Outcome added = bs419({"account", "add", "Visa Card", "--type", "ccard", "--opening-balance", "-80.5",
-                                 "--date", "2023-01-01"});
+    const Outcome added = bs419({"account", "add", "Visa Card", "--type", "ccard", "--opening-balance",
+                                 "-80.5", "--date", "2023-01-01"});
     EXPECT_EQ(added.exit, 0) << added.err.toStdString();
-    EXPECT_EQ(added.out, "Account 1 added: Visa Card (CCard), balance -80.50 on 2023-01-01, statement 1 open, "
-                         "the main account\n");
+    EXPECT_EQ(added.out,
+              "Account 1 added: Visa Card (CCard), balance -80.50 on 2023-01-01, statement 1 open, "
+              "the main account\n");
     const QString fortyLetters(40, QLatin1Char('x'));
     const struct {
         QString name;
@@ -461,13 +503,17 @@ TEST_F(ImportCommandTest, AccountAddThenABareRegisterImportsIntoIt) {
         const char* out;
         const char* err;
     } cases[] = {
-        {"VISA CARD", 1, "", "bs419 account add: An account named \"Visa Card\" exists already (account 1)\n"},
-        {"  visa card ", 1, "", "bs419 account add: An account named \"Visa Card\" exists already (account 1)\n"},
+        {"VISA CARD", 1, "",
+         "bs419 account add: An account named \"Visa Card\" exists already (account 1)\n"},
+        {"  visa card ", 1, "",
+         "bs419 account add: An account named \"Visa Card\" exists already (account 1)\n"},
         {fortyLetters + "y", 1, "",
-         "bs419 account add: The account name \"xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxy\" is 41 characters long; "
+         "bs419 account add: The account name \"xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxy\" is 41 characters "
+         "long; "
          "Tallivar allows at most 40\n"},
         {" ", 1, "", "bs419 account add: An account needs a name\n"},
-        {fortyLetters, 0, "Account 2 added: xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx (Bank), statement 1 open\n", ""},
+        {fortyLetters, 0,
+         "Account 2 added: xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx (Bank), statement 1 open\n", ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name.toStdString());
@@ -479,11 +525,14 @@ TEST_F(ImportCommandTest, AccountAddThenABareRegisterImportsIntoIt) {
     EXPECT_EQ(bs419({"show", "accounts", "--csv"}).out,
               "bankno,bank_desc,acctype,descript,opbal,laststatno,active\n"
               "1,Visa Card,CCard,,0.00,1,yes\n"
-              "2," + fortyLetters + ",Bank,,0.00,1,yes\n");
+              "2," +
+                  fortyLetters + ",Bank,,0.00,1,yes\n");
 
-    const Outcome imported = bs419({"import", qif(BareRegister), "--account", "visa card", "--yes", "--json"});
+    const Outcome imported =
+        bs419({"import", qif(BareRegister), "--account", "visa card", "--yes", "--json"});
     ASSERT_EQ(imported.exit, 0) << imported.err.toStdString();
-    EXPECT_EQ(imported.json()["account"].toObject(), (QJsonObject{{"bankno", 1}, {"bank_desc", "Visa Card"}}));
+    EXPECT_EQ(imported.json()["account"].toObject(),
+              (QJsonObject{{"bankno", 1}, {"bank_desc", "Visa Card"}}));
     EXPECT_EQ(imported.json()["written"].toObject(), counts(3, 0, 0, 2, 2, 0));
     EXPECT_EQ(bs419({"show", "transactions", "--account", "Visa Card", "--csv"}).out,
               "bankno,statno,transno,cheqdt,cheqno,amount,type,paidto,spenton,cleared\n"
@@ -561,7 +610,8 @@ TEST_F(ImportCommandTest, ShowReadsADatabaseOnReadOnlyMedia) {
         "mount --bind \"$1\" \"$2\" && mount -o remount,ro,bind \"$2\" || exit 77\n"
         "exec \"$3\" show accounts --csv --home \"$4\" --data \"$2\"");
     QProcess p;
-    p.start("unshare", {"--mount", "sh", "-c", script, "sh", data(), dir.filePath("media"), BS419_BINARY, home()});
+    p.start("unshare",
+            {"--mount", "sh", "-c", script, "sh", data(), dir.filePath("media"), BS419_BINARY, home()});
     p.waitForFinished(60000);
     const QString err = QString::fromUtf8(p.readAllStandardError());
     if (p.error() == QProcess::FailedToStart || p.exitCode() == 77 || err.startsWith("unshare: "))
@@ -576,7 +626,8 @@ TEST_F(ImportCommandTest, ShowReadsADatabaseOnReadOnlyMedia) {
 
 TEST_F(ImportCommandTest, AnImportIntoADamagedFileStopsBeforeItsFirstWrite) {
     // A page of a table that no import reads or writes: only a check of the whole file sees it.
-    const qint64 page = std::stoll(rawValue(dataFile(), "SELECT rootpage FROM sqlite_schema WHERE name = 'SUPPinvs'"));
+    const qint64 page =
+        std::stoll(rawValue(dataFile(), "SELECT rootpage FROM sqlite_schema WHERE name = 'SUPPinvs'"));
     const qint64 size = std::stoll(rawValue(dataFile(), "PRAGMA page_size"));
     {
         QFile f(dataFile());
@@ -620,11 +671,13 @@ TEST_F(ImportCommandTest, TheLastLineSaysWhereTheErrorWasLogged) {
         const char* heldTable;  // held alone by another copy
         QString folder;         // whose table
         QString line;
-        qint64 errlogRows;      // added to the program folder's errlog
+        qint64 errlogRows;  // added to the program folder's errlog
     } cases[] = {
         {"errfile", home(),
-         "bs419 import: stopped by an unexpected error (not logged in errfile: File is in use by another: errfile; "
-         "logged in errlog of " + home() + ")",
+         "bs419 import: stopped by an unexpected error (not logged in errfile: File is in use by another: "
+         "errfile; "
+         "logged in errlog of " +
+             home() + ")",
          1},
         {"catcodes", data(), "bs419 import: stopped by an unexpected error (nothing logged)", 0},
     };

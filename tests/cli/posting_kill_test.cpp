@@ -55,7 +55,8 @@ const char* const AllOrNothingTables[] = {"catcodes", "tagcodes", "banks", "tran
 // Reads all rows of one query into text, a line per row, so that two states compare as strings.
 QString rowsAsText(sqlite3* db, const char* sql) {
     sqlite3_stmt* stmt = nullptr;
-    if (sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr) != SQLITE_OK) return "error: " + QString(sqlite3_errmsg(db));
+    if (sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr) != SQLITE_OK)
+        return "error: " + QString(sqlite3_errmsg(db));
     QString text;
     while (sqlite3_step(stmt) == SQLITE_ROW) {
         for (int c = 0; c < sqlite3_column_count(stmt); ++c) {
@@ -83,10 +84,12 @@ DatabaseState readState(const QString& folder) {
         return s;
     }
     s.integrity = rowsAsText(db.get(), "PRAGMA integrity_check").trimmed().remove(QLatin1Char('|'));
-    s.hasSchema = rowsAsText(db.get(), "SELECT count(*) FROM sqlite_master WHERE name = 'trans'").startsWith('1');
+    s.hasSchema =
+        rowsAsText(db.get(), "SELECT count(*) FROM sqlite_master WHERE name = 'trans'").startsWith('1');
     if (!s.hasSchema) return s;
     for (const char* table : AllOrNothingTables)
-        s.counts[table] = rowsAsText(db.get(), QByteArray("SELECT count(*) FROM ") + table).remove('|').toLongLong();
+        s.counts[table] =
+            rowsAsText(db.get(), QByteArray("SELECT count(*) FROM ") + table).remove('|').toLongLong();
     s.banks = rowsAsText(db.get(), "SELECT * FROM banks ORDER BY recno");
     s.bankstat = rowsAsText(db.get(), "SELECT * FROM bankstat ORDER BY recno");
     return s;
@@ -135,12 +138,14 @@ public:
 
     // Reads standard error until the posting question shows or the program ends.
     void untilPostingQuestion() {
-        while (!result_.reachedPosting && waitForOutput(-1)) {}
+        while (!result_.reachedPosting && waitForOutput(-1)) {
+        }
     }
     // Reads standard error for `ms`, or until the program ends.
     void forMs(qint64 ms) {
         const qint64 until = clock_.elapsed() + ms;
-        for (qint64 left = ms; left > 0 && waitForOutput(left); left = until - clock_.elapsed()) {}
+        for (qint64 left = ms; left > 0 && waitForOutput(left); left = until - clock_.elapsed()) {
+        }
     }
     RunOutcome kill() {
         if (p_.state() != QProcess::NotRunning) p_.kill();
@@ -223,7 +228,8 @@ TEST_F(PostingKillTest, AKilledImportLeavesEachStepWhollyWrittenOrNotAtAll) {
         // moment after the posting question is taken from the question in this run, so that
         // a slower machine still meets the posting.
         const qint64 at = static_cast<qint64>((k + draw.unit()) / options.kills * reference.elapsedMs);
-        SCOPED_TRACE(testing::Message() << "kill " << k << " at " << at << " ms (seed " << options.seed << ")");
+        SCOPED_TRACE(testing::Message()
+                     << "kill " << k << " at " << at << " ms (seed " << options.seed << ")");
         const QString home = freshHome(QStringLiteral("kill-%1").arg(k));
         ImportRun run(file, home, true);
         if (at < reference.questionMs) {
@@ -255,10 +261,12 @@ TEST_F(PostingKillTest, AKilledImportLeavesEachStepWhollyWrittenOrNotAtAll) {
             for (const char* table : {"expelts", "tags"})
                 EXPECT_EQ(s.counts.at(table), trans == 0 ? 0 : after.counts.at(table)) << table;
             if (trans > 0) {
-                EXPECT_TRUE(s.sameAccounts(after)) << "the accounts and statements are not those of the posting";
+                EXPECT_TRUE(s.sameAccounts(after))
+                    << "the accounts and statements are not those of the posting";
                 outcome = "posted";
             } else if (s.counts.at("banks") > 0) {
-                EXPECT_TRUE(s.sameAccounts(before)) << "the accounts and statements changed without a posting";
+                EXPECT_TRUE(s.sameAccounts(before))
+                    << "the accounts and statements changed without a posting";
                 outcome = r.reachedPosting ? "posting rolled back" : "accounts imported";
             } else {
                 EXPECT_TRUE(s.bankstat.isEmpty());
@@ -273,11 +281,12 @@ TEST_F(PostingKillTest, AKilledImportLeavesEachStepWhollyWrittenOrNotAtAll) {
 
     QString summary;
     for (const auto& [outcome, n] : outcomes) summary += QStringLiteral(", %1 %2").arg(n).arg(outcome);
-    std::printf("%d kills (seed %llu, %d transactions, whole run %lld ms, posting from %lld ms); %d during "
-                "the posting%s\n",
-                options.kills, static_cast<unsigned long long>(options.seed), options.transactions,
-                static_cast<long long>(reference.elapsedMs), static_cast<long long>(reference.questionMs),
-                killedInPosting, qUtf8Printable(summary));
+    std::printf(
+        "%d kills (seed %llu, %d transactions, whole run %lld ms, posting from %lld ms); %d during "
+        "the posting%s\n",
+        options.kills, static_cast<unsigned long long>(options.seed), options.transactions,
+        static_cast<long long>(reference.elapsedMs), static_cast<long long>(reference.questionMs),
+        killedInPosting, qUtf8Printable(summary));
 }
 
 int main(int argc, char** argv) {
@@ -293,7 +302,8 @@ int main(int argc, char** argv) {
         } else if (arg == "--seed" && hasValue) {
             options.seed = QByteArray(argv[++i]).toULongLong();
         } else {
-            std::fprintf(stderr, "usage: %s [--kills N] [--transactions N] [--seed S] [gtest flags]\n", argv[0]);
+            std::fprintf(stderr, "usage: %s [--kills N] [--transactions N] [--seed S] [gtest flags]\n",
+                         argv[0]);
             return 2;
         }
     }

@@ -39,8 +39,8 @@ struct SuiteCommandTest : ::testing::Test {
         p.setStandardInputFile(QProcess::nullDevice());
         p.start();
         p.waitForFinished(120000);
-        return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, QString::fromUtf8(p.readAllStandardOutput()),
-                QString::fromUtf8(p.readAllStandardError())};
+        return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1,
+                QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
     }
     void sql(const char* statements) const { Database::open(home())->exec(statements); }
     void importSample() const { ASSERT_EQ(bs419({"import", Sample, "--yes"}).exit, 0); }
@@ -48,7 +48,8 @@ struct SuiteCommandTest : ::testing::Test {
 
 TEST_F(SuiteCommandTest, StandingOrdersListsEachDueDate) {
     importSample();
-    sql("INSERT INTO STorders (stono, bankno, paidto, amount, xtype, payincrem, firstdate, payments, repeating) "
+    sql("INSERT INTO STorders (stono, bankno, paidto, amount, xtype, payincrem, firstdate, payments, "
+        "repeating) "
         "VALUES ('RENT', 1, 'Landlord', 65000, 'D', 1, '2023-11-30', 4, 0), "
         "('GYM', 1, 'Gym', 2500, 'D', 8, '2024-01-01', 12, 1)");
     const Outcome text = bs419({"suite", "standing-orders", "--from", "2024-01-01", "--to", "2024-12-31"});
@@ -59,7 +60,8 @@ TEST_F(SuiteCommandTest, StandingOrdersListsEachDueDate) {
               "2024-01-30  RENT        1  Current Account  Landlord  650.00  D          0\n"
               "2024-02-29  RENT        1  Current Account  Landlord  650.00  D          0\n");
 
-    const Outcome json = bs419({"suite", "standing-orders", "--from", "2024-02-01", "--to", "2024-02-29", "--json"});
+    const Outcome json =
+        bs419({"suite", "standing-orders", "--from", "2024-02-01", "--to", "2024-02-29", "--json"});
     EXPECT_EQ(json.exit, 0);
     const QJsonObject o = QJsonDocument::fromJson(json.out.toUtf8()).object();
     EXPECT_EQ(o["from"], "2024-02-01");
@@ -78,24 +80,30 @@ TEST_F(SuiteCommandTest, LinkTaxPrintsTheReportAndKeepsLinksOfTheTaxYear) {
     importSample();
     sql("INSERT INTO accgrps (accgrpcd, taxyrno) VALUES ('FOOD', 2023), ('HOME', 2023);"
         "INSERT INTO catsxags (taxyrno, catno, accgrpcd) VALUES (2023, 2, 'FOOD'), (2023, 5, 'HOME');");
-    const QStringList january = {"suite", "link-tax", "--tax-year", "2023", "--from", "2023-01-01", "--to", "2023-01-31"};
+    const QStringList january = {"suite",  "link-tax",   "--tax-year", "2023",
+                                 "--from", "2023-01-01", "--to",       "2023-01-31"};
     const struct {
         QStringList extra;
         const char* report;
     } runs[] = {
         {{}, "3 Transaction elements were linked to Tax Accounting Categories"},
-        {{}, "0 Transaction elements were linked to Tax Accounting Categories\n    3 pre-linked Transactions were NOT changed"},
-        {{"--overwrite"}, "3 Transaction elements were linked to Tax Accounting Categories\n"
-                          "    3 pre-linked Transactions were refreshed"},
+        {{},
+         "0 Transaction elements were linked to Tax Accounting Categories\n    3 pre-linked Transactions "
+         "were NOT changed"},
+        {{"--overwrite"},
+         "3 Transaction elements were linked to Tax Accounting Categories\n"
+         "    3 pre-linked Transactions were refreshed"},
     };
     for (const auto& run : runs) {
         const Outcome r = bs419(january + run.extra);
         EXPECT_EQ(r.exit, 0) << r.err.toStdString();
-        EXPECT_EQ(r.out, QStringLiteral("Processing status report: Finished...\n    \n    %1\n").arg(run.report));
+        EXPECT_EQ(r.out,
+                  QStringLiteral("Processing status report: Finished...\n    \n    %1\n").arg(run.report));
     }
     const std::unique_ptr<Database> db = Database::open(home());
-    Statement s = db->prepare("SELECT group_concat(e.accgrpcd, ' ') FROM expelts e JOIN trans t ON t.transno = "
-                              "e.transno WHERE e.accgrpcd <> '' ORDER BY t.cheqdt");
+    Statement s = db->prepare(
+        "SELECT group_concat(e.accgrpcd, ' ') FROM expelts e JOIN trans t ON t.transno = "
+        "e.transno WHERE e.accgrpcd <> '' ORDER BY t.cheqdt");
     s.step();
     EXPECT_EQ(s.text(0), "FOOD HOME FOOD");
 }
@@ -133,9 +141,11 @@ TEST_F(SuiteCommandTest, BrokenCategoryFilesAreListedWithTheWarningOnStandardErr
     const Outcome r = bs419({"suite", "categories"});
     EXPECT_EQ(r.exit, 0);
     // Its own code is all of its path, so it sorts under it.
-    EXPECT_TRUE(r.out.contains("  2      3      0         3  E       yes     Dining Out\n")) << r.out.toStdString();
-    EXPECT_EQ(r.err, "Warning: There are critical errors in your Category files\n    \n"
-                     "    These files should be fixed before proceeding with an import\n");
+    EXPECT_TRUE(r.out.contains("  2      3      0         3  E       yes     Dining Out\n"))
+        << r.out.toStdString();
+    EXPECT_EQ(r.err,
+              "Warning: There are critical errors in your Category files\n    \n"
+              "    These files should be fixed before proceeding with an import\n");
 }
 
 TEST_F(SuiteCommandTest, UsageErrorsAndRefusals) {
@@ -144,21 +154,37 @@ TEST_F(SuiteCommandTest, UsageErrorsAndRefusals) {
         int exit;
         const char* err;
     } cases[] = {
-        {{"suite"}, 2, "bs419: suite needs a SUBCOMMAND: standing-orders|link-tax|categories|tabfile|rate|menu"},
-        {{"suite", "menus"}, 2, "bs419: \"menus\" is not a subcommand of suite: standing-orders|link-tax|categories|tabfile|rate|menu"},
-        {{"suite", "standing-orders", "--from", "2024-01-01"}, 2,
+        {{"suite"},
+         2,
+         "bs419: suite needs a SUBCOMMAND: standing-orders|link-tax|categories|tabfile|rate|menu"},
+        {{"suite", "menus"},
+         2,
+         "bs419: \"menus\" is not a subcommand of suite: "
+         "standing-orders|link-tax|categories|tabfile|rate|menu"},
+        {{"suite", "standing-orders", "--from", "2024-01-01"},
+         2,
          "bs419: suite standing-orders needs --from DATE and --to DATE"},
-        {{"suite", "standing-orders", "--from", "1/1/24", "--to", "2024-12-31"}, 2,
+        {{"suite", "standing-orders", "--from", "1/1/24", "--to", "2024-12-31"},
+         2,
          "bs419: --from takes a date as ccyy-mm-dd, not \"1/1/24\""},
-        {{"suite", "standing-orders", "--from", "2024-12-31", "--to", "2024-01-01"}, 2,
+        {{"suite", "standing-orders", "--from", "2024-12-31", "--to", "2024-01-01"},
+         2,
          "bs419: --from 2024-12-31 is after --to 2024-01-01"},
-        {{"suite", "standing-orders", "--from", "2024-01-01", "--to", "2024-12-31", "--overwrite"}, 2,
+        {{"suite", "standing-orders", "--from", "2024-01-01", "--to", "2024-12-31", "--overwrite"},
+         2,
          "bs419: --overwrite is not an option of suite standing-orders"},
-        {{"suite", "link-tax", "--from", "2024-01-01", "--to", "2024-12-31"}, 2, "bs419: suite link-tax needs --tax-year N"},
-        {{"suite", "link-tax", "--tax-year", "next", "--from", "2024-01-01", "--to", "2024-12-31"}, 2,
+        {{"suite", "link-tax", "--from", "2024-01-01", "--to", "2024-12-31"},
+         2,
+         "bs419: suite link-tax needs --tax-year N"},
+        {{"suite", "link-tax", "--tax-year", "next", "--from", "2024-01-01", "--to", "2024-12-31"},
+         2,
          "bs419: --tax-year takes a number from 0 to 9999, not \"next\""},
-        {{"suite", "categories", "--width", "200"}, 2, "bs419: --width takes a number from 1 to 192, not \"200\""},
-        {{"suite", "categories", "--json", "all"}, 2, "bs419: suite categories takes no arguments, not \"all\""},
+        {{"suite", "categories", "--width", "200"},
+         2,
+         "bs419: --width takes a number from 1 to 192, not \"200\""},
+        {{"suite", "categories", "--json", "all"},
+         2,
+         "bs419: suite categories takes no arguments, not \"all\""},
         {{"suite", "categories", "--csv"}, 2, "bs419: --csv is not an option of suite"},
     };
     for (const auto& c : cases) {
@@ -181,8 +207,9 @@ TEST_F(SuiteCommandTest, UsageErrorsAndRefusals) {
         SCOPED_TRACE(c.subcommand);
         const Outcome r = bs419(QStringList{"suite", c.subcommand} + c.options);
         EXPECT_EQ(r.exit, 1);
-        EXPECT_EQ(r.err, QStringLiteral("bs419 suite %1: There is no database in %2 (bs419 init creates one)\n")
-                             .arg(c.subcommand, home()));
+        EXPECT_EQ(r.err,
+                  QStringLiteral("bs419 suite %1: There is no database in %2 (bs419 init creates one)\n")
+                      .arg(c.subcommand, home()));
         EXPECT_FALSE(QFile::exists(QDir(home()).filePath("tallivar.db")));
     }
 }
@@ -208,7 +235,8 @@ TEST_F(SuiteCommandTest, TheReadmeExamplesRunAsShown) {
                                           QRegularExpression::DotMatchesEverythingOption);
     for (const QRegularExpressionMatch& m : block.globalMatch(body))
         for (const QString& line : m.captured(1).split('\n'))
-            if (line.startsWith("bs419 suite ") && !isToolExample(line)) examples << line.section('#', 0, 0).trimmed();
+            if (line.startsWith("bs419 suite ") && !isToolExample(line))
+                examples << line.section('#', 0, 0).trimmed();
     EXPECT_GE(examples.size(), 3);
     for (const QString& example : examples) {
         SCOPED_TRACE(example.toStdString());

@@ -31,8 +31,8 @@ struct SuiteToolsCommandTest : ::testing::Test {
         p.setStandardInputFile(QProcess::nullDevice());
         p.start();
         p.waitForFinished(60000);
-        return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, QString::fromUtf8(p.readAllStandardOutput()),
-                QString::fromUtf8(p.readAllStandardError())};
+        return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1,
+                QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
     }
     void write(const QString& name, const QByteArray& bytes) const {
         QFile f(path(name));
@@ -51,8 +51,10 @@ TEST_F(SuiteToolsCommandTest, TabfileRewritesTheFileAndPrintsTheBlocksReplaced) 
     EXPECT_EQ(o.exit, 0) << o.err.toStdString();
     EXPECT_EQ(o.out, path("table.txt") + "\t2\n");
     EXPECT_EQ(read("table.txt"), "name\tamount\r\nrent\t500\r\n");
-    EXPECT_EQ(o.err, "Information: Tab delimited txt file has been created\n    File is called:\n    table.txt\n    \n"
-                     "    More info:\n    2 blocks of white space were removed\n");
+    EXPECT_EQ(
+        o.err,
+        "Information: Tab delimited txt file has been created\n    File is called:\n    table.txt\n    \n"
+        "    More info:\n    2 blocks of white space were removed\n");
 
     o = bs419({"suite", "tabfile", path("table.txt"), "--json"});
     EXPECT_EQ(o.exit, 0);
@@ -68,22 +70,25 @@ TEST_F(SuiteToolsCommandTest, RateWithoutAServiceSaysSoAndFetchesNothing) {
     const Outcome o = bs419({"suite", "rate", "USD", "EUR", "--json"});
     EXPECT_EQ(o.exit, 1);
     EXPECT_EQ(o.out, "");
-    EXPECT_EQ(o.err, "Warning: Currency conversion is not set up\n    \n"
-                     "    Set CurrencyService in host.ini to the https address of a currency-conversion service\n");
+    EXPECT_EQ(o.err,
+              "Warning: Currency conversion is not set up\n    \n"
+              "    Set CurrencyService in host.ini to the https address of a currency-conversion service\n");
 }
 
 TEST_F(SuiteToolsCommandTest, MenuPrintsTheBarAsItShowsIt) {
     Outcome o = bs419({"suite", "menu"});
     EXPECT_EQ(o.exit, 0) << o.err.toStdString();
-    EXPECT_TRUE(o.out.startsWith("File\n"
-                                 "  17  Exit\n"
-                                 "Edit\n"
-                                 "      Undo        Ctrl+Z\n"
-                                 "      Cut         Ctrl+X\n"
-                                 "      ----\n"))
+    EXPECT_TRUE(
+        o.out.startsWith("File\n"
+                         "  17  Exit\n"
+                         "Edit\n"
+                         "      Undo        Ctrl+Z\n"
+                         "      Cut         Ctrl+X\n"
+                         "      ----\n"))
         << o.out.toStdString();
     EXPECT_TRUE(o.out.contains("Tools\n"));
-    EXPECT_TRUE(o.out.endsWith("      ----\n   5  Import QIF files - BS419\nHelp\n   9  Menu Version\n")) << o.out.toStdString();
+    EXPECT_TRUE(o.out.endsWith("      ----\n   5  Import QIF files - BS419\nHelp\n   9  Menu Version\n"))
+        << o.out.toStdString();
     EXPECT_EQ(o.err, "Wait: Creating table nodefile\n");
 
     o = bs419({"suite", "menu", "--json"});
@@ -101,8 +106,11 @@ TEST_F(SuiteToolsCommandTest, UsageErrors) {
         QStringList arguments;
         QString err;
     } cases[] = {
-        {{"suite"}, "bs419: suite needs a SUBCOMMAND: standing-orders|link-tax|categories|tabfile|rate|menu\n"},
-        {{"suite", "sort"}, "bs419: \"sort\" is not a subcommand of suite: standing-orders|link-tax|categories|tabfile|rate|menu\n"},
+        {{"suite"},
+         "bs419: suite needs a SUBCOMMAND: standing-orders|link-tax|categories|tabfile|rate|menu\n"},
+        {{"suite", "sort"},
+         "bs419: \"sort\" is not a subcommand of suite: "
+         "standing-orders|link-tax|categories|tabfile|rate|menu\n"},
         {{"suite", "tabfile"}, "bs419: suite tabfile takes FILE\n"},
         {{"suite", "rate", "USD"}, "bs419: suite rate takes FROM TO\n"},
         {{"suite", "menu", "extra"}, "bs419: suite menu takes no arguments\n"},

@@ -29,7 +29,8 @@ Refusal refusalOf(const std::function<void()>& f) {
 }
 
 std::string marksOf(const QString& path) {
-    return rawValue(path, "SELECT application_id || ' ' || user_version FROM pragma_application_id, pragma_user_version");
+    return rawValue(
+        path, "SELECT application_id || ' ' || user_version FROM pragma_application_id, pragma_user_version");
 }
 
 // The application id ("TALV") never changes: every file marked with it would turn foreign.
@@ -56,7 +57,8 @@ TEST_F(DatabaseMarks, ANewOrEmptyFileBecomesOursAndIsMarked) {
     const std::vector<std::pair<const char*, std::function<void()>>> cases = {
         {"no file", [] {}},
         {"a file of 0 bytes", [&] { QFile(file()).open(QIODevice::WriteOnly); }},
-        {"a database whose only table was dropped", [&] { write("CREATE TABLE t(x); INSERT INTO t VALUES (1); DROP TABLE t;"); }},
+        {"a database whose only table was dropped",
+         [&] { write("CREATE TABLE t(x); INSERT INTO t VALUES (1); DROP TABLE t;"); }},
     };
     for (const auto& [name, makeFile] : cases) {
         SCOPED_TRACE(name);
@@ -70,23 +72,28 @@ TEST_F(DatabaseMarks, ANewOrEmptyFileBecomesOursAndIsMarked) {
 
 TEST_F(DatabaseMarks, AFileOfAnotherProgramIsRefusedAndLeftByteForByte) {
     const std::vector<std::pair<const char*, std::string>> cases = {
-        {"tables of its own", "CREATE TABLE notes (id INTEGER PRIMARY KEY, body TEXT); INSERT INTO notes VALUES (1, 'x');"},
+        {"tables of its own",
+         "CREATE TABLE notes (id INTEGER PRIMARY KEY, body TEXT); INSERT INTO notes VALUES (1, 'x');"},
         {"one of our table names with a column of its own",
          "CREATE TABLE banks (recno INTEGER PRIMARY KEY, deleted INTEGER, bankno INTEGER, colour TEXT);"
          "PRAGMA user_version = 1;"},
-        {"our tables beside one of its own", ourTables() + "CREATE TABLE notes (id); PRAGMA user_version = 1;"},
+        {"our tables beside one of its own",
+         ourTables() + "CREATE TABLE notes (id); PRAGMA user_version = 1;"},
         {"our tables but no version", ourTables()},
-        {"our tables with a version the releases before the marking never wrote", ourTables() + "PRAGMA user_version = 7;"},
+        {"our tables with a version the releases before the marking never wrote",
+         ourTables() + "PRAGMA user_version = 7;"},
         // Marked by another program: its file even before it made a table.
         {"another program's application id", "PRAGMA application_id = 1598903374;"},
-        {"another program's application id on our tables", ourTables() + "PRAGMA application_id = 1598903374;"},
+        {"another program's application id on our tables",
+         ourTables() + "PRAGMA application_id = 1598903374;"},
     };
     for (const auto& [name, sql] : cases) {
         SCOPED_TRACE(name);
         QFile::remove(file());
         write(sql);
         const QByteArray before = bytesOf(file());
-        const QStringList entries = QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+        const QStringList entries =
+            QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
 
         for (Database::Mode mode : {Database::Mode::ReadWrite, Database::Mode::ReadOnly}) {
             const Refusal r = refusalOf([&] { Database::open(dir.path(), mode); });
@@ -94,7 +101,8 @@ TEST_F(DatabaseMarks, AFileOfAnotherProgramIsRefusedAndLeftByteForByte) {
             EXPECT_EQ(r.message, file() + " is not a Tallivar database");
         }
         EXPECT_EQ(bytesOf(file()), before);
-        EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), entries);
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+                  entries);
     }
 }
 
@@ -107,8 +115,12 @@ TEST_F(DatabaseMarks, AFileOfANewerVersionIsRefusedAndLeftByteForByte) {
     for (Database::Mode mode : {Database::Mode::ReadWrite, Database::Mode::ReadOnly}) {
         const Refusal r = refusalOf([&] { Database::open(dir.path(), mode); });
         EXPECT_EQ(r.number, ErrorNumber::NotATable);
-        EXPECT_EQ(r.message, QStringLiteral("%1 was written by a newer version of the program (schema %2; this one knows %3)")
-                                 .arg(file()).arg(Schema::Version + 1).arg(Schema::Version));
+        EXPECT_EQ(
+            r.message,
+            QStringLiteral("%1 was written by a newer version of the program (schema %2; this one knows %3)")
+                .arg(file())
+                .arg(Schema::Version + 1)
+                .arg(Schema::Version));
     }
     EXPECT_EQ(bytesOf(file()), before);
 }
@@ -140,12 +152,14 @@ TEST_F(DatabaseMarks, AFileOfTheReleasesBeforeTheMarkingIsMarkedAndKeepsItsRows)
         const auto db = Database::open(dir.path());
         EXPECT_EQ(marksOf(file()), OurMarks);
         EXPECT_EQ(remembered(*db), "/home/qif/");
-        for (const TableDef& t : Schema::tables()) EXPECT_EQ(db->rawCount(t.name), t.name == std::string("syspaths") ? 1 : 0);
+        for (const TableDef& t : Schema::tables())
+            EXPECT_EQ(db->rawCount(t.name), t.name == std::string("syspaths") ? 1 : 0);
     }
 }
 
 TEST_F(DatabaseMarks, ReadOnlyNeverCreatesNorWrites) {
-    EXPECT_EQ(refusalOf([&] { Database::open(dir.path(), Database::Mode::ReadOnly); }).number, ErrorNumber::FileMissing);
+    EXPECT_EQ(refusalOf([&] { Database::open(dir.path(), Database::Mode::ReadOnly); }).number,
+              ErrorNumber::FileMissing);
     EXPECT_FALSE(QFile::exists(file()));
 
     QFile(file()).open(QIODevice::WriteOnly);
@@ -171,25 +185,30 @@ TEST_F(DatabaseMarks, ReadOnlyNeverCreatesNorWrites) {
                   ErrorNumber::ReadOnlyMedia);
     }
     EXPECT_EQ(bytesOf(file()), before);
-    QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    QFile::setPermissions(dir.path(),
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
 }
 
 // A file of an older version whose tables had fewer columns (the suite's placeholders of one key
 // column): opening it adds the columns the tables lack, with the indexes that name them, and
 // keeps every row.
 TEST_F(DatabaseMarks, AnOlderFileGainsTheColumnsItsTablesLackAndKeepsItsRows) {
-    {
-        const auto fresh = Database::open(dir.path());
-    }
-    write("DROP TABLE translog; CREATE TABLE translog (recno INTEGER PRIMARY KEY, deleted INTEGER NOT NULL DEFAULT 0, "
-          "transno INTEGER NOT NULL DEFAULT 0); INSERT INTO translog (transno) VALUES (41);"
-          "DROP TABLE STorders; CREATE TABLE STorders (recno INTEGER PRIMARY KEY, deleted INTEGER NOT NULL DEFAULT 0, "
-          "stono TEXT NOT NULL DEFAULT ''); INSERT INTO STorders (stono) VALUES ('7');"
-          "PRAGMA user_version = 2;");
+    { const auto fresh = Database::open(dir.path()); }
+    write(
+        "DROP TABLE translog; CREATE TABLE translog (recno INTEGER PRIMARY KEY, deleted INTEGER NOT NULL "
+        "DEFAULT 0, "
+        "transno INTEGER NOT NULL DEFAULT 0); INSERT INTO translog (transno) VALUES (41);"
+        "DROP TABLE STorders; CREATE TABLE STorders (recno INTEGER PRIMARY KEY, deleted INTEGER NOT NULL "
+        "DEFAULT 0, "
+        "stono TEXT NOT NULL DEFAULT ''); INSERT INTO STorders (stono) VALUES ('7');"
+        "PRAGMA user_version = 2;");
     const auto db = Database::open(dir.path());
     EXPECT_EQ(marksOf(file()), OurMarks);
-    EXPECT_EQ(rawValue(file(), "SELECT transno || '|' || bankno || '|' || ifnull(viewdtti, 'none') FROM translog"),
-              "41|0|none");
+    EXPECT_EQ(
+        rawValue(file(), "SELECT transno || '|' || bankno || '|' || ifnull(viewdtti, 'none') FROM translog"),
+        "41|0|none");
     EXPECT_EQ(rawValue(file(), "SELECT stono || '|' || payments FROM STorders"), "7|0");
-    EXPECT_EQ(rawValue(file(), "SELECT count(*) FROM sqlite_schema WHERE type = 'index' AND tbl_name = 'translog'"), "2");
+    EXPECT_EQ(
+        rawValue(file(), "SELECT count(*) FROM sqlite_schema WHERE type = 'index' AND tbl_name = 'translog'"),
+        "2");
 }

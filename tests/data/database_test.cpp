@@ -22,14 +22,16 @@
 namespace {
 
 QStringList columnsOf(Database& db, const QString& table) {
-    Statement s = db.prepare(QStringLiteral("SELECT name FROM pragma_table_info('%1')").arg(table).toUtf8().constData());
+    Statement s = db.prepare(
+        QStringLiteral("SELECT name FROM pragma_table_info('%1')").arg(table).toUtf8().constData());
     QStringList names;
     while (s.step()) names << s.text(0);
     return names;
 }
 
 QStringList indexesOf(Database& db, const QString& table) {
-    Statement s = db.prepare(QStringLiteral("SELECT name FROM pragma_index_list('%1')").arg(table).toUtf8().constData());
+    Statement s = db.prepare(
+        QStringLiteral("SELECT name FROM pragma_index_list('%1')").arg(table).toUtf8().constData());
     QStringList names;
     while (s.step()) names << s.text(0);
     return names;
@@ -52,22 +54,27 @@ TEST(DatabaseSchema, FreshFolderHasEveryBookkeepingFieldAndIndexTag) {
     EXPECT_EQ(db->schemaVersion(), Schema::Version);
 
     const std::map<QString, QStringList> fields = {
-        {"catcodes", {"catno", "catcd", "catde", "taxrelated", "inorex", "budgetam", "taxinfo", "moneyrec",
-                      "accgrpcd", "usercode", "active", "maincd"}},
+        {"catcodes",
+         {"catno", "catcd", "catde", "taxrelated", "inorex", "budgetam", "taxinfo", "moneyrec", "accgrpcd",
+          "usercode", "active", "maincd"}},
         {"catstru", {"dadno", "catno"}},
         {"tagcodes", {"tagnum", "tagcd", "tagde", "active"}},
-        {"banks", {"bankno", "bank_desc", "acctype", "descript", "credlimit", "statbaldt", "statbal", "opbal",
-                   "zrostatbal", "statdays", "payday", "days2clear", "laststatno", "active", "address1",
-                   "moneycode", "usercd", "mainbank", "keepsafedt"}},
+        {"banks",
+         {"bankno", "bank_desc", "acctype", "descript", "credlimit", "statbaldt", "statbal", "opbal",
+          "zrostatbal", "statdays", "payday", "days2clear", "laststatno", "active", "address1", "moneycode",
+          "usercd", "mainbank", "keepsafedt"}},
         {"bankstat", {"bankno", "statno", "openingbal", "complete", "statdt", "statref"}},
-        {"trans", {"transno", "bankno", "statno", "cheqno", "cheqdt", "effdt", "paidto", "amount", "xtype",
-                   "spenton", "expnotes", "xferfrom", "cleared", "transferec", "mthno"}},
-        {"expelts", {"transno", "eltno", "bankno", "cheqno", "catno", "catcd", "classcd", "tagnum", "paidto",
-                     "spenton", "expnotes", "transferec", "opngbalrec", "xferfrom", "xamount", "xfrbankno"}},
+        {"trans",
+         {"transno", "bankno", "statno", "cheqno", "cheqdt", "effdt", "paidto", "amount", "xtype", "spenton",
+          "expnotes", "xferfrom", "cleared", "transferec", "mthno"}},
+        {"expelts",
+         {"transno", "eltno", "bankno", "cheqno", "catno", "catcd", "classcd", "tagnum", "paidto", "spenton",
+          "expnotes", "transferec", "opngbalrec", "xferfrom", "xamount", "xfrbankno"}},
         {"tags", {"transno", "eltno", "tagnum"}},
         {"syspaths", {"userpath1", "UGlocpath"}},
-        {"errfile", {"progna", "program", "errnum", "ermesage", "linenumb", "progcode", "progproc", "errdate",
-                     "errtime"}},
+        {"errfile",
+         {"progna", "program", "errnum", "ermesage", "linenumb", "progcode", "progproc", "errdate",
+          "errtime"}},
     };
     for (const auto& [table, names] : fields) {
         const QStringList have = columnsOf(*db, table);
@@ -81,8 +88,10 @@ TEST(DatabaseSchema, FreshFolderHasEveryBookkeepingFieldAndIndexTag) {
         {"trans", {"trans_transno", "trans_BXSNO"}},        {"expelts", {"expelts_BankxCheq"}},
     };
     for (const auto& [table, names] : tags)
-        for (const QString& tag : names) EXPECT_TRUE(indexesOf(*db, table).contains(tag)) << tag.toStdString();
-    for (const QString& table : Schema::zapOpenOrder()) EXPECT_FALSE(columnsOf(*db, table).isEmpty()) << table.toStdString();
+        for (const QString& tag : names)
+            EXPECT_TRUE(indexesOf(*db, table).contains(tag)) << tag.toStdString();
+    for (const QString& table : Schema::zapOpenOrder())
+        EXPECT_FALSE(columnsOf(*db, table).isEmpty()) << table.toStdString();
     EXPECT_EQ(Schema::zapOpenOrder().size(), 28u);
     EXPECT_FALSE(columnsOf(*db, "seqnumbs").isEmpty());
 }
@@ -121,7 +130,8 @@ TEST(DatabaseFailures, MissingUnwritableAndDamagedDatabasesCarryTheTrapsNumbers)
     if (geteuid() != 0) {  // root writes anywhere
         QDir().mkpath(dir.filePath("readonly"));
         QFile::setPermissions(dir.filePath("readonly"), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
-        EXPECT_EQ(errorNumberOf([&] { Database::open(dir.filePath("readonly")); }), ErrorNumber::ReadOnlyMedia);
+        EXPECT_EQ(errorNumberOf([&] { Database::open(dir.filePath("readonly")); }),
+                  ErrorNumber::ReadOnlyMedia);
     }
 }
 
@@ -142,7 +152,8 @@ TEST(DatabaseFailures, ThePlatformsCauseDecidesTheNumber) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.message.toStdString());
-        const TallivarError e = fileError(c.cause, ErrorNumber::DeviceNotReady, "/b", "Cannot write /b/x", "open x");
+        const TallivarError e =
+            fileError(c.cause, ErrorNumber::DeviceNotReady, "/b", "Cannot write /b/x", "open x");
         EXPECT_EQ(e.number(), c.number);
         EXPECT_EQ(e.message(), c.message);
         EXPECT_EQ(e.fullDiskFolder(), c.fullDiskFolder);
@@ -191,8 +202,9 @@ TEST(DatabaseFailures, AReadOnlyFileSystemIsReadOnlyMediaForTheDatabaseAndTheHol
     };
     EXPECT_EQ(failure([&] { Database::open(disk.path()); }),
               std::make_pair(111, "Cannot write " + disk.path() + "/tallivar.db: Read-only file system"));
-    EXPECT_EQ(failure([&] { TableHolds(disk.path()).hold("errfile", HoldMode::Shared); }),
-              std::make_pair(111, "Cannot create " + disk.path() + "/.tallivar-locks: Read-only file system"));
+    EXPECT_EQ(
+        failure([&] { TableHolds(disk.path()).hold("errfile", HoldMode::Shared); }),
+        std::make_pair(111, "Cannot create " + disk.path() + "/.tallivar-locks: Read-only file system"));
 }
 
 // A new file takes its name whole or not at all; one that another process made first is kept.
@@ -290,7 +302,10 @@ TEST(TableHolds, ExclusiveHoldRefusesOtherHoldersAtOnce) {
     EXPECT_EQ(errorNumberOf([&] { second.hold("catcodes", HoldMode::Shared); }), ErrorNumber::FileInUse);
     EXPECT_NO_THROW(second.hold("banks", HoldMode::Shared));
     // All or nothing: the refusal gives back what the call had taken.
-    EXPECT_EQ(errorNumberOf([&] { second.holdAll({"trans", "catcodes"}, HoldMode::Exclusive); }), ErrorNumber::FileInUse);
+    EXPECT_EQ(errorNumberOf([&] {
+                  second.holdAll({"trans", "catcodes"}, HoldMode::Exclusive);
+              }),
+              ErrorNumber::FileInUse);
     EXPECT_FALSE(second.isHeld("trans"));
     first.releaseAll();
     EXPECT_NO_THROW(second.hold("catcodes", HoldMode::Exclusive));
@@ -343,7 +358,8 @@ TEST(TableHolds, ARefusedChangeKeepsTheFormerHoldAndNamesTheHolder) {
         // Both holders are this process: the lock table names it.
         const std::optional<QString> holder = mine.holderOf("trans");
         ASSERT_TRUE(holder);
-        EXPECT_TRUE(holder->startsWith(QStringLiteral("process %1 (").arg(getpid()))) << holder->toStdString();
+        EXPECT_TRUE(holder->startsWith(QStringLiteral("process %1 (").arg(getpid())))
+            << holder->toStdString();
     }
     TableHolds third(dir.path());
     EXPECT_EQ(errorNumberOf([&] { third.hold("trans", HoldMode::Exclusive); }), ErrorNumber::FileInUse);
@@ -403,7 +419,8 @@ TEST(DatabaseSchema, AFileOfVersionTwoGainsTheScreenServicesTablesAndKeepsItsRow
     auto db = Database::open(dir.path());
     EXPECT_EQ(db->schemaVersion(), Schema::Version);
     EXPECT_EQ(columnsOf(*db, "balloons"), (QStringList{"recno", "deleted", "formname", "showthem"}));
-    EXPECT_EQ(columnsOf(*db, "uglinks"), (QStringList{"recno", "deleted", "callcode", "descript", "UGremURL", "UGlocURL"}));
+    EXPECT_EQ(columnsOf(*db, "uglinks"),
+              (QStringList{"recno", "deleted", "callcode", "descript", "UGremURL", "UGlocURL"}));
     EXPECT_EQ(columnsOf(*db, "userpref"), (QStringList{"recno", "deleted", "usercd", "UserGuid"}));
     EXPECT_TRUE(indexesOf(*db, "balloons").contains("balloons_formname"));
     EXPECT_TRUE(indexesOf(*db, "uglinks").contains("uglinks_callcode"));

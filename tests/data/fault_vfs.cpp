@@ -56,8 +56,12 @@ int shimTruncate(sqlite3_file* f, sqlite3_int64 size) { return real(f)->pMethods
 int shimFileSize(sqlite3_file* f, sqlite3_int64* size) { return real(f)->pMethods->xFileSize(real(f), size); }
 int shimLock(sqlite3_file* f, int level) { return real(f)->pMethods->xLock(real(f), level); }
 int shimUnlock(sqlite3_file* f, int level) { return real(f)->pMethods->xUnlock(real(f), level); }
-int shimCheckReservedLock(sqlite3_file* f, int* out) { return real(f)->pMethods->xCheckReservedLock(real(f), out); }
-int shimFileControl(sqlite3_file* f, int op, void* arg) { return real(f)->pMethods->xFileControl(real(f), op, arg); }
+int shimCheckReservedLock(sqlite3_file* f, int* out) {
+    return real(f)->pMethods->xCheckReservedLock(real(f), out);
+}
+int shimFileControl(sqlite3_file* f, int op, void* arg) {
+    return real(f)->pMethods->xFileControl(real(f), op, arg);
+}
 int shimSectorSize(sqlite3_file* f) { return real(f)->pMethods->xSectorSize(real(f)); }
 int shimDeviceCharacteristics(sqlite3_file* f) { return real(f)->pMethods->xDeviceCharacteristics(real(f)); }
 int shimShmMap(sqlite3_file* f, int page, int size, int extend, void volatile** out) {
@@ -67,17 +71,36 @@ int shimShmLock(sqlite3_file* f, int offset, int n, int flags) {
     return real(f)->pMethods->xShmLock(real(f), offset, n, flags);
 }
 void shimShmBarrier(sqlite3_file* f) { real(f)->pMethods->xShmBarrier(real(f)); }
-int shimShmUnmap(sqlite3_file* f, int deleteFlag) { return real(f)->pMethods->xShmUnmap(real(f), deleteFlag); }
+int shimShmUnmap(sqlite3_file* f, int deleteFlag) {
+    return real(f)->pMethods->xShmUnmap(real(f), deleteFlag);
+}
 int shimFetch(sqlite3_file* f, sqlite3_int64 offset, int amount, void** out) {
     return real(f)->pMethods->xFetch(real(f), offset, amount, out);
 }
-int shimUnfetch(sqlite3_file* f, sqlite3_int64 offset, void* p) { return real(f)->pMethods->xUnfetch(real(f), offset, p); }
+int shimUnfetch(sqlite3_file* f, sqlite3_int64 offset, void* p) {
+    return real(f)->pMethods->xUnfetch(real(f), offset, p);
+}
 
 const sqlite3_io_methods shimMethods = {
-    3,           shimClose,    shimRead,       shimWrite,       shimTruncate,
-    shimSync,    shimFileSize, shimLock,       shimUnlock,      shimCheckReservedLock,
-    shimFileControl, shimSectorSize, shimDeviceCharacteristics, shimShmMap, shimShmLock,
-    shimShmBarrier,  shimShmUnmap,   shimFetch,   shimUnfetch,
+    3,
+    shimClose,
+    shimRead,
+    shimWrite,
+    shimTruncate,
+    shimSync,
+    shimFileSize,
+    shimLock,
+    shimUnlock,
+    shimCheckReservedLock,
+    shimFileControl,
+    shimSectorSize,
+    shimDeviceCharacteristics,
+    shimShmMap,
+    shimShmLock,
+    shimShmBarrier,
+    shimShmUnmap,
+    shimFetch,
+    shimUnfetch,
 };
 
 bool isWatched(const char* name) { return name && plan && QByteArray(name).startsWith(plan->watched); }

@@ -18,7 +18,9 @@ FormPosition at(int usercd, const char* formname, int t, int l, int w, int h) {
     return r;
 }
 
-qint64 rowsOf(const QString& folder) { return Database::open(folder, Database::Folder::Program)->rawCount("formposn"); }
+qint64 rowsOf(const QString& folder) {
+    return Database::open(folder, Database::Folder::Program)->rawCount("formposn");
+}
 
 }  // namespace
 

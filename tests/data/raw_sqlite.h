@@ -13,7 +13,8 @@
 inline std::string rawExec(const QString& path, const char* sql) {
     sqlite3* db = nullptr;
     std::string error;
-    if (sqlite3_open(path.toUtf8().constData(), &db) != SQLITE_OK || sqlite3_exec(db, sql, nullptr, nullptr, nullptr) != SQLITE_OK)
+    if (sqlite3_open(path.toUtf8().constData(), &db) != SQLITE_OK ||
+        sqlite3_exec(db, sql, nullptr, nullptr, nullptr) != SQLITE_OK)
         error = sqlite3_errmsg(db);
     sqlite3_close_v2(db);
     return error;
@@ -63,13 +64,16 @@ inline std::vector<std::string> dumpOf(const QString& path) {
         }
         return row;
     };
-    query("SELECT * FROM pragma_application_id, pragma_user_version", [&](sqlite3_stmt* s) { lines.push_back(rowText(s)); });
+    query("SELECT * FROM pragma_application_id, pragma_user_version",
+          [&](sqlite3_stmt* s) { lines.push_back(rowText(s)); });
     std::vector<std::string> tables;
-    query("SELECT name FROM sqlite_schema WHERE type = 'table' ORDER BY name",
-          [&](sqlite3_stmt* s) { tables.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(s, 0))); });
+    query("SELECT name FROM sqlite_schema WHERE type = 'table' ORDER BY name", [&](sqlite3_stmt* s) {
+        tables.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(s, 0)));
+    });
     for (const std::string& table : tables) {
         lines.push_back("table " + table);
-        query("SELECT * FROM \"" + table + "\" ORDER BY rowid", [&](sqlite3_stmt* s) { lines.push_back(rowText(s)); });
+        query("SELECT * FROM \"" + table + "\" ORDER BY rowid",
+              [&](sqlite3_stmt* s) { lines.push_back(rowText(s)); });
     }
     sqlite3_close_v2(db);
     return lines;

@@ -16,7 +16,8 @@
 namespace {
 
 // What schema 3 added to the layout of release 61 (schema 2): the screen services' tables.
-const QStringList AddedBySchema3 = {"formposn", "formlist", "captions", "flags", "balloons", "uglinks", "userpref"};
+const QStringList AddedBySchema3 = {"formposn", "formlist", "captions", "flags",
+                                    "balloons", "uglinks",  "userpref"};
 
 // The layout of release 61, which made every table in every folder's file: the schema of today
 // without what came later, less the fields `without` names ("table.field").
@@ -26,7 +27,8 @@ std::string release61Tables(const QStringList& without = {}) {
         if (AddedBySchema3.contains(QLatin1String(t.name))) continue;
         TableDef old = t;
         std::erase_if(old.fields, [&](const FieldDef& f) {
-            return without.contains(QStringLiteral("%1.%2").arg(QLatin1String(t.name), QLatin1String(f.name)));
+            return without.contains(
+                QStringLiteral("%1.%2").arg(QLatin1String(t.name), QLatin1String(f.name)));
         });
         for (const QString& create : Schema::createStatements(old)) sql += create.toStdString() + ";\n";
     }
@@ -38,10 +40,12 @@ const char* const Release61Rows =
     "INSERT INTO banks (bankno, bank_desc, statbal, statbaldt) VALUES (3, 'Current', 12550, '2024-01-31');"
     "INSERT INTO bankstat (bankno, statno, openingbal, complete) VALUES (3, 1, 0, 1);"
     "INSERT INTO trans (transno, bankno, statno, paidto, amount, xtype) VALUES (1, 3, 1, 'Baker', 1250, 'D');"
-    "INSERT INTO trans (transno, bankno, statno, paidto, amount, xtype, deleted) VALUES (2, 3, 1, 'Gone', 5, 'D', 1);"
+    "INSERT INTO trans (transno, bankno, statno, paidto, amount, xtype, deleted) VALUES (2, 3, 1, 'Gone', 5, "
+    "'D', 1);"
     "INSERT INTO catcodes (catno, catcd) VALUES (7, 'Food');"
     "INSERT INTO syspaths (userpath1) VALUES ('/home/qif/');"
-    "INSERT INTO messages (callcode, altlangno, mesage, omesage) VALUES ('BS419S0702', 1, 'Append', 'Ajouter');"
+    "INSERT INTO messages (callcode, altlangno, mesage, omesage) VALUES ('BS419S0702', 1, 'Append', "
+    "'Ajouter');"
     "INSERT INTO language (altlangno, pendingmsg) VALUES (1, 'Pending');"
     "INSERT INTO errfile (progna, errnum, ermesage, errdate) VALUES ('BS419', 1105, 'full', '2024-02-01');"
     "INSERT INTO errlog (erprog, errorno) VALUES ('BS419', 1705);"
@@ -136,9 +140,12 @@ TEST_F(SchemaUpgrade, TheNewTablesComeWithTheirIndexTags) {
               "CREATE UNIQUE INDEX formposn_UCDxFNM ON formposn (usercd, formname)");
     for (const char* index : {"formlist_formname", "captions_fcdxlna", "flags_flagno", "balloons_formname",
                               "uglinks_callcode", "userpref_usercd"})
-        EXPECT_EQ(rawValue(file(), (std::string("SELECT count(*) FROM sqlite_schema WHERE type = 'index' AND name = '") +
-                                    index + "'").c_str()),
-                  "1")
+        EXPECT_EQ(
+            rawValue(file(),
+                     (std::string("SELECT count(*) FROM sqlite_schema WHERE type = 'index' AND name = '") +
+                      index + "'")
+                         .c_str()),
+            "1")
             << index;
 }
 
@@ -159,7 +166,8 @@ TEST_F(SchemaUpgrade, ANewColumnOrIndexOfAnExistingTableIsAddedToItsRows) {
     // The old rows, each with the new value at its end.
     const std::vector<std::string> after = rowsOf(file());
     auto rowCount = [](const std::vector<std::string>& lines) {
-        return std::count_if(lines.begin(), lines.end(), [](const std::string& l) { return !l.starts_with("table "); });
+        return std::count_if(lines.begin(), lines.end(),
+                             [](const std::string& l) { return !l.starts_with("table "); });
     };
     EXPECT_EQ(rowCount(after), rowCount(before));
     EXPECT_TRUE(std::find(after.begin(), after.end(), "1|0|/home/qif/||") != after.end());
@@ -208,16 +216,17 @@ TEST_F(SchemaUpgrade, ANewFileHoldsTheTablesOfItsFolder) {
 // one. Both must be the same file: same objects, same marks, same journal mode and page layout.
 TEST_F(SchemaUpgrade, ANewFileFromItsImageIsTheFileCreatingItsTablesGives) {
     const auto layoutOf = [](const QString& path) {
-        std::vector<std::string> lines = {
-            rawValue(path, "SELECT group_concat(type || ' ' || name || ' ' || tbl_name || ' ' || rootpage || ' ' || sql, "
-                           "char(10)) FROM (SELECT * FROM sqlite_schema ORDER BY rowid)")};
-        for (const char* pragma : {"application_id", "user_version", "journal_mode", "page_size", "auto_vacuum",
-                                   "encoding", "page_count", "freelist_count"})
+        std::vector<std::string> lines = {rawValue(
+            path,
+            "SELECT group_concat(type || ' ' || name || ' ' || tbl_name || ' ' || rootpage || ' ' || sql, "
+            "char(10)) FROM (SELECT * FROM sqlite_schema ORDER BY rowid)")};
+        for (const char* pragma : {"application_id", "user_version", "journal_mode", "page_size",
+                                   "auto_vacuum", "encoding", "page_count", "freelist_count"})
             lines.push_back(pragma + (" " + rawValue(path, (std::string("PRAGMA ") + pragma).c_str())));
         return lines;
     };
-    for (const Database::Folder kind :
-         {Database::Folder::Program, Database::Folder::Data, Database::Folder::CoreData, Database::Folder::Common}) {
+    for (const Database::Folder kind : {Database::Folder::Program, Database::Folder::Data,
+                                        Database::Folder::CoreData, Database::Folder::Common}) {
         SCOPED_TRACE(static_cast<int>(kind));
         QFile::remove(file());
         Database::open(dir.path(), kind);

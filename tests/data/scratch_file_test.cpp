@@ -41,7 +41,8 @@ TEST(ScratchFile, AMissingTemporaryFolderIsAClearError) {
         ADD_FAILURE() << "no error";
     } catch (const TallivarError& e) {
         EXPECT_EQ(e.number(), ErrorNumber::WriteFailed);
-        EXPECT_EQ(e.message(), "Cannot make a temporary file in /nonexistent/scratch: No such file or directory");
+        EXPECT_EQ(e.message(),
+                  "Cannot make a temporary file in /nonexistent/scratch: No such file or directory");
     }
     qputenv("TMPDIR", saved);
     if (saved.isEmpty()) qunsetenv("TMPDIR");

@@ -28,16 +28,45 @@ TEST(StagedTransactions, RowsReadBackFieldByFieldUnderTheirNumbers) {
     EXPECT_FALSE(staged.transaction(1));
     EXPECT_EQ(staged.highestTransno(), 0);
 
-    NewTran t{.transno = 41, .bankno = 3, .statno = 2, .xferfrom = 7, .beginrec = 12, .doit = true,
-              .transferec = true, .wasanOBrec = true, .plusminus = true, .cdate = "01/31/2005",
-              .paidto = "Grocer", .desc2 = "", .AMOUNT = Money::fromCents(-12345), .cheqdt = QDate(2005, 1, 31),
-              .effdt = QDate(), .cheqno = "101", .spenton = "Food", .expnotes = "Weekly", .cleared = "X",
-              .xType = "D", .opngbalrec = true, .delflag = "P"};
+    NewTran t{.transno = 41,
+              .bankno = 3,
+              .statno = 2,
+              .xferfrom = 7,
+              .beginrec = 12,
+              .doit = true,
+              .transferec = true,
+              .wasanOBrec = true,
+              .plusminus = true,
+              .cdate = "01/31/2005",
+              .paidto = "Grocer",
+              .desc2 = "",
+              .AMOUNT = Money::fromCents(-12345),
+              .cheqdt = QDate(2005, 1, 31),
+              .effdt = QDate(),
+              .cheqno = "101",
+              .spenton = "Food",
+              .expnotes = "Weekly",
+              .cleared = "X",
+              .xType = "D",
+              .opngbalrec = true,
+              .delflag = "P"};
     EXPECT_EQ(staged.add(t), 1);
     EXPECT_EQ(staged.add(dated(QDate(2005, 2, 1), "", 40)), 2);
-    const NewElt e{.transno = 41, .eltno = 2, .bankno = 3, .catno = 9, .xferfrom = 7, .tagnum = 5,
-                   .transferec = true, .opngbalrec = true, .cheqno = "101", .catcd = "Food", .classcd = "Home",
-                   .paidto = "Grocer", .AMOUNT = Money::fromCents(2345), .spenton = "Bread", .expnotes = "Split"};
+    const NewElt e{.transno = 41,
+                   .eltno = 2,
+                   .bankno = 3,
+                   .catno = 9,
+                   .xferfrom = 7,
+                   .tagnum = 5,
+                   .transferec = true,
+                   .opngbalrec = true,
+                   .cheqno = "101",
+                   .catcd = "Food",
+                   .classcd = "Home",
+                   .paidto = "Grocer",
+                   .AMOUNT = Money::fromCents(2345),
+                   .spenton = "Bread",
+                   .expnotes = "Split"};
     EXPECT_EQ(staged.add(e), 1);
     EXPECT_EQ(staged.add(NewTag{41, 2, 5}), 1);
 
@@ -45,11 +74,13 @@ TEST(StagedTransactions, RowsReadBackFieldByFieldUnderTheirNumbers) {
     const NewTran back = *staged.transaction(1);
     EXPECT_EQ(std::tie(back.transno, back.bankno, back.statno, back.xferfrom, back.beginrec, back.recno),
               std::tie(t.transno, t.bankno, t.statno, t.xferfrom, t.beginrec, t.recno));
-    EXPECT_EQ((std::vector<bool>{back.doit, back.transferec, back.wasanOBrec, back.plusminus, back.opngbalrec}),
-              (std::vector<bool>{true, true, true, true, true}));
+    EXPECT_EQ(
+        (std::vector<bool>{back.doit, back.transferec, back.wasanOBrec, back.plusminus, back.opngbalrec}),
+        (std::vector<bool>{true, true, true, true, true}));
     EXPECT_EQ((QStringList{back.cdate, back.paidto, back.desc2, back.cheqno, back.spenton, back.expnotes,
                            back.cleared, back.xType, back.delflag}),
-              (QStringList{t.cdate, t.paidto, t.desc2, t.cheqno, t.spenton, t.expnotes, t.cleared, t.xType, t.delflag}));
+              (QStringList{t.cdate, t.paidto, t.desc2, t.cheqno, t.spenton, t.expnotes, t.cleared, t.xType,
+                           t.delflag}));
     EXPECT_EQ(back.AMOUNT, t.AMOUNT);
     EXPECT_EQ(back.cheqdt, t.cheqdt);
     EXPECT_FALSE(back.effdt.isValid());
@@ -58,22 +89,27 @@ TEST(StagedTransactions, RowsReadBackFieldByFieldUnderTheirNumbers) {
     staged.forEachSummary([&](const NewTranSummary& r) { summaries.push_back(r); });
     ASSERT_EQ(summaries.size(), 2u);
     const NewTranSummary& sb = summaries[0];
-    EXPECT_EQ(std::tie(sb.recno, sb.transno, sb.cheqdt, sb.AMOUNT, sb.xType, sb.cleared, sb.delflag, sb.opngbalrec),
-              std::tie(t.recno, t.transno, t.cheqdt, t.AMOUNT, t.xType, t.cleared, t.delflag, t.opngbalrec));
+    EXPECT_EQ(
+        std::tie(sb.recno, sb.transno, sb.cheqdt, sb.AMOUNT, sb.xType, sb.cleared, sb.delflag, sb.opngbalrec),
+        std::tie(t.recno, t.transno, t.cheqdt, t.AMOUNT, t.xType, t.cleared, t.delflag, t.opngbalrec));
     std::vector<NewEltSummary> elementSummaries;
     staged.forEachElementSummary([&](const NewEltSummary& r) { elementSummaries.push_back(r); });
     ASSERT_EQ(elementSummaries.size(), 1u);
-    EXPECT_EQ(std::tie(elementSummaries[0].recno, elementSummaries[0].transno, elementSummaries[0].opngbalrec),
-              std::make_tuple(qint64{1}, e.transno, e.opngbalrec));
+    EXPECT_EQ(
+        std::tie(elementSummaries[0].recno, elementSummaries[0].transno, elementSummaries[0].opngbalrec),
+        std::make_tuple(qint64{1}, e.transno, e.opngbalrec));
 
     const NewElt eb = staged.elements().at(0);
-    EXPECT_EQ(std::tie(eb.transno, eb.eltno, eb.bankno, eb.catno, eb.xferfrom, eb.tagnum, eb.transferec, eb.opngbalrec),
-              std::tie(e.transno, e.eltno, e.bankno, e.catno, e.xferfrom, e.tagnum, e.transferec, e.opngbalrec));
+    EXPECT_EQ(
+        std::tie(eb.transno, eb.eltno, eb.bankno, eb.catno, eb.xferfrom, eb.tagnum, eb.transferec,
+                 eb.opngbalrec),
+        std::tie(e.transno, e.eltno, e.bankno, e.catno, e.xferfrom, e.tagnum, e.transferec, e.opngbalrec));
     EXPECT_EQ((QStringList{eb.cheqno, eb.catcd, eb.classcd, eb.paidto, eb.spenton, eb.expnotes}),
               (QStringList{e.cheqno, e.catcd, e.classcd, e.paidto, e.spenton, e.expnotes}));
     EXPECT_EQ(eb.AMOUNT, e.AMOUNT);
     const NewTag tag = staged.tags().at(0);
-    EXPECT_EQ(std::tie(tag.transno, tag.eltno, tag.tagnum, tag.recno), std::tie(e.transno, e.eltno, e.tagnum, tag.recno));
+    EXPECT_EQ(std::tie(tag.transno, tag.eltno, tag.tagnum, tag.recno),
+              std::tie(e.transno, e.eltno, e.tagnum, tag.recno));
 
     EXPECT_EQ(staged.transactionCount(), 2);
     EXPECT_EQ(staged.elementCount(), 1);
@@ -109,10 +145,17 @@ TEST(StagedTransactions, DateOrderPutsUndatedRowsFirstAndComparesChequeNumbersAs
 // than a block of texts, characters beyond ASCII, and rows past the first block of rows; a row
 // that grows moves without disturbing its neighbours.
 TEST(StagedTransactions, EveryTextReadsBackAsStagedWhereverTheStorageKeepsIt) {
-    const QString texts[] = {"", "X", "123456", "1234567", "Opening Balance", "Café Ünïcode €", "😀 emoji",
-                             "Memo " + QString(40, QLatin1Char('m')), "Food:Groceries" + QString(18, QLatin1Char(' '))};
+    const QString texts[] = {"",
+                             "X",
+                             "123456",
+                             "1234567",
+                             "Opening Balance",
+                             "Café Ünïcode €",
+                             "😀 emoji",
+                             "Memo " + QString(40, QLatin1Char('m')),
+                             "Food:Groceries" + QString(18, QLatin1Char(' '))};
     const QString longer(100000, QLatin1Char('L'));  // more than a block of texts holds
-    constexpr int Rows = 40000;  // more than one block of rows
+    constexpr int Rows = 40000;                      // more than one block of rows
     StagedTransactions staged;
     std::vector<NewTran> written;
     for (int i = 0; i < Rows; ++i) {
@@ -124,8 +167,12 @@ TEST(StagedTransactions, EveryTextReadsBackAsStagedWhereverTheStorageKeepsIt) {
         t.beginrec = 8 * i + 1;
         written.push_back(t);
         staged.add(t);
-        staged.add(NewElt{.transno = i + 1, .eltno = 1, .catcd = texts[(i + 7) % 9], .paidto = t.paidto,
-                          .AMOUNT = t.AMOUNT, .spenton = t.spenton});
+        staged.add(NewElt{.transno = i + 1,
+                          .eltno = 1,
+                          .catcd = texts[(i + 7) % 9],
+                          .paidto = t.paidto,
+                          .AMOUNT = t.AMOUNT,
+                          .spenton = t.spenton});
     }
     const auto same = [](const NewTran& a, const NewTran& b) {
         return std::tie(a.transno, a.cheqno, a.paidto, a.spenton, a.AMOUNT, a.cheqdt, a.effdt, a.beginrec) ==

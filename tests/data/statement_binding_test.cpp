@@ -43,8 +43,11 @@ TEST(StatementBinding, DatesAreStoredAsIsoTextAndInvalidOnesAsNull) {
     Scratch s;
     s.db->exec("CREATE TABLE t(n INTEGER, d)");
     const std::pair<QDate, const char*> cases[] = {
-        {QDate(2005, 1, 31), "2005-01-31"}, {QDate(1999, 12, 4), "1999-12-04"}, {QDate(9999, 12, 31), "9999-12-31"},
-        {QDate(1, 1, 1), "0001-01-01"},     {QDate(), nullptr},
+        {QDate(2005, 1, 31), "2005-01-31"},
+        {QDate(1999, 12, 4), "1999-12-04"},
+        {QDate(9999, 12, 31), "9999-12-31"},
+        {QDate(1, 1, 1), "0001-01-01"},
+        {QDate(), nullptr},
     };
     Statement insert = s.db->prepare("INSERT INTO t(n, d) VALUES (?1, ?2)");
     for (int i = 0; i < std::ssize(cases); ++i) insert.bind(1, i).bind(2, cases[i].first).run();
@@ -53,8 +56,10 @@ TEST(StatementBinding, DatesAreStoredAsIsoTextAndInvalidOnesAsNull) {
     for (const auto& [date, text] : cases) {
         ASSERT_TRUE(read.step());
         EXPECT_EQ(read.date(0), date);
-        if (text) EXPECT_EQ(read.text(0), text);
-        else EXPECT_TRUE(read.isNull(0));
+        if (text)
+            EXPECT_EQ(read.text(0), text);
+        else
+            EXPECT_TRUE(read.isNull(0));
     }
 }
 
@@ -63,12 +68,18 @@ TEST(StatementBinding, StoredTextsReadAsDatesAsQtParsesThem) {
     Scratch s;
     s.db->exec("CREATE TABLE t(n INTEGER, d)");
     const std::pair<const char*, QDate> cases[] = {
-        {"2024-02-29", QDate(2024, 2, 29)}, {"2023-02-29", QDate()}, {"2005-13-01", QDate()},
-        {"2005-1-31", QDate()},             {"2005/01/31", QDate(2005, 1, 31)}, {"20050131", QDate()},
-        {"2005-01-3x", QDate()},            {"", QDate()},
+        {"2024-02-29", QDate(2024, 2, 29)},
+        {"2023-02-29", QDate()},
+        {"2005-13-01", QDate()},
+        {"2005-1-31", QDate()},
+        {"2005/01/31", QDate(2005, 1, 31)},
+        {"20050131", QDate()},
+        {"2005-01-3x", QDate()},
+        {"", QDate()},
     };
     Statement insert = s.db->prepare("INSERT INTO t(n, d) VALUES (?1, ?2)");
-    for (int i = 0; i < std::ssize(cases); ++i) insert.bind(1, i).bind(2, QString::fromLatin1(cases[i].first)).run();
+    for (int i = 0; i < std::ssize(cases); ++i)
+        insert.bind(1, i).bind(2, QString::fromLatin1(cases[i].first)).run();
 
     Statement read = s.db->prepare("SELECT d FROM t ORDER BY n");
     for (const auto& [text, date] : cases) {

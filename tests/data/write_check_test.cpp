@@ -29,7 +29,8 @@ void fillTrans(const QString& folder, int rows) {
 
 // Zeroes the first leaf page of trans: a page that appending a row never touches.
 void zeroFirstLeafOfTrans(const QString& file) {
-    const qint64 page = std::stoll(rawValue(file, "SELECT min(pageno) FROM dbstat WHERE name = 'trans' AND pagetype = 'leaf'"));
+    const qint64 page = std::stoll(
+        rawValue(file, "SELECT min(pageno) FROM dbstat WHERE name = 'trans' AND pagetype = 'leaf'"));
     const qint64 size = std::stoll(rawValue(file, "PRAGMA page_size"));
     ASSERT_GE(page, 3);
     QFile f(file);
@@ -55,7 +56,7 @@ TEST(DatabaseWriteCheck, AZeroedPageRefusesTheFirstWriteAndLeavesTheFileByteForB
     const QByteArray before = bytesOf(file);
     const auto db = Database::open(dir.path());
     Bookkeeping bk(*db);
-    EXPECT_EQ(bk.bankByNo(1), std::nullopt);  // reading what is intact still works
+    EXPECT_EQ(bk.bankByNo(1), std::nullopt);          // reading what is intact still works
     for (int attempt = 1; attempt <= 2; ++attempt) {  // a refusal is not remembered as a pass
         SCOPED_TRACE(attempt);
         try {

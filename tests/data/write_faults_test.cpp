@@ -30,7 +30,8 @@ void addRows(Bookkeeping& bk) {
         t.transno = n;
         t.paidto = QString(90, QLatin1Char('a' + n % 26));
         bk.add(t);
-        bk.add(BankStat{0, 1, n, Money{}, false, QDate(2025, 1, 1).addDays(n), QStringLiteral("Statement %1").arg(n)});
+        bk.add(BankStat{0, 1, n, Money{}, false, QDate(2025, 1, 1).addDays(n),
+                        QStringLiteral("Statement %1").arg(n)});
     }
 }
 

@@ -32,8 +32,10 @@ QStringList listedCommands() {
     QStringList commands;
     bool inList = false;
     for (const QString& line : help({}).split('\n')) {
-        if (line == QLatin1String("Commands:")) inList = true;
-        else if (line.isEmpty()) inList = false;
+        if (line == QLatin1String("Commands:"))
+            inList = true;
+        else if (line.isEmpty())
+            inList = false;
         else if (inList && line.startsWith(QLatin1String("  ")) && line.at(2) != QLatin1Char(' '))
             commands << line.trimmed().section(' ', 0, 0);
     }
@@ -47,7 +49,8 @@ QStringList listedOptions(const QString& help) {
     QStringList options;
     for (const QString& line : help.split('\n')) {
         if (!line.startsWith(QLatin1String("  -"))) continue;
-        for (const QRegularExpressionMatch& m : OptionName.globalMatch(line.section(QLatin1String("  "), 1, 1)))
+        for (const QRegularExpressionMatch& m :
+             OptionName.globalMatch(line.section(QLatin1String("  "), 1, 1)))
             options << m.captured();
     }
     options.sort();
@@ -74,7 +77,8 @@ QString manPage() {
 TEST(ManPage, NamesEveryCommandAndEveryOptionThatHelpLists) {
     const QString page = manPage();
     const QStringList commands = listedCommands();
-    ASSERT_EQ(commands, (QStringList{"init", "import", "show", "account", "zap", "suite", "help", "guide", "version"}));
+    ASSERT_EQ(commands,
+              (QStringList{"init", "import", "show", "account", "zap", "suite", "help", "guide", "version"}));
     const QSet<QString> pageOptions = optionsIn(page);
     for (const QString& command : QStringList{QString()} + commands) {
         SCOPED_TRACE(command.toStdString());
@@ -93,8 +97,10 @@ std::vector<std::pair<QString, QStringList>> listedSubcommands() {
     std::vector<std::pair<QString, QStringList>> subcommands;
     bool inList = false;
     for (const QString& line : help("suite").split('\n')) {
-        if (line == QLatin1String("Subcommands:")) inList = true;
-        else if (line.isEmpty()) inList = false;
+        if (line == QLatin1String("Subcommands:"))
+            inList = true;
+        else if (line.isEmpty())
+            inList = false;
         else if (inList && line.startsWith(QLatin1String("  ")) && line.at(2) != QLatin1Char(' ')) {
             QStringList options;
             for (const QRegularExpressionMatch& m : OptionName.globalMatch(line)) options << m.captured();
@@ -120,7 +126,8 @@ QStringList complete(const QStringList& words, const QString& folder) {
     const QString script = QStringLiteral(
         "source \"$1\"; shift; COMP_WORDS=(\"$@\"); COMP_CWORD=$(($# - 1)); _bs419; "
         "printf '%s\\n' \"${COMPREPLY[@]}\"");
-    const QString out = output(QStringLiteral("bash"), QStringList{"-c", script, "bash", COMPLETION_FILE} + words, folder);
+    const QString out =
+        output(QStringLiteral("bash"), QStringList{"-c", script, "bash", COMPLETION_FILE} + words, folder);
     return out.split('\n', Qt::SkipEmptyParts);
 }
 
@@ -134,8 +141,12 @@ TEST(BashCompletion, OffersEveryOptionThatHelpListsForEachCommand) {
     for (const QString& command : QStringList{QString()} + listedCommands()) {
         SCOPED_TRACE(command.toStdString());
         QStringList words{"bs419"};
-        if (command == QLatin1String("account")) words << "account" << "add" << "NAME";
-        else if (!command.isEmpty()) words << command;
+        if (command == QLatin1String("account"))
+            words << "account"
+                  << "add"
+                  << "NAME";
+        else if (!command.isEmpty())
+            words << command;
         QStringList offered = complete(words << "-", QDir::tempPath());
         offered.sort();
         EXPECT_EQ(offered.join(' ').toStdString(), listedOptions(help(command)).join(' ').toStdString());
@@ -148,7 +159,8 @@ TEST(BashCompletion, OffersEachSubcommandOfSuiteItsOwnOptions) {
         for (const QString& o : options) common.removeAll(o);
     for (const auto& [name, options] : listedSubcommands()) {
         SCOPED_TRACE(name.toStdString());
-        EXPECT_EQ(asText(complete({"bs419", "suite", name, "-"}, QDir::tempPath())), asText(options + common));
+        EXPECT_EQ(asText(complete({"bs419", "suite", name, "-"}, QDir::tempPath())),
+                  asText(options + common));
     }
 }
 
@@ -159,7 +171,8 @@ TEST(BashCompletion, CommandsValuesAndFileNames) {
         f.open(QIODevice::WriteOnly);
     }
     QDir(dir.path()).mkdir("sub");
-    const QStringList commands{"init", "import", "show", "account", "zap", "suite", "help", "guide", "version"};
+    const QStringList commands{"init",  "import", "show",  "account", "zap",
+                               "suite", "help",   "guide", "version"};
     const QStringList qifAndFolders{"sub", "B.QIF", "a.qif"};
     const struct {
         QStringList words;

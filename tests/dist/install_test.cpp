@@ -30,8 +30,8 @@ Outcome run(const QString& program, const QStringList& arguments) {
     p.setStandardInputFile(QProcess::nullDevice());
     p.start();
     p.waitForFinished(120000);
-    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, QString::fromUtf8(p.readAllStandardOutput()),
-            QString::fromUtf8(p.readAllStandardError())};
+    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1,
+            QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
 }
 
 struct InstallTest : ::testing::Test {
@@ -41,7 +41,8 @@ struct InstallTest : ::testing::Test {
     QString installed(const QString& path) const { return QDir(prefix.path()).filePath(path); }
 
     void SetUp() override {
-        const Outcome r = run(QStringLiteral(CMAKE_COMMAND), {"--install", BS419_BUILD_DIR, "--prefix", prefix.path()});
+        const Outcome r =
+            run(QStringLiteral(CMAKE_COMMAND), {"--install", BS419_BUILD_DIR, "--prefix", prefix.path()});
         ASSERT_EQ(r.exit, 0) << r.err.toStdString();
     }
 };
@@ -52,7 +53,8 @@ TEST_F(InstallTest, TheInstalledProgramRunsAndFindsItsData) {
 
     const Outcome init = run(bs419, {"init", "--home", home.path()});
     ASSERT_EQ(init.exit, 0) << init.err.toStdString();
-    EXPECT_TRUE(init.out.contains("\nProgram data:   " + installed("share/bs419") + "\n")) << init.out.toStdString();
+    EXPECT_TRUE(init.out.contains("\nProgram data:   " + installed("share/bs419") + "\n"))
+        << init.out.toStdString();
     // The captions of the other language, its row and the flags, from the installed data.
     {
         const auto program = Database::open(home.path(), Database::Folder::Program, Database::Mode::ReadOnly);
@@ -63,14 +65,16 @@ TEST_F(InstallTest, TheInstalledProgramRunsAndFindsItsData) {
 
     // A fresh program folder takes the installed help and the installed User Guide.
     const Outcome guide = run(bs419, {"guide", "UG419S0101", "--home", home.path()});
-    EXPECT_EQ(guide.out, QUrl::fromLocalFile(installed("share/bs419/guide/UG419S0101.html")).toString() + "\n")
+    EXPECT_EQ(guide.out,
+              QUrl::fromLocalFile(installed("share/bs419/guide/UG419S0101.html")).toString() + "\n")
         << guide.err.toStdString();
     EXPECT_TRUE(run(bs419, {"help", "BS419S0204", "--home", home.path()}).out.startsWith("Clear All\n"));
 
     const Outcome imported = run(bs419, {"import", Sample, "--home", home.path(), "--yes"});
     EXPECT_EQ(imported.exit, 0) << imported.err.toStdString();
     const QString file = QFileInfo(Sample).absoluteFilePath();
-    EXPECT_TRUE(imported.out.startsWith("Imported " + file + " (Quicken) into account 1 \"Current Account\".\n"))
+    EXPECT_TRUE(
+        imported.out.startsWith("Imported " + file + " (Quicken) into account 1 \"Current Account\".\n"))
         << imported.out.toStdString();
 }
 
@@ -94,7 +98,8 @@ TEST_F(InstallTest, TheInstalledProgramOpensItsScreensFromTheirModule) {
     screens.start();
     ASSERT_TRUE(screens.waitForStarted());
     const QString db = QDir(home.path()).filePath(Database::FileName);
-    for (int waited = 0; waited < 20000 && screens.state() == QProcess::Running && !QFileInfo::exists(db); waited += 20)
+    for (int waited = 0; waited < 20000 && screens.state() == QProcess::Running && !QFileInfo::exists(db);
+         waited += 20)
         screens.waitForFinished(20);
     EXPECT_EQ(screens.state(), QProcess::Running) << screens.readAllStandardError().toStdString();
     EXPECT_TRUE(QFileInfo::exists(db));
@@ -103,15 +108,14 @@ TEST_F(InstallTest, TheInstalledProgramOpensItsScreensFromTheirModule) {
 }
 
 TEST_F(InstallTest, TheDesktopFilesAreWhereTheDesktopLooks) {
-    for (const char* path : {"bin/bs419", "lib/bs419/bs419-screens.so", "share/bs419/README", "share/bs419/help/messages.json",
-                             "share/bs419/help/uglinks.json", "share/bs419/guide/UG419S0101.html",
-                             "share/bs419/captions.tsv", "share/bs419/languages.tsv",
-                             "share/bs419/flags/1-english.png", "share/bs419/flags/2-french.png",
-                             "share/applications/bs419.desktop",
-                             "share/metainfo/example.tallivar.bs419.metainfo.xml",
-                             "share/icons/hicolor/scalable/apps/bs419.svg", "share/mime/packages/bs419.xml",
-                             "share/man/man1/bs419.1.gz", "share/bash-completion/completions/bs419",
-                             "share/doc/bs419/copyright", "share/doc/bs419/changelog.gz"})
+    for (const char* path :
+         {"bin/bs419", "lib/bs419/bs419-screens.so", "share/bs419/README", "share/bs419/help/messages.json",
+          "share/bs419/help/uglinks.json", "share/bs419/guide/UG419S0101.html", "share/bs419/captions.tsv",
+          "share/bs419/languages.tsv", "share/bs419/flags/1-english.png", "share/bs419/flags/2-french.png",
+          "share/applications/bs419.desktop", "share/metainfo/example.tallivar.bs419.metainfo.xml",
+          "share/icons/hicolor/scalable/apps/bs419.svg", "share/mime/packages/bs419.xml",
+          "share/man/man1/bs419.1.gz", "share/bash-completion/completions/bs419", "share/doc/bs419/copyright",
+          "share/doc/bs419/changelog.gz"})
         EXPECT_TRUE(QFileInfo(installed(path)).isFile()) << path;
     EXPECT_TRUE(QFileInfo(installed("bin/bs419")).isExecutable());
 }

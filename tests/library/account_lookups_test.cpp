@@ -21,7 +21,11 @@ struct AccountLookupsTest : ::testing::Test {
 
     void addStatement(int bankno, int statno, bool complete, bool deleted = false) {
         const qint64 recno = books.add(BankStat{0, bankno, statno, {}, complete, {}, {}});
-        if (deleted) db->exec(QStringLiteral("UPDATE bankstat SET deleted = 1 WHERE recno = %1").arg(recno).toUtf8().constData());
+        if (deleted)
+            db->exec(QStringLiteral("UPDATE bankstat SET deleted = 1 WHERE recno = %1")
+                         .arg(recno)
+                         .toUtf8()
+                         .constData());
     }
 };
 

@@ -49,7 +49,9 @@ TEST_F(AccountingPeriods, TheFirstYearOnlyStartsTheNextYearsJanuary) {
     EXPECT_EQ(perds.byYearMonth(2022, 12), nullptr);
 }
 
-TEST_F(AccountingPeriods, WithoutTheFirstYearThereAreNoPeriods) { EXPECT_TRUE(periodsFrom(2021).periods.empty()); }
+TEST_F(AccountingPeriods, WithoutTheFirstYearThereAreNoPeriods) {
+    EXPECT_TRUE(periodsFrom(2021).periods.empty());
+}
 
 TEST_F(AccountingPeriods, ChkifmedtNamesThePeriodThatStartsOrEndsOnTheDate) {
     const AccPerds perds = periodsFrom(2022);
@@ -89,10 +91,10 @@ TEST_F(AccountingPeriods, ValperdFindsTheMonthYearInTheWindowAroundToday) {
         {124, PeriodField::To, true, "Jan - 24", QDate(2024, 1, 31)},
         {1223, PeriodField::To, true, "Dec - 23", QDate(2023, 12, 31)},
         {424, PeriodField::From, true, "Apr - 24", QDate(2024, 3, 29)},
-        {1324, PeriodField::From, false, "", QDate()},  // no month 13
-        {10124, PeriodField::From, false, "", QDate()}, // five digits: a day-month-year number
-        {1222, PeriodField::From, false, "", QDate()},  // the first year has no periods
-        {175, PeriodField::From, false, "", QDate()},   // 1975: no such period
+        {1324, PeriodField::From, false, "", QDate()},   // no month 13
+        {10124, PeriodField::From, false, "", QDate()},  // five digits: a day-month-year number
+        {1222, PeriodField::From, false, "", QDate()},   // the first year has no periods
+        {175, PeriodField::From, false, "", QDate()},    // 1975: no such period
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.monthYear);

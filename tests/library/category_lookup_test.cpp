@@ -47,7 +47,8 @@ struct Categories : ::testing::Test {
     Bookkeeping books{*db};
     RecordingDialogs dialogs;
 
-    void category(int catno, const QString& code, std::optional<int> dadno, bool active = true, bool maincd = false) {
+    void category(int catno, const QString& code, std::optional<int> dadno, bool active = true,
+                  bool maincd = false) {
         CatCode c;
         c.catno = catno;
         c.catcd = code;
@@ -103,7 +104,8 @@ TEST_F(Categories, ACategoryWhosePathCannotBeWalkedKeepsItsOwnCodeAndCountsAsAnE
     category(8, "Ping", 9);              // a loop
     category(9, "Pong", 8);
     // Seven levels: one more than a path holds.
-    for (int level = 0; level < 7; ++level) category(20 + level, QStringLiteral("L%1").arg(level), level ? 19 + level : 0);
+    for (int level = 0; level < 7; ++level)
+        category(20 + level, QStringLiteral("L%1").arg(level), level ? 19 + level : 0);
 
     const CatLookup lookup = mkcatlookup(*db, dialogs);
 
@@ -111,7 +113,8 @@ TEST_F(Categories, ACategoryWhosePathCannotBeWalkedKeepsItsOwnCodeAndCountsAsAnE
         int catno;
         const char* code;
     };
-    for (const Case& c : {Case{6, "Bills"}, Case{7, "Orphan"}, Case{8, "Ping"}, Case{9, "Pong"}, Case{26, "L6"}}) {
+    for (const Case& c :
+         {Case{6, "Bills"}, Case{7, "Orphan"}, Case{8, "Ping"}, Case{9, "Pong"}, Case{26, "L6"}}) {
         SCOPED_TRACE(c.code);
         const CatLookupRow* r = lookup.byCatno(c.catno);
         ASSERT_NE(r, nullptr);
@@ -131,8 +134,9 @@ TEST_F(Categories, ACategoryWhosePathCannotBeWalkedKeepsItsOwnCodeAndCountsAsAnE
     EXPECT_EQ(lookup.categoryErrors, 1);
     ASSERT_EQ(dialogs.messages.size(), 1u);
     EXPECT_EQ(dialogs.last().title, "Warning");
-    EXPECT_EQ(dialogs.last().text, "There are critical errors in your Category files\n\n"
-                                   "These files should be fixed before proceeding with an import");
+    EXPECT_EQ(dialogs.last().text,
+              "There are critical errors in your Category files\n\n"
+              "These files should be fixed before proceeding with an import");
     EXPECT_EQ(dialogs.last().icon, Icon::Question);
 }
 
@@ -156,7 +160,7 @@ TEST_F(Categories, FillCDSListsEveryPathAndFindsTheTransferCategories) {
 TEST_F(Categories, FillCATSListsTheActiveTopLevelAndFindsTheDefault) {
     tree();
     category(10, "TRANSFER", 0);
-    category(11, "Broken Xfr", 1);    // not at the top level: no transfer category of cats
+    category(11, "Broken Xfr", 1);      // not at the top level: no transfer category of cats
     category(12, "Hobbies", 0, false);  // inactive
     category(13, "Default", 5, true, true);
     const CatsList cats = fillCATS(*db);

@@ -15,14 +15,14 @@ TEST(CenturyDates, NumtodtReadsTheTwoDigitYearInTheWindow) {
         {290224, 2024, QDate(2024, 2, 29)},
         {300224, 2024, QDate()},
         {290223, 2024, QDate()},
-        {10134, 2024, QDate(2034, 1, 1)},   // the last year ahead
-        {10135, 2024, QDate(1935, 1, 1)},   // the first year of the window
+        {10134, 2024, QDate(2034, 1, 1)},  // the last year ahead
+        {10135, 2024, QDate(1935, 1, 1)},  // the first year of the window
         {311299, 2024, QDate(1999, 12, 31)},
         {50124, 2024, QDate(2024, 1, 5)},
-        {10104, 2095, QDate(2104, 1, 1)},   // the window 2005 to 2104
+        {10104, 2095, QDate(2104, 1, 1)},  // the window 2005 to 2104
         {10105, 2095, QDate(2005, 1, 1)},
         {311399, 2024, QDate()},
-        {124, 2024, QDate()},               // no day
+        {124, 2024, QDate()},  // no day
         {-10124, 2024, QDate()},
         {1010124, 2024, QDate()},
     };

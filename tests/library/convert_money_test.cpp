@@ -25,7 +25,9 @@ public:
         });
     }
 
-    QString address() const { return QStringLiteral("http://127.0.0.1:%1/convert").arg(server_.serverPort()); }
+    QString address() const {
+        return QStringLiteral("http://127.0.0.1:%1/convert").arg(server_.serverPort());
+    }
     void respond(QByteArray response) { response_ = std::move(response); }
     // The request lines received: "GET /convert?a=1&from=USD&to=EUR HTTP/1.1".
     QStringList requests;
@@ -47,7 +49,8 @@ private:
     QHash<QTcpSocket*, QByteArray> pending_;
 };
 
-QByteArray response(const QByteArray& status, const QByteArray& type, const QByteArray& body, bool announceLength = true) {
+QByteArray response(const QByteArray& status, const QByteArray& type, const QByteArray& body,
+                    bool announceLength = true) {
     QByteArray out = "HTTP/1.1 " + status + "\r\nContent-Type: " + type + "\r\nConnection: close\r\n";
     if (announceLength) out += "Content-Length: " + QByteArray::number(body.size()) + "\r\n";
     return out + "\r\n" + body;
@@ -57,7 +60,8 @@ QByteArray plain(const QByteArray& body) { return response("200 OK", "text/plain
 
 const QString Support = QStringLiteral("help@tallivar.test");
 const QString Report = QStringLiteral("Please report this message to ") + Support;
-const QString TryAgain = QStringLiteral("Try again\n\nIf this problem continues, Please report this message to ") + Support;
+const QString TryAgain =
+    QStringLiteral("Try again\n\nIf this problem continues, Please report this message to ") + Support;
 
 struct ConvertMoneyTest : ::testing::Test {
     FakeRateServer server;
@@ -84,7 +88,9 @@ struct ConvertMoneyTest : ::testing::Test {
 TEST_F(ConvertMoneyTest, TheRateIsTheNumberRightAfterTheEqualsSignOfTheVisibleText) {
     const QString eql = QStringLiteral("Wartning | Currency conversion failed on EQL\n\n") + Report;
     const auto rateFailure = [](const char* seen) {
-        return QStringLiteral("Wartning | Currency conversion failed on RATE: \"%1\"\n\n").arg(QLatin1String(seen)) + Report;
+        return QStringLiteral("Wartning | Currency conversion failed on RATE: \"%1\"\n\n")
+                   .arg(QLatin1String(seen)) +
+               Report;
     };
     const struct {
         const char* what;
@@ -99,7 +105,8 @@ TEST_F(ConvertMoneyTest, TheRateIsTheNumberRightAfterTheEqualsSignOfTheVisibleTe
          response("200 OK", "text/html; charset=utf-8",
                   "<html><head><script>var a = 2.5;</script><style>p{x=1}</style></head>"
                   "<body><!-- b = 3 --><p class=\"rate\">1 USD</p> =&nbsp;<b>0.7512</b> EUR</body></html>"),
-         0.7512, {}},
+         0.7512,
+         {}},
         {"no equals sign", plain("1 USD is 0.7512 EUR"), 0, eql},
         {"a thousands separator", plain("1 USD = 1,234.56 EUR"), 0, rateFailure("1,234.56")},
         {"no digit before the point", plain("1 USD = .75 EUR"), 0, rateFailure(".75")},
@@ -107,12 +114,17 @@ TEST_F(ConvertMoneyTest, TheRateIsTheNumberRightAfterTheEqualsSignOfTheVisibleTe
         {"zero", plain("1 USD = 0.000 EUR"), 0, rateFailure("0.000")},
         {"letters run on", plain("1 USD = 0.75EUR"), 0, rateFailure("0.75EUR")},
         {"an error status", response("503 Service Unavailable", "text/plain", "x = 1"), 0,
-         QStringLiteral("Wartning | Currency conversion failed: the service answered 503 Service Unavailable\n\n") + Report},
-        {"an oversized body of announced length", response("200 OK", "text/plain", "= 1 " + QByteArray(100000, 'x')), 0,
-         QStringLiteral("Wartning | Currency conversion failed: the answer is larger than 4096 bytes\n\n") + Report},
+         QStringLiteral(
+             "Wartning | Currency conversion failed: the service answered 503 Service Unavailable\n\n") +
+             Report},
+        {"an oversized body of announced length",
+         response("200 OK", "text/plain", "= 1 " + QByteArray(100000, 'x')), 0,
+         QStringLiteral("Wartning | Currency conversion failed: the answer is larger than 4096 bytes\n\n") +
+             Report},
         {"an oversized body of no announced length",
          response("200 OK", "text/plain", "= 1 " + QByteArray(100000, 'x'), false), 0,
-         QStringLiteral("Wartning | Currency conversion failed: the answer is larger than 4096 bytes\n\n") + Report},
+         QStringLiteral("Wartning | Currency conversion failed: the answer is larger than 4096 bytes\n\n") +
+             Report},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -129,7 +141,8 @@ TEST_F(ConvertMoneyTest, AServiceThatDoesNotAnswerInTimeGivesZeroAndTheTimeoutMe
     limits.timeoutMs = 300;
     server.respond({});
     EXPECT_EQ(convert(), 0);
-    EXPECT_EQ(onlyMessage(), QStringLiteral("Wartning | Failed on Timeout waiting for a response\n\n") + TryAgain);
+    EXPECT_EQ(onlyMessage(),
+              QStringLiteral("Wartning | Failed on Timeout waiting for a response\n\n") + TryAgain);
     EXPECT_EQ(server.requests.size(), 1);
 }
 
@@ -139,7 +152,8 @@ TEST_F(ConvertMoneyTest, AServiceThatCannotBeReachedIsSaidSo) {
     host.currencyService = QStringLiteral("http://127.0.0.1:%1/convert").arg(closed.serverPort());
     closed.close();
     EXPECT_EQ(convert(), 0);
-    EXPECT_EQ(onlyMessage(), QStringLiteral("Wartning | Currency conversion failed: Connection refused\n\n") + TryAgain);
+    EXPECT_EQ(onlyMessage(),
+              QStringLiteral("Wartning | Currency conversion failed: Connection refused\n\n") + TryAgain);
 }
 
 TEST_F(ConvertMoneyTest, TheQueryIsEncodedAndTheCodesAreSentInCapitals) {
@@ -158,7 +172,11 @@ TEST_F(ConvertMoneyTest, NothingIsFetchedWithoutAnHttpsServiceOrWithCodesThatAre
         QString from, to;
         QString message;
     } cases[] = {
-        {"no service", {}, true, "USD", "EUR",
+        {"no service",
+         {},
+         true,
+         "USD",
+         "EUR",
          notSetUp + "Set CurrencyService in host.ini to the https address of a currency-conversion service"},
         {"plain http outside the tests", server.address(), false, "USD", "EUR",
          notSetUp + QStringLiteral("CurrencyService \"%1\" is not an https address").arg(server.address())},

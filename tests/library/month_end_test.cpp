@@ -8,11 +8,11 @@ TEST(MonthEnd, EachMonthEndsOnItsRealLastDayWithItsName) {
         const char* ref;
     };
     const Case cases[] = {
-        {2025, 1, 31, "January 2025"},   {2025, 2, 28, "February 2025"}, {2024, 2, 29, "February 2024"},
-        {2000, 2, 29, "February 2000"},  {1900, 2, 28, "February 1900"}, {2025, 3, 31, "March 2025"},
-        {2025, 4, 30, "April 2025"},     {2025, 5, 31, "May 2025"},      {2025, 6, 30, "June 2025"},
-        {2025, 7, 31, "July 2025"},      {2025, 8, 31, "August 2025"},   {2025, 9, 30, "September 2025"},
-        {2025, 10, 31, "October 2025"},  {2025, 11, 30, "November 2025"}, {2025, 12, 31, "December 2025"},
+        {2025, 1, 31, "January 2025"},  {2025, 2, 28, "February 2025"},  {2024, 2, 29, "February 2024"},
+        {2000, 2, 29, "February 2000"}, {1900, 2, 28, "February 1900"},  {2025, 3, 31, "March 2025"},
+        {2025, 4, 30, "April 2025"},    {2025, 5, 31, "May 2025"},       {2025, 6, 30, "June 2025"},
+        {2025, 7, 31, "July 2025"},     {2025, 8, 31, "August 2025"},    {2025, 9, 30, "September 2025"},
+        {2025, 10, 31, "October 2025"}, {2025, 11, 30, "November 2025"}, {2025, 12, 31, "December 2025"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.ref);

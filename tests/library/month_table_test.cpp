@@ -14,8 +14,9 @@ struct MonthTable : ::testing::Test {
 
     // The month names of the message store, English and German; 0 leaves that month out.
     void storeMonths(const std::vector<int>& months) {
-        static const char* english[] = {"January", "February", "March",     "April",   "May",      "June",
-                                        "July",    "August",   "September", "October", "November", "December"};
+        static const char* english[] = {"January",   "February", "March",    "April",
+                                        "May",       "June",     "July",     "August",
+                                        "September", "October",  "November", "December"};
         static const char* german[] = {"Januar", "Februar", "März",      "April",   "Mai",      "Juni",
                                        "Juli",   "August",  "September", "Oktober", "November", "Dezember"};
         const std::unique_ptr<Database> db = Database::open(home.path());

@@ -13,9 +13,9 @@ TEST(PaymentSeries, EveryDateFallsOnTheFirstDatesDayOrTheMonthsLastDay) {
         QDate expected;
     };
     const Case cases[] = {
-        {QDate(2024, 1, 31), 1, QDate(2024, 2, 29)},   // a leap year's February
-        {QDate(2023, 1, 31), 1, QDate(2023, 2, 28)},   // a common year's
-        {QDate(2024, 1, 31), 2, QDate(2024, 3, 31)},   // not pulled back by February
+        {QDate(2024, 1, 31), 1, QDate(2024, 2, 29)},  // a leap year's February
+        {QDate(2023, 1, 31), 1, QDate(2023, 2, 28)},  // a common year's
+        {QDate(2024, 1, 31), 2, QDate(2024, 3, 31)},  // not pulled back by February
         {QDate(2024, 1, 31), 3, QDate(2024, 4, 30)},
         {QDate(2024, 2, 29), 12, QDate(2025, 2, 28)},
         {QDate(2024, 2, 29), 13, QDate(2025, 3, 29)},
@@ -40,20 +40,18 @@ TEST(PaymentSeries, EdateIsTheDateOfTheLastPayment) {
         QDate expected;
     };
     const Case cases[] = {
-        {QDate(2024, 1, 31), 1, 0, QDate(2024, 1, 31)},
-        {QDate(2024, 1, 31), 2, 0, QDate(2024, 2, 29)},
-        {QDate(2023, 1, 31), 2, 0, QDate(2023, 2, 28)},
-        {QDate(2024, 1, 31), 3, 0, QDate(2024, 3, 31)},
-        {QDate(2024, 1, 31), 2, 1, QDate(2024, 2, 29)},
-        {QDate(2024, 1, 31), 3, 3, QDate(2024, 7, 31)},
+        {QDate(2024, 1, 31), 1, 0, QDate(2024, 1, 31)},  {QDate(2024, 1, 31), 2, 0, QDate(2024, 2, 29)},
+        {QDate(2023, 1, 31), 2, 0, QDate(2023, 2, 28)},  {QDate(2024, 1, 31), 3, 0, QDate(2024, 3, 31)},
+        {QDate(2024, 1, 31), 2, 1, QDate(2024, 2, 29)},  {QDate(2024, 1, 31), 3, 3, QDate(2024, 7, 31)},
         {QDate(2024, 8, 31), 2, 18, QDate(2026, 2, 28)},  // more than twelve months between
-        {QDate(2024, 8, 31), 3, 24, QDate(2028, 8, 31)},
-        {QDate(2024, 1, 31), 2, -1, QDate()},
+        {QDate(2024, 8, 31), 3, 24, QDate(2028, 8, 31)}, {QDate(2024, 1, 31), 2, -1, QDate()},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::to_string(c.payments) + " payments, " + std::to_string(c.monthsBetween) + " months");
-        EXPECT_EQ(c.monthsBetween == 0 ? edate(c.first, c.payments) : edate2(c.first, c.payments, c.monthsBetween),
-                  c.expected);
+        SCOPED_TRACE(std::to_string(c.payments) + " payments, " + std::to_string(c.monthsBetween) +
+                     " months");
+        EXPECT_EQ(
+            c.monthsBetween == 0 ? edate(c.first, c.payments) : edate2(c.first, c.payments, c.monthsBetween),
+            c.expected);
     }
 }
 

@@ -15,7 +15,8 @@ struct PredictionsTest : ::testing::Test {
     RecordingDialogs dialogs;
 
     QStringList rows() {
-        Statement s = db->prepare("SELECT predictcd, predictde, usepredict FROM predicts WHERE deleted = 0 ORDER BY recno");
+        Statement s = db->prepare(
+            "SELECT predictcd, predictde, usepredict FROM predicts WHERE deleted = 0 ORDER BY recno");
         QStringList out;
         while (s.step()) out << QStringLiteral("%1 | %2 | %3").arg(s.text(0), s.text(1)).arg(s.integer(2));
         return out;
@@ -27,7 +28,8 @@ TEST_F(PredictionsTest, ANewCodeIsAddedPredictingAndASwitchSticks) {
     EXPECT_TRUE(getPredict(*db, "BS201S03"));
     EXPECT_TRUE(getPredict(*db, "BS421S03"));
     EXPECT_TRUE(getPredict(*db, "BS201S03"));
-    EXPECT_EQ(rows(), (QStringList{"BS201S03 | Date and descriptions in BS201S03 | 1", "BS421S03 | Not coded in BSCOMMON | 1"}));
+    EXPECT_EQ(rows(), (QStringList{"BS201S03 | Date and descriptions in BS201S03 | 1",
+                                   "BS421S03 | Not coded in BSCOMMON | 1"}));
 
     EXPECT_TRUE(chgPredict(*db, dialogs, "BS421S03", false));
     EXPECT_FALSE(getPredict(*db, "BS421S03"));

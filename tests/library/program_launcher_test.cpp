@@ -14,7 +14,8 @@
 namespace {
 
 const QString Support = QStringLiteral("support@tallivar.example");
-const Message DiscardChanges{QStringLiteral("Confirmation required"), QStringLiteral("Discard changes?"), Icon::Question};
+const Message DiscardChanges{QStringLiteral("Confirmation required"), QStringLiteral("Discard changes?"),
+                             Icon::Question};
 
 // What happened, in order: "walk", "release", "start PROGRAM ARGUMENTS".
 struct LaunchLog {
@@ -34,7 +35,8 @@ struct ProgramLauncherTest : ::testing::Test {
         QDir().mkpath(programs);
         home.host.progspath = programs;
     }
-    void addProgram(const QString& name, QFile::Permissions permissions = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner) {
+    void addProgram(const QString& name,
+                    QFile::Permissions permissions = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner) {
         QFile f(QDir(programs).filePath(name));
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write("#!/bin/sh\nprintf '%s\\n' \"$@\" > \"$0.args\"\n");
@@ -68,10 +70,11 @@ struct ProgramLauncherTest : ::testing::Test {
 };
 
 QString notFound(const QString& program) {
-    return QStringLiteral("Warning | Program %1 not found\n\n"
-                          "Click on the Tallivar on the Web option on the Help menu\n"
-                          "Use the link to visit the Tallivar web site. On the web site,\n"
-                          "navigate to Program Updates and download program: %1 | %2")
+    return QStringLiteral(
+               "Warning | Program %1 not found\n\n"
+               "Click on the Tallivar on the Web option on the Help menu\n"
+               "Use the link to visit the Tallivar web site. On the web site,\n"
+               "navigate to Program Updates and download program: %1 | %2")
         .arg(program)
         .arg(static_cast<int>(Icon::Exclamation));
 }
@@ -81,14 +84,18 @@ TEST_F(ProgramLauncherTest, TheImportProgramStartsWithTheSameFoldersAndUserOnceT
     home.host.dbUsercd = 4;
     EXPECT_EQ(launch("BS419"), LaunchOutcome::Started);
     const QString program = QDir(programs).filePath("bs419");
-    EXPECT_EQ(log.events, (QStringList{"walk", "release", QStringLiteral("start %1 --home %2 --user 4").arg(program, home.path())}));
+    EXPECT_EQ(log.events,
+              (QStringList{"walk", "release",
+                           QStringLiteral("start %1 --home %2 --user 4").arg(program, home.path())}));
     EXPECT_FALSE(home.host.pugohome);
     EXPECT_TRUE(dialogs.messages.empty());
 
     log.events.clear();
     home.host.fipath = home.path("data");
     EXPECT_EQ(launch("bs419"), LaunchOutcome::Started);
-    EXPECT_EQ(log.events.last(), QStringLiteral("start %1 --home %2 --data %3 --user 4").arg(program, home.path(), home.path("data")));
+    EXPECT_EQ(
+        log.events.last(),
+        QStringLiteral("start %1 --home %2 --data %3 --user 4").arg(program, home.path(), home.path("data")));
 }
 
 TEST_F(ProgramLauncherTest, OnlyAProgramOfTheMenusTableThatCanBeExecutedIsStarted) {
@@ -100,9 +107,11 @@ TEST_F(ProgramLauncherTest, OnlyAProgramOfTheMenusTableThatCanBeExecutedIsStarte
         QString message;
     } cases[] = {
         {"BS999", LaunchOutcome::NotInTable,
-         QStringLiteral("Warning | BS999 is not a program of the suite's menu | %1").arg(static_cast<int>(Icon::Exclamation))},
+         QStringLiteral("Warning | BS999 is not a program of the suite's menu | %1")
+             .arg(static_cast<int>(Icon::Exclamation))},
         {"../bs419", LaunchOutcome::NotInTable,
-         QStringLiteral("Warning | ../bs419 is not a program of the suite's menu | %1").arg(static_cast<int>(Icon::Exclamation))},
+         QStringLiteral("Warning | ../bs419 is not a program of the suite's menu | %1")
+             .arg(static_cast<int>(Icon::Exclamation))},
         {"BS421", LaunchOutcome::NotFound, notFound("bs421")},
         {"BS408", LaunchOutcome::NotFound, notFound("bs408")},
     };
@@ -163,10 +172,11 @@ TEST_F(ProgramLauncherTest, AProgramTheSystemCannotStartIsReportedByTheErrorTrap
     addProgram("bs419");
     startSucceeds = false;
     EXPECT_EQ(launch("BS419"), LaunchOutcome::Failed);
-    EXPECT_EQ(warning(), QStringLiteral("Warning | Unexpected Error starting bs419\n\n"
-                                        "Please report problem and following error number to %1\nError No: 0 | %2")
-                             .arg(Support)
-                             .arg(static_cast<int>(Icon::Exclamation)));
+    EXPECT_EQ(warning(),
+              QStringLiteral("Warning | Unexpected Error starting bs419\n\n"
+                             "Please report problem and following error number to %1\nError No: 0 | %2")
+                  .arg(Support)
+                  .arg(static_cast<int>(Icon::Exclamation)));
 }
 
 TEST_F(ProgramLauncherTest, TheProgramIsStartedWithoutAShellAndItsArgumentsArriveWhole) {

@@ -31,11 +31,15 @@ struct SpecialCategories : ::testing::Test {
     QStringList categories() {
         QStringList out;
         Statement s = db->prepare(
-            "SELECT c.catno, c.catcd, c.catde, c.active, s.dadno FROM catcodes c LEFT JOIN catstru s ON s.catno = "
+            "SELECT c.catno, c.catcd, c.catde, c.active, s.dadno FROM catcodes c LEFT JOIN catstru s ON "
+            "s.catno = "
             "c.catno AND s.deleted = 0 WHERE c.deleted = 0 ORDER BY c.recno");
         while (s.step())
-            out << QStringLiteral("%1 %2|%3|%4|%5").arg(s.integer(0)).arg(s.text(1), s.text(2)).arg(s.integer(3)).arg(
-                       s.isNull(4) ? QStringLiteral("none") : QString::number(s.integer(4)));
+            out << QStringLiteral("%1 %2|%3|%4|%5")
+                       .arg(s.integer(0))
+                       .arg(s.text(1), s.text(2))
+                       .arg(s.integer(3))
+                       .arg(s.isNull(4) ? QStringLiteral("none") : QString::number(s.integer(4)));
         return out;
     }
 };
@@ -77,8 +81,9 @@ TEST_F(SpecialCategories, AnEmptyTableStartsAtOne) {
 
 TEST_F(SpecialCategories, AFailureHalfWayAddsNeither) {
     category(7, "Food");
-    db->exec("CREATE TRIGGER refuse BEFORE INSERT ON catcodes WHEN NEW.catcd = 'BROKEN XFR' "
-             "BEGIN SELECT RAISE(ABORT, 'refused'); END");
+    db->exec(
+        "CREATE TRIGGER refuse BEFORE INSERT ON catcodes WHEN NEW.catcd = 'BROKEN XFR' "
+        "BEGIN SELECT RAISE(ABORT, 'refused'); END");
     const TableSnapshot before = tableSnapshot(*db, CategoryTables);
     EXPECT_THROW(mkCatXFRrecs(*db), TallivarError);
     EXPECT_EQ(tableSnapshot(*db, CategoryTables), before);

@@ -52,10 +52,13 @@ TEST_F(TabFileTest, RunsOfThreeOrMoreBlanksBecomeOneTabAndTheBytesAroundThemStay
         {"three and four blanks", "one   two    three", "one\ttwo\tthree", 2},
         {"one and two blanks stay", "a b  c", "a b  c", 0},
         {"blanks at both ends go", "   a     b   ", "a\tb", 1},
-        {"CR LF line ends and Windows-1252 bytes", "caf\xe9   \x80 5\r\nx    y\r\n", "caf\xe9\t\x80 5\r\nx\ty\r\n", 2},
+        {"CR LF line ends and Windows-1252 bytes", "caf\xe9   \x80 5\r\nx    y\r\n",
+         "caf\xe9\t\x80 5\r\nx\ty\r\n", 2},
         {"LF and CR line ends", "a   b\nc   d\re", "a\tb\nc\td\re", 2},
-        {"a UTF-8 byte-order mark stays in front", "\xEF\xBB\xBF  n\xC3\xA9   b", "\xEF\xBB\xBFn\xC3\xA9\tb", 1},
-        {"UTF-16 is worked on in UTF-16", utf16le(QStringLiteral("  a   \u20AC  b    c\r\n")), utf16le(QStringLiteral("a\t\u20AC  b\tc\r\n")), 2},
+        {"a UTF-8 byte-order mark stays in front", "\xEF\xBB\xBF  n\xC3\xA9   b", "\xEF\xBB\xBFn\xC3\xA9\tb",
+         1},
+        {"UTF-16 is worked on in UTF-16", utf16le(QStringLiteral("  a   \u20AC  b    c\r\n")),
+         utf16le(QStringLiteral("a\t\u20AC  b\tc\r\n")), 2},
         {"an empty file", "", "", 0},
     };
     for (const auto& c : cases) {
@@ -66,11 +69,12 @@ TEST_F(TabFileTest, RunsOfThreeOrMoreBlanksBecomeOneTabAndTheBytesAroundThemStay
         EXPECT_TRUE(outcome.made);
         EXPECT_EQ(outcome.blocks, c.blocks);
         EXPECT_EQ(contents(), c.after);
-        expectOnlyMessage(QStringLiteral("Information"),
-                          QStringLiteral("Tab delimited txt file has been created\nFile is called:\n%1\n\nMore info:\n"
-                                         "%2 blocks of white space were removed")
-                              .arg(file)
-                              .arg(c.blocks));
+        expectOnlyMessage(
+            QStringLiteral("Information"),
+            QStringLiteral("Tab delimited txt file has been created\nFile is called:\n%1\n\nMore info:\n"
+                           "%2 blocks of white space were removed")
+                .arg(file)
+                .arg(c.blocks));
     }
 }
 
@@ -88,7 +92,8 @@ TEST_F(TabFileTest, AMissingFileIsToldAndNothingIsCreated) {
         SCOPED_TRACE(missing.toStdString());
         dialogs.clear();
         EXPECT_FALSE(mktabFile(dialogs, missing).made);
-        expectOnlyMessage(QStringLiteral("Warning"), QStringLiteral("Unable to make Tabbed file\ntxt File does not exist"));
+        expectOnlyMessage(QStringLiteral("Warning"),
+                          QStringLiteral("Unable to make Tabbed file\ntxt File does not exist"));
     }
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList());
 }
@@ -123,9 +128,12 @@ TEST_F(TabFileTest, AWriteThatFailsLeavesTheOriginalAsItWasAndSaysSo) {
     }
     EXPECT_FALSE(outcome.made);
     EXPECT_EQ(contents(), original);
-    expectOnlyMessage(QStringLiteral("Warning"),
-                      QStringLiteral("Unable to make Tabbed file\nCannot write %1: File too large\nThe file is unchanged").arg(file));
-    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"report.txt"}) << "no temporary file is left";
+    expectOnlyMessage(
+        QStringLiteral("Warning"),
+        QStringLiteral("Unable to make Tabbed file\nCannot write %1: File too large\nThe file is unchanged")
+            .arg(file));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"report.txt"})
+        << "no temporary file is left";
 }
 
 TEST_F(TabFileTest, AFullDiskLeavesTheOriginalAsItWasAndSaysSo) {
@@ -138,9 +146,10 @@ TEST_F(TabFileTest, AFullDiskLeavesTheOriginalAsItWasAndSaysSo) {
     disk.fill();
     EXPECT_FALSE(mktabFile(dialogs, file).made);
     EXPECT_EQ(contents(), original);
-    expectOnlyMessage(QStringLiteral("Warning"), QStringLiteral("Unable to make Tabbed file\nCannot write %1: No space left on "
-                                                                "device\nThe file is unchanged")
-                                                     .arg(file));
+    expectOnlyMessage(QStringLiteral("Warning"),
+                      QStringLiteral("Unable to make Tabbed file\nCannot write %1: No space left on "
+                                     "device\nThe file is unchanged")
+                          .arg(file));
     EXPECT_EQ(QDir(disk.path()).entryList(QDir::Files | QDir::Hidden), (QStringList{"filler", "report.txt"}));
 }
 

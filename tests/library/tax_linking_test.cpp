@@ -24,8 +24,9 @@ struct TaxLinking : ::testing::Test {
 
     void SetUp() override {
         db->exec("INSERT INTO accgrps (accgrpcd, taxyrno) VALUES ('SALES', 7), ('RENT', 7), ('OLDRENT', 6)");
-        db->exec("INSERT INTO catsxags (taxyrno, catno, accgrpcd) VALUES (7, 10, 'SALES'), (7, 11, 'RENT'), "
-                 "(6, 11, 'OLDRENT'), (6, 12, 'OLDRENT')");
+        db->exec(
+            "INSERT INTO catsxags (taxyrno, catno, accgrpcd) VALUES (7, 10, 'SALES'), (7, 11, 'RENT'), "
+            "(6, 11, 'OLDRENT'), (6, 12, 'OLDRENT')");
     }
 
     // A transaction of one element; returns the element's record number.
@@ -75,7 +76,8 @@ TEST_F(TaxLinking, EachElementIsLinkedKeptOrRelinkedAsItsGroupAndTheOverwriteFla
         std::vector<qint64> elements;
         for (const Case& c : cases) elements.push_back(element(QDate(2024, 5, 1), c.catno, c.group));
 
-        const TaxLinkCounts counts = PandLauto(*db, dialogs, TaxYear, QDate(2024, 4, 6), QDate(2025, 4, 5), overwrite);
+        const TaxLinkCounts counts =
+            PandLauto(*db, dialogs, TaxYear, QDate(2024, 4, 6), QDate(2025, 4, 5), overwrite);
 
         for (size_t i = 0; i < std::size(cases); ++i) {
             SCOPED_TRACE(cases[i].what);
@@ -89,11 +91,12 @@ TEST_F(TaxLinking, EachElementIsLinkedKeptOrRelinkedAsItsGroupAndTheOverwriteFla
         EXPECT_EQ(dialogs.last().title, "Processing status report");
         EXPECT_EQ(dialogs.last().icon, Icon::Information);
         EXPECT_EQ(dialogs.last().text,
-                  overwrite ? "Finished...\n\n4 Transaction elements were linked to Tax Accounting Categories\n"
-                              "3 pre-linked Transactions were refreshed"
-                            : "Finished...\n\n3 Transaction elements were linked to Tax Accounting Categories\n"
-                              "2 redundant Transaction elements were unlinked\n"
-                              "1 pre-linked Transactions were NOT changed");
+                  overwrite
+                      ? "Finished...\n\n4 Transaction elements were linked to Tax Accounting Categories\n"
+                        "3 pre-linked Transactions were refreshed"
+                      : "Finished...\n\n3 Transaction elements were linked to Tax Accounting Categories\n"
+                        "2 redundant Transaction elements were unlinked\n"
+                        "1 pre-linked Transactions were NOT changed");
     }
 }
 
@@ -105,33 +108,38 @@ TEST_F(TaxLinking, OnlyLiveTransactionsOfTheRangeAreLinked) {
     const qint64 deleted = element(QDate(2024, 6, 1), 10, "", true);
     const qint64 undated = element(QDate(), 10, "");
 
-    const TaxLinkCounts counts = PandLauto(*db, dialogs, TaxYear, QDate(2024, 4, 6), QDate(2025, 4, 5), false);
+    const TaxLinkCounts counts =
+        PandLauto(*db, dialogs, TaxYear, QDate(2024, 4, 6), QDate(2025, 4, 5), false);
 
     EXPECT_EQ(groupOf(first), "SALES");
     EXPECT_EQ(groupOf(last), "RENT");
     for (qint64 untouched : {before, after, deleted, undated}) EXPECT_EQ(groupOf(untouched), "");
     EXPECT_EQ(counts.linked, 2);
     // Only the linked count is above 0: the report holds nothing else.
-    EXPECT_EQ(dialogs.last().text, "Finished...\n\n2 Transaction elements were linked to Tax Accounting Categories");
+    EXPECT_EQ(dialogs.last().text,
+              "Finished...\n\n2 Transaction elements were linked to Tax Accounting Categories");
 }
 
 TEST_F(TaxLinking, AnEmptyRangeStillReports) {
     PandLauto(*db, dialogs, OtherTaxYear, QDate(2024, 4, 6), QDate(2025, 4, 5), true);
-    EXPECT_EQ(dialogs.last().text, "Finished...\n\n0 Transaction elements were linked to Tax Accounting Categories");
+    EXPECT_EQ(dialogs.last().text,
+              "Finished...\n\n0 Transaction elements were linked to Tax Accounting Categories");
 }
 
 TEST_F(TaxLinking, AFailureHalfWayLinksNothing) {
     element(QDate(2024, 5, 1), 10, "");
     const qint64 second = element(QDate(2024, 5, 2), 11, "");
     element(QDate(2024, 5, 3), 10, "");
-    const QByteArray trigger = QStringLiteral("CREATE TRIGGER refuse BEFORE UPDATE OF accgrpcd ON expelts WHEN "
-                                              "NEW.recno = %1 BEGIN SELECT RAISE(ABORT, 'refused'); END")
+    const QByteArray trigger = QStringLiteral(
+                                   "CREATE TRIGGER refuse BEFORE UPDATE OF accgrpcd ON expelts WHEN "
+                                   "NEW.recno = %1 BEGIN SELECT RAISE(ABORT, 'refused'); END")
                                    .arg(second)
                                    .toUtf8();
     db->exec(trigger.constData());
     const TableSnapshot before = tableSnapshot(*db, {"expelts"});
 
-    EXPECT_THROW(PandLauto(*db, dialogs, TaxYear, QDate(2024, 4, 6), QDate(2025, 4, 5), false), TallivarError);
+    EXPECT_THROW(PandLauto(*db, dialogs, TaxYear, QDate(2024, 4, 6), QDate(2025, 4, 5), false),
+                 TallivarError);
 
     EXPECT_EQ(tableSnapshot(*db, {"expelts"}), before);
     EXPECT_TRUE(dialogs.messages.empty());  // no report of a run that did not happen

@@ -19,9 +19,11 @@ const QStringList Written = {"banks", "bankstat", "trans"};
 
 Money cents(qint64 c) { return Money::fromCents(c); }
 
-const Message Done{QStringLiteral("Confirmation"), QStringLiteral("All statments in this account have been Un-Reconciled"),
+const Message Done{QStringLiteral("Confirmation"),
+                   QStringLiteral("All statments in this account have been Un-Reconciled"),
                    Icon::Information};
-const Message Refused{QStringLiteral("Warning"), QStringLiteral("Unable to perform this operation"), Icon::Question};
+const Message Refused{QStringLiteral("Warning"), QStringLiteral("Unable to perform this operation"),
+                      Icon::Question};
 
 void expectMessages(const RecordingDialogs& d, const std::vector<Message>& expected) {
     ASSERT_EQ(d.messages.size(), expected.size());
@@ -46,8 +48,8 @@ struct UndoAllFixture : ::testing::Test {
         return books.add(b);
     }
     qint64 addStatement(int bankno, int statno, qint64 openingCents, bool complete) {
-        return books.add(BankStat{0, bankno, statno, cents(openingCents), complete, QDate(2024, statno % 12 + 1, 1),
-                                  QStringLiteral("S%1").arg(statno)});
+        return books.add(BankStat{0, bankno, statno, cents(openingCents), complete,
+                                  QDate(2024, statno % 12 + 1, 1), QStringLiteral("S%1").arg(statno)});
     }
     qint64 addTrans(int bankno, int statno, int transno) {
         Trans t;
@@ -105,8 +107,9 @@ TEST_F(UndoAllFixture, EveryTransactionMovesIntoTheLowestStatementWhichOpensAgai
     expectMessages(dialogs, {Done});
     EXPECT_EQ(statementOfEachTransaction(),
               (std::map<int, int>{{1, 1}, {2, 1}, {3, 1}, {4, 1}, {5, HoldingStatno}, {6, 2}, {7, 3}}));
-    EXPECT_EQ(statementRows(), (std::vector<std::string>{"4 1 open live", "4 2 complete deleted", "9 2 complete live",
-                                                         "4 3 open deleted", "4 4 complete deleted"}));
+    EXPECT_EQ(statementRows(),
+              (std::vector<std::string>{"4 1 open live", "4 2 complete deleted", "9 2 complete live",
+                                        "4 3 open deleted", "4 4 complete deleted"}));
     EXPECT_EQ(laststatno(Account), 1);
     EXPECT_EQ(laststatno(OtherAccount), 2);
     // The lowest statement keeps its opening balance; its date and reference stay too.
@@ -155,7 +158,8 @@ TEST_F(UndoAllFixture, WithoutTransactionsInTheLowestStatementNothingChanges) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        for (const char* table : {"banks", "bankstat", "trans"}) db->exec(QStringLiteral("DELETE FROM %1").arg(table).toUtf8());
+        for (const char* table : {"banks", "bankstat", "trans"})
+            db->exec(QStringLiteral("DELETE FROM %1").arg(table).toUtf8());
         dialogs.clear();
         const qint64 recno = c.setUp(*this);
         const TableSnapshot before = tableSnapshot(*db, Written);

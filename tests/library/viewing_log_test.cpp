@@ -22,12 +22,21 @@ struct ViewingLogTest : ::testing::Test {
 
     ViewingLogTest() { host.dbUsercd = User; }
     void addUser(int usercd, int purgedays) {
-        db->exec(QStringLiteral("INSERT INTO wsecfile (usercd, purgedays) VALUES (%1, %2)").arg(usercd).arg(purgedays).toUtf8().constData());
+        db->exec(QStringLiteral("INSERT INTO wsecfile (usercd, purgedays) VALUES (%1, %2)")
+                     .arg(usercd)
+                     .arg(purgedays)
+                     .toUtf8()
+                     .constData());
     }
     // A row viewed at the time given, or with no viewing time when it is empty.
     void addView(int transno, const QString& viewdtti) {
-        const QString time = viewdtti.isEmpty() ? QStringLiteral("NULL") : QLatin1Char('\'') + viewdtti + QLatin1Char('\'');
-        db->exec(QStringLiteral("INSERT INTO translog (transno, viewdtti) VALUES (%1, %2)").arg(transno).arg(time).toUtf8().constData());
+        const QString time =
+            viewdtti.isEmpty() ? QStringLiteral("NULL") : QLatin1Char('\'') + viewdtti + QLatin1Char('\'');
+        db->exec(QStringLiteral("INSERT INTO translog (transno, viewdtti) VALUES (%1, %2)")
+                     .arg(transno)
+                     .arg(time)
+                     .toUtf8()
+                     .constData());
     }
     QList<int> live() {
         Statement s = db->prepare("SELECT transno FROM translog WHERE deleted = 0 ORDER BY transno");

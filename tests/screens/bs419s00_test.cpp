@@ -52,8 +52,10 @@ private slots:
 
 void BS419S00Test::firstUseSelectsNothingUntilTheSourceIsClicked() {
     StartFixture f(std::nullopt);
-    QCOMPARE(f.screen->windowTitle(), QStringLiteral("Importing data from a QIF file- BS419S00   Prog.Version:-  61"));
-    QCOMPARE(f.get<QLabel>("lblformhead1")->text(), QStringLiteral("Have you extracted a QIF file from Quicken or MS Money?"));
+    QCOMPARE(f.screen->windowTitle(),
+             QStringLiteral("Importing data from a QIF file- BS419S00   Prog.Version:-  61"));
+    QCOMPARE(f.get<QLabel>("lblformhead1")->text(),
+             QStringLiteral("Have you extracted a QIF file from Quicken or MS Money?"));
     QCOMPARE(f.get<QLabel>("Label1")->text(), QStringLiteral("If No, click Cancel"));
     QCOMPARE(f.get<QLabel>("Label3")->text(), QStringLiteral("If yes, choose an option below"));
     QCOMPARE(f.get<QLabel>("lblformhead2")->text(), QStringLiteral("My QIF files were:"));

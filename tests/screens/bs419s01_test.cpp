@@ -1,11 +1,9 @@
 #include <QApplication>
-#include <QDragEnterEvent>
-#include <QDropEvent>
-#include <QMimeData>
-#include <QUrl>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QFile>
 #include <QFileDialog>
 #include <QFontDatabase>
@@ -13,20 +11,22 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QTableView>
 #include <QTemporaryDir>
+#include <QUrl>
 #include <QtTest>
 #include <functional>
 
-#include "data/bookkeeping.h"
 #include "core/host.h"
+#include "data/bookkeeping.h"
 #include "import/models/import_wizard.h"
-#include "screens/kit/browse_window.h"
 #include "screens/bs419s01.h"
+#include "screens/kit/browse_window.h"
 #include "screens/kit/qt_dialogs.h"
 #include "screens/kit/qt_navigator.h"
 #include "support/open_wizard.h"
@@ -36,10 +36,10 @@
 
 namespace {
 
-const QStringList AlwaysShown = {"lblformheadFR", "cmdGetFile",   "fname",        "lblformhead6",  "lblDataSource",
-                                 "Label5",        "ProgressNotes", "lblformhead1", "lblformhead2", "lblformhead3",
-                                 "lblformhead4",  "lblformhead5", "QUIT",         "cmdZAP",        "chkBalloons",
-                                 "UGlink"};
+const QStringList AlwaysShown = {"lblformheadFR", "cmdGetFile",   "fname",         "lblformhead6",
+                                 "lblDataSource", "Label5",       "ProgressNotes", "lblformhead1",
+                                 "lblformhead2",  "lblformhead3", "lblformhead4",  "lblformhead5",
+                                 "QUIT",          "cmdZAP",       "chkBalloons",   "UGlink"};
 
 QStringList stepAndNoticeGroups() { return ImportWizard::stepGroup() + ImportWizard::noticeGroup(); }
 
@@ -169,8 +169,8 @@ void BS419S01Test::dataSourceLabel() {
     QTemporaryDir elsewhere;
     const QString other = elsewhere.path() + QLatin1Char('/');
     MainFixture f([&](Host& h) { h.fipath = core ? QStringLiteral("./") : other; });
-    QCOMPARE(f.get<QLabel>("lblDataSource")->text(),
-             core ? QStringLiteral("Data Source: Core data folder") : QStringLiteral("Data Source: ") + other);
+    QCOMPARE(f.get<QLabel>("lblDataSource")->text(), core ? QStringLiteral("Data Source: Core data folder")
+                                                          : QStringLiteral("Data Source: ") + other);
 }
 
 void BS419S01Test::modelChangesShowWithoutCountingAsThePersons() {
@@ -200,7 +200,8 @@ void BS419S01Test::readingAFileThenChangingTheSourceStartsAgain() {
     QCOMPARE(f.dialogs.fileDialogFolders.size(), 1);
     QCOMPARE(f.get<QLineEdit>("fname")->text(), path);
     QCOMPARE(f.notes(), QStringLiteral("\nCAT Header\nBANK Header"));
-    QCOMPARE(f.shownOf(stepAndNoticeGroups()), (QStringList{"OG1", "cmdCAT", "cmdViewQIF", "lookuptxt", "LookupNo"}));
+    QCOMPARE(f.shownOf(stepAndNoticeGroups()),
+             (QStringList{"OG1", "cmdCAT", "cmdViewQIF", "lookuptxt", "LookupNo"}));
     QCOMPARE(f.get<QPushButton>("cmdCAT")->text(), QStringLiteral("Categories"));
     QVERIFY(f.get<QRadioButton>("OG1_1")->isChecked());
     QCOMPARE(f.dialogs.texts(), QStringList());
@@ -286,7 +287,8 @@ void BS419S01Test::repeatAndGoNext_data() {
     QTest::addColumn<int>("selectedIndex");
     QTest::addColumn<int>("rememberedAfter");
     QTest::addColumn<QStringList>("messages");
-    QTest::newRow("GoNext on the last row") << 3 << "cmdGoNext" << 0 << 3 << QStringList{"Last account has been reached"};
+    QTest::newRow("GoNext on the last row")
+        << 3 << "cmdGoNext" << 0 << 3 << QStringList{"Last account has been reached"};
     QTest::newRow("GoNext from the first row") << 1 << "cmdGoNext" << 1 << 2 << QStringList();
     QTest::newRow("Repeat beyond the list") << 5 << "cmdLastBank" << 0 << 5 << QStringList();
     QTest::newRow("Repeat within the list") << 3 << "cmdLastBank" << 2 << 3 << QStringList();
@@ -300,7 +302,8 @@ void BS419S01Test::repeatAndGoNext() {
     QFETCH(QStringList, messages);
     MainFixture f;
     f.model->setAccountList({{"Cash", 1, 1, {}, 1}, {"Current", 2, 2, {}, 2}, {"Savings", 3, 3, {}, 3}});
-    f.model->state().setVisible({"lblBKSx", "BKSx", "cmdLastBank", "cmdGoNext"}, true);  // as the account scan leaves it
+    f.model->state().setVisible({"lblBKSx", "BKSx", "cmdLastBank", "cmdGoNext"},
+                                true);  // as the account scan leaves it
     f.home.host.pu419S01A = remembered;
     auto* bks = f.get<QComboBox>("BKSx");
     QCOMPARE(bks->count(), 3);
@@ -419,8 +422,9 @@ void BS419S01Test::maintenanceButtonsCheckTheAdministrator() {
     f.click("cmdZAP");
     f.model->state().setVisible("cmdBypass", true);
     f.click("cmdBypass");
-    QCOMPARE(f.dialogs.texts(), (QStringList{"Access denied\n\nLog in as System Administrator to use this program",
-                                             "Access denied\n\nLog in as System Administrator to allow Override"}));
+    QCOMPARE(f.dialogs.texts(),
+             (QStringList{"Access denied\n\nLog in as System Administrator to use this program",
+                          "Access denied\n\nLog in as System Administrator to allow Override"}));
 }
 
 namespace {
@@ -562,7 +566,9 @@ void QtDialogsTest::askDefaultsToNo() {
         if (answer == QLatin1String("Enter")) QTest::keyClick(box, Qt::Key_Return);
         if (answer == QLatin1String("Esc")) QTest::keyClick(box, Qt::Key_Escape);
     });
-    QCOMPARE(dialogs.ask({"Confirmation required", "Do you wish to import another QIF file?", Icon::Question}), yes);
+    QCOMPARE(
+        dialogs.ask({"Confirmation required", "Do you wish to import another QIF file?", Icon::Question}),
+        yes);
     QVERIFY(noIsDefault);
     QCOMPARE(shownIcon, int(QMessageBox::Question));
 }
@@ -628,10 +634,13 @@ void QtDialogsTest::browseWindowOpensOnTheCurrentRow() {
     whenOpen<BrowseWindow>([&](BrowseWindow* w) {
         QTableView* v = w->view();
         title = w->windowTitle();
-        for (int c = 0; c < v->model()->columnCount(); ++c) headers << v->model()->headerData(c, Qt::Horizontal).toString();
+        for (int c = 0; c < v->model()->columnCount(); ++c)
+            headers << v->model()->headerData(c, Qt::Horizontal).toString();
         current = v->currentIndex().isValid() ? v->currentIndex().row() : -1;
         // In view with rows around it, not just at an edge.
-        const auto inView = [v](int row) { return v->viewport()->rect().contains(v->visualRect(v->model()->index(row, 0))); };
+        const auto inView = [v](int row) {
+            return v->viewport()->rect().contains(v->visualRect(v->model()->index(row, 0)));
+        };
         currentInView = inView(current) && inView(current - 5) && inView(current + 5);
         lastShown = v->rowAt(v->viewport()->height() - 1);
         editable = v->editTriggers() != QAbstractItemView::NoEditTriggers ||
@@ -674,7 +683,9 @@ void QtDialogsTest::browseWindowCopiesAndSavesRows() {
     t.title = "wkerrlog";
     t.columns = {"errcode", "errmsg"};
     t.rowCount = 3;
-    t.cell = [](int r, int c) { return c == 0 ? QStringLiteral("E%1").arg(r) : QStringLiteral("say \"%1\", then").arg(r); };
+    t.cell = [](int r, int c) {
+        return c == 0 ? QStringLiteral("E%1").arg(r) : QStringLiteral("say \"%1\", then").arg(r);
+    };
     BrowseWindow w(t);
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
@@ -684,8 +695,9 @@ void QtDialogsTest::browseWindowCopiesAndSavesRows() {
     w.view()->selectionModel()->select(w.view()->model()->index(0, 0),
                                        QItemSelectionModel::Select | QItemSelectionModel::Rows);
     QCOMPARE(w.selectedRowsText(), QStringLiteral("E0\tsay \"0\", then\nE2\tsay \"2\", then\n"));
-    QCOMPARE(w.csvText(), QStringLiteral("errcode,errmsg\nE0,\"say \"\"0\"\", then\"\nE1,\"say \"\"1\"\", then\"\n"
-                                         "E2,\"say \"\"2\"\", then\"\n"));
+    QCOMPARE(w.csvText(),
+             QStringLiteral("errcode,errmsg\nE0,\"say \"\"0\"\", then\"\nE1,\"say \"\"1\"\", then\"\n"
+                            "E2,\"say \"\"2\"\", then\"\n"));
     QTemporaryDir folder;
     QString error;
     QVERIFY(w.saveCsv(folder.filePath("errors.csv"), &error));

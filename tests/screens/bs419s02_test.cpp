@@ -4,8 +4,8 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QListWidget>
-#include <QPointer>
 #include <QMenu>
+#include <QPointer>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSpinBox>
@@ -14,13 +14,13 @@
 #include <functional>
 #include <memory>
 
-#include "data/bookkeeping.h"
 #include "core/host.h"
+#include "data/bookkeeping.h"
 #include "import/models/help_message.h"
 #include "import/models/import_wizard.h"
-#include "import/transactions/review_listing.h"
 #include "import/models/review_screen.h"
 #include "import/models/split_view.h"
+#include "import/transactions/review_listing.h"
 #include "screens/bs419s02.h"
 #include "screens/bs419s03.h"
 #include "screens/bs419s04.h"
@@ -40,13 +40,19 @@ constexpr int LastStatement = 3;
 Money cents(qint64 c) { return Money::fromCents(c); }
 
 NewTran openingBalance(qint64 amountCents) {
-    return NewTran{.paidto = "Opening Balance", .AMOUNT = cents(amountCents), .cheqdt = QDate(2005, 1, 1),
-                   .xType = "C", .opngbalrec = true};
+    return NewTran{.paidto = "Opening Balance",
+                   .AMOUNT = cents(amountCents),
+                   .cheqdt = QDate(2005, 1, 1),
+                   .xType = "C",
+                   .opngbalrec = true};
 }
 
 NewTran transaction(int day, qint64 amountCents, const char* xtype, const char* paidto) {
-    return NewTran{.paidto = QString::fromLatin1(paidto), .AMOUNT = cents(amountCents), .cheqdt = QDate(2005, 1, day),
-                   .spenton = "Groceries", .xType = QString::fromLatin1(xtype)};
+    return NewTran{.paidto = QString::fromLatin1(paidto),
+                   .AMOUNT = cents(amountCents),
+                   .cheqdt = QDate(2005, 1, day),
+                   .spenton = "Groceries",
+                   .xType = QString::fromLatin1(xtype)};
 }
 
 const QString OpeningBanner =
@@ -144,12 +150,14 @@ void BS419S02Test::openingShowsTheModel() {
     f.home.host.pu419S02A = 0;
     f.open();
     QCOMPARE(f.screen->windowTitle(), QStringLiteral("Import Transactions from a QIF file- BS419S02"));
-    for (const QString& name : f.model->state().names()) QVERIFY2(f.screen->findChild<QWidget*>(name), qPrintable(name));
+    for (const QString& name : f.model->state().names())
+        QVERIFY2(f.screen->findChild<QWidget*>(name), qPrintable(name));
 
-    const QStringList buttons = {"cmdProcess", "cmdViewQIF", "cmdViewCats", "cmdShowErrs", "cmdClearAll", "cmdClrAllHelp",
-                                 "cmdUndoSTAT", "cmdUndoHelp", "cmdapendHelp", "ESCAPE"};
-    const QStringList captions = {"Import all transactions", "Edit ", "View Details", "Show errors", "Clear All", "Help",
-                                  "UnReconcile ALL", "Help", "Help", "Close"};
+    const QStringList buttons = {"cmdProcess",    "cmdViewQIF",  "cmdViewCats", "cmdShowErrs",  "cmdClearAll",
+                                 "cmdClrAllHelp", "cmdUndoSTAT", "cmdUndoHelp", "cmdapendHelp", "ESCAPE"};
+    const QStringList captions = {
+        "Import all transactions", "Edit ", "View Details", "Show errors", "Clear All", "Help",
+        "UnReconcile ALL",         "Help",  "Help",         "Close"};
     QStringList shownCaptions, hidden;
     for (const QString& b : buttons) {
         shownCaptions << f.get<QPushButton>(b)->text();
@@ -161,12 +169,14 @@ void BS419S02Test::openingShowsTheModel() {
 
     QCOMPARE(f.get<QLineEdit>("BankDesc")->text(), QStringLiteral("Checking"));
     QCOMPARE(f.get<QLabel>("lblImporting")->text(), QStringLiteral("Importing Transactions to"));
-    QCOMPARE(f.get<QLabel>("lblHeading")->text(), QStringLiteral("Transactions found in your QIF file - Ready for Import"));
+    QCOMPARE(f.get<QLabel>("lblHeading")->text(),
+             QStringLiteral("Transactions found in your QIF file - Ready for Import"));
     QCOMPARE(f.get<QLabel>("lblcolHeader")->text(), listingColumnHeading());
     QCOMPARE(f.get<QLineEdit>("OpeningBal")->text(), QStringLiteral("1000.00"));
     QCOMPARE(f.get<QLineEdit>("Closingbal")->text(), QStringLiteral("1187.50"));
     QCOMPARE(f.get<QLineEdit>("OpenBalrecs")->text(), QStringLiteral("1"));
-    QVERIFY(!f.shown("PLUSopBal") && !f.shown("lblFormHead2") && !f.shown("ClosBal1") && !f.shown("lblFormHead3"));
+    QVERIFY(!f.shown("PLUSopBal") && !f.shown("lblFormHead2") && !f.shown("ClosBal1") &&
+            !f.shown("lblFormHead3"));
     QCOMPARE(f.get<QLabel>("lblBeginSno")->text(), QStringLiteral("1st Statement No"));
     auto* statno = f.get<QSpinBox>("statno1");
     QCOMPARE(statno->value(), LastStatement);
@@ -194,7 +204,8 @@ void BS419S02Test::helpButtonsOpenTheirMessages() {
     f.model->state().setVisible(buttons, true);
     for (const QString& name : buttons) QVERIFY2(f.get(name)->isEnabled(), qPrintable(name));
     QStringList codes;
-    recordingNavigator(*f.wizard).onScreen<HelpMessage>("BS000S01", [&](HelpMessage& m) { codes << m.Ocallcode(); });
+    recordingNavigator(*f.wizard).onScreen<HelpMessage>("BS000S01",
+                                                        [&](HelpMessage& m) { codes << m.Ocallcode(); });
     for (const QString& name : buttons) f.click(name);
     QCOMPARE(codes, (QStringList{"BS419S0204", "BS419S0203", "BS419S0202"}));
     QCOMPARE(f.model->offdoing, QStringLiteral("BS000S01"));
@@ -252,12 +263,14 @@ void BS419S02Test::editAndViewDetailsOpenTheirScreens() {
     });
     // A screen left open fails the test instead of hanging it.
     QTimer::singleShot(5000, qApp, [] {
-        if (auto* window = qobject_cast<QDialog*>(QApplication::activeModalWidget())) window->done(QDialog::Rejected);
+        if (auto* window = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
+            window->done(QDialog::Rejected);
     });
     navigator.open(*f.model);
 
     QCOMPARE(splitRows.size(), 1);
-    QVERIFY2(splitRows.first().startsWith(QStringLiteral("Debit         12.50 Groceries")), qPrintable(splitRows.first()));
+    QVERIFY2(splitRows.first().startsWith(QStringLiteral("Debit         12.50 Groceries")),
+             qPrintable(splitRows.first()));
     QVERIFY(editorWasModal);
     QCOMPARE(editorLines, QStringList{"None"});  // no QIF file behind these staged rows
     QVERIFY(rebuilt);
@@ -335,7 +348,8 @@ void BS419S02Test::importPostsAndCloses() {
 void BS419S02Test::widestRowCanBeScrolledIntoView() {
     ReviewFixture f;
     f.stage(openingBalance(100000));
-    for (int i = 0; i < 100000; ++i) f.stage(transaction(1 + i % 28, 100 + i, i % 2 ? "C" : "D", "A rather long payee name"));
+    for (int i = 0; i < 100000; ++i)
+        f.stage(transaction(1 + i % 28, 100 + i, i % 2 ? "C" : "D", "A rather long payee name"));
     f.open();
     f.screen->resize(400, 400);
     QListView* list = f.listing();
@@ -376,7 +390,8 @@ void BS419S02Test::reviewRunsUntilTheScreenEnds() {
     });
     // A screen left open fails the test instead of hanging it.
     QTimer::singleShot(5000, qApp, [] {
-        if (auto* window = qobject_cast<QDialog*>(QApplication::activeModalWidget())) window->done(QDialog::Rejected);
+        if (auto* window = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
+            window->done(QDialog::Rejected);
     });
     navigator.open(*f.model);
     QVERIFY(wasOpen);
@@ -408,13 +423,15 @@ void BS419S02Test::unreconcileHasItsMenuAndRuns() {
         auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
         if (!menu) return;
         for (QAction* a : menu->actions())
-            entries << (a->isSeparator() ? QStringLiteral("-") : a->text() + (a->isEnabled() ? "" : " (disabled)"));
+            entries << (a->isSeparator() ? QStringLiteral("-")
+                                         : a->text() + (a->isEnabled() ? "" : " (disabled)"));
         menu->close();
     });
     QTimer::singleShot(5000, qApp, [] {
         if (QWidget* popup = QApplication::activePopupWidget()) popup->close();
     });
-    QContextMenuEvent rightClick(QContextMenuEvent::Mouse, button->rect().center(), button->mapToGlobal(button->rect().center()));
+    QContextMenuEvent rightClick(QContextMenuEvent::Mouse, button->rect().center(),
+                                 button->mapToGlobal(button->rect().center()));
     QApplication::sendEvent(button, &rightClick);
     QCOMPARE(entries, (QStringList{"&Text Help", "-", "&User Guide"}));
 
@@ -439,7 +456,8 @@ void BS419S02Test::theScreenServicesProtocolRuns() {
     const ProtocolCase c{"BS419S02", "cmdProcess", "Import all transactions", flags};
     prepareProtocol(f.home.host, c);
     f.open();
-    expectProtocolRan(*f.screen, f.home.host, c, "Import Transactions from a QIF file- BS419S02", translated("BS419S02"));
+    expectProtocolRan(*f.screen, f.home.host, c, "Import Transactions from a QIF file- BS419S02",
+                      translated("BS419S02"));
 }
 
 // Maximised when it closes, the screen keeps the place and size it had before it filled the
@@ -453,7 +471,8 @@ void BS419S02Test::aMaximisedScreenSavesItsNormalGeometry() {
     f.screen->showMaximized();
     QTRY_VERIFY(f.screen->isMaximized() && f.screen->size() != normal.size());
     f.screen->close();
-    const std::optional<FormPosition> saved = FormPositions(f.home.path()).find(f.home.host.puusercd, "BS419S02");
+    const std::optional<FormPosition> saved =
+        FormPositions(f.home.path()).find(f.home.host.puusercd, "BS419S02");
     QVERIFY(saved);
     QCOMPARE(QRect(saved->l, saved->t, saved->w, saved->h), normal);
 }
@@ -484,7 +503,8 @@ void BS419S02Test::theScreenOpenedOverItClosesWhenItHasTheFocusBack() {
         QTest::mouseClick(review->findChild<QWidget*>(QStringLiteral("ESCAPE")), Qt::LeftButton);
     });
     QTimer::singleShot(5000, qApp, [] {
-        if (auto* window = qobject_cast<QDialog*>(QApplication::activeModalWidget())) window->done(QDialog::Rejected);
+        if (auto* window = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
+            window->done(QDialog::Rejected);
     });
     navigator.open(*f.model);
     QVERIFY(splitOpened);

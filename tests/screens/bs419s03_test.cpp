@@ -39,11 +39,20 @@ struct SplitFixture {
         wizard->bookkeeping().add(account);
         wizard->run().bankno = Checking;
         StagedTransactions& staged = wizard->workspace().staged;
-        staged.add(NewTran{.transno = 1, .bankno = Checking, .paidto = "Grocer", .AMOUNT = Money::fromCents(5750),
+        staged.add(NewTran{.transno = 1,
+                           .bankno = Checking,
+                           .paidto = "Grocer",
+                           .AMOUNT = Money::fromCents(5750),
                            .xType = "D"});
-        staged.add(NewElt{.transno = 1, .catcd = "Groceries", .paidto = "Grocer", .AMOUNT = Money::fromCents(7000),
+        staged.add(NewElt{.transno = 1,
+                          .catcd = "Groceries",
+                          .paidto = "Grocer",
+                          .AMOUNT = Money::fromCents(7000),
                           .spenton = "Food"});
-        staged.add(NewElt{.transno = 1, .catcd = "Refunds", .paidto = "Grocer", .AMOUNT = Money::fromCents(-1250),
+        staged.add(NewElt{.transno = 1,
+                          .catcd = "Refunds",
+                          .paidto = "Grocer",
+                          .AMOUNT = Money::fromCents(-1250),
                           .spenton = "Bottle deposit"});
         model = std::make_unique<SplitView>(wizard->session(), 1);
         model->open();
@@ -80,7 +89,8 @@ void BS419S03Test::openingShowsTheModel() {
     QVERIFY(!f.screen->isModal());
     for (const char* name : {"BankDesc", "ELTSx", "lblcolHeader", "totamount", "ESCAPE"})
         QVERIFY2(f.screen->findChild<QWidget*>(QLatin1String(name)), name);
-    for (const QString& name : f.model->state().names()) QVERIFY2(f.screen->findChild<QWidget*>(name), qPrintable(name));
+    for (const QString& name : f.model->state().names())
+        QVERIFY2(f.screen->findChild<QWidget*>(name), qPrintable(name));
 
     QCOMPARE(f.get<QLineEdit>("BankDesc")->text(), QStringLiteral("Checking"));
     QCOMPARE(f.get<QLabel>("lblHeading")->text(),
@@ -123,7 +133,8 @@ void BS419S03Test::theScreenServicesProtocolRuns() {
     QFETCH(bool, flags);
     const ProtocolCase c{"BS419S03", "ESCAPE", "Close", flags};
     SplitFixture f([&](Host& host) { prepareProtocol(host, c); });
-    expectProtocolRan(*f.screen, f.home.host, c, "View  Transaction elements- BS419S03", translated("BS419S03"));
+    expectProtocolRan(*f.screen, f.home.host, c, "View  Transaction elements- BS419S03",
+                      translated("BS419S03"));
 }
 
 int main(int argc, char** argv) {

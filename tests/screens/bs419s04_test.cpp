@@ -43,7 +43,8 @@ struct EditorFixture {
         account.bank_desc = QStringLiteral("Checking");
         wizard->bookkeeping().add(account);
         wizard->run().bankno = Checking;
-        wizard->session().setQifdata(QifLines::fromBytes("!Type:Bank\nD01/02/2005\nT25.00\nPOpening Balance\n^\n"));
+        wizard->session().setQifdata(
+            QifLines::fromBytes("!Type:Bank\nD01/02/2005\nT25.00\nPOpening Balance\n^\n"));
         row.transno = 1;
         row.bankno = Checking;
         row.beginrec = 2;
@@ -71,12 +72,19 @@ struct EditorFixture {
 };
 
 NewTran furtherOpeningBalance() {
-    return NewTran{.paidto = "Opening Balance", .AMOUNT = Money::fromCents(2500), .cheqdt = QDate(2005, 1, 2),
-                   .xType = "C", .opngbalrec = true, .delflag = "P"};
+    return NewTran{.paidto = "Opening Balance",
+                   .AMOUNT = Money::fromCents(2500),
+                   .cheqdt = QDate(2005, 1, 2),
+                   .xType = "C",
+                   .opngbalrec = true,
+                   .delflag = "P"};
 }
 
 NewTran transaction() {
-    return NewTran{.paidto = "Shop", .AMOUNT = Money::fromCents(100), .cheqdt = QDate(2005, 1, 3), .cleared = "X",
+    return NewTran{.paidto = "Shop",
+                   .AMOUNT = Money::fromCents(100),
+                   .cheqdt = QDate(2005, 1, 3),
+                   .cleared = "X",
                    .xType = "D"};
 }
 
@@ -96,11 +104,14 @@ private slots:
 void BS419S04Test::openingShowsTheModel() {
     EditorFixture f(furtherOpeningBalance(), 2);
     QCOMPARE(f.screen->objectName(), QStringLiteral("BS419S04"));
-    QCOMPARE(f.screen->windowTitle(), QStringLiteral("How Import should deal with this Opening Balance - BS419S04"));
+    QCOMPARE(f.screen->windowTitle(),
+             QStringLiteral("How Import should deal with this Opening Balance - BS419S04"));
     QVERIFY(f.screen->isModal());
-    for (const char* name : {"BankDesc", "LINSx", "lblformhead2", "amount", "OG", "chkCleared", "cmdApply", "ESCAPE"})
+    for (const char* name :
+         {"BankDesc", "LINSx", "lblformhead2", "amount", "OG", "chkCleared", "cmdApply", "ESCAPE"})
         QVERIFY2(f.screen->findChild<QWidget*>(QLatin1String(name)), name);
-    for (const QString& name : f.model->state().names()) QVERIFY2(f.screen->findChild<QWidget*>(name), qPrintable(name));
+    for (const QString& name : f.model->state().names())
+        QVERIFY2(f.screen->findChild<QWidget*>(name), qPrintable(name));
 
     QCOMPARE(f.get<QLineEdit>("BankDesc")->text(), QStringLiteral("Checking"));
     auto* heading = f.get<QLabel>("lblformhead2");
@@ -141,7 +152,8 @@ void BS419S04Test::optionOneShowsTheClearedBoxAndApplyWrites() {
     EditorFixture f(furtherOpeningBalance(), 2);
     QTest::mouseClick(f.get("OG_1"), Qt::LeftButton);
     QCOMPARE(f.model->state().value("OG"), 1);
-    QCOMPARE(f.dialogs.texts(), QStringList{"Check the setting of the CLEARED checkbox before saving your changes"});
+    QCOMPARE(f.dialogs.texts(),
+             QStringList{"Check the setting of the CLEARED checkbox before saving your changes"});
     QVERIFY(f.shown("chkCleared"));
     QVERIFY(!f.get<QCheckBox>("chkCleared")->isChecked());
     QTest::mouseClick(f.get("chkCleared"), Qt::LeftButton);
@@ -177,8 +189,8 @@ void BS419S04Test::theScreenServicesProtocolRuns() {
     QFETCH(bool, flags);
     const ProtocolCase c{"BS419S04", "cmdApply", "Apply", flags};
     EditorFixture f(furtherOpeningBalance(), 1, [&](Host& host) { prepareProtocol(host, c); });
-    expectProtocolRan(*f.screen, f.home.host, c, "How Import should deal with this Opening Balance - BS419S04",
-                      translated("BS419S04"));
+    expectProtocolRan(*f.screen, f.home.host, c,
+                      "How Import should deal with this Opening Balance - BS419S04", translated("BS419S04"));
 }
 
 int main(int argc, char** argv) {

@@ -64,13 +64,15 @@ void BS419S06Test::controlsCarryTheirNamesAndTexts() {
         {"lblDataSource", "Data Source: Core data folder"}};
     for (const auto& [name, text] : labels) QCOMPARE(f.get<QLabel>(name)->text(), text);
     QVERIFY(f.get("OG1"));
-    QCOMPARE(f.get<QRadioButton>("OG1_1")->text(), QStringLiteral("I wish to delete ALL data  in this database"));
+    QCOMPARE(f.get<QRadioButton>("OG1_1")->text(),
+             QStringLiteral("I wish to delete ALL data  in this database"));
     QCOMPARE(f.get<QRadioButton>("OG1_2")->text(), QStringLiteral("I wish to Cancel this action"));
     QVERIFY(f.get<QRadioButton>("OG1_2")->isChecked());
     QCOMPARE(f.get<QPushButton>("cmdGoOn")->text(), QStringLiteral("Delete ALL data"));
     QVERIFY(!f.get("cmdGoOn")->isEnabled());
     QCOMPARE(f.get<QPushButton>("cmdCancel")->text(), QStringLiteral("Cancel"));
-    for (const QString& name : f.model.state().names()) QVERIFY2(f.screen->findChild<QWidget*>(name), qPrintable(name));
+    for (const QString& name : f.model.state().names())
+        QVERIFY2(f.screen->findChild<QWidget*>(name), qPrintable(name));
 }
 
 void BS419S06Test::onlyTheDeleteOptionEnablesDelete() {
@@ -115,7 +117,8 @@ void BS419S06Test::endsWithoutConfirming() {
             window->close();
     });
     QTimer::singleShot(5000, qApp, [] {
-        if (auto* window = qobject_cast<QDialog*>(QApplication::activeModalWidget())) window->done(QDialog::Rejected);
+        if (auto* window = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
+            window->done(QDialog::Rejected);
     });
     navigator.open(f.model);
     QVERIFY(wasOpen);

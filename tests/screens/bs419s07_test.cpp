@@ -20,7 +20,8 @@
 
 namespace {
 
-const QString Text = QStringLiteral("Appending adds a further file.\nRead more at https://tallivar.example/append");
+const QString Text =
+    QStringLiteral("Appending adds a further file.\nRead more at https://tallivar.example/append");
 
 struct BypassScreenFixture {
     TempHome home;
@@ -39,7 +40,9 @@ struct BypassScreenFixture {
         wizard = openWizard(home.host, dialogs);
         Database& store = wizard->database();  // the program folder's, the core data folder here
         store.exec("INSERT INTO language (altlangno, pendingmsg) VALUES (1, 'Pending')");
-        Statement add = store.prepare("INSERT INTO messages (callcode, altlangno, mesage, omesage) VALUES ('BS419S0702', 1, ?1, 'Anders')");
+        Statement add = store.prepare(
+            "INSERT INTO messages (callcode, altlangno, mesage, omesage) VALUES ('BS419S0702', 1, ?1, "
+            "'Anders')");
         add.bind(1, Text);
         add.step();
         model = std::make_unique<BypassConfirmation>(wizard->session(), QStringLiteral("BS419S0702"));
@@ -87,9 +90,11 @@ void BS419S07Test::controlsCarryTheirNamesAndTexts() {
     emit text->anchorClicked(QUrl(QStringLiteral("https://tallivar.example/append")));
     emit text->anchorClicked(QUrl(QStringLiteral("file:///etc/passwd")));
     QCOMPARE(f.dialogs.links, (std::vector<QUrl>{QUrl(QStringLiteral("https://tallivar.example/append"))}));
-    QCOMPARE(f.dialogs.texts(),
-             QStringList{"Cannot show Web Page\n\nERROR reference: links of this kind are not opened: file:///etc/passwd\n"
-                         "Please report this error to support@tallivar.example quoting the error reference"});
+    QCOMPARE(
+        f.dialogs.texts(),
+        QStringList{
+            "Cannot show Web Page\n\nERROR reference: links of this kind are not opened: file:///etc/passwd\n"
+            "Please report this error to support@tallivar.example quoting the error reference"});
     QCOMPARE(f.get<QRadioButton>("OG1_1")->text(), QStringLiteral("I wish to allow this action"));
     QCOMPARE(f.get<QRadioButton>("OG1_2")->text(), QStringLiteral("I wish to Cancel this action"));
     QVERIFY(f.get<QRadioButton>("OG1_2")->isChecked());
@@ -97,7 +102,8 @@ void BS419S07Test::controlsCarryTheirNamesAndTexts() {
     QVERIFY(!f.get("cmdGoOn")->isEnabled());
     QCOMPARE(f.get<QPushButton>("cmdCancel")->text(), QStringLiteral("Cancel"));
     QVERIFY(f.get("FLAG")->isVisibleTo(f.screen.get()));
-    for (const QString& name : f.model->state().names()) QVERIFY2(f.screen->findChild<QWidget*>(name), qPrintable(name));
+    for (const QString& name : f.model->state().names())
+        QVERIFY2(f.screen->findChild<QWidget*>(name), qPrintable(name));
 }
 
 void BS419S07Test::maintainerModeMakesTheMessageEditable() {

@@ -59,17 +59,22 @@ struct HelpScreenFixture {
         return w;
     }
     template <class W = QWidget>
-    W* get(const QString& name) const { return get<W>(screen.get(), name); }
+    W* get(const QString& name) const {
+        return get<W>(screen.get(), name);
+    }
     void enter(const QString& name) const {
         QWidget* w = get(name);
-        QEnterEvent event(QPointF(2, 2), w->mapTo(screen.get(), QPointF(2, 2)), w->mapToGlobal(QPointF(2, 2)));
+        QEnterEvent event(QPointF(2, 2), w->mapTo(screen.get(), QPointF(2, 2)),
+                          w->mapToGlobal(QPointF(2, 2)));
         QApplication::sendEvent(w, &event);
     }
     void leave(const QString& name) const {
         QEvent event(QEvent::Leave);
         QApplication::sendEvent(get(name), &event);
     }
-    QList<helpballoontl*> balloons() const { return screen->findChildren<helpballoontl*>(QStringLiteral("KVimg")); }
+    QList<helpballoontl*> balloons() const {
+        return screen->findChildren<helpballoontl*>(QStringLiteral("KVimg"));
+    }
 };
 
 // Runs `choose` on the menu a right-click on the control opens, once it is up.
@@ -125,9 +130,10 @@ void ScreenHelpTest::aBalloonShowsBesideTheButtonWithoutTakingTheFocus() {
     QCOMPARE(f.balloons().size(), 1);
     helpballoontl* balloon = f.balloons().front();
     QVERIFY(balloon->isVisible());
-    QCOMPARE(balloon->text(), QStringLiteral("Choose the QIF file to import. It is read and checked, and the kinds of "
-                                             "records it holds are listed in the notes below. Only the System "
-                                             "Administrator can import."));
+    QCOMPARE(balloon->text(),
+             QStringLiteral("Choose the QIF file to import. It is read and checked, and the kinds of "
+                            "records it holds are listed in the notes below. Only the System "
+                            "Administrator can import."));
     // TL: the tail at the top-left corner, on the button's bottom-right.
     QVERIFY(balloon->tailAtTop());
     QCOMPARE(balloon->pos(), button->mapToGlobal(QPoint(button->width(), button->height())));
@@ -187,8 +193,8 @@ void ScreenHelpTest::everyShippedBalloonTextFitsTheBalloon() {
     auto* text = balloon.findChild<QLabel*>(QStringLiteral("balloontxt"));
     QVERIFY(text);
     MessageStore store(home.host.programFolder);
-    for (const char* code : {"BL419S0102", "BL419S0103", "BL419S0104", "BL419S0105", "BL419S0106", "BL419S0107",
-                             "BL419S0108", "BLBALLOONS", "BLOPTIONS", "BLBS000S01"}) {
+    for (const char* code : {"BL419S0102", "BL419S0103", "BL419S0104", "BL419S0105", "BL419S0106",
+                             "BL419S0107", "BL419S0108", "BLBALLOONS", "BLOPTIONS", "BLBS000S01"}) {
         balloon.setText(store.find(code)->mesage);
         QVERIFY2(text->heightForWidth(text->width()) <= text->height(), code);
     }
@@ -221,11 +227,13 @@ void ScreenHelpTest::theUserGuideLinkOpensThePageAndHasItsMenu() {
     QCOMPARE(f.dialogs.messages.size(), size_t(0));
 
     // No navigator: the options line waits for one.
-    QCOMPARE(rightClick(link), (QStringList{"&User Guide-Online", "-", "&User Guide-Local", "-", "&User Guide Options"}));
+    QCOMPARE(rightClick(link),
+             (QStringList{"&User Guide-Online", "-", "&User Guide-Local", "-", "&User Guide Options"}));
     // The on-line guide is not set: said, nothing opened.
     rightClick(link, [](QMenu& menu) { menu.actions().at(0)->trigger(); });
     QCOMPARE(f.dialogs.links.size(), size_t(1));
-    QVERIFY(f.dialogs.last().text.contains(QStringLiteral("no address of the on-line User Guide (ugRemPath) for UG419S0101")));
+    QVERIFY(f.dialogs.last().text.contains(
+        QStringLiteral("no address of the on-line User Guide (ugRemPath) for UG419S0101")));
 
     QCOMPARE(rightClick(f.get("chkBalloons"), [](QMenu& menu) { menu.actions().at(1)->trigger(); }),
              (QStringList{"&User Guide-Online", "&User Guide-Local"}));
@@ -265,11 +273,13 @@ void ScreenHelpTest::helpMessageScreen() {
     QVERIFY(text->toPlainText().startsWith(QStringLiteral("Clear All\n\nMarks every transaction")));
     QCOMPARE(f.get<QPushButton>(&window, "cmdClose")->text(), QStringLiteral("Close"));
     QCOMPARE(f.get<QPushButton>(&window, "cmdPRINT")->text(), QStringLiteral("Print"));
-    QCOMPARE(f.get<QLabel>(&window, "UGlink")->text(), QStringLiteral("User Guide (Screenshots with examples)"));
+    QCOMPARE(f.get<QLabel>(&window, "UGlink")->text(),
+             QStringLiteral("User Guide (Screenshots with examples)"));
     for (const char* hidden : {"masterEdit", "UGremURL", "mkLink", "SaveLink", "cmdClose2"})
         QVERIFY2(!f.get(&window, hidden)->isVisibleTo(&window), hidden);
     QVERIFY(f.get(&window, "FLAG")->isVisibleTo(&window));  // a fresh host.ini shows the shipped flags
-    for (const QString& name : model.state().names()) QVERIFY2(window.findChild<QWidget*>(name), qPrintable(name));
+    for (const QString& name : model.state().names())
+        QVERIFY2(window.findChild<QWidget*>(name), qPrintable(name));
 
     // Its link's balloon sits above the link, left-aligned with it, and a click takes it away.
     auto* link = f.get(&window, "UGlink");
@@ -315,8 +325,10 @@ void ScreenHelpTest::helpMessageScreenForAMaintainer() {
     QTest::keyClicks(text, QStringLiteral("Written anew"));
     QTest::mouseClick(f.get(window, "masterEdit"), Qt::LeftButton);
     QVERIFY(model->isClosed());
-    QCOMPARE(MessageStore(f.home.host.programFolder).find(QStringLiteral("BS419S0204"))->mesage, QStringLiteral("Written anew"));
-    QCOMPARE(MessageStore(f.home.host.programFolder).find(QStringLiteral("BS419S0204"))->omesage, QStringLiteral("En attente"));
+    QCOMPARE(MessageStore(f.home.host.programFolder).find(QStringLiteral("BS419S0204"))->mesage,
+             QStringLiteral("Written anew"));
+    QCOMPARE(MessageStore(f.home.host.programFolder).find(QStringLiteral("BS419S0204"))->omesage,
+             QStringLiteral("En attente"));
     model.reset();  // the window goes with its model
     QVERIFY(!alive);
 }
@@ -358,7 +370,8 @@ void ScreenHelpTest::guideOptionsScreen() {
     QVERIFY(f.get<QLineEdit>(&window, "UGpath")->isReadOnly());
     QVERIFY(!f.get(&window, "cmdChangeLUG")->isEnabled());
     QVERIFY(!f.get(&window, "hypUG")->isVisibleTo(&window));
-    for (const QString& name : model.state().names()) QVERIFY2(window.findChild<QWidget*>(name), qPrintable(name));
+    for (const QString& name : model.state().names())
+        QVERIFY2(window.findChild<QWidget*>(name), qPrintable(name));
     grab(window, QStringLiteral("bs419_BS100S04.png"));
 
     QTest::mouseClick(f.get<QLabel>(&window, "lblUGloc"), Qt::LeftButton);

@@ -83,15 +83,27 @@ struct AllScreens {
         wizard->bookkeeping().add(account);
         wizard->bookkeeping().add(BankStat{0, Checking, 1, Money(), false, QDate(), QString()});
         wizard->run().bankno = Checking;
-        wizard->session().setQifdata(QifLines::fromBytes("!Type:Bank\nD01/02/2005\nT25.00\nPOpening Balance\n^\n"));
+        wizard->session().setQifdata(
+            QifLines::fromBytes("!Type:Bank\nD01/02/2005\nT25.00\nPOpening Balance\n^\n"));
         StagedTransactions& staged = wizard->workspace().staged;
-        const qint64 opening = staged.add(NewTran{.transno = 1, .bankno = Checking, .beginrec = 2,
-                                                  .paidto = "Opening Balance", .AMOUNT = Money::fromCents(2500),
-                                                  .cheqdt = QDate(2005, 1, 2), .xType = "C", .opngbalrec = true});
-        staged.add(NewTran{.transno = 2, .bankno = Checking, .paidto = "Grocer", .AMOUNT = Money::fromCents(5750),
-                           .cheqdt = QDate(2005, 1, 3), .xType = "D"});
-        staged.add(NewElt{.transno = 2, .catcd = "Groceries", .paidto = "Grocer", .AMOUNT = Money::fromCents(7000)});
-        staged.add(NewElt{.transno = 2, .catcd = "Refunds", .paidto = "Grocer", .AMOUNT = Money::fromCents(-1250)});
+        const qint64 opening = staged.add(NewTran{.transno = 1,
+                                                  .bankno = Checking,
+                                                  .beginrec = 2,
+                                                  .paidto = "Opening Balance",
+                                                  .AMOUNT = Money::fromCents(2500),
+                                                  .cheqdt = QDate(2005, 1, 2),
+                                                  .xType = "C",
+                                                  .opngbalrec = true});
+        staged.add(NewTran{.transno = 2,
+                           .bankno = Checking,
+                           .paidto = "Grocer",
+                           .AMOUNT = Money::fromCents(5750),
+                           .cheqdt = QDate(2005, 1, 3),
+                           .xType = "D"});
+        staged.add(
+            NewElt{.transno = 2, .catcd = "Groceries", .paidto = "Grocer", .AMOUNT = Money::fromCents(7000)});
+        staged.add(
+            NewElt{.transno = 2, .catcd = "Refunds", .paidto = "Grocer", .AMOUNT = Money::fromCents(-1250)});
         start = std::make_unique<StartScreen>(home.host);
         review = std::make_unique<ReviewScreen>(wizard->session(), wizard->navigator(), false);
         review->open();
@@ -141,7 +153,8 @@ QStringList expectedCaptions(const QString& code, const QWidget& window, bool ot
     for (const ShippedCaption& c : shippedCaptions()) {
         if (c.screen != servicesNameOf(code) || c.canvary) continue;
         if (c.path.isEmpty()) {
-            if (other) out << "(screen)=" + c.other + (code == QLatin1String("BS419S01") ? " Version 61" : "");
+            if (other)
+                out << "(screen)=" + c.other + (code == QLatin1String("BS419S01") ? " Version 61" : "");
             continue;
         }
         const QWidget* control = window.findChild<QWidget*>(c.control);
@@ -159,7 +172,8 @@ QStringList shownCaptions(const QString& code, const QWidget& window, bool other
             if (other) out << "(screen)=" + window.windowTitle();
             continue;
         }
-        if (const QWidget* control = window.findChild<QWidget*>(c.control)) out << c.control + "=" + captionOf(*control);
+        if (const QWidget* control = window.findChild<QWidget*>(c.control))
+            out << c.control + "=" + captionOf(*control);
     }
     return out;
 }
@@ -211,21 +225,26 @@ void ShippedCaptionsTest::theShippedContentLoadsOnceIntoEmptyTables() {
 void ShippedCaptionsTest::everyShippedCaptionNamesAControlWithItsDesignText() {
     AllScreens screens(false);
     QSet<QString> controls;
-    for (const char* code : {"BS419S00", "BS419S01", "BS419S02", "BS419S03", "BS419S04", "BS419S06", "BS419S07"}) {
+    for (const char* code :
+         {"BS419S00", "BS419S01", "BS419S02", "BS419S03", "BS419S04", "BS419S06", "BS419S07"}) {
         const std::unique_ptr<QWidget> window = screens.window(code);
-        for (const QWidget* w : window->findChildren<QWidget*>()) controls.insert(servicesNameOf(code) + "." + w->objectName());
+        for (const QWidget* w : window->findChildren<QWidget*>())
+            controls.insert(servicesNameOf(code) + "." + w->objectName());
     }
     QStringList unknown;
     for (const ShippedCaption& c : shippedCaptions())
-        if (!c.path.isEmpty() && !controls.contains(c.screen + "." + c.control)) unknown << c.screen + "." + c.control;
+        if (!c.path.isEmpty() && !controls.contains(c.screen + "." + c.control))
+            unknown << c.screen + "." + c.control;
     QCOMPARE(unknown, QStringList());
 }
 
 void ShippedCaptionsTest::everyScreenOpensInEitherLanguageAndReadsWhole_data() {
     QTest::addColumn<QString>("code");
     QTest::addColumn<bool>("other");
-    for (const char* code : {"BS419S00", "BS419S01", "BS419S02", "BS419S03", "BS419S04", "BS419S06", "BS419S07"}) {
-        QTest::newRow(qPrintable(QStringLiteral("%1 English").arg(code))) << QString::fromLatin1(code) << false;
+    for (const char* code :
+         {"BS419S00", "BS419S01", "BS419S02", "BS419S03", "BS419S04", "BS419S06", "BS419S07"}) {
+        QTest::newRow(qPrintable(QStringLiteral("%1 English").arg(code)))
+            << QString::fromLatin1(code) << false;
         QTest::newRow(qPrintable(QStringLiteral("%1 French").arg(code))) << QString::fromLatin1(code) << true;
     }
 }

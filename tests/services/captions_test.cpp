@@ -12,9 +12,15 @@ namespace {
 
 using Kind = ScreenControl::Kind;
 
-CaptionRecord caption(const char* screen, const char* path, const char* name, const char* other, bool canvary = false) {
-    return {QString::fromLatin1(screen), QString::fromLatin1(path), QString::fromLatin1(name), {}, QString::fromUtf8(other),
-            canvary, 1};
+CaptionRecord caption(const char* screen, const char* path, const char* name, const char* other,
+                      bool canvary = false) {
+    return {QString::fromLatin1(screen),
+            QString::fromLatin1(path),
+            QString::fromLatin1(name),
+            {},
+            QString::fromUtf8(other),
+            canvary,
+            1};
 }
 
 // A screen of the kinds of controls the captions reach, and the ones they do not.
@@ -58,15 +64,15 @@ struct CaptionsFixture : ::testing::Test {
     }
 };
 
-const QStringList EnglishCaptions = {"(screen)=Test screen", "lblformhead1=Step 1", "lblDataSource=Data Source",
-                                     "cmdGo=Continue",       "OG1_1=Exported from Quicken", "CG_1=Command",
-                                     "Page1=Page one",       "lblOnPage=On the page",       "OGp_1=First"};
+const QStringList EnglishCaptions = {
+    "(screen)=Test screen", "lblformhead1=Step 1",         "lblDataSource=Data Source",
+    "cmdGo=Continue",       "OG1_1=Exported from Quicken", "CG_1=Command",
+    "Page1=Page one",       "lblOnPage=On the page",       "OGp_1=First"};
 
 }  // namespace
 
 TEST(CaptionKey, ScreenPathAndControlArePaddedUpperCasedAndCut) {
-    EXPECT_EQ(CaptionCursor::key("BS419S01", "", "cmdGo"),
-              "BS419S01" + QString(40, ' ') + "CMDGO          ");
+    EXPECT_EQ(CaptionCursor::key("BS419S01", "", "cmdGo"), "BS419S01" + QString(40, ' ') + "CMDGO          ");
     const QString longPath = QString(10, 'a') + QString(40, 'p');
     EXPECT_EQ(CaptionCursor::key("bs419s01", longPath, "  a_control_with_a_long_name "),
               "BS419S01" + QString(40, 'P') + "A_CONTROL_WITH_");
@@ -81,9 +87,10 @@ TEST_F(CaptionsFixture, SwitchingTwiceRestoresEveryDesignCaption) {
     FakeWindow w = screenWith("Test screen");
 
     services.getcaptions(w, "BS419S99", "o");
-    EXPECT_EQ(w.captions(), (QStringList{"(screen)=Écran d'essai", "lblformhead1=Étape 1", "lblDataSource=Data Source",
-                                         "cmdGo=Continuer", "OG1_1=Exporté de Quicken", "CG_1=Command",
-                                         "Page1=Page un", "lblOnPage=Sur la page", "OGp_1=Premier"}));
+    EXPECT_EQ(w.captions(),
+              (QStringList{"(screen)=Écran d'essai", "lblformhead1=Étape 1", "lblDataSource=Data Source",
+                           "cmdGo=Continuer", "OG1_1=Exporté de Quicken", "CG_1=Command", "Page1=Page un",
+                           "lblOnPage=Sur la page", "OGp_1=Premier"}));
 
     w.placed[1]->caption = "Data Source: Core data folder";  // the program's own text
     services.getcaptions(w, "BS419S99", "e");
@@ -94,7 +101,8 @@ TEST_F(CaptionsFixture, SwitchingTwiceRestoresEveryDesignCaption) {
     services.getcaptions(w, "BS419S99", "o");
     services.getcaptions(w, "BS419S99", "e");
     EXPECT_EQ(w.captions(), english);
-    const CaptionCursor::Row* cmdGo = services.wfCaptions().find(CaptionCursor::key("BS419S99", "BS419S99", "cmdGo"));
+    const CaptionCursor::Row* cmdGo =
+        services.wfCaptions().find(CaptionCursor::key("BS419S99", "BS419S99", "cmdGo"));
     ASSERT_TRUE(cmdGo);
     EXPECT_EQ(cmdGo->oecaption, "Continue");
     EXPECT_TRUE(cmdGo->gotcaption);
@@ -200,9 +208,9 @@ TEST_F(LanguageFixture, TheMainScreensCaptionGetsTheVersionTextInTheOtherLanguag
     EXPECT_EQ(window.title, "Import Quicken Data - BS419S01   Prog.Version:-  61");
     EXPECT_EQ(window.flag, English);
     EXPECT_EQ(window.captions(), (QStringList{"(screen)=Import Quicken Data - BS419S01   Prog.Version:-  61",
-                                              "lblformhead1=Step 1", "lblDataSource=Data Source", "cmdGo=Continue",
-                                              "OG1_1=Exported from Quicken", "CG_1=Command", "Page1=Page one",
-                                              "lblOnPage=On the page", "OGp_1=First"}));
+                                              "lblformhead1=Step 1", "lblDataSource=Data Source",
+                                              "cmdGo=Continue", "OG1_1=Exported from Quicken", "CG_1=Command",
+                                              "Page1=Page one", "lblOnPage=On the page", "OGp_1=First"}));
 
     // Without a translation of the caption, the present one is followed by the version text.
     FakeScreenModel other("BS419S01");

@@ -93,8 +93,16 @@ protected:
         return {.programFolder = programFolder,
                 .commonFolder = common.path(),
                 .supportSite = Support,
-                .closeAll = [this] { ++closeAllCalls; if (onCloseAll) onCloseAll(); },
-                .quit = [this] { ++quitCalls; if (onQuit) onQuit(); },
+                .closeAll =
+                    [this] {
+                        ++closeAllCalls;
+                        if (onCloseAll) onCloseAll();
+                    },
+                .quit =
+                    [this] {
+                        ++quitCalls;
+                        if (onQuit) onQuit();
+                    },
                 .closeScreens = [this] { ++closeScreensCalls; },
                 .now = [] { return QDateTime(QDate(2024, 3, 5), QTime(14, 7, 9)); }};
     }
@@ -137,23 +145,19 @@ TEST_P(ErrorTrapTableA, LogsShowsTheTextOfTheNumberAndEnds) {
 
 INSTANTIATE_TEST_SUITE_P(
     ErrorTrapA, ErrorTrapTableA,
-    ::testing::Values(
-        TableACase{2091, "Table is corrupted"},
-        TableACase{1002, "Device is not ready"},
-        TableACase{1105,
-                   "Error writing record \n\nPossible reasons:\n\n"
-                   "1. Make sure the files in the Tallivar folder are NOT Read Only\n\n"
-                   "2. To update files on a CD drive you must use a Rewritable drive"},
-        TableACase{1705,
-                   "Operation cancelled - Files are in use\n\nPossible reasons:\n"
-                   "Another Tallivar session is running and is using the files"},
-        TableACase{1943, "Member <name> does not evaluate to an object"},
-        TableACase{111, "Critical Error:\n\nYou cannot change the files on this media e.g. CD"},
-        TableACase{1, FileMissingText},
-        TableACase{202, FileMissingText},
-        TableACase{0, SystemErrorText},
-        TableACase{13, SystemErrorText},
-        TableACase{9999, SystemErrorText}),
+    ::testing::Values(TableACase{2091, "Table is corrupted"}, TableACase{1002, "Device is not ready"},
+                      TableACase{1105,
+                                 "Error writing record \n\nPossible reasons:\n\n"
+                                 "1. Make sure the files in the Tallivar folder are NOT Read Only\n\n"
+                                 "2. To update files on a CD drive you must use a Rewritable drive"},
+                      TableACase{1705,
+                                 "Operation cancelled - Files are in use\n\nPossible reasons:\n"
+                                 "Another Tallivar session is running and is using the files"},
+                      TableACase{1943, "Member <name> does not evaluate to an object"},
+                      TableACase{111, "Critical Error:\n\nYou cannot change the files on this media e.g. CD"},
+                      TableACase{1, FileMissingText}, TableACase{202, FileMissingText},
+                      TableACase{0, SystemErrorText}, TableACase{13, SystemErrorText},
+                      TableACase{9999, SystemErrorText}),
     [](const auto& info) { return "Error" + std::to_string(info.param.number); });
 
 TEST_F(ErrorTrapTest, ClosesTablesThenLogsThenWarnsThenQuits) {
@@ -239,8 +243,8 @@ TEST_F(ErrorTrapTest, ErrfileThatCannotTakeTheRowSendsItToErrlogAndSaysWhy) {
                   TrapOutcome::End);
 
         ASSERT_EQ(dialogs.messages.size(), 1u);
-        expectWarning(dialogs.last(), "Device is not ready\n\nThe error could not be written to errfile: " + c.why +
-                                          "\nIt was written to errlog in " + common.path());
+        expectWarning(dialogs.last(), "Device is not ready\n\nThe error could not be written to errfile: " +
+                                          c.why + "\nIt was written to errlog in " + common.path());
         EXPECT_EQ(closeAllCalls, 1);
         EXPECT_EQ(quitCalls, 1);
         ASSERT_TRUE(t.lastRecord());
@@ -275,18 +279,22 @@ TEST_F(ErrorTrapTest, WhenErrlogCannotTakeTheRowEitherItGoesToStandardError) {
     s.standardError = [&](const QString& line) { standardError << line; };
     ErrorTrap t(dialogs, s);
 
-    t.errtrap("BS210", TallivarError(1105, "Cannot write\nthe row", "INSERT INTO trans", "pretrans", 12), "trans");
+    t.errtrap("BS210", TallivarError(1105, "Cannot write\nthe row", "INSERT INTO trans", "pretrans", 12),
+              "trans");
 
     ASSERT_EQ(dialogs.messages.size(), 2u);
     expectWarning(dialogs.messages[1],
                   "Error writing record \n\nTo update files on a CD drive you must use a Rewritable drive\n\n"
                   "The error could not be written to errfile: File is in use by another: errfile\n"
-                  "Nor to errlog in " + common.path() + ": File is in use by another: errlog\n"
-                  "It was written to standard error");
+                  "Nor to errlog in " +
+                      common.path() +
+                      ": File is in use by another: errlog\n"
+                      "It was written to standard error");
     EXPECT_EQ(standardError,
-              QStringList{"errfile row: progna=\"\" program=\"BS210\" errnum=1105 ermesage=\"Cannot write the row\" "
-                          "linenumb=12 progcode=\"INSERT INTO trans\" progproc=\"pretrans\" errdate=2024-03-05 "
-                          "errtime=14:07:09"});
+              QStringList{
+                  "errfile row: progna=\"\" program=\"BS210\" errnum=1105 ermesage=\"Cannot write the row\" "
+                  "linenumb=12 progcode=\"INSERT INTO trans\" progproc=\"pretrans\" errdate=2024-03-05 "
+                  "errtime=14:07:09"});
     ASSERT_TRUE(t.lastRecord());
     EXPECT_EQ(t.lastRecord()->place, TrapRecord::Place::StandardError);
     EXPECT_EQ(t.lastRecord()->errlogFailure, "File is in use by another: errlog");
@@ -297,8 +305,8 @@ TEST_F(ErrorTrapTest, WhenErrlogCannotTakeTheRowEitherItGoesToStandardError) {
 }
 
 TEST_F(ErrorTrapTest, AWriteThatMetAFullDiskNamesTheFolderAfterTheWriteErrorText) {
-    const TallivarError full = TallivarError::diskFull("/srv/books", "database or disk is full (/srv/books/tallivar.db)",
-                                                       "INSERT INTO trans");
+    const TallivarError full = TallivarError::diskFull(
+        "/srv/books", "database or disk is full (/srv/books/tallivar.db)", "INSERT INTO trans");
     trap.errtrapa("BS419", full);
     trap.errtrap("BS210", full, "trans");
 
@@ -351,19 +359,29 @@ TEST_F(ErrorTrapTest, OnAFullDiskTheReportSaysSoAndTheRowGoesToErrlog) {
     ASSERT_EQ(rows.size(), 1u);
     const QStringList fullDiskWords = {"disk I/O error (" + file + "): No space left on device",
                                        "database or disk is full (" + file + ")"};
-    const QString why = rows[0].statmsg.section('\n', 0, 0).mid(QStringLiteral("Not written to errfile: ").size());
+    const QString why =
+        rows[0].statmsg.section('\n', 0, 0).mid(QStringLiteral("Not written to errfile: ").size());
     ASSERT_TRUE(fullDiskWords.contains(why)) << why.toStdString();
     expectWarning(dialogs.last(),
                   "Error writing record \n\nPossible reasons:\n\n"
                   "1. Make sure the files in the Tallivar folder are NOT Read Only\n\n"
                   "2. To update files on a CD drive you must use a Rewritable drive\n\n"
-                  "The disk holding " + disk.path() + " is full\n\n"
-                  "The error could not be written to errfile: " + why + "\n"
-                  "The disk holding " + disk.path() + " is full\n"
-                  "It was written to errlog in " + common.path());
+                  "The disk holding " +
+                      disk.path() +
+                      " is full\n\n"
+                      "The error could not be written to errfile: " +
+                      why +
+                      "\n"
+                      "The disk holding " +
+                      disk.path() +
+                      " is full\n"
+                      "It was written to errlog in " +
+                      common.path());
     EXPECT_EQ(rows[0].ermess, "database or disk is full (" + file + ")");
-    EXPECT_EQ(rows[0].statmsg, "Not written to errfile: " + why + "\n"
-                               "The disk holding " + disk.path() + " is full");
+    EXPECT_EQ(rows[0].statmsg, "Not written to errfile: " + why +
+                                   "\n"
+                                   "The disk holding " +
+                                   disk.path() + " is full");
 }
 
 // The program folder on a file system mounted read-only: read-only media, not a missing file.
@@ -385,9 +403,10 @@ TEST_F(ErrorTrapTest, OnAReadOnlyDiskTheErrorIsReadOnlyMediaAndTheRowGoesToErrlo
 
     const QString why = "Cannot write " + disk.path() + "/tallivar.db: Read-only file system";
     ASSERT_EQ(dialogs.messages.size(), 1u);
-    expectWarning(dialogs.last(), "Critical Error:\n\nYou cannot change the files on this media e.g. CD\n\n"
-                                  "The error could not be written to errfile: " + why +
-                                      "\nIt was written to errlog in " + common.path());
+    expectWarning(dialogs.last(),
+                  "Critical Error:\n\nYou cannot change the files on this media e.g. CD\n\n"
+                  "The error could not be written to errfile: " +
+                      why + "\nIt was written to errlog in " + common.path());
     const auto rows = errlogRows(common.path());
     ASSERT_EQ(rows.size(), 1u);
     EXPECT_EQ(rows[0].errorno, 111);
@@ -416,16 +435,14 @@ TEST_P(ErrorTrapTableB, LeavesTheDescriptionSilently) {
 
 INSTANTIATE_TEST_SUITE_P(
     ErrorTrapB, ErrorTrapTableB,
-    ::testing::Values(TableBCase{2091, "Table is corrupted"}, TableBCase{13, "Alias not found."},
-                      TableBCase{15, "Not a table/DBF"}, TableBCase{19, "Index file does not match table"},
-                      TableBCase{5, "Problem with Index. Err No 5"}, TableBCase{41, "Memo file is missing/invalid"},
-                      TableBCase{114, "Index does not match table."},
-                      TableBCase{1707, "Structural CDX file not found"},
-                      TableBCase{26, "Table is not ordered (cdx is missing)"},
-                      TableBCase{1, "File does not exist"},
-                      TableBCase{1002, "I/O failure. Check if CD is inserted"},
-                      TableBCase{777, "Error Number        777"},
-                      TableBCase{1105, "Error Number       1105"}),
+    ::testing::Values(
+        TableBCase{2091, "Table is corrupted"}, TableBCase{13, "Alias not found."},
+        TableBCase{15, "Not a table/DBF"}, TableBCase{19, "Index file does not match table"},
+        TableBCase{5, "Problem with Index. Err No 5"}, TableBCase{41, "Memo file is missing/invalid"},
+        TableBCase{114, "Index does not match table."}, TableBCase{1707, "Structural CDX file not found"},
+        TableBCase{26, "Table is not ordered (cdx is missing)"}, TableBCase{1, "File does not exist"},
+        TableBCase{1002, "I/O failure. Check if CD is inserted"}, TableBCase{777, "Error Number        777"},
+        TableBCase{1105, "Error Number       1105"}),
     [](const auto& info) { return "Error" + std::to_string(info.param.number); });
 
 TEST_F(ErrorTrapTest, ErrtrapbSetsNothingUndeclared) {
@@ -568,7 +585,8 @@ TEST_F(ErrorTrapTest, GuardedUnderEtrapSwallowsTheError) {
 TEST_F(ErrorTrapTest, GuardedDispatchesToErrtrapa) {
     trap.setonerror("BS419");
 
-    trap.guarded([] { throw TallivarError(1943, "Member bks does not evaluate", "x = bks.y", "pretrans", 9); });
+    trap.guarded(
+        [] { throw TallivarError(1943, "Member bks does not evaluate", "x = bks.y", "pretrans", 9); });
 
     ASSERT_EQ(dialogs.messages.size(), 1u);
     expectWarning(dialogs.last(), "Member <name> does not evaluate to an object");
@@ -629,8 +647,14 @@ TEST_F(ErrorTrapTest, ErrorhandInUseWaitsWithoutLogging) {
 TEST_F(ErrorTrapTest, ErrorhandLogsToTheCommonFolder) {
     const QString code = QStringLiteral("C").repeated(199) + QStringLiteral("z") + QString(50, 'D');
 
-    trap.Errorhand({.program = "BS100", .snippet = "menu start", .code = code, .message = "write failed",
-                    .status = "posting", .number = 1105, .line = 33, .usercode = 2});
+    trap.Errorhand({.program = "BS100",
+                    .snippet = "menu start",
+                    .code = code,
+                    .message = "write failed",
+                    .status = "posting",
+                    .number = 1105,
+                    .line = 33,
+                    .usercode = 2});
 
     EXPECT_EQ(dialogs.waits, QStringList{"SYSTEM ERROR"});
     const auto rows = errlogRows(common.path());

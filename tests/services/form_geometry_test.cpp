@@ -26,7 +26,8 @@ struct Geometry : ::testing::Test {
     RecordingDialogs dialogs;
     FakeWindow window;
 
-    void store(const char* screen, int t, int l, int w, int h, bool balloons = false, bool usepredict = false) {
+    void store(const char* screen, int t, int l, int w, int h, bool balloons = false,
+               bool usepredict = false) {
         FormPosition r;
         r.usercd = home.host.puusercd;
         r.formname = QString::fromLatin1(screen);
@@ -75,7 +76,7 @@ TEST_F(Geometry, TheHintIsShownOnlyOnScreensEndingInS01AndOnlyWhenWanted) {
         int punagcount;
         bool shown;
     } cases[] = {
-        {"BS419S01", true, 0, true},  {"bs419s01", true, 0, true},  {"BS419S02", true, 0, false},
+        {"BS419S01", true, 0, true},   {"bs419s01", true, 0, true},  {"BS419S02", true, 0, false},
         {"BS419S01", false, 0, false}, {"BS419S01", true, 1, false}, {"BS419S01", true, -1, true},
     };
     for (const auto& c : cases) {
@@ -191,7 +192,8 @@ TEST_F(Geometry, ShutdownStoresTheMainWindowOnlyWhenTheHostAsks) {
 TEST(Centring, TheFourProceduresScaleToTheScreenAreaThenPlace) {
     Host host;
     host.pufontsize = 12;
-    const auto run = [&](int scrwidth, int scrheight, const std::function<void(FakeWindow&, FakeWindow&)>& procedure) {
+    const auto run = [&](int scrwidth, int scrheight,
+                         const std::function<void(FakeWindow&, FakeWindow&)>& procedure) {
         host.scrwidth = scrwidth;
         host.scrheight = scrheight;
         FakeWindow parent;

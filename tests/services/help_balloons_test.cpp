@@ -24,7 +24,9 @@ struct RecordingView : BalloonView {
     int removed = 0;
 
     QSize balloonSize() const override { return Balloon; }
-    void showBalloon(const QString& text, const BalloonPlacement& placement) override { shown.push_back({text, placement}); }
+    void showBalloon(const QString& text, const BalloonPlacement& placement) override {
+        shown.push_back({text, placement});
+    }
     void removeBalloon() override { ++removed; }
     int showing() const { return static_cast<int>(shown.size()) - removed; }
 };
@@ -160,11 +162,13 @@ TEST_F(BalloonFixture, TheOtherLanguageFallsBackToEnglish) {
 
 TEST(BalloonTable, TheControlsTheirCodesAndWhatBurstsThem) {
     QStringList s01;
-    for (const ControlBalloon& s : balloonsOf("BS419S01")) s01 << s.control + " " + s.callcode + " " + s.placement;
-    EXPECT_EQ(s01, (QStringList{"cmdGetFile BL419S0102 TL", "cmdViewQIF BL419S0103 TL", "cmdShowCats BL419S0104 TL",
-                                "cmdShowCLS BL419S0105 TL", "cmdShowErrs BL419S0106 BL", "cmdMsgLog BL419S0107 BL",
-                                "cmdZAP BL419S0108 BL", "cmdBypass BL419S0108 BL", "chkBalloons BLBALLOONS BL",
-                                "UGlink BLOPTIONS BL"}));
+    for (const ControlBalloon& s : balloonsOf("BS419S01"))
+        s01 << s.control + " " + s.callcode + " " + s.placement;
+    EXPECT_EQ(
+        s01, (QStringList{"cmdGetFile BL419S0102 TL", "cmdViewQIF BL419S0103 TL", "cmdShowCats BL419S0104 TL",
+                          "cmdShowCLS BL419S0105 TL", "cmdShowErrs BL419S0106 BL", "cmdMsgLog BL419S0107 BL",
+                          "cmdZAP BL419S0108 BL", "cmdBypass BL419S0108 BL", "chkBalloons BLBALLOONS BL",
+                          "UGlink BLOPTIONS BL"}));
     for (const char* screen : {"BS419S02", "BS419S03", "BS419S04"}) {
         SCOPED_TRACE(screen);
         QSet<QString> controls;

@@ -24,17 +24,18 @@ const QString Shipped = QDir::cleanPath(QStringLiteral(FIXTURES_DIR) + "/../../d
 
 // Every call code the program shows a text for: its balloons, its Help buttons, the questions
 // and titles it takes from the message store, and the help messages of its screens.
-const QStringList CallCodes = {
-    "BL419S0102", "BL419S0103", "BL419S0104", "BL419S0105", "BL419S0106", "BL419S0107", "BL419S0108",
-    "BLBALLOONS", "BLOPTIONS",  "BLBS000S01", "SYSTMCNFRM", "BS419S0201", "BS419S0202", "BS419S0203",
-    "BS419S0204", "BS419S0702", "BS421S0109", "BS100S0401", "BS100S0402"};
+const QStringList CallCodes = {"BL419S0102", "BL419S0103", "BL419S0104", "BL419S0105", "BL419S0106",
+                               "BL419S0107", "BL419S0108", "BLBALLOONS", "BLOPTIONS",  "BLBS000S01",
+                               "SYSTMCNFRM", "BS419S0201", "BS419S0202", "BS419S0203", "BS419S0204",
+                               "BS419S0702", "BS421S0109", "BS100S0401", "BS100S0402"};
 
 // Every User Guide code a link of the program opens.
 QStringList guideCodes() {
     QStringList codes = {"chkBALLOON", "UG421S0109", "UG100S0403", "UG100S0404"};
-    for (const char* screen : {"BS419S01", "BS419S02", "BS419S03", "BS419S04"}) codes << screenGuideCode(screen);
-    for (const char* help : {"BS419S0202", "BS419S0203", "BS419S0204", "BS419S0702", "BS421S0109", "BS100S0401",
-                             "BS100S0402"})
+    for (const char* screen : {"BS419S01", "BS419S02", "BS419S03", "BS419S04"})
+        codes << screenGuideCode(screen);
+    for (const char* help :
+         {"BS419S0202", "BS419S0203", "BS419S0204", "BS419S0702", "BS421S0109", "BS100S0401", "BS100S0402"})
         codes << messageGuideCode(help);
     return codes;
 }
@@ -50,7 +51,8 @@ TEST(HelpContent, TheShippedHelpCoversEveryCodeTheProgramUses) {
         EXPECT_FALSE(m->mesage.trimmed().isEmpty());
         EXPECT_EQ(m->altlangno, 1);
     }
-    EXPECT_EQ(store.find("BS419S0201")->mesage, "Un-Reconcile ALL Statements in this account?\n\nDo you wish to continue?");
+    EXPECT_EQ(store.find("BS419S0201")->mesage,
+              "Un-Reconcile ALL Statements in this account?\n\nDo you wish to continue?");
     EXPECT_EQ(store.find("SYSTMCNFRM")->mesage, "Confirmation Required");
 
     GuideLinks links(home.host.programFolder);
@@ -60,7 +62,8 @@ TEST(HelpContent, TheShippedHelpCoversEveryCodeTheProgramUses) {
         const std::optional<GuideLink> link = links.find(code);
         ASSERT_TRUE(link);
         EXPECT_TRUE(localGuideUrl(guide, link->UGlocURL)) << link->UGlocURL.toStdString();
-        EXPECT_TRUE(remoteGuideUrl("https://guide.tallivar.example/bs419/", link->UGremURL)) << link->UGremURL.toStdString();
+        EXPECT_TRUE(remoteGuideUrl("https://guide.tallivar.example/bs419/", link->UGremURL))
+            << link->UGremURL.toStdString();
     }
 }
 
@@ -69,8 +72,8 @@ TEST(HelpContent, EachScreenHasItsPage) {
     TempHome home;
     loadProgramHelp(home.host.programFolder, Shipped);
     GuideLinks links(home.host.programFolder);
-    for (const char* code : {"UG419S0001", "UG419S0101", "UG419S0201", "UG419S0301", "UG419S0401", "UG419S0601",
-                             "UG419S0701", "UG000S0101", "UG100S0401"}) {
+    for (const char* code : {"UG419S0001", "UG419S0101", "UG419S0201", "UG419S0301", "UG419S0401",
+                             "UG419S0601", "UG419S0701", "UG000S0101", "UG100S0401"}) {
         SCOPED_TRACE(code);
         EXPECT_TRUE(QFileInfo(QDir(Shipped).filePath(QStringLiteral("guide/%1.html").arg(code))).isFile());
         ASSERT_TRUE(links.find(code));

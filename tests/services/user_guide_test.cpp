@@ -13,9 +13,9 @@
 #include "data/tallivar_error.h"
 #include "library/get_mesage.h"
 #include "library/showmesage.h"
+#include "services/desktop_folders.h"
 #include "services/help_texts.h"
 #include "services/safe_links.h"
-#include "services/desktop_folders.h"
 #include "support/recording_dialogs.h"
 #include "support/temp_home.h"
 
@@ -38,9 +38,12 @@ TEST(SafeLinks, RemotePagesOnlyUnderTheOnlineGuide) {
         const char* page;
         const char* opened;  // nullptr: refused
     } cases[] = {
-        {"https://guide.tallivar.example/bs419/", "UG419S0101.html", "https://guide.tallivar.example/bs419/UG419S0101.html"},
-        {"https://guide.tallivar.example/bs419", "UG419S0101.html", "https://guide.tallivar.example/bs419/UG419S0101.html"},
-        {"http://guide.tallivar.example/", "pages/a.html#part", "http://guide.tallivar.example/pages/a.html#part"},
+        {"https://guide.tallivar.example/bs419/", "UG419S0101.html",
+         "https://guide.tallivar.example/bs419/UG419S0101.html"},
+        {"https://guide.tallivar.example/bs419", "UG419S0101.html",
+         "https://guide.tallivar.example/bs419/UG419S0101.html"},
+        {"http://guide.tallivar.example/", "pages/a.html#part",
+         "http://guide.tallivar.example/pages/a.html#part"},
         {"https://guide.tallivar.example/bs419/", "../admin.html", nullptr},
         {"https://guide.tallivar.example/bs419/", "pages/../../admin.html", nullptr},
         {"https://guide.tallivar.example/bs419/", "%2e%2e/admin.html", nullptr},
@@ -102,7 +105,8 @@ TEST(SafeLinks, LocalPagesOnlyAsGuideFilesInsideTheGuideFolder) {
         if (c.opened) {
             ASSERT_TRUE(url);
             const QString page = QString::fromUtf8(c.opened);
-            QUrl expected = QUrl::fromLocalFile(QFileInfo(guide + "/" + page.section('#', 0, 0)).canonicalFilePath());
+            QUrl expected =
+                QUrl::fromLocalFile(QFileInfo(guide + "/" + page.section('#', 0, 0)).canonicalFilePath());
             if (page.contains('#')) expected.setFragment(page.section('#', 1));
             EXPECT_EQ(*url, expected);
         } else {
@@ -118,13 +122,19 @@ TEST(SafeLinks, MessageLinksOnlyToWebPagesAndMailAddresses) {
         const char* link;
         bool safe;
     } cases[] = {
-        {"https://tallivar.example/append", true},     {"http://tallivar.example/", true},
-        {"mailto:support@tallivar.example", true},     {"mailto:", false},
-        {"file:///etc/passwd", false},                 {"javascript:alert(1)", false},
-        {"ftp://tallivar.example/x", false},           {"https://", false},
-        {"smb://server/share", false},                 {"relative/page.html", false},
+        {"https://tallivar.example/append", true},
+        {"http://tallivar.example/", true},
+        {"mailto:support@tallivar.example", true},
+        {"mailto:", false},
+        {"file:///etc/passwd", false},
+        {"javascript:alert(1)", false},
+        {"ftp://tallivar.example/x", false},
+        {"https://", false},
+        {"smb://server/share", false},
+        {"relative/page.html", false},
     };
-    for (const auto& c : cases) EXPECT_EQ(isSafeMessageLink(QUrl(QString::fromUtf8(c.link))), c.safe) << c.link;
+    for (const auto& c : cases)
+        EXPECT_EQ(isSafeMessageLink(QUrl(QString::fromUtf8(c.link))), c.safe) << c.link;
 }
 
 struct GuideFixture : ::testing::Test {
@@ -142,7 +152,9 @@ struct GuideFixture : ::testing::Test {
         links.add({0, "UG419S0201", "Review", "", "missing.html"});
         links.add({0, "UG419S0301", "Escape", "../../x.html", "../x.html"});
     }
-    QUrl local(const QString& page) const { return QUrl::fromLocalFile(QFileInfo(guide + "/" + page).canonicalFilePath()); }
+    QUrl local(const QString& page) const {
+        return QUrl::fromLocalFile(QFileInfo(guide + "/" + page).canonicalFilePath());
+    }
 };
 
 // The person's choice picks the guide; the menu's lines pick it whatever the choice.
@@ -164,8 +176,10 @@ TEST_F(GuideFixture, WhatCannotBeShownIsSaidAndNothingOpens) {
         QString ugRemPath;
         QString reference;
     } cases[] = {
-        {"no row", "UG419S0999", "L", "https://guide.tallivar.example/bs419/", "URL record not found in UGLINKS for UG419S0999"},
-        {"no on-line guide", "UG419S0101", "R", "", "no address of the on-line User Guide (ugRemPath) for UG419S0101"},
+        {"no row", "UG419S0999", "L", "https://guide.tallivar.example/bs419/",
+         "URL record not found in UGLINKS for UG419S0999"},
+        {"no on-line guide", "UG419S0101", "R", "",
+         "no address of the on-line User Guide (ugRemPath) for UG419S0101"},
         {"no local page", "UG419S0201", "L", "https://guide.tallivar.example/bs419/",
          "the local page \"missing.html\" of UG419S0201 is not a page of the User Guide in " + QString()},
         {"no on-line page", "UG419S0201", "R", "https://guide.tallivar.example/bs419/",
@@ -173,7 +187,8 @@ TEST_F(GuideFixture, WhatCannotBeShownIsSaidAndNothingOpens) {
         {"local escape", "UG419S0301", "L", "https://guide.tallivar.example/bs419/",
          "the local page \"../x.html\" of UG419S0301 is not a page of the User Guide in "},
         {"on-line escape", "UG419S0301", "R", "https://guide.tallivar.example/bs419/",
-         "the on-line page \"../../x.html\" of UG419S0301 is not a page under https://guide.tallivar.example/bs419/"},
+         "the on-line page \"../../x.html\" of UG419S0301 is not a page under "
+         "https://guide.tallivar.example/bs419/"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.why);
@@ -194,8 +209,9 @@ TEST_F(GuideFixture, AFailedOpenIsReported) {
     dialogs.linksOpen = false;
     showUGpage(home.host, dialogs, "UG419S0101", "R");
     ASSERT_EQ(dialogs.links.size(), 1u);
-    EXPECT_EQ(dialogs.texts(), QStringList{cannotShow("the system could not open "
-                                                      "https://guide.tallivar.example/bs419/UG419S0101.html for UG419S0101")});
+    EXPECT_EQ(dialogs.texts(),
+              QStringList{cannotShow("the system could not open "
+                                     "https://guide.tallivar.example/bs419/UG419S0101.html for UG419S0101")});
 }
 
 // A maintainer fills an empty on-line address in the browse window; each edit is written.
@@ -216,14 +232,16 @@ TEST_F(GuideFixture, AMaintainerFillsAnEmptyOnlineAddress) {
     // Once filled, the page opens.
     dialogs.clear();
     showUGpage(home.host, dialogs, "UG419S0201", "R");
-    EXPECT_EQ(dialogs.links, (std::vector<QUrl>{QUrl("https://guide.tallivar.example/bs419/UG419S0201.html")}));
+    EXPECT_EQ(dialogs.links,
+              (std::vector<QUrl>{QUrl("https://guide.tallivar.example/bs419/UG419S0201.html")}));
 }
 
 TEST_F(GuideFixture, TheLocalFolderMayBeTheProgramFolderShorthand) {
     touch(home.path("UG419S0101.html"));
     home.host.ugLocPath = "./";
     EXPECT_EQ(localGuideFolder(home.host), QDir::cleanPath(home.path()));
-    EXPECT_EQ(guidePage(home.host, "UG419S0101", "L").url, QUrl::fromLocalFile(QFileInfo(home.path("UG419S0101.html")).canonicalFilePath()));
+    EXPECT_EQ(guidePage(home.host, "UG419S0101", "L").url,
+              QUrl::fromLocalFile(QFileInfo(home.path("UG419S0101.html")).canonicalFilePath()));
     home.host.ugLocPath.clear();
     EXPECT_FALSE(guidePage(home.host, "UG419S0101", "L").url);
 }
@@ -245,7 +263,8 @@ TEST(SpecialFolders, GetGoodPathExpandsOnlyTheExactShorthands) {
         {"/srv/guide/", "/srv/guide/"},
         {"", ""},
     };
-    for (const auto& c : cases) EXPECT_EQ(getGoodPath(home.host, QString::fromUtf8(c.path)), c.good) << c.path;
+    for (const auto& c : cases)
+        EXPECT_EQ(getGoodPath(home.host, QString::fromUtf8(c.path)), c.good) << c.path;
 }
 
 TEST(SpecialFolders, GetFolderByNumberAndByName) {
@@ -254,7 +273,8 @@ TEST(SpecialFolders, GetFolderByNumberAndByName) {
     EXPECT_EQ(getFOLDER(16), desktop);
     EXPECT_EQ(getFOLDER(dialogs, "desktop"), desktop);
     EXPECT_EQ(getFOLDER(dialogs, "DesktopDirectory"), desktop);  // a name that begins with one
-    EXPECT_EQ(getFOLDER(dialogs, "personal"), QStandardPaths::standardLocations(QStandardPaths::DocumentsLocation).value(0));
+    EXPECT_EQ(getFOLDER(dialogs, "personal"),
+              QStandardPaths::standardLocations(QStandardPaths::DocumentsLocation).value(0));
     EXPECT_EQ(getFOLDER(dialogs, "APPDATA"), getFOLDER(26));
     EXPECT_EQ(getFOLDER(dialogs, "COMMONAPPDATA"), getFOLDER(35));
     EXPECT_TRUE(dialogs.messages.empty());

@@ -25,13 +25,15 @@ struct FakeControl {
 
 using FakeControls = std::vector<std::shared_ptr<FakeControl>>;
 
-inline std::shared_ptr<FakeControl> control(const QString& name, std::optional<QString> caption = std::nullopt,
+inline std::shared_ptr<FakeControl> control(const QString& name,
+                                            std::optional<QString> caption = std::nullopt,
                                             ScreenControl::Kind kind = ScreenControl::Kind::Plain) {
     auto c = std::make_shared<FakeControl>();
     c->name = name;
     c->caption = std::move(caption);
     c->kind = kind;
-    if (kind == ScreenControl::Kind::Plain || kind == ScreenControl::Kind::ComboBox) c->font = FontSpec{"Sans", 9, false};
+    if (kind == ScreenControl::Kind::Plain || kind == ScreenControl::Kind::ComboBox)
+        c->font = FontSpec{"Sans", 9, false};
     return c;
 }
 

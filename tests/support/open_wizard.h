@@ -15,7 +15,8 @@ struct WizardParts {
 
 class OpenedWizard : private WizardParts, public ImportWizard {
 public:
-    OpenedWizard(Host& host, Dialogs& dialogs) : WizardParts(host, dialogs), ImportWizard(ownSession, ownNavigator) {}
+    OpenedWizard(Host& host, Dialogs& dialogs)
+        : WizardParts(host, dialogs), ImportWizard(ownSession, ownNavigator) {}
 };
 
 // The main screen model as the program starts it: made over its own session and a recording

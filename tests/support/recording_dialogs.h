@@ -15,11 +15,11 @@ public:
         bool answer;
     };
 
-    std::vector<Message> messages;   // every message() call, in order
-    std::vector<Asked> questions;    // every ask() call with the answer given
+    std::vector<Message> messages;  // every message() call, in order
+    std::vector<Asked> questions;   // every ask() call with the answer given
     std::vector<BrowseTable> browsed;
     QStringList waits;
-    QStringList fileDialogFolders;   // the folder each chooseFile() opened in
+    QStringList fileDialogFolders;  // the folder each chooseFile() opened in
     QStringList fileDialogPatterns;
 
     struct Progress {
@@ -34,8 +34,8 @@ public:
         QString text;
     };
     std::vector<Printed> printed;
-    std::vector<QUrl> links;          // every openLink() call
-    QStringList folderDialogs;        // the folder, title and prompt of each chooseFolder(), joined by " | "
+    std::vector<QUrl> links;    // every openLink() call
+    QStringList folderDialogs;  // the folder, title and prompt of each chooseFolder(), joined by " | "
 
     std::deque<bool> answers;                    // next answers to ask(); No when empty
     std::deque<std::optional<QString>> files;    // next answers to chooseFile(); cancel when empty
@@ -67,7 +67,8 @@ public:
     void progress(const QString& text, qint64 done, qint64 total) override {
         progressShown.push_back({text, done, total});
     }
-    std::optional<QString> chooseFolder(const QString& folder, const QString& title, const QString& prompt) override {
+    std::optional<QString> chooseFolder(const QString& folder, const QString& title,
+                                        const QString& prompt) override {
         folderDialogs << QStringList{folder, title, prompt}.join(QLatin1String(" | "));
         if (folders.empty()) return std::nullopt;
         const std::optional<QString> chosen = folders.front();

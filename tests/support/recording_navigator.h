@@ -15,12 +15,14 @@ public:
 
     template <class Model>
     void onScreen(const QString& code, std::function<void(Model&)> script) {
-        scripts_.insert(code, [script = std::move(script)](ScreenModel& m) { script(static_cast<Model&>(m)); });
+        scripts_.insert(code,
+                        [script = std::move(script)](ScreenModel& m) { script(static_cast<Model&>(m)); });
     }
 
     void open(ScreenModel& screen) override {
         opened << screen.name();
-        if (const auto script = scripts_.constFind(screen.name()); script != scripts_.constEnd()) (*script)(screen);
+        if (const auto script = scripts_.constFind(screen.name()); script != scripts_.constEnd())
+            (*script)(screen);
     }
 
     int timesOpened(const QString& code) const { return static_cast<int>(opened.count(code)); }

@@ -14,10 +14,10 @@
 // The screen services' protocol on a real window: what a test stores in the program folder
 // before the screen opens, and what it checks once the screen is shown.
 struct ProtocolCase {
-    QString screen;    // the name the services know the screen by
-    QString control;   // a control with a caption
-    QString english;   // its caption
-    bool flags = true; // flags shown, the other language in force
+    QString screen;     // the name the services know the screen by
+    QString control;    // a control with a caption
+    QString english;    // its caption
+    bool flags = true;  // flags shown, the other language in force
 };
 
 inline const QRect StoredPlacement(70, 60, 760, 540);
@@ -66,8 +66,8 @@ inline bool showsAPicture(const QWidget* flag) {
 
 // The screen opened where it was stored, in the other language with its flag (or in English
 // without one); the flag turns it back to English; closing stores where it was.
-inline void expectProtocolRan(QWidget& window, const Host& host, const ProtocolCase& c, const QString& englishCaption,
-                              const QString& otherCaption) {
+inline void expectProtocolRan(QWidget& window, const Host& host, const ProtocolCase& c,
+                              const QString& englishCaption, const QString& otherCaption) {
     // The size as stored, unless the screen's layout needs more.
     QCOMPARE(window.pos(), StoredPlacement.topLeft());
     QCOMPARE(window.size(), StoredPlacement.size().expandedTo(window.minimumSize()));

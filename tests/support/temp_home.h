@@ -11,5 +11,7 @@ struct TempHome {
     Host host;
 
     TempHome() { host = Host::load(dir.path()); }
-    QString path(const QString& name = {}) const { return name.isEmpty() ? dir.path() : QDir(dir.path()).filePath(name); }
+    QString path(const QString& name = {}) const {
+        return name.isEmpty() ? dir.path() : QDir(dir.path()).filePath(name);
+    }
 };

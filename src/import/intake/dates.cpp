@@ -3,8 +3,8 @@
 #include <QStringList>
 #include <climits>
 
-#include "import/staging/logs.h"
 #include "import/intake/qif_lines.h"
+#include "import/staging/logs.h"
 
 namespace {
 
@@ -64,20 +64,22 @@ SeparatorCount countSeparators(QByteArrayView value) {
     SeparatorCount n;
     for (qsizetype i = 0; i < value.size(); ++i) {
         switch (value[i]) {
-        case '/':
-            if (n.slashes < SeparatorCount::Max) ++n.slashes;
-            break;
-        case '-':
-            if (n.dashes == 0) n.firstDash = i;
-            else if (n.dashes == 1) n.secondDash = i;
-            if (n.dashes < SeparatorCount::Max) ++n.dashes;
-            break;
-        case '\'':
-            if (n.apostrophes == 0) n.firstApostrophe = i;
-            if (n.apostrophes < SeparatorCount::Max) ++n.apostrophes;
-            break;
-        default:
-            break;
+            case '/':
+                if (n.slashes < SeparatorCount::Max) ++n.slashes;
+                break;
+            case '-':
+                if (n.dashes == 0)
+                    n.firstDash = i;
+                else if (n.dashes == 1)
+                    n.secondDash = i;
+                if (n.dashes < SeparatorCount::Max) ++n.dashes;
+                break;
+            case '\'':
+                if (n.apostrophes == 0) n.firstApostrophe = i;
+                if (n.apostrophes < SeparatorCount::Max) ++n.apostrophes;
+                break;
+            default:
+                break;
         }
     }
     return n;
@@ -131,8 +133,13 @@ std::optional<TwoSlashes> twoSlashes(QByteArrayView value) {
         ++chars;
         if (value[i] != '/') continue;
         if (++slashes > 2) return std::nullopt;
-        if (slashes == 1) { s.firstPos = chars; firstByte = i; }
-        else { s.secondPos = chars; secondByte = i; }
+        if (slashes == 1) {
+            s.firstPos = chars;
+            firstByte = i;
+        } else {
+            s.secondPos = chars;
+            secondByte = i;
+        }
     }
     if (slashes != 2) return std::nullopt;
     s.length = chars;
@@ -210,7 +217,8 @@ ConvertedDate fromParts(std::optional<int> year, std::optional<int> month, std::
 }
 
 ConvertedDate convertYearFirst(const QString& value) {
-    const bool shaped = value.indexOf(u'/') == 4 && value.indexOf(u'/', 5) == 7 && value.trimmed().size() == 10;
+    const bool shaped =
+        value.indexOf(u'/') == 4 && value.indexOf(u'/', 5) == 7 && value.trimmed().size() == 10;
     if (!shaped) return {};
     return fromParts(partAt(value, 1, 4), partAt(value, 6, 2), partAt(value, 9, 2));
 }
@@ -281,10 +289,14 @@ Message dateConflictMessage(const QString& supportSite) {
 
 std::optional<DateMode> modeForTicked(DateBox ticked) {
     switch (ticked) {
-    case DateBox::chkddmmyy: return DateMode::UK;
-    case DateBox::chkyymmdd: return DateMode::SA;
-    case DateBox::chkmmddyy: return DateMode::US;
-    case DateBox::none: break;
+        case DateBox::chkddmmyy:
+            return DateMode::UK;
+        case DateBox::chkyymmdd:
+            return DateMode::SA;
+        case DateBox::chkmmddyy:
+            return DateMode::US;
+        case DateBox::none:
+            break;
     }
     return std::nullopt;
 }

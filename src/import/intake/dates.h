@@ -52,8 +52,8 @@ struct ConvertedDate {
     int year = 0;
     int month = 0;
     int day = 0;
-    QString text;       // the value padded to dd/mm/yy form (UK, US); never formed in SA mode
-    QDate date;         // valid only when the parts make a real date
+    QString text;  // the value padded to dd/mm/yy form (UK, US); never formed in SA mode
+    QDate date;    // valid only when the parts make a real date
 
     // Converted into a real date. Otherwise the transaction must not take any date, not even
     // the previous one: the parser logs it with logInvalidDate().

@@ -39,10 +39,17 @@ void count(HeaderCensus& census, const QString& header, int row) {
     for (const Keyword& k : Keywords) {
         if (!header.startsWith(QLatin1String(k.prefix))) continue;
         switch (k.effect) {
-        case Effect::Count: ++(census.*(k.count)); break;
-        case Effect::OptionAutoSwitch: census.hasoptAutoSw = true; break;
-        case Effect::ClearAutoSwitch: census.CLRAutoSwitchRec = row; break;
-        case Effect::None: break;
+            case Effect::Count:
+                ++(census.*(k.count));
+                break;
+            case Effect::OptionAutoSwitch:
+                census.hasoptAutoSw = true;
+                break;
+            case Effect::ClearAutoSwitch:
+                census.CLRAutoSwitchRec = row;
+                break;
+            case Effect::None:
+                break;
         }
         census.list += QLatin1Char('\n') + QLatin1String(k.listText);
         return;
@@ -53,8 +60,8 @@ void count(HeaderCensus& census, const QString& header, int row) {
 }  // namespace
 
 int HeaderCensus::transactionSections() const {
-    return BankHeaders + CashHeaders + CCARDHeaders + OTHAHeaders + OTHLHeaders + INVSTHeaders +
-           INVHeaders + TAXHeaders + BILLHeaders;
+    return BankHeaders + CashHeaders + CCARDHeaders + OTHAHeaders + OTHLHeaders + INVSTHeaders + INVHeaders +
+           TAXHeaders + BILLHeaders;
 }
 
 HeaderCensus takeHeaderCensus(const QifLines& lines) {

@@ -34,8 +34,13 @@ bool isAsciiDigit(QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9
 
 bool isCurrencySign(QChar c) {
     switch (c.unicode()) {
-    case u'$': case u'\u00A3': case u'\u20AC': case u'\u00A5': return true;  // $ £ € ¥
-    default: return false;
+        case u'$':
+        case u'\u00A3':
+        case u'\u20AC':
+        case u'\u00A5':
+            return true;  // $ £ € ¥
+        default:
+            return false;
     }
 }
 
@@ -81,7 +86,8 @@ template <class Text>
 void readFraction(Text text, qsizetype& i, AmountDigits& digits) {
     int decimals = 0;
     for (; i < text.size() && isAsciiDigit(charAt(text, i)); ++i, ++decimals)
-        if (decimals < 3) digits.value.thousandths = digits.value.thousandths * 10 + (charAt(text, i).unicode() - '0');
+        if (decimals < 3)
+            digits.value.thousandths = digits.value.thousandths * 10 + (charAt(text, i).unicode() - '0');
     for (; decimals < 3; ++decimals) digits.value.thousandths *= 10;
 }
 

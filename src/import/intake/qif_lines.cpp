@@ -15,10 +15,10 @@ namespace {
 
 // Windows-1252 differs from Latin-1 only in 0x80..0x9F. The five bytes it leaves undefined
 // keep their C1 code points, so no byte of the file is lost.
-constexpr char16_t Cp1252High[32] = {
-    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+constexpr char16_t Cp1252High[32] = {0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+                                     0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
+                                     0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+                                     0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
 
 char16_t windows1252CodePoint(unsigned char b) { return (b >= 0x80 && b < 0xA0) ? Cp1252High[b - 0x80] : b; }
 
@@ -51,7 +51,8 @@ bool isBlank(const char* p, qsizetype len) {
 constexpr qint64 IndexLimit = std::numeric_limits<std::uint32_t>::max();
 
 QString cannotReadText(const QString& path, int err) {
-    return QStringLiteral("The file %1 cannot be read: %2").arg(path, QString::fromLocal8Bit(std::strerror(err)));
+    return QStringLiteral("The file %1 cannot be read: %2")
+        .arg(path, QString::fromLocal8Bit(std::strerror(err)));
 }
 
 // Only a regular file has an end: a device or a pipe could be read for ever, or block.
@@ -68,7 +69,8 @@ struct SizeLimit {
     qint64 bytes;
     bool fromHost;  // the host value maxQifBytes sets it
 
-    explicit SizeLimit(qint64 maxBytes) : bytes(std::min(maxBytes, IndexLimit)), fromHost(maxBytes <= IndexLimit) {}
+    explicit SizeLimit(qint64 maxBytes)
+        : bytes(std::min(maxBytes, IndexLimit)), fromHost(maxBytes <= IndexLimit) {}
 
     QString tooLargeText(const QString& path, qint64 size) const {
         return QStringLiteral("The file %1 is %2 bytes, more than the limit of %3 bytes%4")
@@ -165,7 +167,8 @@ namespace {
 std::optional<QString> copyBounded(int fd, const QString& path, qint64 size, const SizeLimit& limit,
                                    ScratchFile& file, bool& utf8, bool& nul) {
     file.reserve(static_cast<std::size_t>(std::min(size, limit.bytes) + 1));
-    const auto buffer = std::make_unique_for_overwrite<char[]>(static_cast<std::size_t>(PieceBytes + Utf8Check::MostCarried));
+    const auto buffer =
+        std::make_unique_for_overwrite<char[]>(static_cast<std::size_t>(PieceBytes + Utf8Check::MostCarried));
     char* const into = buffer.get() + Utf8Check::MostCarried;
     Utf8Check check;
     qsizetype carried = 0;
@@ -198,14 +201,16 @@ ScratchFile windows1252ToUtf8(ScratchFile& raw) {
     const auto inSize = static_cast<qsizetype>(raw.size());
     qint64 outSize = 0;
     forEachPiece(in, inSize, [&](const char* p, qsizetype n) {
-        for (qsizetype i = 0; i < n; ++i) outSize += utf8Length(windows1252CodePoint(static_cast<unsigned char>(p[i])));
+        for (qsizetype i = 0; i < n; ++i)
+            outSize += utf8Length(windows1252CodePoint(static_cast<unsigned char>(p[i])));
     });
     ScratchFile out;
     out.reserve(static_cast<std::size_t>(outSize));
     const auto buffer = std::make_unique_for_overwrite<char[]>(static_cast<std::size_t>(3 * PieceBytes));
     forEachPiece(in, inSize, [&](const char* p, qsizetype n) {
         char* o = buffer.get();
-        for (qsizetype i = 0; i < n; ++i) o = putUtf8(o, windows1252CodePoint(static_cast<unsigned char>(p[i])));
+        for (qsizetype i = 0; i < n; ++i)
+            o = putUtf8(o, windows1252CodePoint(static_cast<unsigned char>(p[i])));
         out.append(buffer.get(), static_cast<std::size_t>(o - buffer.get()));
     });
     return out;
@@ -233,11 +238,12 @@ QifLines::ReadResult QifLines::readFile(const QString& path, qint64 maxBytes) {
     QifLines lines = fromCopy(std::move(copy));
     // Windows-1252 text grows when it becomes UTF-8.
     if (lines.size_ > IndexLimit)
-        return {std::nullopt, QStringLiteral("The file %1 is too large to import: as UTF-8 text it takes %2 bytes, "
-                                             "more than %3")
-                                  .arg(path)
-                                  .arg(lines.size_)
-                                  .arg(IndexLimit)};
+        return {std::nullopt,
+                QStringLiteral("The file %1 is too large to import: as UTF-8 text it takes %2 bytes, "
+                               "more than %3")
+                    .arg(path)
+                    .arg(lines.size_)
+                    .arg(IndexLimit)};
     return {std::move(lines), {}};
 }
 
@@ -310,7 +316,8 @@ void QifLines::indexRows(qsizetype from) {
         }
         const qsizetype length = end - pos;
         lineLengths_.push_back(length < LongLine ? static_cast<std::uint8_t>(length) : LongLine);
-        if (isBlank(data + pos, keptLength(data + pos, length))) blank_.back() |= std::uint64_t(1) << (index & 63);
+        if (isBlank(data + pos, keptLength(data + pos, length)))
+            blank_.back() |= std::uint64_t(1) << (index & 63);
         pos = end + 1;
         if ((pos >> WindowShift) != window_) enterWindow(pos >> WindowShift);
     }
@@ -327,7 +334,8 @@ void QifLines::enterWindow(qsizetype window) const {
     if (previousWindow_ != window && previousWindow_ != window_) {
         const qsizetype from = previousWindow_ << WindowShift;
         if (from >= 0 && from < size_)
-            ScratchFile::release(text_ + from, static_cast<std::size_t>(std::min(size_ - from, qsizetype(1) << WindowShift)));
+            ScratchFile::release(
+                text_ + from, static_cast<std::size_t>(std::min(size_ - from, qsizetype(1) << WindowShift)));
     }
     previousWindow_ = window_;
     window_ = window;

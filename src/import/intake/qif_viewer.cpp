@@ -19,7 +19,8 @@ int findOccurrence(const QifLines& lines, const QString& text, int n) {
 
 BrowseTable qifBrowseTable(const QifLines& lines, int currentRow) {
     auto live = std::make_shared<std::vector<int>>();
-    for (int row = lines.firstLive(); row <= lines.rowCount(); row = lines.nextLive(row + 1)) live->push_back(row);
+    for (int row = lines.firstLive(); row <= lines.rowCount(); row = lines.nextLive(row + 1))
+        live->push_back(row);
     BrowseTable t;
     t.title = QStringLiteral("qifdata");
     t.columns = {QStringLiteral("Line"), QStringLiteral("qdata")};

@@ -39,9 +39,13 @@ public:
     }
 
     // The run's tables back in the modes they had, the others released.
-    void restore() { settle([this](const QString& t) { return former_.value(t); }); }
+    void restore() {
+        settle([this](const QString& t) { return former_.value(t); });
+    }
     // After a ZAP the run's tables are held shared.
-    void holdRunTablesShared() { settle([](const QString&) { return HoldMode::Shared; }); }
+    void holdRunTablesShared() {
+        settle([](const QString&) { return HoldMode::Shared; });
+    }
 
 private:
     template <class ModeOf>
@@ -65,7 +69,8 @@ ZapResult refused(const QString& why) {
 }
 
 QString heldText(const QString& table, const std::optional<QString>& holder) {
-    return QStringLiteral("the table %1 is in use by %2").arg(table, holder.value_or(QStringLiteral("another user")));
+    return QStringLiteral("the table %1 is in use by %2")
+        .arg(table, holder.value_or(QStringLiteral("another user")));
 }
 
 // Holds taken: the safety copy, then the emptying in one transaction.
@@ -75,7 +80,8 @@ ZapResult copyThenEmpty(Database& db, const ZapHooks& hooks) {
     try {
         db.copyTo(copy);
     } catch (const TallivarError& e) {
-        return refused(QStringLiteral("the safety copy of the database could not be written\n\n") + e.message());
+        return refused(QStringLiteral("the safety copy of the database could not be written\n\n") +
+                       e.message());
     }
     ZapResult result;
     result.safetyCopy = copy;
@@ -99,7 +105,8 @@ QString safetyCopyName(const QDateTime& at) {
 
 ZapResult zapDatabase(ImportSession& s, const ZapHooks& hooks) {
     ZapHolds holds(s.holds());
-    if (const std::optional<QString> held = holds.holdEveryTable()) return refused(heldText(*held, s.holds().holderOf(*held)));
+    if (const std::optional<QString> held = holds.holdEveryTable())
+        return refused(heldText(*held, s.holds().holderOf(*held)));
     ZapResult result;
     try {
         result = copyThenEmpty(s.database(), hooks);

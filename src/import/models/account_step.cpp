@@ -22,7 +22,8 @@ void inform(ImportWizard& w, const QString& text, Icon icon) {
 // The refusals of the Accounts button; true when the scan may run.
 bool mayScanAccounts(ImportWizard& w) {
     if (w.state().isVisible("cmdImportBK")) {
-        inform(w, QStringLiteral("Click the Import button to add your new Accounts to Tallivar"), Icon::Information);
+        inform(w, QStringLiteral("Click the Import button to add your new Accounts to Tallivar"),
+               Icon::Information);
         return false;
     }
     if (w.props().BksImported) {
@@ -65,8 +66,9 @@ void showAccountPicker(ImportWizard& w) {
 
 void showDateFinding(ImportWizard& w, const DateFinding& finding) {
     ScreenState& s = w.state();
-    const std::pair<const char*, DateBox> boxes[] = {
-        {"chkddmmyy", DateBox::chkddmmyy}, {"chkmmddyy", DateBox::chkmmddyy}, {"chkyymmdd", DateBox::chkyymmdd}};
+    const std::pair<const char*, DateBox> boxes[] = {{"chkddmmyy", DateBox::chkddmmyy},
+                                                     {"chkmmddyy", DateBox::chkmmddyy},
+                                                     {"chkyymmdd", DateBox::chkyymmdd}};
     for (const auto& [name, box] : boxes) {
         s.setVisible(name, true);
         s.setValue(name, finding.ticked == box ? 1 : 0);
@@ -143,7 +145,8 @@ void fillAccountList(ImportWizard& w) {
 // Selects the account an opening-balance record at the top of the file names, without applying
 // the pick.
 void setbksx(ImportWizard& w) {
-    if (const std::optional<int> row = openingBalanceAccountRow(w.session())) w.state().setValue("BKSx", *row);
+    if (const std::optional<int> row = openingBalanceAccountRow(w.session()))
+        w.state().setValue("BKSx", *row);
 }
 
 }  // namespace
@@ -172,7 +175,8 @@ void importAccounts(ImportWizard& w) {
                Icon::Question);
         w.props().BksImported = true;
     } else {
-        inform(w, QStringLiteral("NO New Bank Accounts were added to your Tallivar database"), Icon::Question);
+        inform(w, QStringLiteral("NO New Bank Accounts were added to your Tallivar database"),
+               Icon::Question);
     }
     w.state().setVisible("cmdImportBK", false);
     showAccountPicker(w);

@@ -5,8 +5,8 @@ constexpr int GoOnOption = 1;
 constexpr int CancelOption = 2;
 }  // namespace
 
-ActionConfirmation::ActionConfirmation(QString name, ImportSession& session, const QString& heading, QString goOnOption,
-                                       const QString& goOnCaption)
+ActionConfirmation::ActionConfirmation(QString name, ImportSession& session, const QString& heading,
+                                       QString goOnOption, const QString& goOnCaption)
     : ScreenModel(std::move(name), Modality::Modal),
       session_(session),
       options_{std::move(goOnOption), QStringLiteral("I wish to Cancel this action")} {

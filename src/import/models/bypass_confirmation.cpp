@@ -10,7 +10,8 @@ const QString& BypassConfirmation::placeholder() { return messagePlaceholder(); 
 BypassConfirmation::BypassConfirmation(ImportSession& session, QString callcode)
     : ActionConfirmation(QStringLiteral("BS419S07"), session,
                          QStringLiteral("Allow another set of transactions to be added to selected Account"),
-                         QStringLiteral("I wish to allow this action"), QStringLiteral("Bypass warning messages")),
+                         QStringLiteral("I wish to allow this action"),
+                         QStringLiteral("Bypass warning messages")),
       callcode_(std::move(callcode)) {
     state().declare(QStringLiteral("Mesage"));
     state().declare(QStringLiteral("FLAG"));
@@ -57,7 +58,8 @@ void BypassConfirmation::showText() {
     const bool translated = !omesage_.trimmed().isEmpty();
     state().setText(QStringLiteral("Mesage"), altlang && translated ? omesage_ : emesage_);
     state().setValue(QStringLiteral("FLAG"), altlang ? host.oflag : host.eflag);
-    state().setText(QStringLiteral("FLAG"), altlang ? QStringLiteral("Other language") : QStringLiteral("English"));
+    state().setText(QStringLiteral("FLAG"),
+                    altlang ? QStringLiteral("Other language") : QStringLiteral("English"));
 }
 
 void BypassConfirmation::flagClicked() {

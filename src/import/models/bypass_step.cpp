@@ -27,13 +27,15 @@ bool confirmedOnScreen(ImportWizard& w) {
 
 void bypassWarnings(ImportWizard& w) {
     if (w.host().dbUsercd != 1) {
-        w.dialogs().message({QStringLiteral("Warning"),
-                             QStringLiteral("Access denied\n\nLog in as System Administrator to allow Override"),
-                             Icon::Question});
+        w.dialogs().message(
+            {QStringLiteral("Warning"),
+             QStringLiteral("Access denied\n\nLog in as System Administrator to allow Override"),
+             Icon::Question});
         return;
     }
     if (!confirmedOnScreen(w)) {
-        w.dialogs().message({QStringLiteral("Information"), QStringLiteral("Action has been cancelled"), Icon::Question});
+        w.dialogs().message(
+            {QStringLiteral("Information"), QStringLiteral("Action has been cancelled"), Icon::Question});
         return;
     }
     w.props().AddMoreData = true;

@@ -2,14 +2,14 @@
 #include <algorithm>
 #include <memory>
 
-#include "import/reference/category_scan.h"
-#include "import/intake/dates.h"
 #include "core/dialogs.h"
+#include "import/intake/dates.h"
 #include "import/models/import_wizard.h"
-#include "import/reference/msmoney_categories.h"
+#include "import/models/steps.h"
 #include "import/reference/builtin_categories.h"
 #include "import/reference/category_import.h"
-#include "import/models/steps.h"
+#include "import/reference/category_scan.h"
+#include "import/reference/msmoney_categories.h"
 
 namespace {
 
@@ -22,11 +22,13 @@ const QString ErrorsDetected = QStringLiteral(
 // The step runs once per file, and not again while its staged rows wait for the Import.
 bool refusedAgain(ImportWizard& w) {
     if (w.props().catImported) {
-        w.dialogs().message(information(QStringLiteral("Categories have already been imported from this file")));
+        w.dialogs().message(
+            information(QStringLiteral("Categories have already been imported from this file")));
         return true;
     }
     if (w.state().isVisible("cmdImportCA")) {
-        w.dialogs().message(information(QStringLiteral("Click the Import button to add your new Categories to Tallivar")));
+        w.dialogs().message(
+            information(QStringLiteral("Click the Import button to add your new Categories to Tallivar")));
         return true;
     }
     return false;
@@ -50,9 +52,10 @@ void showScanned(ImportWizard& w, const ScanResult& scan) {
 void stageSpecialCategories(ImportWizard& w) {
     const int staged = writetransfer(w.session());
     if (staged == 0 || w.state().isVisible("cmdImportCA")) return;
-    w.dialogs().message(information(QStringLiteral("%1 special categories are required and will be created\n\n"
-                                                   "Click the Import button to add the Required Categories to Tallivar")
-                                        .arg(staged)));
+    w.dialogs().message(
+        information(QStringLiteral("%1 special categories are required and will be created\n\n"
+                                   "Click the Import button to add the Required Categories to Tallivar")
+                        .arg(staged)));
     w.state().setVisible("cmdImportCA", true);
 }
 
@@ -68,15 +71,17 @@ void runMsMoneyCategories(ImportWizard& w) {
     }
     stageSpecialCategories(w);
     if (!w.workspace().msglog.isEmpty()) {
-        w.dialogs().message(warning(QStringLiteral(
-            "Anomalies were detected.\nClick the MessageLog button for details\n\nYou may continue with the import")));
+        w.dialogs().message(
+            warning(QStringLiteral("Anomalies were detected.\nClick the MessageLog button for details\n\nYou "
+                                   "may continue with the import")));
     }
 }
 
 // The row of the first category list header; a second list in the same file is not read.
 std::optional<int> categoryListHeader(const QifLines& lines) {
     for (int row = lines.firstLive(); row <= lines.rowCount(); row = lines.nextLive(row + 1))
-        if (lines.firstByte(row) == '!' && lines.text(row).trimmed().toUpper().startsWith(QLatin1String("!TYPE:CAT")))
+        if (lines.firstByte(row) == '!' &&
+            lines.text(row).trimmed().toUpper().startsWith(QLatin1String("!TYPE:CAT")))
             return row;
     return std::nullopt;
 }
@@ -111,17 +116,22 @@ void runCategoriesStep(ImportWizard& w) {
     w.run().bankno = 1;
     w.run().statno = 1;
     switch (w.source()) {
-    case QifSource::MsMoney: runMsMoneyCategories(w); break;
-    case QifSource::Quicken: runQuickenCategories(w); break;
-    case QifSource::None: break;
+        case QifSource::MsMoney:
+            runMsMoneyCategories(w);
+            break;
+        case QifSource::Quicken:
+            runQuickenCategories(w);
+            break;
+        case QifSource::None:
+            break;
     }
 }
 
 void showCategories(ImportWizard& w) {
     const auto& staged = w.workspace().qifcats;
     if (staged.empty()) {
-        w.dialogs().message({QStringLiteral("Information"), QStringLiteral("There are no records staged for processing"),
-                             Icon::Question});
+        w.dialogs().message({QStringLiteral("Information"),
+                             QStringLiteral("There are no records staged for processing"), Icon::Question});
         return;
     }
     // A snapshot in path-key order, so the window shows parents before their children.
@@ -136,18 +146,30 @@ void showCategories(ImportWizard& w) {
     t.cell = [rows](int r, int c) -> QString {
         const QifCat& cat = (*rows)[r];
         switch (c) {
-        case 0: return logical(cat.existing);
-        case 1: return QString::number(cat.dadno);
-        case 2: return QString::number(cat.catno);
-        case 3: return cat.ucatcds;
-        case 4: return cat.dadcd;
-        case 5: return cat.catcd;
-        case 6: return cat.catde;
-        case 7: return cat.taxrelated;
-        case 8: return cat.inorex;
-        case 9: return cat.budgetam.toString();
-        case 10: return cat.taxinfo;
-        default: return logical(cat.moneyrec);
+            case 0:
+                return logical(cat.existing);
+            case 1:
+                return QString::number(cat.dadno);
+            case 2:
+                return QString::number(cat.catno);
+            case 3:
+                return cat.ucatcds;
+            case 4:
+                return cat.dadcd;
+            case 5:
+                return cat.catcd;
+            case 6:
+                return cat.catde;
+            case 7:
+                return cat.taxrelated;
+            case 8:
+                return cat.inorex;
+            case 9:
+                return cat.budgetam.toString();
+            case 10:
+                return cat.taxinfo;
+            default:
+                return logical(cat.moneyrec);
         }
     };
     w.dialogs().browse(t);
@@ -157,12 +179,14 @@ void importCategories(ImportWizard& w) {
     const int written = writeStagedCategories(w.session());
     if (written > 0) {
         w.props().catImported = true;
-        w.dialogs().message({QStringLiteral("Information"),
-                             QStringLiteral("%1 New Categories have been added to your Tallivar database").arg(written),
-                             Icon::Question});
+        w.dialogs().message(
+            {QStringLiteral("Information"),
+             QStringLiteral("%1 New Categories have been added to your Tallivar database").arg(written),
+             Icon::Question});
     } else {
         w.dialogs().message({QStringLiteral("Information"),
-                             QStringLiteral("NO New Categories were added to your Tallivar database"), Icon::Question});
+                             QStringLiteral("NO New Categories were added to your Tallivar database"),
+                             Icon::Question});
     }
     w.state().setVisible("cmdImportCA", false);
 }

@@ -3,11 +3,11 @@
 #include <optional>
 #include <vector>
 
-#include "import/reference/class_import.h"
-#include "import/reference/class_scan.h"
 #include "core/dialogs.h"
 #include "import/models/import_wizard.h"
 #include "import/models/steps.h"
+#include "import/reference/class_import.h"
+#include "import/reference/class_scan.h"
 
 namespace {
 
@@ -16,13 +16,14 @@ Message information(const QString& text, Icon icon) { return {QStringLiteral("In
 // The step runs once per file, and not again while its staged classes wait for the Import.
 bool refusedAgain(ImportWizard& w) {
     if (w.state().isVisible("cmdImportCLS")) {
-        w.dialogs().message(information(QStringLiteral("Click the Import button to add your new Classes to Tallivar"),
-                                        Icon::Information));
+        w.dialogs().message(
+            information(QStringLiteral("Click the Import button to add your new Classes to Tallivar"),
+                        Icon::Information));
         return true;
     }
     if (w.props().clsImported) {
-        w.dialogs().message(
-            information(QStringLiteral("Classes have already been imported from this file"), Icon::Information));
+        w.dialogs().message(information(QStringLiteral("Classes have already been imported from this file"),
+                                        Icon::Information));
         return true;
     }
     return false;
@@ -62,13 +63,15 @@ void runClassesStep(ImportWizard& w) {
 void showClasses(ImportWizard& w) {
     const auto& staged = w.workspace().qifClasses;
     if (staged.empty()) {
-        w.dialogs().message(information(QStringLiteral("There are no records staged for processing"), Icon::Question));
+        w.dialogs().message(
+            information(QStringLiteral("There are no records staged for processing"), Icon::Question));
         return;
     }
     // A snapshot in the order of the upper-cased code; the window may outlive this call.
     auto rows = std::make_shared<std::vector<QifClass>>(staged);
-    std::stable_sort(rows->begin(), rows->end(),
-                     [](const QifClass& a, const QifClass& b) { return a.tagcd.toUpper() < b.tagcd.toUpper(); });
+    std::stable_sort(rows->begin(), rows->end(), [](const QifClass& a, const QifClass& b) {
+        return a.tagcd.toUpper() < b.tagcd.toUpper();
+    });
     BrowseTable t;
     t.title = QStringLiteral("qifClasses");
     t.columns = {"existing", "tagnum", "tagcd", "tagde"};
@@ -76,10 +79,14 @@ void showClasses(ImportWizard& w) {
     t.cell = [rows](int r, int c) -> QString {
         const QifClass& cls = (*rows)[r];
         switch (c) {
-        case 0: return logical(cls.existing);
-        case 1: return QString::number(cls.tagnum);
-        case 2: return cls.tagcd;
-        default: return cls.tagde;
+            case 0:
+                return logical(cls.existing);
+            case 1:
+                return QString::number(cls.tagnum);
+            case 2:
+                return cls.tagcd;
+            default:
+                return cls.tagde;
         }
     };
     w.dialogs().browse(t);
@@ -89,13 +96,14 @@ void importClasses(ImportWizard& w) {
     const int added = writeStagedClasses(w.session());
     // A failed write has thrown: the classes stay waiting for the Import.
     if (added == 0)
-        w.dialogs().message(
-            information(QStringLiteral("NO New Classes were added to your Tallivar database"), Icon::Question));
-    else
-        w.dialogs().message(information(QStringLiteral("%1 New Classes (Tags) have been added to your Tallivar database"
-                                                       "\n\nNOTE: Classes in Quicken are known as TAGS in Tallivar")
-                                            .arg(added),
+        w.dialogs().message(information(QStringLiteral("NO New Classes were added to your Tallivar database"),
                                         Icon::Question));
+    else
+        w.dialogs().message(
+            information(QStringLiteral("%1 New Classes (Tags) have been added to your Tallivar database"
+                                       "\n\nNOTE: Classes in Quicken are known as TAGS in Tallivar")
+                            .arg(added),
+                        Icon::Question));
     w.state().setVisible("cmdImportCLS", false);
     w.props().clsImported = true;
 }

@@ -63,7 +63,8 @@ void GuideOptions::change() {
     Host& host = session_.host();
     host.puUserGuid = state().value("OG1") == 1 ? QStringLiteral("R") : QStringLiteral("L");
     UserPrefs(host.programFolder).setUserGuid(host.puusercd, host.puUserGuid);
-    session_.dialogs().message({QStringLiteral("Warning"), QStringLiteral("Your preferences have been saved"), Icon::Question});
+    session_.dialogs().message(
+        {QStringLiteral("Warning"), QStringLiteral("Your preferences have been saved"), Icon::Question});
     end();
 }
 
@@ -87,7 +88,8 @@ void GuideOptions::changeLocation() {
     Host& host = session_.host();
     host.ugLocPath = folder;
     Syspaths(host.programFolder).setUGlocpath(folder);
-    dialogs.message({QStringLiteral("Information"), QStringLiteral("The new User Guide Location on this computer has been saved"),
+    dialogs.message({QStringLiteral("Information"),
+                     QStringLiteral("The new User Guide Location on this computer has been saved"),
                      Icon::Information});
     state().setEnabled("cmdChangeLUG", false);
 }

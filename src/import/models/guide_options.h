@@ -32,7 +32,7 @@ public:
     void help();                    // cmdHELP
     void help2();                   // cmdHelp2
     void activated() override;
-    void close() override;          // cmdCancel, the close box
+    void close() override;  // cmdCancel, the close box
 
 private:
     void declareControls();

@@ -18,7 +18,9 @@ Message warning(const QString& text) { return {QStringLiteral("Warning"), text, 
 }  // namespace
 
 HelpMessage::HelpMessage(ImportSession& session, QString callcode)
-    : ScreenModel(QStringLiteral("BS000S01"), Modality::Modeless), session_(session), Ocallcode_(std::move(callcode)) {
+    : ScreenModel(QStringLiteral("BS000S01"), Modality::Modeless),
+      session_(session),
+      Ocallcode_(std::move(callcode)) {
     declareControls();
 }
 
@@ -99,14 +101,21 @@ void HelpMessage::show(Showing what) {
     showing_ = what;
     const bool untranslated = Omesage.trimmed().isEmpty() && !isMaintainer();
     switch (what) {
-    case Showing::NoFlags: state().setText("Mesage", NoFlags); break;
-    case Showing::Other: state().setText("Mesage", untranslated ? emesage : Omesage); break;
-    case Showing::English: state().setText("Mesage", emesage); break;
+        case Showing::NoFlags:
+            state().setText("Mesage", NoFlags);
+            break;
+        case Showing::Other:
+            state().setText("Mesage", untranslated ? emesage : Omesage);
+            break;
+        case Showing::English:
+            state().setText("Mesage", emesage);
+            break;
     }
     state().setEnabled("masterEdit", what != Showing::NoFlags);
     const Host& host = session_.host();
     state().setValue("FLAG", what == Showing::Other ? host.oflag : host.eflag);
-    state().setText("FLAG", what == Showing::Other ? QStringLiteral("Other language") : QStringLiteral("English"));
+    state().setText("FLAG",
+                    what == Showing::Other ? QStringLiteral("Other language") : QStringLiteral("English"));
 }
 
 void HelpMessage::messageEdited(const QString& text) {
@@ -157,7 +166,8 @@ void HelpMessage::makeLink() {
     const std::optional<StoredMessage> message = MessageStore(session_.host().programFolder).find(Ocallcode_);
     if (!message) return session_.dialogs().message(warning(QStringLiteral("Not found in MESSAGES")));
     GuideLinks links(session_.host().programFolder);
-    if (links.find(guideCode())) return session_.dialogs().message(warning(QStringLiteral("Already exists in UGLINKS")));
+    if (links.find(guideCode()))
+        return session_.dialogs().message(warning(QStringLiteral("Already exists in UGLINKS")));
     links.add(GuideLink{0, guideCode(), message->descript, QString(), QString()});
     state().setVisible("mkLink", false);
     state().setVisible("SaveLink", true);

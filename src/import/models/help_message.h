@@ -28,15 +28,15 @@ public:
     bool isMaintainer() const;
 
     // Event handlers.
-    void messageEdited(const QString& text);   // Mesage, by a maintainer
+    void messageEdited(const QString& text);      // Mesage, by a maintainer
     void linkAddressEdited(const QString& text);  // UGremURL
-    void flagClicked() override;               // FLAG: English or the other language
-    void change();                             // masterEdit, "Change"
-    void print();                              // cmdPRINT
-    void guideLinkClicked();                   // UGlink
-    void makeLink();                           // mkLink, "Make record"
-    void saveLink();                           // SaveLink, "Save link"
-    void followLink(const QUrl& link);         // a link in the message text
+    void flagClicked() override;                  // FLAG: English or the other language
+    void change();                                // masterEdit, "Change"
+    void print();                                 // cmdPRINT
+    void guideLinkClicked();                      // UGlink
+    void makeLink();                              // mkLink, "Make record"
+    void saveLink();                              // SaveLink, "Save link"
+    void followLink(const QUrl& link);            // a link in the message text
     void activated() override {}
 
     // The screen's properties.

@@ -33,10 +33,10 @@ ImportWizard::~ImportWizard() = default;
 
 const QStringList& ImportWizard::stepGroup() {
     static const QStringList group = {
-        "OG1",       "cmdCAT",      "cmdCLS",       "cmdAccount", "cmdShowCats", "cmdShowCLS",
-        "cmdImportBK", "cmdImportCA", "cmdImportCLS", "lblformhead8", "chkddmmyy", "chkmmddyy",
-        "chkyymmdd", "datemsg",     "lblBKSx",      "BKSx",       "cmdLastBank", "cmdGoNext",
-        "cmdTrans",  "cmdShowErrs", "cmdViewQIF",   "cmdMsgLog",  "lookuptxt",   "LookupNo"};
+        "OG1",         "cmdCAT",      "cmdCLS",       "cmdAccount",   "cmdShowCats", "cmdShowCLS",
+        "cmdImportBK", "cmdImportCA", "cmdImportCLS", "lblformhead8", "chkddmmyy",   "chkmmddyy",
+        "chkyymmdd",   "datemsg",     "lblBKSx",      "BKSx",         "cmdLastBank", "cmdGoNext",
+        "cmdTrans",    "cmdShowErrs", "cmdViewQIF",   "cmdMsgLog",    "lookuptxt",   "LookupNo"};
     return group;
 }
 
@@ -117,13 +117,15 @@ void ImportWizard::open() {
     setviz2(false);
     state().setVisible("cmdBypass", false);
     state().setText("lblDataSource", QStringLiteral("Data Source") +
-                                        (host().isCoreDataFolder() ? QStringLiteral(": Core data folder")
-                                                                  : QStringLiteral(": ") + host().fipath));
+                                         (host().isCoreDataFolder() ? QStringLiteral(": Core data folder")
+                                                                    : QStringLiteral(": ") + host().fipath));
     state().setValue("chkBalloons", host().pShowBalloons ? 1 : 0);
     state().setVisible("lbImage", false);
 }
 
-QString ImportWizard::caption() const { return QStringLiteral("Import Quicken Data - BS419S01") + versionSuffix(); }
+QString ImportWizard::caption() const {
+    return QStringLiteral("Import Quicken Data - BS419S01") + versionSuffix();
+}
 
 void ImportWizard::setviz(bool visible) { state().setVisible(stepGroup(), visible); }
 
@@ -183,9 +185,13 @@ void ImportWizard::rememberFolder(const QString& file) {
     Syspaths(host().programFolder).setUserpath1(QFileInfo(file).absolutePath() + QLatin1Char('/'));
 }
 
-void ImportWizard::getFile() { takeFile([this] { return chooseQifFile(); }); }
+void ImportWizard::getFile() {
+    takeFile([this] { return chooseQifFile(); });
+}
 
-void ImportWizard::openFile(const QString& path) { takeFile([&] { return std::optional<QString>(path); }); }
+void ImportWizard::openFile(const QString& path) {
+    takeFile([&] { return std::optional<QString>(path); });
+}
 
 void ImportWizard::takeFile(const std::function<std::optional<QString>()>& choose) {
     props().AddMoreData = false;
@@ -234,9 +240,10 @@ void ImportWizard::readChosenFile(const QString& path, QifLines lines) {
     setviz2(false);
     props().census = takeHeaderCensus(qifdata);
     for (const QString& header : props().census.unrecognised)
-        dialogs().message(warning(QStringLiteral("Unable to process this file\n\nUnrecognised Header type: %1\n\n"
-                                                "Please report this message to %2")
-                                     .arg(header, host().supportSite)));
+        dialogs().message(
+            warning(QStringLiteral("Unable to process this file\n\nUnrecognised Header type: %1\n\n"
+                                   "Please report this message to %2")
+                        .arg(header, host().supportSite)));
     state().setText("ProgressNotes", props().census.list);
     state().setVisible({"cmdViewQIF", "lookuptxt", "LookupNo"}, true);
     if (props().census.allRecognised()) state().setVisible({"cmdCAT", "OG1"}, true);
@@ -265,18 +272,19 @@ void ImportWizard::sourceChanged(int option) {
     state().setValue("OG1", option);
     startOver();
     dialogs().message({QStringLiteral("Information"), QStringLiteral("Please start again by choosing a file"),
-                      Icon::Information, 2000});
+                       Icon::Information, 2000});
 }
 
 void ImportWizard::lastBank() {
     const int remembered = host().pu419S01A;
-    if (remembered >= 1 && remembered <= static_cast<int>(run().bks.size())) state().setValue("BKSx", remembered);
+    if (remembered >= 1 && remembered <= static_cast<int>(run().bks.size()))
+        state().setValue("BKSx", remembered);
 }
 
 void ImportWizard::goNext() {
     if (host().pu419S01A + 1 > static_cast<int>(run().bks.size())) {
         dialogs().message({QStringLiteral("Information"), QStringLiteral("Last account has been reached"),
-                          Icon::Information});
+                           Icon::Information});
         return;
     }
     host().pu419S01A += 1;
@@ -289,8 +297,9 @@ void ImportWizard::activated() {
     if (offdoing == QLatin1String("BS419S02") && run().alldone) {
         state().setVisible("cmdBypass", false);
         props().AddMoreData = false;
-        const bool another = dialogs().ask({QStringLiteral("Confirmation required"),
-                                           QStringLiteral("Do you wish to import another QIF file?"), Icon::Question});
+        const bool another =
+            dialogs().ask({QStringLiteral("Confirmation required"),
+                           QStringLiteral("Do you wish to import another QIF file?"), Icon::Question});
         if (another) {
             startOver();
         } else {

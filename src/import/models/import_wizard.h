@@ -60,18 +60,18 @@ public:
     void mktempfils();
 
     // Event handlers.
-    void getFile();                     // cmdGetFile
+    void getFile();  // cmdGetFile
     // A file given from outside (the command line, a file dropped on the screen), taken as
     // "Get a QIF file" takes the file chosen in its dialog.
     void openFile(const QString& path);
-    void viewQif();                     // cmdViewQIF
-    void showErrors();                  // cmdShowErrs
-    void showMessageLog();              // cmdMsgLog
-    void sourceChanged(int option);     // OG1 changed by the person
-    void lastBank();                    // cmdLastBank, "Repeat"
-    void goNext();                      // cmdGoNext, "GoNext"
-    void activated() override;          // the screen gets the focus back
-    void close() override;              // QUIT, "Close"
+    void viewQif();                  // cmdViewQIF
+    void showErrors();               // cmdShowErrs
+    void showMessageLog();           // cmdMsgLog
+    void sourceChanged(int option);  // OG1 changed by the person
+    void lastBank();                 // cmdLastBank, "Repeat"
+    void goNext();                   // cmdGoNext, "GoNext"
+    void activated() override;       // the screen gets the focus back
+    void close() override;           // QUIT, "Close"
     void setLookupText(const QString& text) { state().setText("lookuptxt", text); }
     void setLookupNo(int n) { state().setValue("LookupNo", n); }
     void setBalloons(bool on) { state().setValue("chkBalloons", on ? 1 : 0); }

@@ -13,11 +13,16 @@ BrowseTable logTable(const QString& title, const QStringList& columns, const Log
     t.cell = [&log](int r, int c) {
         const LogRow& row = log[r];
         switch (c) {
-        case 0: return row.code;
-        case 1: return row.date;
-        case 2: return row.detail;
-        case 3: return row.detail2;
-        default: return row.line > 0 ? QString::number(row.line) : QString();
+            case 0:
+                return row.code;
+            case 1:
+                return row.date;
+            case 2:
+                return row.detail;
+            case 3:
+                return row.detail2;
+            default:
+                return row.line > 0 ? QString::number(row.line) : QString();
         }
     };
     t.columnChars = 50;
@@ -26,7 +31,8 @@ BrowseTable logTable(const QString& title, const QStringList& columns, const Log
 
 void showLog(Dialogs& dialogs, const BrowseTable& table, const Log& log) {
     if (log.isEmpty()) {
-        dialogs.message({QStringLiteral("Information"), QStringLiteral("There are no errors"), Icon::Question});
+        dialogs.message(
+            {QStringLiteral("Information"), QStringLiteral("There are no errors"), Icon::Question});
         return;
     }
     dialogs.browse(table);
@@ -36,7 +42,8 @@ void showLog(Dialogs& dialogs, const BrowseTable& table, const Log& log) {
 
 void showErrorLog(ImportSession& s) {
     const Log& log = s.workspace().wkerrlog;
-    showLog(s.dialogs(), logTable("wkerrlog", {"errcode", "errdate", "errmsg", "errmsg2", "qifline"}, log), log);
+    showLog(s.dialogs(), logTable("wkerrlog", {"errcode", "errdate", "errmsg", "errmsg2", "qifline"}, log),
+            log);
 }
 
 void showMessageLog(ImportSession& s) {

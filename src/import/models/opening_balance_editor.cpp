@@ -19,7 +19,8 @@ bool isCredit(const NewTran& row) { return row.xType == QLatin1String("C"); }
 
 }  // namespace
 
-OpeningBalanceEditor::OpeningBalanceEditor(ImportSession& session, qint64 oTRrecno, int OBRecSeq, bool addingMore)
+OpeningBalanceEditor::OpeningBalanceEditor(ImportSession& session, qint64 oTRrecno, int OBRecSeq,
+                                           bool addingMore)
     : ScreenModel(QStringLiteral("BS419S04"), Modality::Modal), session_(session) {
     props_.oTRrecno = oTRrecno;
     props_.OBRecSeq = OBRecSeq;
@@ -62,7 +63,8 @@ void OpeningBalanceEditor::declareControls() {
         {"chkBalloons", "Show Help Balloons"},
         {"UGlink", "User Guide (for this screen)"},
     };
-    for (const auto& [name, text] : controls) state().declare(QString::fromLatin1(name), QString::fromLatin1(text));
+    for (const auto& [name, text] : controls)
+        state().declare(QString::fromLatin1(name), QString::fromLatin1(text));
     state().setEnabled("amount", false);
 }
 
@@ -73,8 +75,9 @@ QString OpeningBalanceEditor::caption() const {
 NewTran OpeningBalanceEditor::stagedRow() const {
     std::optional<NewTran> row = session_.workspace().staged.transaction(props_.oTRrecno);
     if (!row)
-        throw TallivarError(ErrorNumber::TableCorrupted, QStringLiteral("NewTrans has no row %1").arg(props_.oTRrecno),
-                            {}, QStringLiteral("BS419S04"));
+        throw TallivarError(ErrorNumber::TableCorrupted,
+                            QStringLiteral("NewTrans has no row %1").arg(props_.oTRrecno), {},
+                            QStringLiteral("BS419S04"));
     return *row;
 }
 
@@ -153,7 +156,8 @@ void OpeningBalanceEditor::listQifLines() {
     const QifLines* lines = session_.qifdata();
     if (!lines || props_.beginrec < 1) return;
     std::vector<LinsRow> rows;
-    for (int row = lines->nextLive(props_.beginrec); row <= lines->rowCount(); row = lines->nextLive(row + 1)) {
+    for (int row = lines->nextLive(props_.beginrec); row <= lines->rowCount();
+         row = lines->nextLive(row + 1)) {
         if (lines->firstByte(row) == '^') break;
         rows.push_back({lines->text(row), row});
     }
@@ -169,9 +173,10 @@ void OpeningBalanceEditor::optionChosen(int option) {
     }
     state().setVisible("chkCleared", true);
     state().setValue("chkCleared", props_.Ocleared == Cleared ? 1 : 0);
-    session_.dialogs().message({QStringLiteral("WARNING"),
-                               QStringLiteral("Check the setting of the CLEARED checkbox before saving your changes"),
-                               Icon::Question});
+    session_.dialogs().message(
+        {QStringLiteral("WARNING"),
+         QStringLiteral("Check the setting of the CLEARED checkbox before saving your changes"),
+         Icon::Question});
 }
 
 void OpeningBalanceEditor::clearedTicked(bool ticked) {
@@ -189,28 +194,33 @@ void OpeningBalanceEditor::apply() {
     const int option = state().value("OG");
     if (props_.addingMore && option == AddToFirst) {
         session_.dialogs().message({QStringLiteral("Warning"),
-                                   QStringLiteral("This option is not permitted when appending data\n"
-                                                  "to an account which already has transactions\n\n"
-                                                  "Instead, you should choose the option:\nIgnore"),
-                                   Icon::Question});
+                                    QStringLiteral("This option is not permitted when appending data\n"
+                                                   "to an account which already has transactions\n\n"
+                                                   "Instead, you should choose the option:\nIgnore"),
+                                    Icon::Question});
         return;
     }
     const NewTran row = stagedRow();
     NewTranDisposition d{clearedToWrite(row.cleared), row.delflag, row.opngbalrec, row.wasanOBrec};
     switch (option) {
-    case AsTransaction:
-        d.delflag.clear();
-        d.opngbalrec = false;
-        if (row.opngbalrec) d.wasanOBrec = true;
-        break;
-    case AsOpeningBalance:
-        d.delflag.clear();
-        d.opngbalrec = true;
-        d.wasanOBrec = false;
-        break;
-    case Ignore: d.delflag = Ignored; break;
-    case AddToFirst: d.delflag = AddedToFirst; break;
-    default: break;  // Problem marks an undecided record and changes nothing
+        case AsTransaction:
+            d.delflag.clear();
+            d.opngbalrec = false;
+            if (row.opngbalrec) d.wasanOBrec = true;
+            break;
+        case AsOpeningBalance:
+            d.delflag.clear();
+            d.opngbalrec = true;
+            d.wasanOBrec = false;
+            break;
+        case Ignore:
+            d.delflag = Ignored;
+            break;
+        case AddToFirst:
+            d.delflag = AddedToFirst;
+            break;
+        default:
+            break;  // Problem marks an undecided record and changes nothing
     }
     session_.workspace().staged.setDisposition(props_.oTRrecno, d);
     end();

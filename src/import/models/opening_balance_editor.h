@@ -17,11 +17,11 @@ struct LinsRow {
 
 // The arguments and screen properties of the editor.
 struct EditorProperties {
-    qint64 oTRrecno = 0;   // the staged row in NewTrans
-    int OBRecSeq = 0;      // its opening-balance sequence number in the review listing; 0 for any other row
+    qint64 oTRrecno = 0;  // the staged row in NewTrans
+    int OBRecSeq = 0;     // its opening-balance sequence number in the review listing; 0 for any other row
     bool addingMore = false;
-    int beginrec = 0;      // the row of qifdata where the transaction begins
-    QString Ocleared{};    // cleared when the screen opened
+    int beginrec = 0;    // the row of qifdata where the transaction begins
+    QString Ocleared{};  // cleared when the screen opened
     std::vector<LinsRow> LINS{};
 };
 

@@ -7,7 +7,6 @@
 
 namespace {
 
-
 const QString Warning = QStringLiteral("Warning");
 
 // A number as the messages write it: right-aligned in ten characters.
@@ -26,22 +25,26 @@ const QString FixByIgnoring = QStringLiteral(
 bool appendRefused(ImportSession& w, const PostingInput& in, int statnumber) {
     if (!in.AddingMore) return false;
     if (!in.PLUSopBal.isZero()) {
-        warn(w, QStringLiteral("Cannot process.\n\n"
-                               "You have selected an Opening Balance record in the transactions to be imported\n"
-                               "and used the Edit button to reach screen BS419S04\n"
-                               "In screen BS419S04, you have chosen the Option:\n"
-                               "Add to first opening balance\n"
-                               "This is not permissable when appending transactions to a database\n\n") +
-                    FixByIgnoring);
+        warn(w,
+             QStringLiteral("Cannot process.\n\n"
+                            "You have selected an Opening Balance record in the transactions to be imported\n"
+                            "and used the Edit button to reach screen BS419S04\n"
+                            "In screen BS419S04, you have chosen the Option:\n"
+                            "Add to first opening balance\n"
+                            "This is not permissable when appending transactions to a database\n\n") +
+                 FixByIgnoring);
         return true;
     }
     if (in.ClosBal1 != in.OpeningBal) {
-        warn(w, QStringLiteral("Cannot process.\n"
-                               "The Opening Balance is incorrect\n\n"
-                               "The program sets the Opening balance equal to the Closing balance of statement number ") +
-                    str10(statnumber) +
-                    QStringLiteral("\nThe Opening Balance record(s) in transactions to be imported should be omitted\n\n") +
-                    FixByIgnoring);
+        warn(w,
+             QStringLiteral(
+                 "Cannot process.\n"
+                 "The Opening Balance is incorrect\n\n"
+                 "The program sets the Opening balance equal to the Closing balance of statement number ") +
+                 str10(statnumber) +
+                 QStringLiteral(
+                     "\nThe Opening Balance record(s) in transactions to be imported should be omitted\n\n") +
+                 FixByIgnoring);
         return true;
     }
     return false;

@@ -1,12 +1,12 @@
 #include "import/models/review_screen.h"
 
+#include "core/dialogs.h"
+#include "core/host.h"
+#include "core/navigator.h"
 #include "data/account_contents.h"
 #include "data/bookkeeping.h"
 #include "data/review_queries.h"
 #include "data/tallivar_error.h"
-#include "core/dialogs.h"
-#include "core/host.h"
-#include "core/navigator.h"
 #include "import/import_session.h"
 #include "import/models/help_message.h"
 #include "import/models/log_windows.h"
@@ -32,7 +32,8 @@ const QStringList AppendOnlyControls = {"lblFormHead4", "lblClosBal1", "ClosBal1
 ReviewScreen::ReviewScreen(ImportSession& session, Navigator& navigator, bool addingMore)
     : ScreenModel(QStringLiteral("BS419S02"), Modality::Modal), session_(session), navigator_(navigator) {
     props_.AddingMore = addingMore;
-    props_.OPTS = {QStringLiteral("Do not split into statements"), QStringLiteral("Ending last day of each calendar month")};
+    props_.OPTS = {QStringLiteral("Do not split into statements"),
+                   QStringLiteral("Ending last day of each calendar month")};
     declareControls();
     // The split view belongs to this screen and goes with it, however it ends.
     connect(this, &ScreenModel::closeRequested, this, &ReviewScreen::closeSplitView);
@@ -74,11 +75,14 @@ void ReviewScreen::declareControls() {
         {"chkBalloons", "Show Help Balloons"},
         {"UGlink", "User Guide (for this screen)"},
     };
-    for (const auto& [name, text] : controls) state().declare(QString::fromLatin1(name), QString::fromLatin1(text));
+    for (const auto& [name, text] : controls)
+        state().declare(QString::fromLatin1(name), QString::fromLatin1(text));
     state().setVisible(AppendOnlyControls, props_.AddingMore);
 }
 
-QString ReviewScreen::caption() const { return QStringLiteral("Import Transactions from a QIF file- BS419S02"); }
+QString ReviewScreen::caption() const {
+    return QStringLiteral("Import Transactions from a QIF file- BS419S02");
+}
 
 const std::vector<XnsRow>& ReviewScreen::listing() const { return session_.run().XNS; }
 
@@ -140,7 +144,8 @@ void ReviewScreen::openOnAccount(const Bank& account) {
 void ReviewScreen::openAppending(int bankno) {
     state().setText("lblBeginSno", QStringLiteral("Statement No."));
     const Seek<BankStat> lowest = session_.bookkeeping().seekStatement(bankno);
-    if (lowest.exact && lowest.row->complete) state().setVisible(QStringList{"cmdUndoSTAT", "cmdUndoHelp"}, true);
+    if (lowest.exact && lowest.row->complete)
+        state().setVisible(QStringList{"cmdUndoSTAT", "cmdUndoHelp"}, true);
     showAppendStatement(bankno);
 }
 
@@ -178,19 +183,23 @@ void ReviewScreen::accountMissing() {
 }
 
 void ReviewScreen::remindOfAccount() {
-    session_.dialogs().message({QStringLiteral("Reminder"),
-                               QStringLiteral("Doublecheck in the next screen...\n\nHave you selected the correct account?"),
-                               Icon::Question});
+    session_.dialogs().message(
+        {QStringLiteral("Reminder"),
+         QStringLiteral("Doublecheck in the next screen...\n\nHave you selected the correct account?"),
+         Icon::Question});
 }
 
 void ReviewScreen::showDataSource() {
     const Host& host = session_.host();
-    state().setText("lblDataSource", QStringLiteral("Data Source") +
-                                        (host.isCoreDataFolder() ? QStringLiteral(": Default - Installation folder")
-                                                                 : QStringLiteral(": ") + host.fipath));
+    state().setText("lblDataSource",
+                    QStringLiteral("Data Source") + (host.isCoreDataFolder()
+                                                         ? QStringLiteral(": Default - Installation folder")
+                                                         : QStringLiteral(": ") + host.fipath));
 }
 
-void ReviewScreen::showAmount(const QString& control, Money amount) { state().setText(control, amount.toString()); }
+void ReviewScreen::showAmount(const QString& control, Money amount) {
+    state().setText(control, amount.toString());
+}
 
 void ReviewScreen::buildListing() {
     // The old rows go first, so that the old listing and the new one never live at once.
@@ -202,8 +211,10 @@ void ReviewScreen::buildListing() {
     props_.totCleared = built.totCleared;
 
     state().setVisible("lblFormHead3", built.ignored > 0);
-    state().setText("lblFormHead3", built.ignored > 0 ? QStringLiteral(" %1 transactions will NOT be imported ").arg(built.ignored)
-                                                     : QString());
+    state().setText("lblFormHead3",
+                    built.ignored > 0
+                        ? QStringLiteral(" %1 transactions will NOT be imported ").arg(built.ignored)
+                        : QString());
     state().setText("lblcolHeader", listingColumnHeading());
 
     const Money carried = props_.AddingMore ? props_.ClosBal1 : Money();
@@ -239,10 +250,11 @@ void ReviewScreen::firstStatementChanged(int statno) {
 }
 
 void ReviewScreen::clearAll() {
-    const bool yes = session_.dialogs().ask({QStringLiteral("Verification Required"),
-                                            QStringLiteral("Change the status of ALL transactions in this account to "
-                                                           "CLEARED\n\nDo you wish to continue?"),
-                                            Icon::Question});
+    const bool yes =
+        session_.dialogs().ask({QStringLiteral("Verification Required"),
+                                QStringLiteral("Change the status of ALL transactions in this account to "
+                                               "CLEARED\n\nDo you wish to continue?"),
+                                Icon::Question});
     if (!yes) return;
     session_.workspace().staged.clearAllButOpeningBalances();
     buildListing();
@@ -252,9 +264,10 @@ void ReviewScreen::clearAll() {
 // stay as they were.
 void ReviewScreen::unreconcileAll() {
     const Host& host = session_.host();
-    Message question{QStringLiteral("Confirmation Required"),
-                     QStringLiteral("Un-Reconcile ALL Statements in this account?\n\nDo you wish to continue?"),
-                     Icon::Question};
+    Message question{
+        QStringLiteral("Confirmation Required"),
+        QStringLiteral("Un-Reconcile ALL Statements in this account?\n\nDo you wish to continue?"),
+        Icon::Question};
     if (host.PA_altlang) {
         question.title = GetMesage(host, QStringLiteral("SYSTMCNFRM"));
         question.text = GetMesage(host, QStringLiteral("BS419S0201"));
@@ -277,7 +290,8 @@ void ReviewScreen::unreconcileAll() {
 // The help message and the User Guide page of un-reconciling.
 ShortMenu ReviewScreen::shortMenu(const QString& control) {
     if (control != QLatin1String("cmdUndoSTAT")) return {};
-    return {{QStringLiteral("Text Help"), QLatin1Char('T'), true, [this] { openHelpMessage(QStringLiteral("BS421S0109")); }},
+    return {{QStringLiteral("Text Help"), QLatin1Char('T'), true,
+             [this] { openHelpMessage(QStringLiteral("BS421S0109")); }},
             {},
             {QStringLiteral("User Guide"), QLatin1Char('U'), true, [this] {
                  const Host& host = session_.host();
@@ -308,14 +322,16 @@ void ReviewScreen::closeHelpMessage() {
 
 // Nothing is ignored by itself: the message and the log rows let the person find each one.
 void ReviewScreen::reportDuplicates() {
-    duplicates_ = findPostedDuplicates(session_.database(), session_.workspace().staged, session_.run().bankno);
+    duplicates_ =
+        findPostedDuplicates(session_.database(), session_.workspace().staged, session_.run().bankno);
     if (duplicates_.empty()) return;
     logPostedDuplicates(session_.workspace(), duplicates_);
-    session_.dialogs().message({QStringLiteral("Information"),
-                                QStringLiteral("%1 transactions of this file are already in the account (same date, "
-                                               "amount, number and payee). They are listed in Show errors.")
-                                    .arg(duplicates_.size()),
-                                Icon::Information});
+    session_.dialogs().message(
+        {QStringLiteral("Information"),
+         QStringLiteral("%1 transactions of this file are already in the account (same date, "
+                        "amount, number and payee). They are listed in Show errors.")
+             .arg(duplicates_.size()),
+         Icon::Information});
 }
 
 PostingInput ReviewScreen::postingInput() const {
@@ -373,8 +389,8 @@ void ReviewScreen::viewDetails(int row) {
     const qint64 recno = listing()[row - 1].recno;
     const std::optional<NewTran> chosen = session_.workspace().staged.transaction(recno);
     if (!chosen)
-        throw TallivarError(ErrorNumber::TableCorrupted, QStringLiteral("NewTrans has no row %1").arg(recno), {},
-                            QStringLiteral("BS419S02"));
+        throw TallivarError(ErrorNumber::TableCorrupted, QStringLiteral("NewTrans has no row %1").arg(recno),
+                            {}, QStringLiteral("BS419S02"));
     const int transno = chosen->transno;
     closeSplitView();
     splitView_ = std::make_unique<SplitView>(session_, transno);

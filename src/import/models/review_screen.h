@@ -63,19 +63,19 @@ public:
     void buildListing();
 
     // Event handlers. Rows of XNSx count from 1; 0 means no row selected.
-    void optionChosen(int value);              // OPTSx changed: 0 none, 1 or 2; kept in pu419S02A
-    void firstStatementChanged(int statno);    // statno1, five digits at most
-    void clearAll();                           // cmdClearAll
-    void unreconcileAll();                     // cmdUndoSTAT, "UnReconcile ALL"
-    void process();                            // cmdProcess, "Import all transactions"
-    void edit(int row);                        // cmdViewQIF, "Edit ", and a double-click: BS419S04
-    void viewDetails(int row);                 // cmdViewCats, "View Details": BS419S03
-    void showErrors();                         // cmdShowErrs
-    void appendHelp();                         // cmdapendHelp: the help message BS419S0202
-    void unreconcileHelp();                    // cmdUndoHelp: BS419S0203
-    void clearAllHelp();                       // cmdClrAllHelp: BS419S0204
-    void activated() override;                 // the screen gets the focus back
-    void close() override;                     // ESCAPE, "Close"
+    void optionChosen(int value);            // OPTSx changed: 0 none, 1 or 2; kept in pu419S02A
+    void firstStatementChanged(int statno);  // statno1, five digits at most
+    void clearAll();                         // cmdClearAll
+    void unreconcileAll();                   // cmdUndoSTAT, "UnReconcile ALL"
+    void process();                          // cmdProcess, "Import all transactions"
+    void edit(int row);                      // cmdViewQIF, "Edit ", and a double-click: BS419S04
+    void viewDetails(int row);               // cmdViewCats, "View Details": BS419S03
+    void showErrors();                       // cmdShowErrs
+    void appendHelp();                       // cmdapendHelp: the help message BS419S0202
+    void unreconcileHelp();                  // cmdUndoHelp: BS419S0203
+    void clearAllHelp();                     // cmdClrAllHelp: BS419S0204
+    void activated() override;               // the screen gets the focus back
+    void close() override;                   // ESCAPE, "Close"
 
     // What the last posting wrote (zero until a posting succeeded).
     const PostingResult& lastPosting() const { return posted_; }

@@ -23,11 +23,14 @@ void ScreenHelp::guideLinkClicked() { showPage(guideCode(), session_.host().puUs
 
 ShortMenu ScreenHelp::guideLinkMenu() {
     return {
-        {QStringLiteral("User Guide-Online"), QLatin1Char('U'), true, [this] { showPage(guideCode(), QStringLiteral("R")); }},
+        {QStringLiteral("User Guide-Online"), QLatin1Char('U'), true,
+         [this] { showPage(guideCode(), QStringLiteral("R")); }},
         {},
-        {QStringLiteral("User Guide-Local"), QLatin1Char('U'), true, [this] { showPage(guideCode(), QStringLiteral("L")); }},
+        {QStringLiteral("User Guide-Local"), QLatin1Char('U'), true,
+         [this] { showPage(guideCode(), QStringLiteral("L")); }},
         {},
-        {QStringLiteral("User Guide Options"), QLatin1Char('U'), navigator_ != nullptr, [this] { openGuideOptions(); }},
+        {QStringLiteral("User Guide Options"), QLatin1Char('U'), navigator_ != nullptr,
+         [this] { openGuideOptions(); }},
     };
 }
 

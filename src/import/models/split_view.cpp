@@ -12,15 +12,18 @@ constexpr int PaidtoWidth = 30;
 constexpr int SpentonWidth = 20;
 constexpr int ExpnotesWidth = 20;
 
-QString fit(const QString& text, int width) { return text.left(width).leftJustified(width, QLatin1Char(' ')); }
+QString fit(const QString& text, int width) {
+    return text.left(width).leftJustified(width, QLatin1Char(' '));
+}
 
 // Element amounts keep the direction of their transaction, so the type is the transaction's.
 // The notes are a memo: their first characters, not padded.
 QString elementRow(const NewElt& e, const QString& xType) {
-    return (xType == QLatin1String("C") ? QStringLiteral("Credit") : QStringLiteral("Debit ")) + QLatin1Char(' ') +
-           e.AMOUNT.toString().rightJustified(AmountWidth, QLatin1Char(' ')) + QLatin1Char(' ') +
-           fit(e.catcd, CatcdWidth) + QLatin1Char(' ') + fit(e.paidto, PaidtoWidth) + QLatin1Char(' ') +
-           fit(e.spenton, SpentonWidth) + QLatin1Char(' ') + e.expnotes.left(ExpnotesWidth);
+    return (xType == QLatin1String("C") ? QStringLiteral("Credit") : QStringLiteral("Debit ")) +
+           QLatin1Char(' ') + e.AMOUNT.toString().rightJustified(AmountWidth, QLatin1Char(' ')) +
+           QLatin1Char(' ') + fit(e.catcd, CatcdWidth) + QLatin1Char(' ') + fit(e.paidto, PaidtoWidth) +
+           QLatin1Char(' ') + fit(e.spenton, SpentonWidth) + QLatin1Char(' ') +
+           e.expnotes.left(ExpnotesWidth);
 }
 
 }  // namespace
@@ -28,9 +31,9 @@ QString elementRow(const NewElt& e, const QString& xType) {
 // One character wider before "Category" than the rows are: the heading has always been so.
 QString splitColumnHeading() {
     return fit(QStringLiteral("Type"), TypeWidth) + QLatin1Char(' ') + QString(7, QLatin1Char(' ')) +
-           QStringLiteral("Amount") + QLatin1Char(' ') + fit(QStringLiteral("Category"), 31) + QLatin1Char(' ') +
-           fit(QStringLiteral("Paid to"), PaidtoWidth) + QLatin1Char(' ') + fit(QStringLiteral("Spent on"), SpentonWidth) +
-           QLatin1Char(' ') + QStringLiteral("Notes");
+           QStringLiteral("Amount") + QLatin1Char(' ') + fit(QStringLiteral("Category"), 31) +
+           QLatin1Char(' ') + fit(QStringLiteral("Paid to"), PaidtoWidth) + QLatin1Char(' ') +
+           fit(QStringLiteral("Spent on"), SpentonWidth) + QLatin1Char(' ') + QStringLiteral("Notes");
 }
 
 SplitView::SplitView(ImportSession& session, int transno)
@@ -55,7 +58,8 @@ void SplitView::declareControls() {
         {"chkBalloons", "Show Help Balloons"},
         {"UGlink", "User Guide (for this screen)"},
     };
-    for (const auto& [name, text] : controls) state().declare(QString::fromLatin1(name), QString::fromLatin1(text));
+    for (const auto& [name, text] : controls)
+        state().declare(QString::fromLatin1(name), QString::fromLatin1(text));
 }
 
 QString SplitView::caption() const { return QStringLiteral("View  Transaction elements- BS419S03"); }

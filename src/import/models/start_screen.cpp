@@ -3,7 +3,8 @@
 #include "core/host.h"
 #include "core/version.h"
 
-StartScreen::StartScreen(Host& host) : ScreenModel(QStringLiteral("BS419S00"), Modality::Modeless), host_(host) {
+StartScreen::StartScreen(Host& host)
+    : ScreenModel(QStringLiteral("BS419S00"), Modality::Modeless), host_(host) {
     state().declare("lblformhead1", "Have you extracted a QIF file from Quicken or MS Money?");
     state().declare("Label1", "If No, click Cancel");
     state().declare("Label3", "If yes, choose an option below");

@@ -5,23 +5,22 @@
 #include <algorithm>
 #include <optional>
 
+#include "core/dialogs.h"
+#include "core/host.h"
+#include "core/navigator.h"
 #include "data/account_contents.h"
 #include "data/rows.h"
-#include "core/host.h"
-#include "import/reference/account_list.h"
 #include "import/intake/dates.h"
-#include "core/dialogs.h"
 #include "import/models/import_wizard.h"
-#include "import/transactions/pretrans.h"
 #include "import/models/review_screen.h"
 #include "import/models/steps.h"
+#include "import/reference/account_list.h"
+#include "import/transactions/pretrans.h"
 #include "import/transactions/transaction_parser.h"
 #include "import/transactions/transaction_sections.h"
-#include "core/navigator.h"
 #include "services/window_shade.h"
 
 namespace {
-
 
 void warn(ImportWizard& w, const QString& text) {
     w.dialogs().message({QStringLiteral("Warning"), text, Icon::Question});
@@ -30,10 +29,11 @@ void warn(ImportWizard& w, const QString& text) {
 bool holdsOneAccount(ImportWizard& w) {
     const int sections = w.props().census.transactionSections();
     if (sections > 1) {
-        warn(w, QStringLiteral("Cannot process transactions\n\n"
-                               "The transactions in this QIF file belong to more than one account\n\n"
-                               "All transactions muct belong to one single account type for this program to work\n"
-                               "Do another QIF extraction, or edit this QIF file and try again"));
+        warn(w, QStringLiteral(
+                    "Cannot process transactions\n\n"
+                    "The transactions in this QIF file belong to more than one account\n\n"
+                    "All transactions muct belong to one single account type for this program to work\n"
+                    "Do another QIF extraction, or edit this QIF file and try again"));
         return false;
     }
     if (sections == 0) {
@@ -65,15 +65,15 @@ std::optional<DateMode> chosenDateMode(ImportWizard& w) {
         return std::nullopt;
     }
     if (ticked == 0) {
-        warn(w, QStringLiteral("ERROR: Date format has not been checked\n\n"
-                               "Select ONE date format and try again\n\n"
-                               "Tip:\n"
-                               "Click the Browse QIF button and view the dates in the transactions to be imported"));
+        warn(w, QStringLiteral(
+                    "ERROR: Date format has not been checked\n\n"
+                    "Select ONE date format and try again\n\n"
+                    "Tip:\n"
+                    "Click the Browse QIF button and view the dates in the transactions to be imported"));
         return std::nullopt;
     }
     return modeForTicked(uk, us, sa);
 }
-
 
 // The banks row of the account chosen in BKSx.
 std::optional<Bank> chosenAccount(ImportWizard& w) {
@@ -117,7 +117,8 @@ bool anythingStaged(ImportWizard& w) {
         return false;
     }
     if (w.workspace().staged.empty()) {
-        warn(w, QStringLiteral("No Transactions were found in the selected file\nNo Transactions can be imported"));
+        warn(w, QStringLiteral(
+                    "No Transactions were found in the selected file\nNo Transactions can be imported"));
         return false;
     }
     return true;

@@ -11,7 +11,9 @@
 
 namespace {
 
-void inform(ImportWizard& w, const QString& text, Icon icon) { w.dialogs().message({QStringLiteral("Information"), text, icon}); }
+void inform(ImportWizard& w, const QString& text, Icon icon) {
+    w.dialogs().message({QStringLiteral("Information"), text, icon});
+}
 
 bool confirmedOnScreen(ImportWizard& w) {
     w.dialogs().message({QStringLiteral("Confirmation Required"),
@@ -34,7 +36,8 @@ void backToStepOne(ImportWizard& w, const QString& safetyCopy) {
     w.mktempfils();
     w.host().pu419S01A = 1;
     w.setviz2(false);
-    inform(w, QStringLiteral("Files have been zapped\nThe data as it was before is kept in %1").arg(safetyCopy),
+    inform(w,
+           QStringLiteral("Files have been zapped\nThe data as it was before is kept in %1").arg(safetyCopy),
            Icon::Information);
     w.state().setText("fname", QString());
     w.run().fname = RunValues::initchar;
@@ -44,9 +47,10 @@ void backToStepOne(ImportWizard& w, const QString& safetyCopy) {
 
 ZapResult zapAllData(ImportWizard& w) {
     if (w.host().dbUsercd != 1) {
-        w.dialogs().message({QStringLiteral("Warning"),
-                             QStringLiteral("Access denied\n\nLog in as System Administrator to use this program"),
-                             Icon::Question});
+        w.dialogs().message(
+            {QStringLiteral("Warning"),
+             QStringLiteral("Access denied\n\nLog in as System Administrator to use this program"),
+             Icon::Question});
         return {};
     }
     if (!confirmedOnScreen(w)) {

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <numeric>
 
-#include "import/reference/account_scan.h"
 #include "import/import_session.h"
 #include "import/intake/qif_lines.h"
+#include "import/reference/account_scan.h"
 
 namespace {
 
@@ -23,7 +23,8 @@ BksRow accountRow(const ImportSession& s, const QifBank& bank, int stagedRow) {
 // whose transactions come next. Empty when there is no such block or name.
 QString accountAfterAccountList(const QifLines& lines, int clearRow) {
     const int next = lines.nextLive(clearRow + 1);
-    if (next > lines.rowCount() || !lines.text(next).trimmed().toUpper().startsWith(QLatin1String("!ACCOUNT")))
+    if (next > lines.rowCount() ||
+        !lines.text(next).trimmed().toUpper().startsWith(QLatin1String("!ACCOUNT")))
         return {};
     for (int row = lines.nextLive(next + 1); row <= lines.rowCount(); row = lines.nextLive(row + 1)) {
         const QString text = lines.text(row).trimmed();
@@ -56,7 +57,8 @@ bool isExistingAccount(const BksRow& row) {
 std::vector<BksRow> allAccountRows(ImportSession& s) {
     std::vector<BksRow> rows;
     const StagingWorkspace& ws = s.workspace();
-    for (int staged : stagedAccountsByName(ws)) rows.push_back(accountRow(s, ws.qifBANKS[staged - 1], staged));
+    for (int staged : stagedAccountsByName(ws))
+        rows.push_back(accountRow(s, ws.qifBANKS[staged - 1], staged));
     if (rows.empty()) rows.push_back(placeholderRow(QStringLiteral("No Bank Accounts found in Tallivar")));
     return rows;
 }
@@ -77,7 +79,8 @@ std::optional<int> openingBalanceAccountRow(ImportSession& s) {
     if (first > lines.rowCount() || lines.firstByte(first) != '!') return std::nullopt;
     const OpeningBalanceRecord record = readOpeningBalanceRecord(lines, first);
     if (!record.namesAccount()) return std::nullopt;
-    const std::optional<QString> name = stagedAccountName(s, record.account, QString::fromLatin1(NoMsMoneyName));
+    const std::optional<QString> name =
+        stagedAccountName(s, record.account, QString::fromLatin1(NoMsMoneyName));
     if (!name) return std::nullopt;
     const std::optional<int> staged = s.workspace().findBankByName(*name);
     if (!staged) return std::nullopt;

@@ -40,27 +40,27 @@ struct AccountBlock {
 
 void readAccountLine(AccountBlock& block, const FlaggedLine& line) {
     switch (line.flag.unicode()) {
-    case 'N':
-        block.name = line.value;
-        block.hasData = true;
-        break;
-    case 'T':
-        block.acctype = line.value;
-        block.hasData = true;
-        break;
-    case 'D':
-        block.descript = line.value;
-        break;
-    case 'L':
-        block.credlimit = amountValue(line.value);
-        break;
-    case '$':
-        block.statbal = amountValue(line.value);
-        break;
-    default:
-        // "/" (statement balance date) and unknown flags are not kept.
-        if (line.flag == EuroSign) block.statbal = amountValue(line.value);
-        break;
+        case 'N':
+            block.name = line.value;
+            block.hasData = true;
+            break;
+        case 'T':
+            block.acctype = line.value;
+            block.hasData = true;
+            break;
+        case 'D':
+            block.descript = line.value;
+            break;
+        case 'L':
+            block.credlimit = amountValue(line.value);
+            break;
+        case '$':
+            block.statbal = amountValue(line.value);
+            break;
+        default:
+            // "/" (statement balance date) and unknown flags are not kept.
+            if (line.flag == EuroSign) block.statbal = amountValue(line.value);
+            break;
     }
 }
 
@@ -94,8 +94,8 @@ QString limitText(int limit) { return QString::number(limit).rightJustified(2); 
 // The account type MS Money gives the account its first transaction names.
 std::optional<QString> msMoneyAccountType(const QString& header) {
     static const std::pair<const char*, const char*> types[] = {
-        {"!TYPE:BANK", "BANK"},       {"!TYPE:CCARD", "CCARD"}, {"!TYPE:CASH", "CASH"},
-        {"!TYPE:OTH A", "CASH"},      {"!TYPE:OTH L", "CASH"},  {"!TYPE:INVOICE", "INVOICE"}};
+        {"!TYPE:BANK", "BANK"},  {"!TYPE:CCARD", "CCARD"}, {"!TYPE:CASH", "CASH"},
+        {"!TYPE:OTH A", "CASH"}, {"!TYPE:OTH L", "CASH"},  {"!TYPE:INVOICE", "INVOICE"}};
     for (const auto& [prefix, type] : types)
         if (header.startsWith(QLatin1String(prefix))) return QString::fromLatin1(type);
     return std::nullopt;
@@ -119,10 +119,11 @@ void showbigaccmsg(ImportSession& w, const QString& name, const QString& date) {
         QStringLiteral("More info: Tallivar allows a maximum of ") + limit +
             QStringLiteral(" characters for Bank Account description")};
     w.dialogs().message({QStringLiteral("Warning"), lines.join(u'\n'), Icon::Question});
-    w.workspace().wkerrlog.add(QStringLiteral("BANKNOT40"), trimmed,
-                               QStringLiteral("This Bank name is %1 characters long<> Max of %2 characters allowed")
-                                   .arg(QString::number(trimmed.size()), limit),
-                               date);
+    w.workspace().wkerrlog.add(
+        QStringLiteral("BANKNOT40"), trimmed,
+        QStringLiteral("This Bank name is %1 characters long<> Max of %2 characters allowed")
+            .arg(QString::number(trimmed.size()), limit),
+        date);
 }
 
 std::optional<QString> stagedAccountName(ImportSession& w, const QString& name, const QString& emptyName,
@@ -168,7 +169,8 @@ OpeningBalanceRecord readOpeningBalanceRecord(const QifLines& lines, int headerR
             return record;
         }
         if (line.flag == QLatin1Char('P')) {
-            if (line.value.toUpper().startsWith(QLatin1String("OPENING BALANCE"))) record.openingBalance = true;
+            if (line.value.toUpper().startsWith(QLatin1String("OPENING BALANCE")))
+                record.openingBalance = true;
         } else if (line.flag == QLatin1Char('L')) {
             const QString& v = line.value;
             if (v.size() >= 2 && v.front() == QLatin1Char('[') && v.back() == QLatin1Char(']')) {

@@ -38,7 +38,8 @@ struct CategoryRecord {
 // so that what was staged before a level too long to be a code stays staged.
 class PathLevels {
 public:
-    PathLevels(QStringList raw, Log& errors, bool& fatalErr) : raw_(std::move(raw)), errors_(errors), fatalErr_(fatalErr) {}
+    PathLevels(QStringList raw, Log& errors, bool& fatalErr)
+        : raw_(std::move(raw)), errors_(errors), fatalErr_(fatalErr) {}
 
     int count() const { return static_cast<int>(raw_.size()); }
     // Codes of levels 1..n (trimmed); empty when a level breaks the 32-character rule.
@@ -115,13 +116,15 @@ ScanResult CategoryListScan::run(int headerRow) {
     if (!linkNewRows()) return {ScanOutcome::Aborted};
 
     if (newRows_ == 0) {
-        w_.dialogs().message(warning(QStringLiteral("No NEW Category Records were found in the selected file")));
+        w_.dialogs().message(
+            warning(QStringLiteral("No NEW Category Records were found in the selected file")));
         return {ScanOutcome::Clean};
     }
-    w_.dialogs().message(information(QStringLiteral("Scan was successful\n\nData has been staged\n"
-                                                    "%1 NEW category records are ready for import\n\n"
-                                                    "Click the Import button to add your new Categories to Tallivar")
-                                         .arg(newRows_)));
+    w_.dialogs().message(
+        information(QStringLiteral("Scan was successful\n\nData has been staged\n"
+                                   "%1 NEW category records are ready for import\n\n"
+                                   "Click the Import button to add your new Categories to Tallivar")
+                        .arg(newRows_)));
     return {ScanOutcome::Clean, newRows_};
 }
 
@@ -133,19 +136,30 @@ void CategoryListScan::readLine(const QString& line, CategoryRecord& record, Pla
     record.hasFieldLine = true;
     record.lastValue = value;
     switch (letter.unicode()) {
-    case 'N':
-        record.catde.clear();
-        // An N line without a path names no category: the record is reported as one without N.
-        if (value.trimmed().isEmpty()) break;
-        record.hasName = true;
-        placement = placePath(value, record.row);
-        break;
-    case 'D': record.catde = value.left(DescriptionWidth); break;
-    case 'T': record.taxrelated = value.left(TaxMarkerWidth); break;
-    case 'I': record.inorex = QStringLiteral("I"); break;
-    case 'E': record.inorex = QStringLiteral("E"); break;
-    case 'B': record.budgetam = amountValue(value); break;
-    default: break;
+        case 'N':
+            record.catde.clear();
+            // An N line without a path names no category: the record is reported as one without N.
+            if (value.trimmed().isEmpty()) break;
+            record.hasName = true;
+            placement = placePath(value, record.row);
+            break;
+        case 'D':
+            record.catde = value.left(DescriptionWidth);
+            break;
+        case 'T':
+            record.taxrelated = value.left(TaxMarkerWidth);
+            break;
+        case 'I':
+            record.inorex = QStringLiteral("I");
+            break;
+        case 'E':
+            record.inorex = QStringLiteral("E");
+            break;
+        case 'B':
+            record.budgetam = amountValue(value);
+            break;
+        default:
+            break;
     }
 }
 
@@ -182,15 +196,18 @@ CategoryListScan::Placement CategoryListScan::placeLevels(PathLevels& levels, st
         const auto pair = levels.upTo(2);
         if (!pair) return Placement::Stopped;
         if (!ws_.findCategory(CategoryKey::fromPath(*pair))) {
-            logError(QStringLiteral("CAT3"), levels.pair(2),
-                     QStringLiteral("This first Code Pair element  of 3 level Code Combination did NOT exist in QIFCATS"));
+            logError(
+                QStringLiteral("CAT3"), levels.pair(2),
+                QStringLiteral(
+                    "This first Code Pair element  of 3 level Code Combination did NOT exist in QIFCATS"));
             stage(*pair);
         }
         for (int j = 3; j < k; ++j) {
             const auto inner = levels.upTo(j);
             if (!inner) return Placement::Stopped;
             if (!ws_.findCategory(CategoryKey::fromPath(*inner))) {
-                logError(QStringLiteral("CAT4"), levels.pair(j), QStringLiteral("This code pair did not exist in QIFCATS"));
+                logError(QStringLiteral("CAT4"), levels.pair(j),
+                         QStringLiteral("This code pair did not exist in QIFCATS"));
                 stage(*inner);
             }
         }
@@ -205,16 +222,18 @@ CategoryListScan::Placement CategoryListScan::placeLevels(PathLevels& levels, st
     row = found;
     if (ws_.categoryRow(*found).existing) return Placement::Placed;
     switch (k) {
-    case 1:
-        logError(QStringLiteral("CAT1"), levels.code(1), QStringLiteral("This TOP LEVEL code already exists in QIFCATS"));
-        break;
-    case 2:
-        logError(QStringLiteral("CAT2"), levels.pair(2),
-                 QStringLiteral("This 2nd level Code Combination already exists in QIFCATS"));
-        break;
-    default:
-        logError(QStringLiteral("CAT5"), levels.pair(k), QStringLiteral("4. This code pair already exists"));
-        break;
+        case 1:
+            logError(QStringLiteral("CAT1"), levels.code(1),
+                     QStringLiteral("This TOP LEVEL code already exists in QIFCATS"));
+            break;
+        case 2:
+            logError(QStringLiteral("CAT2"), levels.pair(2),
+                     QStringLiteral("This 2nd level Code Combination already exists in QIFCATS"));
+            break;
+        default:
+            logError(QStringLiteral("CAT5"), levels.pair(k),
+                     QStringLiteral("4. This code pair already exists"));
+            break;
     }
     return Placement::Placed;
 }

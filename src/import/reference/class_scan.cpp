@@ -67,18 +67,21 @@ private:
         if (code.isEmpty()) return true;
         record_.hasCode = true;
         if (code.contains(QLatin1Char(':'))) {
-            refuse(QStringLiteral("CLS1"), code, QStringLiteral("This Class has unexpected Colons in QIF file"));
+            refuse(QStringLiteral("CLS1"), code,
+                   QStringLiteral("This Class has unexpected Colons in QIF file"));
             return false;
         }
         // The staged code holds 32 characters and transactions could never name a longer one.
         if (code.size() > ClassWidth) {
             refuse(QStringLiteral("CLS3"), code,
-                   QStringLiteral("This class code has %1 characters<> Max of 32 characters expected").arg(code.size()));
+                   QStringLiteral("This class code has %1 characters<> Max of 32 characters expected")
+                       .arg(code.size()));
             return true;
         }
         if (const std::optional<int> found = ws_.findClass(code)) {
             if (!ws_.classRow(*found).existing) {
-                refuse(QStringLiteral("CLS2"), code, QStringLiteral("This Class already exists in QIFCLASSES"));
+                refuse(QStringLiteral("CLS2"), code,
+                       QStringLiteral("This Class already exists in QIFCLASSES"));
                 return true;
             }
             return true;
@@ -105,7 +108,8 @@ private:
 
     ScanResult successReport() {
         if (newClasses_ == 0) {
-            w_.dialogs().message(warning(QStringLiteral("No NEW CLASS Records were found in the selected file")));
+            w_.dialogs().message(
+                warning(QStringLiteral("No NEW CLASS Records were found in the selected file")));
             return {ScanOutcome::Clean};
         }
         w_.dialogs().message({QStringLiteral("Information"),

@@ -6,7 +6,8 @@ namespace {
 
 constexpr int ClassWidth = 32;  // fieldsize1
 
-void logChange(Log& msglog, const QString& code, const QString& before, const QString& after, const QString& date) {
+void logChange(Log& msglog, const QString& code, const QString& before, const QString& after,
+               const QString& date) {
     msglog.add(code, QStringLiteral("Before: ") + before, QStringLiteral("After: ") + after, date);
 }
 

@@ -3,9 +3,9 @@
 #include <QStringList>
 #include <optional>
 
-#include "import/reference/class_text.h"
 #include "core/dialogs.h"
 #include "import/import_session.h"
+#include "import/reference/class_text.h"
 
 namespace {
 
@@ -20,9 +20,9 @@ bool isAccountListHeader(const QifLines& lines, int row) {
 
 // The parts of one category line once its flag, transfer and class have been taken off.
 struct CategoryLine {
-    QString lineText;  // the value as read, for the log rows
-    QString value;     // what is left for the category path
-    QString classText; // empty when the line names no class
+    QString lineText;   // the value as read, for the log rows
+    QString value;      // what is left for the category path
+    QString classText;  // empty when the line names no class
     bool transfer = false;
 };
 
@@ -96,7 +96,8 @@ private:
             // On a transfer the class was all that stood before the brackets.
             if (!line->transfer) {
                 ws_.msglog.add(QStringLiteral("CAT blank"), line->lineText,
-                               QStringLiteral("This transaction does not have a Category description"), logDate());
+                               QStringLiteral("This transaction does not have a Category description"),
+                               logDate());
             }
             return true;
         }
@@ -166,7 +167,8 @@ private:
             QifCat& row = ws_.categoryRow(recnum);
             if (row.existing || row.catno != 0) continue;
             row.catno = ++lastcatno;
-            if (!row.dadcd.trimmed().isEmpty()) ws_.wkdadrecs.push_back({row.ucatcds, row.dadcd, row.catcd, recnum});
+            if (!row.dadcd.trimmed().isEmpty())
+                ws_.wkdadrecs.push_back({row.ucatcds, row.dadcd, row.catcd, recnum});
         }
     }
 
@@ -203,16 +205,21 @@ private:
 
     void report() {
         if (newCategories_ == 0) {
-            w_.dialogs().message(warning(QStringLiteral("No NEW Category Records were found in the selected file")));
+            w_.dialogs().message(
+                warning(QStringLiteral("No NEW Category Records were found in the selected file")));
             return;
         }
-        QStringList text = {QStringLiteral("Scan was successful"), QString(), QStringLiteral("Data has been staged"),
-                            QStringLiteral("%1 NEW category records are ready for import").arg(newCategories_)};
-        if (newClasses_ > 0) text << QStringLiteral("%1 NEW Class records are ready for import").arg(newClasses_);
+        QStringList text = {
+            QStringLiteral("Scan was successful"), QString(), QStringLiteral("Data has been staged"),
+            QStringLiteral("%1 NEW category records are ready for import").arg(newCategories_)};
+        if (newClasses_ > 0)
+            text << QStringLiteral("%1 NEW Class records are ready for import").arg(newClasses_);
         text << QString() << QStringLiteral("Click the Import button to add your new Categories to Tallivar");
         if (newClasses_ > 0)
-            text << QStringLiteral("-AND") << QStringLiteral("Click the Import button to add your new Classes to Tallivar");
-        w_.dialogs().message({QStringLiteral("Information"), text.join(QLatin1Char('\n')), Icon::Information});
+            text << QStringLiteral("-AND")
+                 << QStringLiteral("Click the Import button to add your new Classes to Tallivar");
+        w_.dialogs().message(
+            {QStringLiteral("Information"), text.join(QLatin1Char('\n')), Icon::Information});
     }
 
     ImportSession& w_;

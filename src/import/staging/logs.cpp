@@ -4,9 +4,10 @@ void Log::add(const QString& code, const QString& detail, const QString& detail2
     addAt(line_, code, detail, detail2, date);
 }
 
-void Log::addAt(int line, const QString& code, const QString& detail, const QString& detail2, const QString& date) {
-    rows_.push_back(
-        {code.left(CodeWidth), date.left(CodeWidth), detail.left(DetailWidth), detail2.left(DetailWidth), line});
+void Log::addAt(int line, const QString& code, const QString& detail, const QString& detail2,
+                const QString& date) {
+    rows_.push_back({code.left(CodeWidth), date.left(CodeWidth), detail.left(DetailWidth),
+                     detail2.left(DetailWidth), line});
 }
 
 bool Log::hasCode(const QString& code) const {

@@ -6,7 +6,9 @@
 
 namespace CategoryKey {
 
-QString block(const QString& code) { return code.trimmed().toUpper().leftJustified(CodeWidth, QLatin1Char(' '), true); }
+QString block(const QString& code) {
+    return code.trimmed().toUpper().leftJustified(CodeWidth, QLatin1Char(' '), true);
+}
 
 QString fromPath(const QStringList& codes) {
     QString key;
@@ -70,9 +72,7 @@ std::optional<int> StagingWorkspace::findBankByNo(int bankno) const {
     return it == bankNoIndex_.constEnd() ? std::nullopt : std::optional<int>(*it);
 }
 
-void StagingWorkspace::clear() {
-    *this = StagingWorkspace();
-}
+void StagingWorkspace::clear() { *this = StagingWorkspace(); }
 
 namespace {
 
@@ -85,8 +85,8 @@ struct ClimbResult {
 
 // Climbs the parent links of one category through catstru and catcodes. A chain that comes
 // back to one of its own members is damage: it is counted and the climb stops there.
-ClimbResult climbParents(const CatCode& cat, const QHash<int, CatStru>& stru, const QHash<int, CatCode>& codes,
-                         Log& errors) {
+ClimbResult climbParents(const CatCode& cat, const QHash<int, CatStru>& stru,
+                         const QHash<int, CatCode>& codes, Log& errors) {
     ClimbResult r;
     r.key = CategoryKey::block(cat.catcd);
     QString descInHand = cat.catde;
@@ -101,7 +101,8 @@ ClimbResult climbParents(const CatCode& cat, const QHash<int, CatStru>& stru, co
         auto parent = codes.constFind(entry->dadno);
         if (parent == codes.constEnd()) {
             ++r.criticalErrors;
-            const QString found = r.dadcd.isEmpty() ? QString() : r.dadcd.leftJustified(CategoryKey::CodeWidth);
+            const QString found =
+                r.dadcd.isEmpty() ? QString() : r.dadcd.leftJustified(CategoryKey::CodeWidth);
             errors.add(QStringLiteral("MyCATcodes1"), found + QLatin1Char(':') + descInHand,
                        QStringLiteral("No Find for parent in CATCODES"));
             break;
@@ -121,7 +122,8 @@ ClimbResult climbParents(const CatCode& cat, const QHash<int, CatStru>& stru, co
         entry = stru.constFind(parent->catno);
         if (entry == stru.constEnd()) {
             ++r.criticalErrors;
-            errors.add(QStringLiteral("MyCATSTRU1"), descInHand, QStringLiteral("No Find for parent in CATSTRU"));
+            errors.add(QStringLiteral("MyCATSTRU1"), descInHand,
+                       QStringLiteral("No Find for parent in CATSTRU"));
             break;
         }
     }
@@ -190,8 +192,9 @@ int mktempfils(StagingWorkspace& ws, Bookkeeping& db, StagingCounters& counters)
 }
 
 QString criticalErrorsText(int count) {
-    return QStringLiteral("There are %1 critical errors in your Category files\n\n"
-                          "These files should be fixed before proceeding with an import")
+    return QStringLiteral(
+               "There are %1 critical errors in your Category files\n\n"
+               "These files should be fixed before proceeding with an import")
         .arg(count);
 }
 
@@ -199,8 +202,9 @@ std::optional<QString> make32(const QString& text, Log& errors, bool& fatalErr) 
     const QString code = text.trimmed();
     if (code.size() > CategoryKey::CodeWidth) {
         fatalErr = true;
-        errors.add(QStringLiteral("CATX32"), code,
-                   QStringLiteral("This code has %1 characters<> Max of 32 characters expected").arg(code.size()));
+        errors.add(
+            QStringLiteral("CATX32"), code,
+            QStringLiteral("This code has %1 characters<> Max of 32 characters expected").arg(code.size()));
         return std::nullopt;
     }
     fatalErr = false;

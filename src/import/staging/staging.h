@@ -93,9 +93,9 @@ public:
     int addBank(const QifBank& row);
 
     // Keyed searches; each returns the row number (from 1) of the first row with the key.
-    std::optional<int> findClass(const QString& tagcd) const;           // without regard to case
-    std::optional<int> findCategory(const QString& ucatcds) const;      // the exact 192-character path
-    std::optional<int> findBankByName(const QString& bankDesc) const;   // without regard to case
+    std::optional<int> findClass(const QString& tagcd) const;          // without regard to case
+    std::optional<int> findCategory(const QString& ucatcds) const;     // the exact 192-character path
+    std::optional<int> findBankByName(const QString& bankDesc) const;  // without regard to case
     std::optional<int> findBankByNo(int bankno) const;
 
     QifClass& classRow(int row) { return qifClasses[row - 1]; }

@@ -19,11 +19,12 @@ public:
     const Value* find(QByteArrayView key) const {
         if (slots_.empty()) return nullptr;
         const std::size_t hash = bytesHash(key);
-        for (std::size_t i = hash & mask(); ; i = (i + 1) & mask()) {
+        for (std::size_t i = hash & mask();; i = (i + 1) & mask()) {
             const std::uint32_t slot = slots_[i];
             if (slot == 0) return nullptr;
             const Entry& e = entries_[slot - 1];
-            if (e.hash == hash && sameBytes(QByteArrayView(e.key.data(), static_cast<qsizetype>(e.key.size())), key))
+            if (e.hash == hash &&
+                sameBytes(QByteArrayView(e.key.data(), static_cast<qsizetype>(e.key.size())), key))
                 return &e.value;
         }
     }
@@ -32,7 +33,8 @@ public:
     const Value& insert(QByteArrayView key, Value value) {
         if ((entries_.size() + 1) * 2 > slots_.size()) grow();
         const std::size_t hash = bytesHash(key);
-        entries_.push_back({hash, std::string(key.data(), static_cast<std::size_t>(key.size())), std::move(value)});
+        entries_.push_back(
+            {hash, std::string(key.data(), static_cast<std::size_t>(key.size())), std::move(value)});
         place(hash, static_cast<std::uint32_t>(entries_.size()));
         return entries_.back().value;
     }
@@ -54,7 +56,8 @@ private:
 
     void grow() {
         slots_.assign(std::max<std::size_t>(64, slots_.size() * 2), 0);
-        for (std::size_t n = 0; n < entries_.size(); ++n) place(entries_[n].hash, static_cast<std::uint32_t>(n + 1));
+        for (std::size_t n = 0; n < entries_.size(); ++n)
+            place(entries_[n].hash, static_cast<std::uint32_t>(n + 1));
     }
 
     std::vector<Entry> entries_;

@@ -16,9 +16,13 @@ QString folded(const QString& text) { return text.trimmed().toCaseFolded(); }
 
 bool isCandidate(const NewTranSummary& t) { return !t.opngbalrec && t.cheqdt.isValid(); }
 
-Money signedAmount(const QString& xType, Money amount) { return xType == QLatin1String("C") ? amount : -amount; }
+Money signedAmount(const QString& xType, Money amount) {
+    return xType == QLatin1String("C") ? amount : -amount;
+}
 
-DayAndAmount keyOf(const QDate& date, Money signedAmount) { return {date.toJulianDay(), signedAmount.cents()}; }
+DayAndAmount keyOf(const QDate& date, Money signedAmount) {
+    return {date.toJulianDay(), signedAmount.cents()};
+}
 
 // The posted transactions of the days the staged ones cover, by day and amount.
 class PostedIndex {
@@ -50,7 +54,8 @@ private:
 
 }  // namespace
 
-std::vector<PostedDuplicate> findPostedDuplicates(Database& db, const StagedTransactions& staged, int bankno) {
+std::vector<PostedDuplicate> findPostedDuplicates(Database& db, const StagedTransactions& staged,
+                                                  int bankno) {
     QDate first, last;
     staged.forEachSummary([&](const NewTranSummary& t) {
         if (!isCandidate(t)) return;
@@ -67,7 +72,8 @@ std::vector<PostedDuplicate> findPostedDuplicates(Database& db, const StagedTran
         if (!posted.mayHold(key)) return;
         const std::optional<NewTran> row = staged.transaction(t.recno);
         if (!row) return;
-        if (const std::optional<int> transno = posted.take(key, *row)) found.push_back({t.recno, row->beginrec, *transno});
+        if (const std::optional<int> transno = posted.take(key, *row))
+            found.push_back({t.recno, row->beginrec, *transno});
     });
     return found;
 }
@@ -76,12 +82,13 @@ void logPostedDuplicates(StagingWorkspace& ws, const std::vector<PostedDuplicate
     for (const PostedDuplicate& d : duplicates) {
         const std::optional<NewTran> t = ws.staged.transaction(d.recno);
         if (!t) continue;
-        ws.msglog.addAt(d.line, QStringLiteral("DUPLICATE"),
-                        QStringLiteral("Line %1 of the QIF file is already in the account as transaction %2")
-                            .arg(d.line)
-                            .arg(d.transno),
-                        QStringLiteral("Payee: %1  Number: %2  Amount: %3")
-                            .arg(t->paidto.trimmed(), t->cheqno.trimmed(), signedAmount(t->xType, t->AMOUNT).toString()),
-                        t->cdate);
+        ws.msglog.addAt(
+            d.line, QStringLiteral("DUPLICATE"),
+            QStringLiteral("Line %1 of the QIF file is already in the account as transaction %2")
+                .arg(d.line)
+                .arg(d.transno),
+            QStringLiteral("Payee: %1  Number: %2  Amount: %3")
+                .arg(t->paidto.trimmed(), t->cheqno.trimmed(), signedAmount(t->xType, t->AMOUNT).toString()),
+            t->cdate);
     }
 }

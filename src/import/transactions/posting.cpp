@@ -4,11 +4,11 @@
 #include <optional>
 #include <vector>
 
+#include "core/dialogs.h"
 #include "data/bookkeeping.h"
 #include "data/database.h"
 #include "data/posting_queries.h"
 #include "data/tallivar_error.h"
-#include "core/dialogs.h"
 #include "import/import_session.h"
 #include "library/month_end.h"
 
@@ -36,7 +36,9 @@ bool isPostable(const NewTranSummary& t) { return t.delflag != QLatin1String("D"
 void warn(ImportSession& w, const QString& text) { w.dialogs().message({Warning, text, Icon::Question}); }
 
 void reportLookupFailure(ImportSession& w, const QString& what, const QString& code, const QString& logText) {
-    warn(w, QStringLiteral("ERROR: Cannot update %1 with new Statment Number\n\nClick Show Errors button for details").arg(what));
+    warn(w, QStringLiteral(
+                "ERROR: Cannot update %1 with new Statment Number\n\nClick Show Errors button for details")
+                .arg(what));
     w.workspace().wkerrlog.add(code, logText);
 }
 
@@ -49,15 +51,16 @@ struct Target {
 std::optional<Target> lookUpTarget(ImportSession& w, const PostingInput& in, int bankno) {
     const std::optional<Bank> account = w.bookkeeping().bankByNo(bankno);
     if (!account) {
-        reportLookupFailure(w, QStringLiteral("BANKS"), QStringLiteral("Process01"),
-                            QStringLiteral("Cannot update BANKS with new Statment Number:- ") + str10(bankno));
+        reportLookupFailure(
+            w, QStringLiteral("BANKS"), QStringLiteral("Process01"),
+            QStringLiteral("Cannot update BANKS with new Statment Number:- ") + str10(bankno));
         return std::nullopt;
     }
     const Seek<BankStat> statement = w.bookkeeping().seekStatement(bankno, in.ostatno);
     if (!statement.exact) {
         reportLookupFailure(w, QStringLiteral("BANKSTAT"), QStringLiteral("Process02"),
-                            QStringLiteral("Cannot update BANKSTAT with new Statment Number:- ") + str10(bankno) +
-                                str10(in.ostatno));
+                            QStringLiteral("Cannot update BANKSTAT with new Statment Number:- ") +
+                                str10(bankno) + str10(in.ostatno));
         return std::nullopt;
     }
     return Target{*account, *statement.row};
@@ -87,16 +90,18 @@ private:
 // posted in the order they are posted, and the elements and tags that follow them. The order
 // costs four bytes a transaction, the numbers posted one bit.
 struct PostingPlan {
-    int firstMonth = 0;                 // the earliest month of the staged rows
-    std::vector<int> posted;            // recno of the transactions posted: the cleared ones in
-    size_t clearedCount = 0;            // date order, then the others in date order
-    TransnoSet imported{{}};            // transno of every transaction posted
+    int firstMonth = 0;       // the earliest month of the staged rows
+    std::vector<int> posted;  // recno of the transactions posted: the cleared ones in
+    size_t clearedCount = 0;  // date order, then the others in date order
+    TransnoSet imported{{}};  // transno of every transaction posted
     qint64 elements = 0;
     qint64 tags = 0;
 
     bool posts(int transno) const { return imported.contains(transno); }
     template <class Element>
-    bool posts(const Element& e) const { return posts(e.transno) && !e.opngbalrec; }
+    bool posts(const Element& e) const {
+        return posts(e.transno) && !e.opngbalrec;
+    }
     qint64 transactions() const { return static_cast<qint64>(posted.size()); }
     qint64 rows() const { return transactions() + elements + tags; }
 };
@@ -106,7 +111,7 @@ PostingPlan planPosting(const StagedTransactions& staged) {
     plan.posted.reserve(static_cast<size_t>(staged.transactionCount()));
     std::vector<int> imported;
     imported.reserve(static_cast<size_t>(staged.transactionCount()));
-    std::vector<int> others;  // few: the last weeks of a file are not yet cleared
+    std::vector<int> others;        // few: the last weeks of a file are not yet cleared
     std::optional<int> firstMonth;  // of the first row in date order
     staged.forEachSummaryByDate([&](const NewTranSummary& t) {
         if (!firstMonth) firstMonth = yearMonthOf(t.cheqdt);
@@ -169,10 +174,17 @@ class Poster {
 public:
     Poster(ImportSession& w, const PostingInput& in, const PostingHooks& hooks, const PostingPlan& plan,
            const Target& target, int statnumber, Money openingBalance)
-        : w_(w), in_(in), hooks_(hooks), plan_(plan), target_(target), q_(w.database()),
+        : w_(w),
+          in_(in),
+          hooks_(hooks),
+          plan_(plan),
+          target_(target),
+          q_(w.database()),
           bankno_(target.account.bankno),
           bankRecno_(in.oBankRecNo != 0 ? in.oBankRecNo : target.account.recno),
-          statnumber_(statnumber), balance_(openingBalance), currentMonth_(plan.firstMonth),
+          statnumber_(statnumber),
+          balance_(openingBalance),
+          currentMonth_(plan.firstMonth),
           writesRows_(!w.run().dryRun) {}
 
     void setUpOpeningStatement(Money openingBalance) {

@@ -14,10 +14,10 @@ struct PostingInput {
     int option = 0;           // OPTSx: 0 none chosen, 1 one statement, 2 a statement per calendar month
     int totCleared = 0;       // listed transactions that will be imported as cleared
     Money OpeningBal{};
-    Money PLUSopBal{};        // amounts added to the first opening balance
-    Money ClosBal1{};         // closing balance the account carries (append mode)
-    qint64 oBankRecNo = 0;    // record of the account in banks
-    int ostatno = 0;          // the account's last statement number when the screen opened
+    Money PLUSopBal{};      // amounts added to the first opening balance
+    Money ClosBal1{};       // closing balance the account carries (append mode)
+    qint64 oBankRecNo = 0;  // record of the account in banks
+    int ostatno = 0;        // the account's last statement number when the screen opened
 };
 
 struct PostingHooks {
@@ -29,11 +29,11 @@ struct PostingHooks {
 };
 
 struct PostingResult {
-    bool posted = false;         // written and committed: the review screen closes itself
+    bool posted = false;  // written and committed: the review screen closes itself
     int transactionsPosted = 0;
     int elementsPosted = 0;
     int tagsPosted = 0;
-    bool showErrors = false;     // the review screen shows cmdShowErrs
+    bool showErrors = false;  // the review screen shows cmdShowErrs
 };
 
 // Posts the staged transactions of one account (NewTrans, newElts, newTags) into trans,

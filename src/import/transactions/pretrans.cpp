@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
+#include "core/dialogs.h"
 #include "data/account_contents.h"
 #include "data/bookkeeping.h"
 #include "data/rows.h"
-#include "core/dialogs.h"
 #include "import/import_session.h"
 
 namespace {
@@ -22,15 +22,17 @@ AccountCheck holdsOnlyItsOpeningStatement(ImportSession& w, const Bank& account)
         return refuse(w, QStringLiteral("Opening statement not found in BANKSTAT. Processing aborted"));
     if (accountHasTransactions(w.database(), account.bankno)) {
         w.props().AddMoreData = false;
-        return refuse(w, QStringLiteral("Bank Account already has transactions in TRANS file\n\n\n"
-                                        "Have you selected the correct account?\n"
-                                        "If you wish to add more transactions to this account by importing this "
-                                        "QIF file then:\n"
-                                        "click the Bypass Warnings button for options"),
+        return refuse(w,
+                      QStringLiteral("Bank Account already has transactions in TRANS file\n\n\n"
+                                     "Have you selected the correct account?\n"
+                                     "If you wish to add more transactions to this account by importing this "
+                                     "QIF file then:\n"
+                                     "click the Bypass Warnings button for options"),
                       AccountCheck::HoldsTransactions);
     }
     if (w.bookkeeping().accountHasElements(account.bankno))
-        return refuse(w, QStringLiteral("Bank Account already has transactions in EXPELTS file. Processing aborted"));
+        return refuse(
+            w, QStringLiteral("Bank Account already has transactions in EXPELTS file. Processing aborted"));
     if (statements.size() > 1)
         return refuse(w, QStringLiteral("Bank Account has more than one statement. Processing aborted"));
     return AccountCheck::Ready;

@@ -27,38 +27,59 @@ QString banner(const char* text, int tail) {
 
 QString markerText(XnsKind kind) {
     switch (kind) {
-    case XnsKind::None: return QStringLiteral("None");
-    case XnsKind::OpeningBegin: return banner("BEGIN: OPENING BALANCE RECORDS", LongTail);
-    case XnsKind::OpeningEnd: return banner("END: OPENING BALANCE RECORDS", LongTail);
-    case XnsKind::NoOpening: return banner("NO OPENING BALANCE RECORDS FOUND", LongTail);
-    case XnsKind::RedundantBegin: return banner("BEGIN: REDUNDANT OPENING BALANCES -OR-TO BE IGNORED", ShortTail);
-    case XnsKind::RedundantEnd: return banner("END: REDUNDANT OPENING BALANCES -OR- TO BE IGNORED", ShortTail);
-    case XnsKind::ClearedBegin: return banner("BEGIN: CLEARED TRANSACTIONS", LongTail);
-    case XnsKind::ClearedEnd: return banner("END: CLEARED TRANSACTIONS", LongTail);
-    case XnsKind::UnclearedBegin: return banner("BEGIN: UN-CLEARED TRANSACTIONS", LongTail);
-    case XnsKind::UnclearedEnd: return banner("END: UN-CLEARED TRANSACTIONS", LongTail);
-    case XnsKind::IgnoredBegin: return banner("BEGIN: TRANSACTIONS TO BE IGNORED", ShortTail);
-    case XnsKind::IgnoredEnd: return banner("END: TRANSACTIONS TO BE IGNORED", ShortTail);
-    default: return QString();  // the blank line; transaction rows have no fixed text
+        case XnsKind::None:
+            return QStringLiteral("None");
+        case XnsKind::OpeningBegin:
+            return banner("BEGIN: OPENING BALANCE RECORDS", LongTail);
+        case XnsKind::OpeningEnd:
+            return banner("END: OPENING BALANCE RECORDS", LongTail);
+        case XnsKind::NoOpening:
+            return banner("NO OPENING BALANCE RECORDS FOUND", LongTail);
+        case XnsKind::RedundantBegin:
+            return banner("BEGIN: REDUNDANT OPENING BALANCES -OR-TO BE IGNORED", ShortTail);
+        case XnsKind::RedundantEnd:
+            return banner("END: REDUNDANT OPENING BALANCES -OR- TO BE IGNORED", ShortTail);
+        case XnsKind::ClearedBegin:
+            return banner("BEGIN: CLEARED TRANSACTIONS", LongTail);
+        case XnsKind::ClearedEnd:
+            return banner("END: CLEARED TRANSACTIONS", LongTail);
+        case XnsKind::UnclearedBegin:
+            return banner("BEGIN: UN-CLEARED TRANSACTIONS", LongTail);
+        case XnsKind::UnclearedEnd:
+            return banner("END: UN-CLEARED TRANSACTIONS", LongTail);
+        case XnsKind::IgnoredBegin:
+            return banner("BEGIN: TRANSACTIONS TO BE IGNORED", ShortTail);
+        case XnsKind::IgnoredEnd:
+            return banner("END: TRANSACTIONS TO BE IGNORED", ShortTail);
+        default:
+            return QString();  // the blank line; transaction rows have no fixed text
     }
 }
 
 // What follows the base format of a transaction row.
 QLatin1String suffix(XnsKind kind) {
     switch (kind) {
-    case XnsKind::NotImported: return QLatin1String(" ***Will NOT be imported***");
-    case XnsKind::Cleared: return QLatin1String(" CLEARED");
-    case XnsKind::NotCleared: return QLatin1String(" NOT cleared");
-    case XnsKind::UnsureMany: return QLatin1String(" UnKnown(?=Cleared)");
-    case XnsKind::UnsureOther: return QLatin1String(" UnKnown(=Cleared?)");
-    default: return QLatin1String();
+        case XnsKind::NotImported:
+            return QLatin1String(" ***Will NOT be imported***");
+        case XnsKind::Cleared:
+            return QLatin1String(" CLEARED");
+        case XnsKind::NotCleared:
+            return QLatin1String(" NOT cleared");
+        case XnsKind::UnsureMany:
+            return QLatin1String(" UnKnown(?=Cleared)");
+        case XnsKind::UnsureOther:
+            return QLatin1String(" UnKnown(=Cleared?)");
+        default:
+            return QLatin1String();
     }
 }
 
 // Written in place of the blank and spenton.
 constexpr QLatin1String AddedToOpening(" ADDED TO FIRST OPENING BALANCE");
 
-QString fit(const QString& text, int width) { return text.left(width).leftJustified(width, QLatin1Char(' ')); }
+QString fit(const QString& text, int width) {
+    return text.left(width).leftJustified(width, QLatin1Char(' '));
+}
 
 // Appends the first `width` characters of the text, padded with blanks to `width`.
 void appendFitted(QString& out, const QString& text, int width) {
@@ -109,27 +130,27 @@ void appendDate(QString& out, const QDate& date, const ListingDateStyle& style) 
         return;
     }
     switch (style.order) {
-    case ListingDateStyle::Order::MonthDayYear:
-        appendTwoDigits(out, date.month());
-        out += style.separator;
-        appendTwoDigits(out, date.day());
-        out += style.separator;
-        appendYear(out, date.year());
-        break;
-    case ListingDateStyle::Order::DayMonthYear:
-        appendTwoDigits(out, date.day());
-        out += style.separator;
-        appendTwoDigits(out, date.month());
-        out += style.separator;
-        appendYear(out, date.year());
-        break;
-    case ListingDateStyle::Order::YearMonthDay:
-        appendYear(out, date.year());
-        out += style.separator;
-        appendTwoDigits(out, date.month());
-        out += style.separator;
-        appendTwoDigits(out, date.day());
-        break;
+        case ListingDateStyle::Order::MonthDayYear:
+            appendTwoDigits(out, date.month());
+            out += style.separator;
+            appendTwoDigits(out, date.day());
+            out += style.separator;
+            appendYear(out, date.year());
+            break;
+        case ListingDateStyle::Order::DayMonthYear:
+            appendTwoDigits(out, date.day());
+            out += style.separator;
+            appendTwoDigits(out, date.month());
+            out += style.separator;
+            appendYear(out, date.year());
+            break;
+        case ListingDateStyle::Order::YearMonthDay:
+            appendYear(out, date.year());
+            out += style.separator;
+            appendTwoDigits(out, date.month());
+            out += style.separator;
+            appendTwoDigits(out, date.day());
+            break;
     }
 }
 
@@ -189,8 +210,8 @@ Placement place(const NewTranSummary& t) {
 // The projected closing balance takes every row that will be posted, and the amounts added to
 // the first opening balance.
 bool countsInClosing(const Placement& p) {
-    return p.section == Section::Opening || p.section == Section::Cleared || p.section == Section::Uncleared ||
-           p.kind == XnsKind::AddedToOpening;
+    return p.section == Section::Opening || p.section == Section::Cleared ||
+           p.section == Section::Uncleared || p.kind == XnsKind::AddedToOpening;
 }
 
 constexpr int SectionCount = static_cast<int>(Section::Unlisted);
@@ -212,8 +233,8 @@ public:
             const Placement p = place(t);
             if (p.openingBalance) ++sequence;
             if (p.section == Section::Unlisted) return;
-            out_.rows[next_[static_cast<int>(p.section)]++] =
-                XnsRow{static_cast<int>(t.recno), XnsRow::dayOf(t.cheqdt), p.openingBalance ? sequence : 0, p.kind};
+            out_.rows[next_[static_cast<int>(p.section)]++] = XnsRow{
+                static_cast<int>(t.recno), XnsRow::dayOf(t.cheqdt), p.openingBalance ? sequence : 0, p.kind};
             out_.widest = std::max(out_.widest, transactionRowLength(p.kind, t.AMOUNT));
         });
         return std::move(out_);
@@ -312,8 +333,9 @@ QString listingDate(const QDate& date, const ListingDateStyle& style) {
 QString listingColumnHeading() {
     return QStringLiteral("ChequeDate") + QLatin1Char(' ') + fit(QStringLiteral("CheqNo"), CheqnoWidth) +
            QString(4, QLatin1Char(' ')) + QStringLiteral("Amount") + QString(3, QLatin1Char(' ')) +
-           fit(QStringLiteral("Type"), 6) + QString(3, QLatin1Char(' ')) + fit(QStringLiteral("Paid to"), PaidtoWidth) +
-           QLatin1Char(' ') + fit(QStringLiteral("Spent on"), SpentonWidth) + QStringLiteral(" Message");
+           fit(QStringLiteral("Type"), 6) + QString(3, QLatin1Char(' ')) +
+           fit(QStringLiteral("Paid to"), PaidtoWidth) + QLatin1Char(' ') +
+           fit(QStringLiteral("Spent on"), SpentonWidth) + QStringLiteral(" Message");
 }
 
 QString listingRowText(const XnsRow& row, const StagedTransactions& staged, const ListingDateStyle& dates) {

@@ -63,7 +63,9 @@ struct XnsRow {
     int obSeq = 0;        // an opening-balance record's sequence number; 0 for every other row
     XnsKind kind = XnsKind::None;
 
-    static qint32 dayOf(const QDate& date) { return date.isValid() ? static_cast<qint32>(date.toJulianDay()) : NoDay; }
+    static qint32 dayOf(const QDate& date) {
+        return date.isValid() ? static_cast<qint32>(date.toJulianDay()) : NoDay;
+    }
     QDate date() const { return day == NoDay ? QDate() : QDate::fromJulianDay(day); }
     bool isMarker() const { return kind < XnsKind::Plain; }
 };
@@ -77,13 +79,13 @@ int listingRowLength(const XnsRow& row, const StagedTransactions& staged);
 // The review listing XNS and what it derives from the staged transactions.
 struct ReviewListing {
     std::vector<XnsRow> rows;
-    Money opening{};       // opening-balance records to import (blank delflag)
-    Money plus{};          // opening-balance records added to the first opening balance ("P")
-    Money closing{};       // the projected closing balance, before any carried balance
+    Money opening{};  // opening-balance records to import (blank delflag)
+    Money plus{};     // opening-balance records added to the first opening balance ("P")
+    Money closing{};  // the projected closing balance, before any carried balance
     int openingRecords = 0;
     int totCleared = 0;
-    int ignored = 0;       // transactions marked "D" that are not opening-balance records
-    int widest = 0;        // the length of the longest row text
+    int ignored = 0;  // transactions marked "D" that are not opening-balance records
+    int widest = 0;   // the length of the longest row text
 };
 
 // Builds the listing from NewTrans: sorted by date, ties by cheque number as text; the

@@ -9,15 +9,15 @@
 #include <optional>
 #include <string>
 
+#include "core/dialogs.h"
+#include "core/host.h"
 #include "data/bookkeeping.h"
 #include "data/transfer_accounts.h"
 #include "data/utf8_arena.h"
-#include "core/host.h"
-#include "import/reference/account_scan.h"
-#include "import/reference/class_text.h"
-#include "core/dialogs.h"
 #include "import/import_session.h"
 #include "import/intake/numeric_text.h"
+#include "import/reference/account_scan.h"
+#include "import/reference/class_text.h"
 #include "import/transactions/byte_keyed_map.h"
 
 namespace {
@@ -34,7 +34,9 @@ constexpr char DebitUtf8[] = "D";
 constexpr char CreditUtf8[] = "C";
 constexpr char UnreconciledUtf8[] = "U";
 constexpr char ReconciledUtf8[] = "X";
-QByteArrayView bytesOf(const char* text) { return QByteArrayView(text, static_cast<qsizetype>(std::strlen(text))); }
+QByteArrayView bytesOf(const char* text) {
+    return QByteArrayView(text, static_cast<qsizetype>(std::strlen(text)));
+}
 
 enum class Outcome { Go, Stop };
 
@@ -50,7 +52,7 @@ struct CategoryLineEffect {
     bool transfer = false;      // the line names an account
     bool accountAlone = false;  // [Account] and nothing else: an opening balance is no transfer
     std::optional<int> xferfrom;
-    QByteArray memo;            // "Transfer: ACCOUNT", cut to spenton's width
+    QByteArray memo;  // "Transfer: ACCOUNT", cut to spenton's width
     std::optional<int> tagnum;
     std::optional<ResolvedCategory> category;
 };
@@ -86,15 +88,27 @@ struct FieldValue {
     bool ascii() const { return !text && isAscii(bytes); }
 };
 
-bool isAsciiBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f'; }
+bool isAsciiBlank(char c) {
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f';
+}
 
 // Flags whose lines carry something the parser keeps; every other line is passed over unread.
 bool isReadFlag(char c) {
     switch (c) {
-    case 'D': case 'T': case 'U': case '$': case 'P': case 'N': case 'M': case 'E': case 'C': case 'L': case 'S':
-        return true;
-    default:
-        return false;
+        case 'D':
+        case 'T':
+        case 'U':
+        case '$':
+        case 'P':
+        case 'N':
+        case 'M':
+        case 'E':
+        case 'C':
+        case 'L':
+        case 'S':
+            return true;
+        default:
+            return false;
     }
 }
 
@@ -129,8 +143,12 @@ Message warning(const QString& text) { return Message{QStringLiteral("Warning"),
 class SectionParser {
 public:
     SectionParser(ImportSession& w, const TransactionTarget& target)
-        : w_(w), ws_(w.workspace()), lines_(*w.qifdata()), target_(target),
-          uncodCatcd_(Utf8Arena::encoded(w.props().UNCODcatcd)), xferCatcd_(Utf8Arena::encoded(w.props().xfercatcd)) {}
+        : w_(w),
+          ws_(w.workspace()),
+          lines_(*w.qifdata()),
+          target_(target),
+          uncodCatcd_(Utf8Arena::encoded(w.props().UNCODcatcd)),
+          xferCatcd_(Utf8Arena::encoded(w.props().xfercatcd)) {}
 
     int run(int headerRow);
 
@@ -194,9 +212,9 @@ private:
     QString lastDText_;       // the same when its line was read as text
     bool lastDIsText_ = false;
     std::optional<QHash<QString, int>> accountsByName_;
-    QHash<QString, ResolvedCategory> resolved_;          // category texts already found among the staged ones
-    ByteKeyedMap<CategoryLineEffect> categoryLines_;    // whole category lines already read
-    ByteKeyedMap<ConvertedDateBytes> dates_;            // D values already converted
+    QHash<QString, ResolvedCategory> resolved_;       // category texts already found among the staged ones
+    ByteKeyedMap<CategoryLineEffect> categoryLines_;  // whole category lines already read
+    ByteKeyedMap<ConvertedDateBytes> dates_;          // D values already converted
 
     // The transaction. Its texts are UTF-8 views, of its lines (which nothing changes while the
     // parse runs), of the values kept above or of utf8_, that last until it is staged.
@@ -461,20 +479,35 @@ void SectionParser::stageWritten() {
 
 Outcome SectionParser::readField(char16_t flag, const FieldValue& value, int row) {
     switch (flag) {
-    case 'D': readDate(value); break;
-    case 'T':
-    case 'U': readTransactionAmount(value, row); break;
-    case '$': readSplitAmount(value, row); break;
-    case 'P': readPayee(value); break;
-    case 'N': cheqno_ = cut(value, CheqnoWidth); break;
-    case 'M':
-    case 'E': memo_ = cut(value, SpentonWidth); break;
-    case 'C': cleared_ = readCleared(value); break;
-    case 'L':
-    case 'S': return readCategoryLine(value, row);
-    default:
-        if (flag == Euro.unicode()) readSplitAmount(value, row);
-        break;
+        case 'D':
+            readDate(value);
+            break;
+        case 'T':
+        case 'U':
+            readTransactionAmount(value, row);
+            break;
+        case '$':
+            readSplitAmount(value, row);
+            break;
+        case 'P':
+            readPayee(value);
+            break;
+        case 'N':
+            cheqno_ = cut(value, CheqnoWidth);
+            break;
+        case 'M':
+        case 'E':
+            memo_ = cut(value, SpentonWidth);
+            break;
+        case 'C':
+            cleared_ = readCleared(value);
+            break;
+        case 'L':
+        case 'S':
+            return readCategoryLine(value, row);
+        default:
+            if (flag == Euro.unicode()) readSplitAmount(value, row);
+            break;
     }
     return Outcome::Go;
 }
@@ -484,8 +517,10 @@ Outcome SectionParser::readField(char16_t flag, const FieldValue& value, int row
 // before them, so each is converted once.
 void SectionParser::readDate(const FieldValue& value) {
     lastDIsText_ = value.text != nullptr;
-    if (lastDIsText_) lastDText_ = *value.text;
-    else lastDBytes_.assign(value.bytes.data(), static_cast<std::size_t>(value.bytes.size()));
+    if (lastDIsText_)
+        lastDText_ = *value.text;
+    else
+        lastDBytes_.assign(value.bytes.data(), static_cast<std::size_t>(value.bytes.size()));
     if (!value.text)
         if (const ConvertedDateBytes* known = dates_.find(value.bytes)) {
             cheqdt_ = known->date;
@@ -532,7 +567,7 @@ void SectionParser::readTransactionAmount(const FieldValue& field, int row) {
 void SectionParser::readSplitAmount(const FieldValue& field, int row) {
     const std::optional<WrittenAmount> amount =
         field.ascii() ? transactionAmount(QLatin1StringView(field.bytes.data(), field.bytes.size()))
-                    : transactionAmount(textOf(field));
+                      : transactionAmount(textOf(field));
     if (!amount) logInvalidAmount(row);
     splitAmount_ = !amount ? Money() : amount->negative ? -amount->size : amount->size;
     splitWrittenPositive_ = amount && !amount->negative;
@@ -552,7 +587,8 @@ void SectionParser::readPayee(const FieldValue& field) {
     } else {
         // Only an o or an O upper-cases to the O the mark starts with.
         const QStringView value = textOf(field);
-        const bool mayBeOpening = !value.isEmpty() && (value.at(0) == QLatin1Char('o') || value.at(0) == QLatin1Char('O'));
+        const bool mayBeOpening =
+            !value.isEmpty() && (value.at(0) == QLatin1Char('o') || value.at(0) == QLatin1Char('O'));
         opening = mayBeOpening && value.toString().toUpper().startsWith(QLatin1String("OPENING BALANCE"));
     }
     if (opening) {
@@ -585,8 +621,10 @@ Outcome SectionParser::readCategoryLine(const FieldValue& field, int row) {
     const bool replayable = outcome == Outcome::Go && !field.text && ws_.wkerrlog.size() == errors &&
                             ws_.msglog.size() == messages && w_.props().counters.lastbankno == lastbankno &&
                             !(target_.source == QifSource::MsMoney && value.contains(QLatin1Char('/')));
-    if (replayable) apply(categoryLines_.insert(field.bytes, std::move(effect)), true);
-    else apply(effect, false);
+    if (replayable)
+        apply(categoryLines_.insert(field.bytes, std::move(effect)), true);
+    else
+        apply(effect, false);
     return outcome;
 }
 
@@ -634,7 +672,8 @@ Outcome SectionParser::readTransfer(QString& value, bool& transferLine, Category
 
     const QString before = value.left(open);
     const QString after = value.mid(close + 1);
-    const QString report = value + QStringLiteral(" ::: Please report this record type to ") + w_.host().supportSite;
+    const QString report =
+        value + QStringLiteral(" ::: Please report this record type to ") + w_.host().supportSite;
     if (before.isEmpty() && after.isEmpty()) {
         effect.accountAlone = true;
         value.clear();
@@ -682,11 +721,12 @@ Outcome SectionParser::readClass(QString& value, int row, CategoryLineEffect& ef
     }
     const int length = static_cast<int>(cls.trimmed().size());
     if (length > w_.props().fieldsize1) {
-        w_.dialogs().message(warning(QStringLiteral("Cannot process this file. Do not attempt to Import\n\n"
-                                                    "Class: %1 - No of characters= %2\n\n"
-                                                    "Tallivar expects Class fields to be maximum 32 characters\n"
-                                                    "Please report this problem to %3")
-                                         .arg(cls, QString::number(length), w_.host().supportSite)));
+        w_.dialogs().message(
+            warning(QStringLiteral("Cannot process this file. Do not attempt to Import\n\n"
+                                   "Class: %1 - No of characters= %2\n\n"
+                                   "Tallivar expects Class fields to be maximum 32 characters\n"
+                                   "Please report this problem to %3")
+                        .arg(cls, QString::number(length), w_.host().supportSite)));
         w_.props().fatalErr = true;
         return Outcome::Stop;
     }
@@ -694,8 +734,9 @@ Outcome SectionParser::readClass(QString& value, int row, CategoryLineEffect& ef
     if (!found) {
         ws_.wkerrlog.add(QStringLiteral("TransCLS1"), lines_.text(row),
                          cls + QStringLiteral(" ==> CLASS Not found in QIFCLASSES"), errorDate());
-        w_.dialogs().message(warning(QStringLiteral("Error detected. An unknown CLASS was found in the Transaction file\n\n"
-                                                    "Click the Show Errors button for more details")));
+        w_.dialogs().message(
+            warning(QStringLiteral("Error detected. An unknown CLASS was found in the Transaction file\n\n"
+                                   "Click the Show Errors button for more details")));
         return Outcome::Stop;
     }
     effect.tagnum = ws_.classRow(*found).tagnum;
@@ -726,13 +767,15 @@ Outcome SectionParser::readCategory(const QString& value, bool transferLine, Cat
     if (!found) {
         if (codes.size() == 1) {
             effect.category = uncoded;
-            logMessage(QStringLiteral("EMPTYCAT"), QStringLiteral("EMPTY CATEGORY ::: Will be allocated to the UNCODED account"));
+            logMessage(QStringLiteral("EMPTYCAT"),
+                       QStringLiteral("EMPTY CATEGORY ::: Will be allocated to the UNCODED account"));
             return Outcome::Go;
         }
         if (codes.size() == 2)
-            return categoryNotFound(QStringLiteral("TransCAT2"),
-                                    value + QStringLiteral("<>") + codes[0].trimmed() + QLatin1Char(':') + codes[1].trimmed(),
-                                    QStringLiteral("Category not found in QIFCATS"));
+            return categoryNotFound(
+                QStringLiteral("TransCAT2"),
+                value + QStringLiteral("<>") + codes[0].trimmed() + QLatin1Char(':') + codes[1].trimmed(),
+                QStringLiteral("Category not found in QIFCATS"));
         return categoryNotFound(QStringLiteral("TransCAT3"), codes.last().trimmed(),
                                 QStringLiteral("This Transaction Category not found in QIFCATS"));
     }
@@ -752,8 +795,9 @@ std::optional<QString> SectionParser::code32(const QString& level) {
 
 Outcome SectionParser::categoryNotFound(const QString& code, const QString& detail, const QString& detail2) {
     ws_.wkerrlog.add(code, detail, detail2, errorDate());
-    w_.dialogs().message(warning(QStringLiteral("Processing aborted. An unrecognised Category was found in the Transaction file\n\n"
-                                                "Click the Show Errors button for more details")));
+    w_.dialogs().message(warning(
+        QStringLiteral("Processing aborted. An unrecognised Category was found in the Transaction file\n\n"
+                       "Click the Show Errors button for more details")));
     return Outcome::Stop;
 }
 
@@ -770,12 +814,13 @@ QString SectionParser::errorDate() const {
 
 void SectionParser::showOpeningBalanceCount() {
     if (openingBalances_ <= 1) return;
-    w_.dialogs().message(warning(QStringLiteral("Possible ERROR.\n\n"
-                                                "%1 Opening Balance records found in this file\n\n"
-                                                "You can resolve this problem in the next screen\n"
-                                                "Select an extra Opening Balance record and click the Edit button\n"
-                                                "Options to deal with the Extra records will be offered")
-                                     .arg(openingBalances_, 10)));
+    w_.dialogs().message(
+        warning(QStringLiteral("Possible ERROR.\n\n"
+                               "%1 Opening Balance records found in this file\n\n"
+                               "You can resolve this problem in the next screen\n"
+                               "Select an extra Opening Balance record and click the Edit button\n"
+                               "Options to deal with the Extra records will be offered")
+                    .arg(openingBalances_, 10)));
 }
 
 }  // namespace

@@ -13,9 +13,9 @@ constexpr int ParseProgressEveryRows = 5000;
 
 // The account that receives the parsed transactions, as the transaction pre-check set it up.
 struct TransactionTarget {
-    int bankno = 0;   // the target account
-    int statno = 0;   // its last statement number
-    DateMode dateMode = DateMode::US;  // from the one ticked date box
+    int bankno = 0;                         // the target account
+    int statno = 0;                         // its last statement number
+    DateMode dateMode = DateMode::US;       // from the one ticked date box
     QifSource source = QifSource::Quicken;  // where the file came from
 };
 

@@ -16,8 +16,8 @@ void warn(ImportSession& s, const QString& text) {
 enum class HeaderAction { PassOver, Parse, Investment, AccountBlock };
 
 HeaderAction actionFor(const QString& header) {
-    static const char* const parsed[] = {"!TYPE:BANK",    "!TYPE:CASH", "!TYPE:CCARD", "!TYPE:OTH A",
-                                         "!TYPE:OTH L",   "!TYPE:INVOICE", "!TYPE:BILL", "!TYPE:TAX"};
+    static const char* const parsed[] = {"!TYPE:BANK",  "!TYPE:CASH",    "!TYPE:CCARD", "!TYPE:OTH A",
+                                         "!TYPE:OTH L", "!TYPE:INVOICE", "!TYPE:BILL",  "!TYPE:TAX"};
     for (const char* prefix : parsed)
         if (header.startsWith(QLatin1String(prefix))) return HeaderAction::Parse;
     if (header.startsWith(QLatin1String("!TYPE:INVST"))) return HeaderAction::Investment;
@@ -41,16 +41,16 @@ int endOfAccountBlock(const QifLines& lines, int header) {
 int readHeader(ImportSession& w, int row, const TransactionTarget& target) {
     const QifLines& lines = *w.qifdata();
     switch (actionFor(lines.text(row).trimmed().toUpper())) {
-    case HeaderAction::Parse:
-        return std::max(row, noninvestaccs(w, row, target));
-    case HeaderAction::Investment:
-        warn(w, QStringLiteral("Not programmed to deal with INVST type QIF files\n\nPlease contact ") +
-                    w.host().supportSite);
-        return row;
-    case HeaderAction::AccountBlock:
-        return endOfAccountBlock(lines, row);
-    case HeaderAction::PassOver:
-        return row;
+        case HeaderAction::Parse:
+            return std::max(row, noninvestaccs(w, row, target));
+        case HeaderAction::Investment:
+            warn(w, QStringLiteral("Not programmed to deal with INVST type QIF files\n\nPlease contact ") +
+                        w.host().supportSite);
+            return row;
+        case HeaderAction::AccountBlock:
+            return endOfAccountBlock(lines, row);
+        case HeaderAction::PassOver:
+            return row;
     }
     return row;
 }

@@ -21,7 +21,9 @@
 BrowseTableModel::BrowseTableModel(BrowseTable table, QObject* parent)
     : QAbstractTableModel(parent), table_(std::move(table)) {}
 
-int BrowseTableModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : table_.rowCount; }
+int BrowseTableModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : table_.rowCount;
+}
 
 int BrowseTableModel::columnCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : static_cast<int>(table_.columns.size());
@@ -51,8 +53,8 @@ Qt::ItemFlags BrowseTableModel::flags(const QModelIndex& index) const {
 }
 
 BrowseWindow::BrowseWindow(const BrowseTable& table, QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
-                          Qt::WindowMaximizeButtonHint),
+    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                          Qt::WindowCloseButtonHint | Qt::WindowMaximizeButtonHint),
       table_(table),
       view_(new QTableView(this)),
       columnChars_(table.columnChars) {
@@ -71,7 +73,8 @@ BrowseWindow::BrowseWindow(const BrowseTable& table, QWidget* parent)
     view_->verticalHeader()->setDefaultSectionSize(view_->fontMetrics().height() + 6);
     view_->verticalHeader()->hide();  // the tables carry their own line numbers where they matter
     view_->horizontalHeader()->setStretchLastSection(true);
-    connect(new QShortcut(QKeySequence::Copy, view_), &QShortcut::activated, this, &BrowseWindow::copySelectedRows);
+    connect(new QShortcut(QKeySequence::Copy, view_), &QShortcut::activated, this,
+            &BrowseWindow::copySelectedRows);
     auto* save = new QPushButton(tr("Save as CSV..."), this);
     save->setObjectName(QStringLiteral("cmdSaveCsv"));
     save->setAutoDefault(false);
@@ -122,7 +125,8 @@ void BrowseWindow::scrollToCurrentRow() {
 
 QString BrowseWindow::selectedRowsText() const {
     QModelIndexList rows = view_->selectionModel()->selectedRows();
-    std::sort(rows.begin(), rows.end(), [](const QModelIndex& a, const QModelIndex& b) { return a.row() < b.row(); });
+    std::sort(rows.begin(), rows.end(),
+              [](const QModelIndex& a, const QModelIndex& b) { return a.row() < b.row(); });
     QString out;
     for (const QModelIndex& index : rows) {
         QStringList cells;
@@ -159,8 +163,8 @@ void BrowseWindow::copySelectedRows() const {
 }
 
 void BrowseWindow::askAndSaveCsv() {
-    const QString path = QFileDialog::getSaveFileName(this, tr("Save as CSV"), table_.title + QStringLiteral(".csv"),
-                                                      tr("CSV files (*.csv)"));
+    const QString path = QFileDialog::getSaveFileName(
+        this, tr("Save as CSV"), table_.title + QStringLiteral(".csv"), tr("CSV files (*.csv)"));
     if (path.isEmpty()) return;
     QString error;
     if (!saveCsv(path, &error))

@@ -26,8 +26,8 @@ private:
     BrowseTable table_;
 };
 
-// The browse window, read-only unless its table takes edits: opens on the table's current row (selected and scrolled to),
-// or scrolled to the end when that row is past the last one. Its columns line up by character
+// The browse window, read-only unless its table takes edits: opens on the table's current row (selected and
+// scrolled to), or scrolled to the end when that row is past the last one. Its columns line up by character
 // in the system's fixed-width font; the selected rows can be copied (Ctrl+C, as tab-separated
 // lines) and the whole table saved as a CSV file ("Save as CSV...").
 class BrowseWindow : public QDialog {

@@ -12,7 +12,8 @@
 #include "screens/kit/state_mirror.h"
 
 ConfirmationWindow::ConfirmationWindow(ActionConfirmation& model, QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
+    : QDialog(parent,
+              Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
       FormWindow(*this, model, &model.session()),
       model_(model) {
     setModal(true);
@@ -54,7 +55,8 @@ void ConfirmationWindow::build(QWidget* between) {
             });
     onClick("cmdGoOn", model_, &ActionConfirmation::goOn);
     onClick("cmdCancel", model_, &ActionConfirmation::cancel);
-    connect(&model_, &ScreenModel::closeRequested, this, [this] { QDialog::done(model_.confirmed() ? Accepted : Rejected); });
+    connect(&model_, &ScreenModel::closeRequested, this,
+            [this] { QDialog::done(model_.confirmed() ? Accepted : Rejected); });
 }
 
 void ConfirmationWindow::reject() {

@@ -10,8 +10,8 @@
 
 #include "core/screen_model.h"
 #include "import/import_session.h"
-#include "screens/kit/screen_help_attachment.h"
 #include "screens/kit/qt_screen_window.h"
+#include "screens/kit/screen_help_attachment.h"
 #include "screens/kit/shade_widget.h"
 #include "screens/kit/state_mirror.h"
 #include "services/error_trap.h"
@@ -46,31 +46,32 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (watched != &form_.window_) {
-            if (event->type() == QEvent::MouseButtonRelease && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton)
+            if (event->type() == QEvent::MouseButtonRelease &&
+                static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton)
                 form_.flagClicked();
             return false;
         }
         switch (event->type()) {
-        case QEvent::Show:
-            if (!event->spontaneous()) form_.opened();
-            break;
-        case QEvent::Hide:
-            if (!event->spontaneous()) form_.closed();
-            break;
-        case QEvent::WindowActivate:
-            form_.activated();
-            break;
-        case QEvent::Move:
-        case QEvent::Resize:
-            form_.screenWindow_->windowMovedOrResized();
-            break;
-        case QEvent::KeyPress:
-            if (static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape &&
-                static_cast<QKeyEvent*>(event)->modifiers() == Qt::NoModifier)
-                return form_.escapePressed();
-            break;
-        default:
-            break;
+            case QEvent::Show:
+                if (!event->spontaneous()) form_.opened();
+                break;
+            case QEvent::Hide:
+                if (!event->spontaneous()) form_.closed();
+                break;
+            case QEvent::WindowActivate:
+                form_.activated();
+                break;
+            case QEvent::Move:
+            case QEvent::Resize:
+                form_.screenWindow_->windowMovedOrResized();
+                break;
+            case QEvent::KeyPress:
+                if (static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape &&
+                    static_cast<QKeyEvent*>(event)->modifiers() == Qt::NoModifier)
+                    return form_.escapePressed();
+                break;
+            default:
+                break;
         }
         return false;
     }
@@ -84,7 +85,9 @@ FormWindow::FormWindow(QWidget& window, ScreenModel& model, ImportSession* sessi
       model_(model),
       modelAlive_(&model),
       session_(session),
-      services_(services ? services : session ? &session->screenServices() : nullptr),
+      services_(services  ? services
+                : session ? &session->screenServices()
+                          : nullptr),
       screenWindow_(std::make_unique<QtScreenWindow>(window)),
       events_(std::make_unique<WindowEvents>(*this)) {
     window_.setObjectName(model_.name());
@@ -92,7 +95,8 @@ FormWindow::FormWindow(QWidget& window, ScreenModel& model, ImportSession* sessi
     window_.installEventFilter(events_.get());
     window_.setProperty(FormWindowProperty, QVariant::fromValue(static_cast<void*>(this)));
     if (auto* dialog = qobject_cast<QDialog*>(&window_); dialog && session_)
-        QObject::connect(session_, &ImportSession::quitRequested, dialog, [dialog] { dialog->done(QDialog::Rejected); });
+        QObject::connect(session_, &ImportSession::quitRequested, dialog,
+                         [dialog] { dialog->done(QDialog::Rejected); });
     if (!services_) return;
     services_->loaded(model_);
     if (screenProtocol(model_.name()).shade && !window_.findChild<QWidget*>(QStringLiteral("lbImage")))
@@ -135,13 +139,15 @@ void FormWindow::handle(const std::function<void()>& handler) {
 
 void FormWindow::onClick(const char* name, std::function<void()> handler) {
     auto* button = window_.findChild<QAbstractButton*>(QLatin1String(name));
-    QObject::connect(button, &QAbstractButton::clicked, &window_, [this, handler = std::move(handler)] { handle(handler); });
+    QObject::connect(button, &QAbstractButton::clicked, &window_,
+                     [this, handler = std::move(handler)] { handle(handler); });
 }
 
 void FormWindow::mirrorModel() {
     mirror_ = new StateMirror(model_.state(), &window_);
     if (!session_) return;  // the start screen carries no help
-    help_ = new ScreenHelpAttachment(window_, model_, *session_, [this](const std::function<void()>& h) { handle(h); });
+    help_ = new ScreenHelpAttachment(window_, model_, *session_,
+                                     [this](const std::function<void()>& h) { handle(h); });
     help_->setNavigator(navigator_);
 }
 

@@ -40,7 +40,8 @@ protected:
     // `session` owns the error trap the handlers run in, and the screen services; the start
     // screen runs before there is one, and is given the services. An error trap that ends the
     // program ends a modal screen too.
-    FormWindow(QWidget& window, ScreenModel& model, ImportSession* session, ScreenServices* services = nullptr);
+    FormWindow(QWidget& window, ScreenModel& model, ImportSession* session,
+               ScreenServices* services = nullptr);
     ~FormWindow();
 
     // A control named as the model names it, owned by the window.

@@ -1,14 +1,14 @@
 #include "screens/kit/qt_dialogs.h"
 
+#include <QCoreApplication>
 #include <QDesktopServices>
 #include <QDialog>
 #include <QFileDialog>
+#include <QLabel>
+#include <QMessageBox>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QTextDocument>
-#include <QLabel>
-#include <QCoreApplication>
-#include <QMessageBox>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -18,9 +18,12 @@ namespace {
 
 QMessageBox::Icon boxIcon(Icon icon) {
     switch (icon) {
-    case Icon::Question: return QMessageBox::Question;
-    case Icon::Information: return QMessageBox::Information;
-    case Icon::Exclamation: return QMessageBox::Warning;
+        case Icon::Question:
+            return QMessageBox::Question;
+        case Icon::Information:
+            return QMessageBox::Information;
+        case Icon::Exclamation:
+            return QMessageBox::Warning;
     }
     return QMessageBox::NoIcon;
 }
@@ -74,7 +77,8 @@ void QtDialogs::wait(const QString& text, int ms) {
 
 QString QtDialogs::nameFilter(const QString& pattern) {
     const qsizetype dot = pattern.lastIndexOf(QLatin1Char('.'));
-    const QString kind = dot >= 0 ? pattern.mid(dot + 1).toUpper() + QStringLiteral(" files") : QStringLiteral("Files");
+    const QString kind =
+        dot >= 0 ? pattern.mid(dot + 1).toUpper() + QStringLiteral(" files") : QStringLiteral("Files");
     return QStringLiteral("%1 (%2)").arg(kind, pattern.toLower());
 }
 
@@ -95,7 +99,8 @@ void QtDialogs::progress(const QString& text, qint64 done, qint64 total) {
     if (done >= total) progress_.reset();
 }
 
-std::optional<QString> QtDialogs::chooseFolder(const QString& folder, const QString& title, const QString& prompt) {
+std::optional<QString> QtDialogs::chooseFolder(const QString& folder, const QString& title,
+                                               const QString& prompt) {
     QFileDialog dialog(parent_, title, folder);
     dialog.setFileMode(QFileDialog::Directory);
     dialog.setOption(QFileDialog::ShowDirsOnly);

@@ -2,9 +2,9 @@
 
 #include <QPointer>
 #include <QProgressDialog>
-#include <memory>
 #include <QString>
 #include <QWidget>
+#include <memory>
 
 #include "core/dialogs.h"
 
@@ -26,7 +26,8 @@ public:
     void browse(const BrowseTable& table) override;
     void wait(const QString& text, int ms) override;
     void progress(const QString& text, qint64 done, qint64 total) override;
-    std::optional<QString> chooseFolder(const QString& folder, const QString& title, const QString& prompt) override;
+    std::optional<QString> chooseFolder(const QString& folder, const QString& title,
+                                        const QString& prompt) override;
     bool print(const QString& title, const QString& text) override;
     bool openLink(const QUrl& link) override;
 

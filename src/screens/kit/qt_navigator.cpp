@@ -17,8 +17,9 @@ QtNavigator::QtNavigator(QtDialogs& dialogs, QHash<QString, Factory> screens)
 void QtNavigator::open(ScreenModel& screen) {
     const auto make = screens_.constFind(screen.name());
     if (make == screens_.constEnd())
-        throw TallivarError(ErrorNumber::FileMissing, QStringLiteral("Screen %1 is not part of this program").arg(screen.name()),
-                            {}, QStringLiteral("QtNavigator::open"));
+        throw TallivarError(ErrorNumber::FileMissing,
+                            QStringLiteral("Screen %1 is not part of this program").arg(screen.name()), {},
+                            QStringLiteral("QtNavigator::open"));
     if (screen.isModal()) {
         openModal(screen, *make);
         return;

@@ -60,7 +60,8 @@ public:
     }
 
     void setCaption(const QString& caption) override {
-        if (auto* label = qobject_cast<QLabel*>(w_); label && label->text() != caption) label->setText(caption);
+        if (auto* label = qobject_cast<QLabel*>(w_); label && label->text() != caption)
+            label->setText(caption);
         if (auto* button = qobject_cast<QAbstractButton*>(w_); button && button->text() != caption)
             button->setText(caption);
     }
@@ -110,7 +111,8 @@ private:
 std::vector<std::unique_ptr<ScreenControl>> QtControl::parts() const {
     std::vector<std::unique_ptr<ScreenControl>> out;
     if (auto* frame = qobject_cast<QTabWidget*>(w_)) {
-        for (int i = 0; i < frame->count(); ++i) out.push_back(std::make_unique<QtPage>(*frame, *frame->widget(i)));
+        for (int i = 0; i < frame->count(); ++i)
+            out.push_back(std::make_unique<QtPage>(*frame, *frame->widget(i)));
     } else if (QButtonGroup* group = buttonGroupOf(*w_)) {
         for (QAbstractButton* b : group->buttons()) out.push_back(std::make_unique<QtControl>(*b));
     }
@@ -130,7 +132,8 @@ void collect(const QWidget& parent, std::vector<std::unique_ptr<ScreenControl>>&
         if (QButtonGroup* group = buttonGroupOf(*w)) {
             for (QObject* inside : w->children()) {
                 auto* other = qobject_cast<QWidget*>(inside);
-                if (other && isNamed(*other) && !group->buttons().contains(qobject_cast<QAbstractButton*>(other)))
+                if (other && isNamed(*other) &&
+                    !group->buttons().contains(qobject_cast<QAbstractButton*>(other)))
                     out.push_back(std::make_unique<QtControl>(*other));
             }
         }
@@ -145,7 +148,9 @@ std::vector<std::unique_ptr<ScreenControl>> controlsPlacedIn(const QWidget& pare
     return out;
 }
 
-std::vector<std::unique_ptr<ScreenControl>> QtScreenWindow::controls() const { return controlsPlacedIn(window_); }
+std::vector<std::unique_ptr<ScreenControl>> QtScreenWindow::controls() const {
+    return controlsPlacedIn(window_);
+}
 
 bool QtScreenWindow::fillsTheScreen() const {
     return window_.windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized);

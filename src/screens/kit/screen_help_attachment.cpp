@@ -10,10 +10,10 @@
 #include "core/screen_model.h"
 #include "import/import_session.h"
 #include "import/models/screen_help.h"
-#include "services/balloon_table.h"
-#include "services/help_balloons.h"
 #include "screens/kit/link_label.h"
 #include "screens/kit/short_menu_popup.h"
+#include "services/balloon_table.h"
+#include "services/help_balloons.h"
 
 // The balloon as the class library draws it, placed on the desktop where the placement puts
 // it on the screen.
@@ -42,7 +42,8 @@ private:
     QPointer<helpballoontl> balloon_;
 };
 
-ScreenHelpAttachment::ScreenHelpAttachment(QWidget& window, ScreenModel& model, ImportSession& session, Runner run)
+ScreenHelpAttachment::ScreenHelpAttachment(QWidget& window, ScreenModel& model, ImportSession& session,
+                                           Runner run)
     : QObject(&window),
       window_(window),
       model_(model),
@@ -83,7 +84,8 @@ void ScreenHelpAttachment::attachBalloonBox() {
             if (!on) balloons_->burstBalloon();
         });
     });
-    attachShortMenu(*box, [this] { return help_->balloonBoxMenu(); }, run_);
+    attachShortMenu(
+        *box, [this] { return help_->balloonBoxMenu(); }, run_);
 }
 
 void ScreenHelpAttachment::attachGuideLink() {
@@ -91,7 +93,8 @@ void ScreenHelpAttachment::attachGuideLink() {
     auto* link = window_.findChild<LinkLabel*>(QStringLiteral("UGlink"));
     if (!link) return;
     connect(link, &LinkLabel::clicked, this, [this] { run_([this] { help_->guideLinkClicked(); }); });
-    attachShortMenu(*link, [this] { return help_->guideLinkMenu(); }, run_);
+    attachShortMenu(
+        *link, [this] { return help_->guideLinkMenu(); }, run_);
 }
 
 // A balloon belongs to the screen while it has the person's attention: it goes when the
@@ -99,7 +102,8 @@ void ScreenHelpAttachment::attachGuideLink() {
 bool ScreenHelpAttachment::eventFilter(QObject* watched, QEvent* event) {
     if (watched == &window_) {
         const QEvent::Type type = event->type();
-        if (type == QEvent::WindowDeactivate || type == QEvent::Move || type == QEvent::Hide) balloons_->burstBalloon();
+        if (type == QEvent::WindowDeactivate || type == QEvent::Move || type == QEvent::Hide)
+            balloons_->burstBalloon();
         return false;
     }
     if (const auto entry = balloonsByControl_.constFind(watched); entry != balloonsByControl_.constEnd())
@@ -109,22 +113,25 @@ bool ScreenHelpAttachment::eventFilter(QObject* watched, QEvent* event) {
 
 void ScreenHelpAttachment::controlEvent(QWidget& control, const ControlBalloon& entry, const QEvent& event) {
     switch (event.type()) {
-    case QEvent::Enter: {
-        const QRect onScreen(control.mapTo(&window_, QPoint(0, 0)), control.size());
-        const bool box = model_.state().has(BalloonBox) && model_.state().value(BalloonBox) != 0;
-        run_([&] { balloons_->entered(entry, onScreen, control.isEnabled(), box); });
-        break;
-    }
-    case QEvent::Leave: balloons_->burstBalloon(); break;
-    case QEvent::MouseButtonPress:
-        if (entry.burst & BurstOnMouseDown) balloons_->burstBalloon();
-        break;
-    case QEvent::MouseButtonRelease:
-        if (entry.burst & BurstOnClick) balloons_->burstBalloon();
-        break;
-    case QEvent::ContextMenu:
-        if (entry.burst & (BurstOnRightClick | BurstOnMouseDown)) balloons_->burstBalloon();
-        break;
-    default: break;
+        case QEvent::Enter: {
+            const QRect onScreen(control.mapTo(&window_, QPoint(0, 0)), control.size());
+            const bool box = model_.state().has(BalloonBox) && model_.state().value(BalloonBox) != 0;
+            run_([&] { balloons_->entered(entry, onScreen, control.isEnabled(), box); });
+            break;
+        }
+        case QEvent::Leave:
+            balloons_->burstBalloon();
+            break;
+        case QEvent::MouseButtonPress:
+            if (entry.burst & BurstOnMouseDown) balloons_->burstBalloon();
+            break;
+        case QEvent::MouseButtonRelease:
+            if (entry.burst & BurstOnClick) balloons_->burstBalloon();
+            break;
+        case QEvent::ContextMenu:
+            if (entry.burst & (BurstOnRightClick | BurstOnMouseDown)) balloons_->burstBalloon();
+            break;
+        default:
+            break;
     }
 }

@@ -33,7 +33,8 @@ void attachShortMenu(QWidget& control, std::function<ShortMenu()> menu,
                              }
                              QAction* line = popup.addAction(withAccessKey(entry));
                              line->setEnabled(entry.enabled);
-                             QObject::connect(line, &QAction::triggered, &popup, [&chosen, &entry] { chosen = entry.chosen; });
+                             QObject::connect(line, &QAction::triggered, &popup,
+                                              [&chosen, &entry] { chosen = entry.chosen; });
                          }
                          popup.exec(control.mapToGlobal(at));
                          // The action runs once the menu is gone, as the line it opens may be a screen.

@@ -10,8 +10,8 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QRadioButton>
-#include <QSignalBlocker>
 #include <QRegularExpression>
+#include <QSignalBlocker>
 #include <QSpinBox>
 #include <QTextBrowser>
 
@@ -53,7 +53,8 @@ void applyValue(QWidget& w, int value) {
 // The link a web or mail address of a text stands for.
 QString linkTarget(const QString& address) {
     if (address.startsWith(QLatin1String("www."))) return QStringLiteral("https://") + address;
-    if (!address.contains(QLatin1String(":")) && address.contains(QLatin1Char('@'))) return QStringLiteral("mailto:") + address;
+    if (!address.contains(QLatin1String(":")) && address.contains(QLatin1Char('@')))
+        return QStringLiteral("mailto:") + address;
     return address;
 }
 
@@ -67,7 +68,8 @@ QString withLinks(const QString& text) {
         const QRegularExpressionMatch m = it.next();
         html += text.mid(from, m.capturedStart() - from).toHtmlEscaped();
         const QString target = linkTarget(m.captured());
-        html += QStringLiteral("<a href=\"%1\">%2</a>").arg(target.toHtmlEscaped(), m.captured().toHtmlEscaped());
+        html +=
+            QStringLiteral("<a href=\"%1\">%2</a>").arg(target.toHtmlEscaped(), m.captured().toHtmlEscaped());
         from = m.capturedEnd();
     }
     html += text.mid(from).toHtmlEscaped();

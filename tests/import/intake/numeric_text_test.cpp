@@ -9,9 +9,8 @@ TEST(NumericText, ReadsUpToTheFirstCharacterThatCannotBelongToANumber) {
         const char* text;
         long long cents;
     } cases[] = {
-        {"12.50", 1250},    {"  -3.2", -320},  {"+7", 700},          {"1,200.00", 100},
-        {"0.005", 1},       {"-0.005", -1},    {"19.999", 2000},     {"abc", 0},
-        {"", 0},            {"5.5.5", 550},    {"12 34", 1200},      {"-", 0},
+        {"12.50", 1250},  {"  -3.2", -320}, {"+7", 700}, {"1,200.00", 100}, {"0.005", 1},    {"-0.005", -1},
+        {"19.999", 2000}, {"abc", 0},       {"", 0},     {"5.5.5", 550},    {"12 34", 1200}, {"-", 0},
     };
     for (const auto& c : cases) EXPECT_EQ(numericValue(QString(c.text)).cents(), c.cents) << c.text;
     EXPECT_EQ(numericWhole(u"  42abc"), 42);
@@ -31,18 +30,30 @@ TEST(NumericText, TransactionAmountsAreReadWholeOrNotAtAll) {
         bool negative;
         long long cents;
     } cases[] = {
-        {u"-$41.94", true, true, 4194},          {u"$-41.94", true, true, 4194},
-        {u"41.94\u20AC", true, false, 4194},     {u"\u00A31,234.50", true, false, 123450},
-        {u" - \u00A5 5000 ", true, true, 500000}, {u"+41.94 $", true, false, 4194},
-        {u"1,234,567.891", true, false, 123456789}, {u"1,23,456", true, false, 12345600},
-        {u".5", true, false, 50},                {u"-0.00", true, true, 0},
-        {u"", true, false, 0},                   {u"-", true, true, 0},
-        {u"12.3x4", false, false, 0},            {u"12,50", false, false, 0},
-        {u"1.234,50", false, false, 0},          {u",123", false, false, 0},
-        {u"1,,234", false, false, 0},            {u"12 34", false, false, 0},
-        {u"--5", false, false, 0},               {u"$41.94$", false, false, 0},
-        {u"41.94-", false, false, 0},            {u"(41.94)", false, false, 0},
-        {u"41.94 USD", false, false, 0},         {u"1.2.3", false, false, 0},
+        {u"-$41.94", true, true, 4194},
+        {u"$-41.94", true, true, 4194},
+        {u"41.94\u20AC", true, false, 4194},
+        {u"\u00A31,234.50", true, false, 123450},
+        {u" - \u00A5 5000 ", true, true, 500000},
+        {u"+41.94 $", true, false, 4194},
+        {u"1,234,567.891", true, false, 123456789},
+        {u"1,23,456", true, false, 12345600},
+        {u".5", true, false, 50},
+        {u"-0.00", true, true, 0},
+        {u"", true, false, 0},
+        {u"-", true, true, 0},
+        {u"12.3x4", false, false, 0},
+        {u"12,50", false, false, 0},
+        {u"1.234,50", false, false, 0},
+        {u",123", false, false, 0},
+        {u"1,,234", false, false, 0},
+        {u"12 34", false, false, 0},
+        {u"--5", false, false, 0},
+        {u"$41.94$", false, false, 0},
+        {u"41.94-", false, false, 0},
+        {u"(41.94)", false, false, 0},
+        {u"41.94 USD", false, false, 0},
+        {u"1.2.3", false, false, 0},
     };
     for (const auto& c : cases) {
         const QString text = QString::fromUtf16(c.text);

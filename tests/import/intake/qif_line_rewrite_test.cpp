@@ -7,7 +7,8 @@
 // Every Windows-1252 byte above ASCII, the five it leaves undefined among them, beside ASCII
 // on lines of their own: the conversion grows the text and must not shift a line.
 TEST(QifLineTable, Windows1252HighBytesConvertWithoutDisturbingTheirLines) {
-    const QifLines lines = QifLines::fromBytes(QByteArray("!Type:Bank\r\nP\x80\x81\x9F\r\nM\xA0\xE9\xFF end\r\nT1.00\r\n"));
+    const QifLines lines =
+        QifLines::fromBytes(QByteArray("!Type:Bank\r\nP\x80\x81\x9F\r\nM\xA0\xE9\xFF end\r\nT1.00\r\n"));
     ASSERT_EQ(lines.rowCount(), 4);
     EXPECT_EQ(lines.text(1), "!Type:Bank");
     EXPECT_EQ(lines.text(2), QString::fromUtf8("P\u20ac\u0081\u0178"));
@@ -19,7 +20,8 @@ TEST(QifLineTable, Windows1252HighBytesConvertWithoutDisturbingTheirLines) {
 // (over 255 bytes) as a short one; a line end is never written, nor a byte past the text.
 TEST(QifLineTable, ReplacedBytesStayInsideTheirRowsText) {
     const QString longMemo = "M" + QString(300, QChar(0x20AC));  // three bytes each
-    QifLines lines = QifLines::fromBytes(("!Type:Bank\r\nD1 2 05  \r\n" + longMemo + "\r\nPShop\r\n").toUtf8());
+    QifLines lines =
+        QifLines::fromBytes(("!Type:Bank\r\nD1 2 05  \r\n" + longMemo + "\r\nPShop\r\n").toUtf8());
     lines.replaceByte(2, 2, '/');
     lines.replaceByte(2, 4, '/');
     lines.replaceByte(2, 7, '/');  // a trailing space: not part of the text
@@ -38,7 +40,9 @@ TEST(QifLineTable, RowsReadInAnyOrderGiveTheSameText) {
     QByteArray file;
     QStringList expected;
     for (int i = 1; i <= 300; ++i) {
-        const QString line = i % 37 == 0 ? QString(260 + i, QLatin1Char('x')) : i % 11 == 0 ? QString() : QString::number(i);
+        const QString line = i % 37 == 0   ? QString(260 + i, QLatin1Char('x'))
+                             : i % 11 == 0 ? QString()
+                                           : QString::number(i);
         expected << line.left(QifLines::MaxChars);
         file += line.toUtf8() + (i % 3 == 0 ? "\r\n" : i % 3 == 1 ? "\n" : "\r");
     }

@@ -100,7 +100,8 @@ TEST(QifIntake, AnythingButARegularFileWithinTheLimitIsRefusedUnread) {
         {"/dev/zero", NoLimit, "/dev/zero is a device, not a file"},
         {toZero, NoLimit, toZero + " is a device, not a file"},  // the link is followed
         {dir.path(), NoLimit, dir.path() + " is a folder, not a file"},
-        {big, 10, "The file " + big + " is 11 bytes, more than the limit of 10 bytes (host value maxQifBytes)"},
+        {big, 10,
+         "The file " + big + " is 11 bytes, more than the limit of 10 bytes (host value maxQifBytes)"},
         {big, 0, "The file " + big + " is 11 bytes, more than the limit of 0 bytes (host value maxQifBytes)"},
         {huge, NoLimit, "The file " + huge + " is 4294967296 bytes, more than the limit of 4294967295 bytes"},
         {dir.filePath("absent.qif"), NoLimit, "The file " + dir.filePath("absent.qif") + " does not exist"},
@@ -129,8 +130,9 @@ TEST(HeaderCensus, CountsHeadersByPrefixOnTrimmedUpperCasedLines) {
     EXPECT_EQ(c.CashHeaders, 0);  // a leading space: not a header
     EXPECT_EQ(c.MEMHeaders, 1);
     EXPECT_EQ(c.transactionSections(), 1);
-    EXPECT_EQ(c.list, "\nOPTION:AUTOSWITCH Header\nACCOUNT Header\nCLEAR:AUTOSWITCH Header\nBANK Header"
-                      "\nCAT Header\nTAG Header\nMEMORIZED Header\nCLEAR:AUTOSWITCH Header");
+    EXPECT_EQ(c.list,
+              "\nOPTION:AUTOSWITCH Header\nACCOUNT Header\nCLEAR:AUTOSWITCH Header\nBANK Header"
+              "\nCAT Header\nTAG Header\nMEMORIZED Header\nCLEAR:AUTOSWITCH Header");
 }
 
 TEST(HeaderCensus, EveryKeywordHasItsListTextAndUnknownHeadersAreCollected) {
@@ -138,8 +140,9 @@ TEST(HeaderCensus, EveryKeywordHasItsListTextAndUnknownHeadersAreCollected) {
         "!Type:Bank\n!Type:Cash\n!Type:CCard\n!Type:Oth A\n!Type:Oth L\n!Type:Class\n!Type:Invst\n"
         "!Type:Invoice\n!Type:Tax\n!Type:Bill\n!Type:Invest\n!Type:Prices\n");
     const HeaderCensus c = takeHeaderCensus(lines);
-    EXPECT_EQ(c.list, "\nBANK Header\nCASH Header\nCCARD Header\nOTH A Header\nOTH L Header\nCLASS Header"
-                      "\nINVST Header\nINVOICE Header\nTAX Header\nBILL Header");
+    EXPECT_EQ(c.list,
+              "\nBANK Header\nCASH Header\nCCARD Header\nOTH A Header\nOTH L Header\nCLASS Header"
+              "\nINVST Header\nINVOICE Header\nTAX Header\nBILL Header");
     EXPECT_EQ(c.unrecognised, QStringList({"!TYPE:INVEST", "!TYPE:PRICES"}));
     EXPECT_EQ(c.transactionSections(), 9);
 }
@@ -153,8 +156,8 @@ TEST(QifViewer, FindsTheNthLineContainingTheTextIgnoringCase) {
     EXPECT_EQ(findOccurrence(lines, "", 3), 1);
 
     const BrowseTable t = qifBrowseTable(lines, 3);
-    EXPECT_EQ(t.rowCount, 5);          // blank lines are not shown
-    EXPECT_EQ(t.currentRow, 1);        // line 3 is the second live line
+    EXPECT_EQ(t.rowCount, 5);    // blank lines are not shown
+    EXPECT_EQ(t.currentRow, 1);  // line 3 is the second live line
     EXPECT_EQ(t.cell(1, 0), "3");
     EXPECT_EQ(t.cell(1, 1), "PBank fee");
     EXPECT_EQ(qifBrowseTable(lines, lines.rowCount() + 1).currentRow, 5);
@@ -189,7 +192,8 @@ TEST(QifIntake, AFileReadInPiecesDecodesAsTheWholeFileDoes) {
         {"a four-byte character ending at a boundary", fileOf({{(4 << 16) - 4, smile}}), true},
         {"a lone Latin-1 byte before a boundary", fileOf({{(2 << 16) - 1, "\xE9"}}), false},
         {"a continuation byte after a boundary", fileOf({{(2 << 16), "\xA9"}}), false},
-        {"five continuation bytes across a boundary", fileOf({{(3 << 16) - 2, "\xC3\xA9\xA9\xA9\xA9\xA9"}}), false},
+        {"five continuation bytes across a boundary", fileOf({{(3 << 16) - 2, "\xC3\xA9\xA9\xA9\xA9\xA9"}}),
+         false},
         {"a character cut by the end of the file", fileOf({}) + "P\xE2\x82", false},
     };
     QTemporaryDir dir;

@@ -72,7 +72,8 @@ public:
             holds.hold(table, HoldMode::Shared);
             char c = 1;
             if (write(held[1], &c, 1) != 1) _exit(1);
-            while (read(release[0], &c, 1) > 0) {}  // until the parent lets go
+            while (read(release[0], &c, 1) > 0) {
+            }  // until the parent lets go
             _exit(0);
         }
         close(held[1]);
@@ -134,7 +135,8 @@ struct ZapFixture : ::testing::Test {
         EXPECT_EQ(refusalOf("accgrps", HoldMode::Exclusive), 0);
     }
     QStringList safetyCopies() const {
-        return QDir(home.host.dataFolder()).entryList({QStringLiteral("tallivar-before-zap-*")}, QDir::Files | QDir::Dirs);
+        return QDir(home.host.dataFolder())
+            .entryList({QStringLiteral("tallivar-before-zap-*")}, QDir::Files | QDir::Dirs);
     }
 };
 
@@ -145,7 +147,8 @@ TEST_F(ZapFixture, TheConfirmationScreenOpensOnCancel) {
     EXPECT_EQ(screen.name(), "BS419S06");
     EXPECT_EQ(screen.caption(), "BS419S06 - ZAP all data");
     EXPECT_TRUE(screen.isModal());
-    EXPECT_EQ(screen.options(), (QStringList{"I wish to delete ALL data  in this database", "I wish to Cancel this action"}));
+    EXPECT_EQ(screen.options(),
+              (QStringList{"I wish to delete ALL data  in this database", "I wish to Cancel this action"}));
     const std::vector<std::pair<const char*, const char*>> texts = {
         {"lblFormHead1", "Confirm your action"},
         {"lblFormHead2", "ALL data will be deleted from this database"},
@@ -181,8 +184,11 @@ TEST_F(ZapFixture, RefusedOrCancelledNothingIsEmptied) {
     };
     const std::string cancelled = "Information [?] ZAP has been cancelled";
     const Case cases[] = {
-        {"not the administrator", 2, {},
-         {"Warning [?] Access denied\n\nLog in as System Administrator to use this program"}, 0},
+        {"not the administrator",
+         2,
+         {},
+         {"Warning [?] Access denied\n\nLog in as System Administrator to use this program"},
+         0},
         {"Cancel", 1, [](ZapConfirmation& s) { s.cancel(); }, {shown(Warning), cancelled}, 1},
         {"closed", 1, {}, {shown(Warning), cancelled}, 1},
         {"chose to delete, then cancelled",
@@ -202,8 +208,10 @@ TEST_F(ZapFixture, RefusedOrCancelledNothingIsEmptied) {
         dialogs.clear();
         navigator().opened.clear();
         home.host.dbUsercd = c.usercd;
-        if (c.person) navigator().onScreen<ZapConfirmation>("BS419S06", c.person);
-        else navigator().onScreen<ZapConfirmation>("BS419S06", [](ZapConfirmation&) {});
+        if (c.person)
+            navigator().onScreen<ZapConfirmation>("BS419S06", c.person);
+        else
+            navigator().onScreen<ZapConfirmation>("BS419S06", [](ZapConfirmation&) {});
         const ZapResult result = zapAllData(*wizard);
         EXPECT_FALSE(result.zapped);
         EXPECT_EQ(messages(), c.shown);
@@ -225,12 +233,16 @@ TEST_F(ZapFixture, ZapEmptiesTheListedTablesKeepsACopyAndStartsAgainFromStepOne)
 
     ASSERT_TRUE(result.zapped);
     const QString copyName = QFileInfo(result.safetyCopy).fileName();
-    EXPECT_TRUE(QRegularExpression(QStringLiteral("^tallivar-before-zap-\\d{8}-\\d{6}\\.db$")).match(copyName).hasMatch())
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^tallivar-before-zap-\\d{8}-\\d{6}\\.db$"))
+                    .match(copyName)
+                    .hasMatch())
         << copyName.toStdString();
     EXPECT_EQ(QFileInfo(result.safetyCopy).absolutePath(), QFileInfo(db().filePath()).absolutePath());
-    EXPECT_EQ(messages(), (std::vector<std::string>{
-                              shown(Warning), "Information [i] Files have been zapped\nThe data as it was before is kept in " +
-                                                  result.safetyCopy.toStdString()}));
+    EXPECT_EQ(
+        messages(),
+        (std::vector<std::string>{
+            shown(Warning), "Information [i] Files have been zapped\nThe data as it was before is kept in " +
+                                result.safetyCopy.toStdString()}));
 
     ASSERT_EQ(result.emptied.size(), 28u);
     for (size_t i = 0; i < result.emptied.size(); ++i) {
@@ -239,7 +251,8 @@ TEST_F(ZapFixture, ZapEmptiesTheListedTablesKeepsACopyAndStartsAgainFromStepOne)
     }
     for (const QString& t : zapTables()) EXPECT_EQ(db().rawCount(t), 0) << t.toStdString();
     const TableSnapshot after = everything();
-    for (const QString& t : Kept) EXPECT_EQ(after.at(t.toStdString()), before.at(t.toStdString())) << t.toStdString();
+    for (const QString& t : Kept)
+        EXPECT_EQ(after.at(t.toStdString()), before.at(t.toStdString())) << t.toStdString();
 
     // The copy is a database of its own with every row as it was.
     QTemporaryDir restored;
@@ -277,7 +290,9 @@ TEST_F(ZapFixture, ATableHeldElsewhereRefusesTheZapWithNothingEmptied) {
             std::unique_ptr<TableHolds> sameProcess;
             if (c.inAnotherProcess) {
                 process = std::make_unique<OtherHolder>(db().folder(), c.table);
-                holder = QStringLiteral("process %1 (engine_tests) of user %2").arg(process->pid()).arg(userName());
+                holder = QStringLiteral("process %1 (engine_tests) of user %2")
+                             .arg(process->pid())
+                             .arg(userName());
             } else {
                 sameProcess = std::make_unique<TableHolds>(db().folder());
                 sameProcess->hold(c.table, HoldMode::Shared);
@@ -286,11 +301,12 @@ TEST_F(ZapFixture, ATableHeldElsewhereRefusesTheZapWithNothingEmptied) {
             EXPECT_FALSE(zapAllData(*wizard).zapped);
         }
         EXPECT_EQ(messages(), (std::vector<std::string>{
-                                  shown(Warning), shown({QStringLiteral("Warning"),
-                                                         QStringLiteral("ZAP cannot go ahead: the table %1 is in use by %2"
-                                                                        "\n\nNothing has been deleted")
-                                                             .arg(c.table, holder),
-                                                         Icon::Question})}));
+                                  shown(Warning),
+                                  shown({QStringLiteral("Warning"),
+                                         QStringLiteral("ZAP cannot go ahead: the table %1 is in use by %2"
+                                                        "\n\nNothing has been deleted")
+                                             .arg(c.table, holder),
+                                         Icon::Question})}));
         EXPECT_EQ(everything(), before);
         EXPECT_TRUE(safetyCopies().isEmpty());
         expectTheRunsOwnHolds();
@@ -310,8 +326,7 @@ TEST_F(ZapFixture, ASafetyCopyThatCannotBeWrittenRefusesTheZap) {
     const Case cases[] = {
         {"a copy of the same second is there", [&] { QDir().mkpath(copy); }, copy + " already exists"},
         // SQLite itself cannot create the file: it would go into a folder that does not exist.
-        {"the file cannot be created",
-         [&] { QFile::link(QDir(home.path()).filePath("gone/copy.db"), copy); },
+        {"the file cannot be created", [&] { QFile::link(QDir(home.path()).filePath("gone/copy.db"), copy); },
          "Cannot write " + copy + ": unable to open database file"},
     };
     for (const Case& c : cases) {
@@ -319,8 +334,9 @@ TEST_F(ZapFixture, ASafetyCopyThatCannotBeWrittenRefusesTheZap) {
         c.obstruct();
         const ZapResult result = zapDatabase(wizard->session(), {[&] { return at; }, {}});
         EXPECT_FALSE(result.zapped);
-        EXPECT_EQ(result.refusal, "ZAP cannot go ahead: the safety copy of the database could not be written\n\n" + c.why +
-                                      "\n\nNothing has been deleted");
+        EXPECT_EQ(result.refusal,
+                  "ZAP cannot go ahead: the safety copy of the database could not be written\n\n" + c.why +
+                      "\n\nNothing has been deleted");
         EXPECT_EQ(everything(), before);
         expectTheRunsOwnHolds();
         QFile::remove(copy);

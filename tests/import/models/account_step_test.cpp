@@ -6,10 +6,10 @@
 #include "data/bookkeeping.h"
 #include "data/database.h"
 #include "data/tallivar_error.h"
-#include "import/reference/account_list.h"
 #include "import/intake/dates.h"
 #include "import/models/import_wizard.h"
 #include "import/models/steps.h"
+#include "import/reference/account_list.h"
 #include "support/open_wizard.h"
 #include "support/recording_dialogs.h"
 #include "support/temp_home.h"
@@ -74,8 +74,8 @@ const QByteArray AccountList =
     "!Account\nNChecking\nTBank\n^\n"
     "!Type:Bank\nD31/01/2005\nT-5.00\nPShop\n^\n";
 
-void expectStaged(const QifBank& b, int bankno, const QString& name, const QString& type, const QString& descript,
-                  qint64 credlimitCents, qint64 statbalCents) {
+void expectStaged(const QifBank& b, int bankno, const QString& name, const QString& type,
+                  const QString& descript, qint64 credlimitCents, qint64 statbalCents) {
     SCOPED_TRACE(name.toStdString());
     EXPECT_EQ(b.bankno, bankno);
     EXPECT_EQ(b.bank_desc, pad40(name));
@@ -117,8 +117,9 @@ TEST_F(AccountStepFixture, QuickenAccountListStagesEachNewNameOnceWithItsValues)
 
 TEST_F(AccountStepFixture, EuroFlaggedLineIsTheStatementBalance) {
     start();
-    scan(QByteArray("!Option:AutoSwitch\n!Account\nNEuro account\nTBank\n\x80"
-                    "1,000.50\n^\n!Clear:AutoSwitch\n"));
+    scan(
+        QByteArray("!Option:AutoSwitch\n!Account\nNEuro account\nTBank\n\x80"
+                   "1,000.50\n^\n!Clear:AutoSwitch\n"));
     ASSERT_EQ(staged().size(), 1u);
     expectStaged(staged()[0], 1, "Euro account", "Bank", "", 0, 100050);
 }
@@ -137,7 +138,8 @@ TEST_F(AccountStepFixture, NamesOfFortyCharactersAreTakenAndLongerOnesStopTheSca
     const QString forty(40, QLatin1Char('A'));
     const QString fortyOne = QString(41, QLatin1Char('B'));
     start();
-    scan(("!Option:AutoSwitch\n!Account\nN" + forty + "\nTBank\n^\nN  " + fortyOne + "  \nTBank\n^\n"
+    scan(("!Option:AutoSwitch\n!Account\nN" + forty + "\nTBank\n^\nN  " + fortyOne +
+          "  \nTBank\n^\n"
           "NAfter\nTBank\n^\n!Clear:AutoSwitch\n")
              .toUtf8());
 
@@ -150,12 +152,14 @@ TEST_F(AccountStepFixture, NamesOfFortyCharactersAreTakenAndLongerOnesStopTheSca
     EXPECT_EQ(dialogs.last().icon, Icon::Question);
     EXPECT_EQ(dialogs.last().text,
               "IMPORT PROBLEM FOUND (can be easily fixed)\n\n"
-              "Account name in QIF file: " + fortyOne + "\n"
-              "The name of this account is more than 40 characters long\n\n"
-              "Exit this program, and open Quicken or MS Money\n"
-              "Edit the account name shown above and make it 40 characters long, or less\n"
-              "Export a new QIF file and try the import again\n\n"
-              "More info: Tallivar allows a maximum of 40 characters for Bank Account description");
+              "Account name in QIF file: " +
+                  fortyOne +
+                  "\n"
+                  "The name of this account is more than 40 characters long\n\n"
+                  "Exit this program, and open Quicken or MS Money\n"
+                  "Edit the account name shown above and make it 40 characters long, or less\n"
+                  "Export a new QIF file and try the import again\n\n"
+                  "More info: Tallivar allows a maximum of 40 characters for Bank Account description");
     const Log& errors = w().workspace().wkerrlog;
     ASSERT_EQ(errors.size(), 1);
     EXPECT_EQ(errors[0].code, "BANKNOT40");
@@ -180,11 +184,13 @@ TEST_F(AccountStepFixture, RefusesOutOfOrderAndNonQifFiles) {
     };
     const Message importFirst{"Information", "Click the Import button to add your new Accounts to Tallivar",
                               Icon::Information};
-    const Message already{"Information", "Accounts have already been imported from this file", Icon::Information};
+    const Message already{"Information", "Accounts have already been imported from this file",
+                          Icon::Information};
     const Message empty{"Warning", "Empty file\nNo Transactions in this file", Icon::Question};
-    const Message wrong{"Warning",
-                        "Wrong file format. This is NOT a QIF file. Try another button\nNo Transactions were imported",
-                        Icon::Question};
+    const Message wrong{
+        "Warning",
+        "Wrong file format. This is NOT a QIF file. Try another button\nNo Transactions were imported",
+        Icon::Question};
     const std::vector<Case> cases = {
         {"new accounts not imported", AccountList, [](ImportWizard& w) { runAccountsStep(w); }, importFirst},
         {"imported already", AccountList,
@@ -217,8 +223,9 @@ TEST_F(AccountStepFixture, MsMoneyAccountComesFromTheOpeningBalanceRecordAndIsPr
     seedBank(1, "Alpha");
     seedBank(4, "Zulu");
     home.host.pu419S01A = 3;
-    scan("!Type:Bank\nD01/02/2005\nT0.00\nPOpening Balance\nL[Current Account]\n^\n"
-         "D03/02/2005\nT-5.00\nPShop\nL[Savings]\n^\n");
+    scan(
+        "!Type:Bank\nD01/02/2005\nT0.00\nPOpening Balance\nL[Current Account]\n^\n"
+        "D03/02/2005\nT-5.00\nPShop\nL[Savings]\n^\n");
 
     ASSERT_EQ(staged().size(), 3u);
     const QifBank& b = staged()[2];
@@ -244,7 +251,7 @@ TEST_F(AccountStepFixture, MsMoneyAccountComesFromTheOpeningBalanceRecordAndIsPr
 
 TEST_F(AccountStepFixture, MsMoneyHeadersGiveTheAccountType) {
     const std::pair<const char*, const char*> cases[] = {
-        {"!Type:CCard", "CCARD"}, {"!Type:Cash", "CASH"},   {"!Type:Oth A", "CASH"},
+        {"!Type:CCard", "CCARD"}, {"!Type:Cash", "CASH"},       {"!Type:Oth A", "CASH"},
         {"!Type:Oth L", "CASH"},  {"!Type:Invoice", "INVOICE"}, {"!Type:Bank ", "BANK"}};
     for (const auto& [header, type] : cases) {
         SCOPED_TRACE(header);
@@ -259,8 +266,8 @@ TEST_F(AccountStepFixture, MsMoneyHeadersGiveTheAccountType) {
 TEST_F(AccountStepFixture, MsMoneyFirstTransactionThatIsNoOpeningBalanceStagesNothing) {
     const QByteArray files[] = {
         "!Type:Bank\nD01/02/2005\nT-5.00\nPShop\nL[Current Account]\n^\n"
-        "POpening Balance\nL[Later]\n^\n",                                   // not an opening balance
-        "!Type:Bank\nD01/02/2005\nT0.00\nPOpening Balance\nLFood\n^\n",      // no bracketed account
+        "POpening Balance\nL[Later]\n^\n",                               // not an opening balance
+        "!Type:Bank\nD01/02/2005\nT0.00\nPOpening Balance\nLFood\n^\n",  // no bracketed account
         "!Type:Bank\nD01/02/2005\nT0.00\nPOpening Balance\nL[Cut\n!Type:Bank\nL[x]\n^\n"};  // no "^"
     for (const QByteArray& file : files) {
         SCOPED_TRACE(file.toStdString());
@@ -277,8 +284,9 @@ TEST_F(AccountStepFixture, MsMoneyFirstTransactionThatIsNoOpeningBalanceStagesNo
 
 TEST_F(AccountStepFixture, ImportWritesEveryDefaultInNameOrderAndTheMainAccountIntoAnEmptyTable) {
     start();
-    scan("!Option:AutoSwitch\n!Account\nNZeta\nTBank\nDSecond\nL2,500.00\n$10.00\n^\n"
-         "Nalpha\nTCCard\n^\n!Clear:AutoSwitch\n");
+    scan(
+        "!Option:AutoSwitch\n!Account\nNZeta\nTBank\nDSecond\nL2,500.00\n$10.00\n^\n"
+        "Nalpha\nTCCard\n^\n!Clear:AutoSwitch\n");
     importAccounts(w());
 
     ASSERT_EQ(dialogs.messages.size(), 2u);
@@ -298,7 +306,8 @@ TEST_F(AccountStepFixture, ImportWritesEveryDefaultInNameOrderAndTheMainAccountI
         qint64 statbal;
         bool mainbank;
     };
-    const Expected expected[] = {{2, "alpha", "CCard", "", 0, 0, true}, {1, "Zeta", "Bank", "Second", 250000, 1000, false}};
+    const Expected expected[] = {{2, "alpha", "CCard", "", 0, 0, true},
+                                 {1, "Zeta", "Bank", "Second", 250000, 1000, false}};
     for (std::size_t i = 0; i < 2; ++i) {
         const Bank& b = banks[i];
         const Expected& e = expected[i];
@@ -394,7 +403,7 @@ TEST_F(AccountStepFixture, FailedImportLeavesDatabaseAndStagedRowsAsTheyWere) {
 TEST_F(AccountStepFixture, ListOfAFileWithAnAccountListHoldsOnlyTheFileOwnAccount) {
     struct Case {
         const char* what;
-        const char* after;      // the block after "!Clear:AutoSwitch"
+        const char* after;  // the block after "!Clear:AutoSwitch"
         int rows;
         QString firstText;
         bool transactions;
@@ -403,9 +412,10 @@ TEST_F(AccountStepFixture, ListOfAFileWithAnAccountListHoldsOnlyTheFileOwnAccoun
     const Case cases[] = {
         {"existing account", "!Account\nNchecking\nTBank\n^\n", 1, pad40("Checking") + " ", true, false},
         {"new account", "!Account\nNSavings\nTBank\n^\n", 1, pad40("Savings") + " ***NEW", false, true},
-        {"account not in the list: every account", "!Account\nNElsewhere\n^\n", 2, pad40("Checking") + " ", true,
+        {"account not in the list: every account", "!Account\nNElsewhere\n^\n", 2, pad40("Checking") + " ",
+         true, false},
+        {"no account block: every account", "!Type:Bank\nD01/02/2005\n^\n", 2, pad40("Checking") + " ", true,
          false},
-        {"no account block: every account", "!Type:Bank\nD01/02/2005\n^\n", 2, pad40("Checking") + " ", true, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -495,13 +505,14 @@ TEST_F(AccountStepFixture, DateBoxesShowTheFinding) {
     };
     const Case cases[] = {
         {"undecided", "D01/02/2005\nD03/04/05\n", "Unable to determine date format", nullptr, true, false},
-        {"day first", "D31/01/2005\nD01/02/2005\n", "All transaction dates are in dd/mm/yy format", "chkddmmyy",
+        {"day first", "D31/01/2005\nD01/02/2005\n", "All transaction dates are in dd/mm/yy format",
+         "chkddmmyy", false, false},
+        {"repaired month first", "D1/31'05\n", "All transaction dates are in mm/dd/yy format", "chkmmddyy",
          false, false},
-        {"repaired month first", "D1/31'05\n", "All transaction dates are in mm/dd/yy format", "chkmmddyy", false,
+        {"year first", "D2005/01/31\n", "All transaction dates are in ccyy/mm/dd format", "chkyymmdd", false,
          false},
-        {"year first", "D2005/01/31\n", "All transaction dates are in ccyy/mm/dd format", "chkyymmdd", false, false},
-        {"conflict", "D31/01/2005\nD01/31/2005\n", "Conflict in date formats in the Transaction data", nullptr,
-         false, true},
+        {"conflict", "D31/01/2005\nD01/31/2005\n", "Conflict in date formats in the Transaction data",
+         nullptr, false, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -519,9 +530,11 @@ TEST_F(AccountStepFixture, DateBoxesShowTheFinding) {
             ASSERT_EQ(dialogs.messages.size(), 1u);
             EXPECT_EQ(dialogs.last().title, "Warning");
             EXPECT_EQ(dialogs.last().icon, Icon::Question);
-            EXPECT_EQ(dialogs.last().text, "Error Code: NotUS-NotUK\n\nConflict error in transaction DATES\n\n"
-                                           "Tallivar cannot process Bank Transactions for this file\n\n"
-                                           "Please report this problem to " + home.host.supportSite);
+            EXPECT_EQ(dialogs.last().text,
+                      "Error Code: NotUS-NotUK\n\nConflict error in transaction DATES\n\n"
+                      "Tallivar cannot process Bank Transactions for this file\n\n"
+                      "Please report this problem to " +
+                          home.host.supportSite);
         } else {
             EXPECT_TRUE(dialogs.messages.empty());
         }

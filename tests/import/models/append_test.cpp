@@ -28,7 +28,8 @@ constexpr int SplitByMonth = 2;
 std::string statementText(const BankStat& s) {
     return QStringLiteral("%1 %2 %3 %4 %5")
         .arg(s.statno)
-        .arg(s.openingbal.toString(), s.complete ? "complete" : "open", s.statdt.toString(Qt::ISODate), s.statref)
+        .arg(s.openingbal.toString(), s.complete ? "complete" : "open", s.statdt.toString(Qt::ISODate),
+             s.statref)
         .trimmed()
         .toStdString();
 }
@@ -39,7 +40,8 @@ std::string fieldsOf(const Row& row) {
     QStringList out;
     std::apply(
         [&](const auto&... f) {
-            ((out << QString::fromLatin1(f.name) + '=' + QVariant::fromValue(row.*(f.member)).toString()), ...);
+            ((out << QString::fromLatin1(f.name) + '=' + QVariant::fromValue(row.*(f.member)).toString()),
+             ...);
         },
         RowMap<Row>::fields);
     return out.join(' ').toStdString();
@@ -56,7 +58,8 @@ struct AppendFixture : ::testing::Test {
         wizard = openWizard(home.host, dialogs);
         // The suite's message store, as installed: the bypass screen reads its help message.
         w().database().exec("INSERT INTO language (altlangno, pendingmsg) VALUES (1, 'Translation pending')");
-        w().database().exec("INSERT INTO messages (callcode, altlangno, mesage) VALUES ('BS419S0702', 1, 'Append')");
+        w().database().exec(
+            "INSERT INTO messages (callcode, altlangno, mesage) VALUES ('BS419S0702', 1, 'Append')");
     }
     ImportWizard& w() { return *wizard; }
     Bookkeeping& books() { return w().bookkeeping(); }
@@ -75,7 +78,8 @@ struct AppendFixture : ::testing::Test {
         if (visible("cmdImportBK")) importAccounts(w());
         const std::vector<BksRow>& bks = w().run().bks;
         for (size_t i = 0; i < bks.size(); ++i)
-            if (bks[i].bankno != RunValues::initno && w().workspace().bankRow(bks[i].qifBanksRow).bank_desc.trimmed() == Account)
+            if (bks[i].bankno != RunValues::initno &&
+                w().workspace().bankRow(bks[i].qifBanksRow).bank_desc.trimmed() == Account)
                 accountPicked(w(), static_cast<int>(i) + 1);
     }
     static void postMonthly(ReviewScreen& screen, RecordingDialogs& dialogs) {
@@ -123,7 +127,8 @@ const QString WrongOpeningBalance = QStringLiteral(
     "The program sets the Opening balance equal to the Closing balance of statement number          3\n"
     "The Opening Balance record(s) in transactions to be imported should be omitted\n\n"
     "To fix this problem, select the opening balance record(s)in\nthe transactions to be imported\n"
-    "Then click the Edit button\nScreen BS419S04 will appear\nChoose the option to IGNORE (omit) the transaction");
+    "Then click the Edit button\nScreen BS419S04 will appear\nChoose the option to IGNORE (omit) the "
+    "transaction");
 
 }  // namespace
 
@@ -133,7 +138,8 @@ TEST_F(AppendFixture, TheNextMonthsFileContinuesTheStatementsOfTheAccount) {
     const BankStat firstStatementBefore = *books().seekStatement(accountBefore.bankno).row;
     ASSERT_EQ(statements(accountBefore.bankno),
               (std::vector<std::string>{"1 1250.00 complete 2023-01-31 January 2023",
-                                        "2 2919.43 complete 2023-02-28 February 2023", "3 4881.93 open 2023-03-31 March 2023"}));
+                                        "2 2919.43 complete 2023-02-28 February 2023",
+                                        "3 4881.93 open 2023-03-31 March 2023"}));
 
     std::vector<std::string> refusals;
     bool reviewed = false;
@@ -174,9 +180,9 @@ TEST_F(AppendFixture, TheNextMonthsFileContinuesTheStatementsOfTheAccount) {
     EXPECT_EQ(dialogs.texts(), QStringList{"8 Transactions have been imported sucessfully"});
     // April goes on in the last statement, which the first cut (May) closes at April's end.
     EXPECT_EQ(statements(accountBefore.bankno),
-              (std::vector<std::string>{"1 1250.00 complete 2023-01-31 January 2023",
-                                        "2 2919.43 complete 2023-02-28 February 2023",
-                                        "3 4881.93 complete 2023-04-30 April 2023", "4 6162.15 open 2023-05-31 May 2023"}));
+              (std::vector<std::string>{
+                  "1 1250.00 complete 2023-01-31 January 2023", "2 2919.43 complete 2023-02-28 February 2023",
+                  "3 4881.93 complete 2023-04-30 April 2023", "4 6162.15 open 2023-05-31 May 2023"}));
     Bank accountWanted = accountBefore;
     accountWanted.laststatno = 4;
     EXPECT_EQ(fieldsOf(*books().bankByName(Account)), fieldsOf(accountWanted));
@@ -230,9 +236,10 @@ TEST_F(AppendFixture, TransactionsAlreadyInTheAccountAreReportedWithTheirLines) 
 
     // The payee written in another case and with blanks around it still matches; the second
     // copy of the transfer, another cheque number and the opposite sign do not.
-    EXPECT_EQ(shownOnOpening,
-              std::vector<std::string>{"2 transactions of this file are already in the account (same date, amount, "
-                                       "number and payee). They are listed in Show errors."});
+    EXPECT_EQ(
+        shownOnOpening,
+        std::vector<std::string>{"2 transactions of this file are already in the account (same date, amount, "
+                                 "number and payee). They are listed in Show errors."});
     ASSERT_EQ(found.size(), 2u);
     EXPECT_EQ(found[0].line, 8);
     EXPECT_EQ(found[0].transno, olive);
@@ -242,12 +249,24 @@ TEST_F(AppendFixture, TransactionsAlreadyInTheAccountAreReportedWithTheirLines) 
     std::vector<std::string> rows;
     for (const LogRow& r : log.rows())
         if (r.code == QLatin1String("DUPLICATE"))
-            rows.push_back(QStringLiteral("%1 | %2 | %3 | %4 | %5").arg(r.line).arg(r.date, r.detail, r.detail2).arg(QString()).toStdString());
-    EXPECT_EQ(rows, (std::vector<std::string>{
-                        QStringLiteral("8 | 22/03/2023 | Line 8 of the QIF file is already in the account as transaction %1 | "
-                                       "Payee: the OLIVE tree  Number: 105  Amount: -38.90 | ").arg(olive).toStdString(),
-                        QStringLiteral("14 | 29/03/2023 | Line 14 of the QIF file is already in the account as transaction %1 | "
-                                       "Payee: Transfer to savings  Number:   Amount: -150.00 | ").arg(transfer).toStdString()}));
+            rows.push_back(QStringLiteral("%1 | %2 | %3 | %4 | %5")
+                               .arg(r.line)
+                               .arg(r.date, r.detail, r.detail2)
+                               .arg(QString())
+                               .toStdString());
+    EXPECT_EQ(
+        rows,
+        (std::vector<std::string>{
+            QStringLiteral(
+                "8 | 22/03/2023 | Line 8 of the QIF file is already in the account as transaction %1 | "
+                "Payee: the OLIVE tree  Number: 105  Amount: -38.90 | ")
+                .arg(olive)
+                .toStdString(),
+            QStringLiteral(
+                "14 | 29/03/2023 | Line 14 of the QIF file is already in the account as transaction %1 | "
+                "Payee: Transfer to savings  Number:   Amount: -150.00 | ")
+                .arg(transfer)
+                .toStdString()}));
     // Nothing is ignored by itself; the main screen offers the message log.
     for (const NewTran& t : w().workspace().staged.transactions()) EXPECT_EQ(t.delflag, "") << t.beginrec;
     EXPECT_TRUE(visible("cmdMsgLog"));

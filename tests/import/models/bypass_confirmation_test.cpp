@@ -14,8 +14,8 @@
 namespace {
 
 const QString Code = QStringLiteral("BS419S0702");
-const QString Placeholder =
-    QStringLiteral("Message to MERIDO GUY\nThis record did not exist but has been created.\nEdit as required and save");
+const QString Placeholder = QStringLiteral(
+    "Message to MERIDO GUY\nThis record did not exist but has been created.\nEdit as required and save");
 
 std::string shown(const Message& m) {
     const char* icon = m.icon == Icon::Information ? "i" : m.icon == Icon::Question ? "?" : "!";
@@ -37,12 +37,17 @@ struct BypassFixture : ::testing::Test {
     // The message store is in the program folder, here the same file as the data folder's.
     Database& store() { return wizard->database(); }
     void addMessage(const char* callcode, int altlangno, const char* english, const char* other) {
-        Statement s = store().prepare("INSERT INTO messages (callcode, altlangno, mesage, omesage) VALUES (?1, ?2, ?3, ?4)");
-        s.bind(1, QString::fromLatin1(callcode)).bind(2, altlangno).bind(3, QString::fromLatin1(english)).bind(4, QString::fromLatin1(other));
+        Statement s = store().prepare(
+            "INSERT INTO messages (callcode, altlangno, mesage, omesage) VALUES (?1, ?2, ?3, ?4)");
+        s.bind(1, QString::fromLatin1(callcode))
+            .bind(2, altlangno)
+            .bind(3, QString::fromLatin1(english))
+            .bind(4, QString::fromLatin1(other));
         s.step();
     }
     void addLanguage(int altlangno) {
-        Statement s = store().prepare("INSERT INTO language (altlangno, pendingmsg) VALUES (?1, 'Translation pending')");
+        Statement s = store().prepare(
+            "INSERT INTO language (altlangno, pendingmsg) VALUES (?1, 'Translation pending')");
         s.bind(1, altlangno);
         s.step();
     }
@@ -55,7 +60,8 @@ struct BypassFixture : ::testing::Test {
     std::vector<std::string> storedMessages() {
         std::vector<std::string> out;
         Statement s = store().prepare("SELECT callcode, altlangno FROM messages ORDER BY recno");
-        while (s.step()) out.push_back(QStringLiteral("%1 %2").arg(s.text(0)).arg(s.integer(1)).toStdString());
+        while (s.step())
+            out.push_back(QStringLiteral("%1 %2").arg(s.text(0)).arg(s.integer(1)).toStdString());
         return out;
     }
 };
@@ -107,19 +113,31 @@ TEST_F(BypassFixture, TheMessageComesFromTheStoreInTheLanguageTheFlagSays) {
              usualStore(f);
              f.home.host.PA_altlang = true;
          },
-         "Vorsicht", true, false, {}, usual},
+         "Vorsicht",
+         true,
+         false,
+         {},
+         usual},
         {"stored, in maintainer mode",
          [&](BypassFixture& f) {
              usualStore(f);
              f.home.host.meridoguy = true;
          },
-         "Append with care", true, true, {}, usual},
+         "Append with care",
+         true,
+         true,
+         {},
+         usual},
         {"not stored: the placeholder, and nothing is added",
          [](BypassFixture& f) {
              f.addMessage("ZZZ", 1, "Other", "Andere");
              f.addLanguage(1);
          },
-         Placeholder, true, false, {}, {"ZZZ 1"}},
+         Placeholder,
+         true,
+         false,
+         {},
+         {"ZZZ 1"}},
         {"not stored, in maintainer mode: a message to write is added",
          [](BypassFixture& f) {
              f.addMessage("ZZZ", 2, "Other", "Andere");
@@ -127,32 +145,52 @@ TEST_F(BypassFixture, TheMessageComesFromTheStoreInTheLanguageTheFlagSays) {
              f.addLanguage(1);
              f.home.host.meridoguy = true;
          },
-         Placeholder, true, true, {}, {"ZZZ 2", "AAA 1", "BS419S0702 1"}},
+         Placeholder,
+         true,
+         true,
+         {},
+         {"ZZZ 2", "AAA 1", "BS419S0702 1"}},
         {"an empty store",
          [](BypassFixture& f) {
              f.addLanguage(1);
              f.home.host.meridoguy = true;
          },
-         Placeholder, true, false, {"ERROR [?] Messages file is empty. Cannot determine Language code"}, {}},
+         Placeholder,
+         true,
+         false,
+         {"ERROR [?] Messages file is empty. Cannot determine Language code"},
+         {}},
         {"a language the store does not name",
          [&](BypassFixture& f) {
              f.addMessage("BS419S0702", 5, "Append with care", "Vorsicht");
              f.home.host.meridoguy = true;
          },
-         "Append with care", true, false, {"Warning [?] Record not found in Language"}, {"BS419S0702 5"}},
+         "Append with care",
+         true,
+         false,
+         {"Warning [?] Record not found in Language"},
+         {"BS419S0702 5"}},
         {"flags not shown, the other language in force",
          [&](BypassFixture& f) {
              usualStore(f);
              f.home.host.puShowflag = false;
              f.home.host.PA_altlang = true;
          },
-         "Append with care", false, false, {}, usual},
+         "Append with care",
+         false,
+         false,
+         {},
+         usual},
         {"a flag code of 0",
          [&](BypassFixture& f) {
              usualStore(f);
              f.home.host.eflag = 0;
          },
-         "No Flags: DO NOT EDIT", false, false, {}, usual},
+         "No Flags: DO NOT EDIT",
+         false,
+         false,
+         {},
+         usual},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -170,7 +208,8 @@ TEST_F(BypassFixture, TheMessageComesFromTheStoreInTheLanguageTheFlagSays) {
         EXPECT_EQ(screen.state().text("Mesage"), c.text);
         EXPECT_EQ(screen.state().isVisible("FLAG"), c.flagShown);
         EXPECT_EQ(screen.isEditable(), c.editable);
-        EXPECT_EQ(screen.caption(), c.editable ? "BS419S07 - Allow bypass    BS419S0702" : "BS419S07 - Allow bypass");
+        EXPECT_EQ(screen.caption(),
+                  c.editable ? "BS419S07 - Allow bypass    BS419S0702" : "BS419S07 - Allow bypass");
         EXPECT_EQ(messages(), c.shown);
         EXPECT_EQ(storedMessages(), c.storedAfter);
     }
@@ -200,7 +239,8 @@ TEST_F(BypassFixture, RefusedOrCancelledAppendModeStaysOff) {
         int screensOpened;
     };
     const Case cases[] = {
-        {"not the administrator", 2, "Warning [?] Access denied\n\nLog in as System Administrator to allow Override", 0},
+        {"not the administrator", 2,
+         "Warning [?] Access denied\n\nLog in as System Administrator to allow Override", 0},
         {"cancelled", 1, "Information [?] Action has been cancelled", 1},
     };
     RecordingNavigator& navigator = recordingNavigator(*wizard);
@@ -217,7 +257,8 @@ TEST_F(BypassFixture, RefusedOrCancelledAppendModeStaysOff) {
         bypassWarnings(*wizard);
         // The empty store says so first when the screen opens.
         std::vector<std::string> expected;
-        if (c.screensOpened) expected.push_back("ERROR [?] Messages file is empty. Cannot determine Language code");
+        if (c.screensOpened)
+            expected.push_back("ERROR [?] Messages file is empty. Cannot determine Language code");
         expected.push_back(c.shown);
         EXPECT_EQ(messages(), expected);
         EXPECT_EQ(navigator.timesOpened("BS419S07"), c.screensOpened);

@@ -1,8 +1,8 @@
 #include "support/reference_fixture.h"
 
 #include "data/tallivar_error.h"
-#include "import/reference/class_text.h"
 #include "import/models/steps.h"
+#include "import/reference/class_text.h"
 
 namespace {
 
@@ -30,10 +30,10 @@ TEST_F(ClassStepTest, ListStagesNewClassesNumberedInFileOrderAndImportWritesThem
     ws().wkerrlog.add("CAT1", "left by another step");  // only the class scan's own errors stop it
     runClassesStep(w());
 
-    EXPECT_EQ(messages(), std::vector<std::string>{
-                              "Information [i] Scan was successful\n\nData has been staged\n"
-                              "3 NEW Class records are ready for import\n\n"
-                              "Click the Import button to add your new Classes to Tallivar"});
+    EXPECT_EQ(messages(),
+              std::vector<std::string>{"Information [i] Scan was successful\n\nData has been staged\n"
+                                       "3 NEW Class records are ready for import\n\n"
+                                       "Click the Import button to add your new Classes to Tallivar"});
     // "business" is the database's class in other case: a reference, never changed.
     EXPECT_EQ(stagedCodes(), QStringList({"Business", "Bus", "Rental", "NoDesc"}));
     EXPECT_TRUE(stagedClass("BUSINESS").existing);
@@ -62,13 +62,16 @@ TEST_F(ClassStepTest, ListStagesNewClassesNumberedInFileOrderAndImportWritesThem
 
     dialogs.clear();
     importClasses(w());
-    EXPECT_EQ(messages(), std::vector<std::string>{
-                              "Information [?] 3 New Classes (Tags) have been added to your Tallivar database\n\n"
-                              "NOTE: Classes in Quicken are known as TAGS in Tallivar"});
+    EXPECT_EQ(messages(),
+              std::vector<std::string>{
+                  "Information [?] 3 New Classes (Tags) have been added to your Tallivar database\n\n"
+                  "NOTE: Classes in Quicken are known as TAGS in Tallivar"});
     const std::vector<TagCode> tags = books().liveRows<TagCode>();
     ASSERT_EQ(tags.size(), 4u);
     const std::tuple<int, const char*, const char*> expected[] = {
-        {7, "Business", "Business use"}, {8, "Bus", "Bus trips"}, {9, "Rental", "Rental property"},
+        {7, "Business", "Business use"},
+        {8, "Bus", "Bus trips"},
+        {9, "Rental", "Rental property"},
         {10, "NoDesc", "NoDesc"}};  // no D line: the code is the description
     for (std::size_t i = 0; i < tags.size(); ++i) {
         SCOPED_TRACE(i);
@@ -92,15 +95,16 @@ TEST_F(ClassStepTest, ImportThatAddsNothingStillMarksTheClassesImported) {
     seedClass(3, "Business", "");
     take("!Type:Class\nNBUSINESS\nDIgnored\n^\n");
     runClassesStep(w());
-    EXPECT_EQ(messages(), std::vector<std::string>{"Warning [?] No NEW CLASS Records were found in the selected file"});
+    EXPECT_EQ(messages(),
+              std::vector<std::string>{"Warning [?] No NEW CLASS Records were found in the selected file"});
     EXPECT_FALSE(visible("cmdImportCLS"));
     EXPECT_TRUE(visible("cmdShowCLS"));
     EXPECT_TRUE(visible("cmdAccount"));
 
     dialogs.clear();
     importClasses(w());
-    EXPECT_EQ(messages(),
-              std::vector<std::string>{"Information [?] NO New Classes were added to your Tallivar database"});
+    EXPECT_EQ(messages(), std::vector<std::string>{
+                              "Information [?] NO New Classes were added to your Tallivar database"});
     EXPECT_TRUE(w().props().clsImported);
     EXPECT_EQ(w().database().rawCount("tagcodes"), 1);
 }
@@ -109,8 +113,9 @@ TEST_F(ClassStepTest, ImportFailingHalfWayWritesNoTagAndReportsNoSuccess) {
     start();
     take("!Type:Class\nNFirst\n^\nNSecond\n^\n");
     runClassesStep(w());
-    w().database().exec("CREATE TRIGGER refuse BEFORE INSERT ON tagcodes WHEN NEW.tagnum = 2 "
-                        "BEGIN SELECT RAISE(ABORT, 'refused'); END");
+    w().database().exec(
+        "CREATE TRIGGER refuse BEFORE INSERT ON tagcodes WHEN NEW.tagnum = 2 "
+        "BEGIN SELECT RAISE(ABORT, 'refused'); END");
     dialogs.clear();
 
     EXPECT_THROW(importClasses(w()), TallivarError);
@@ -133,12 +138,18 @@ struct ClassErrorCase {
 const QString LongCode(33, QLatin1Char('k'));
 
 const ClassErrorCase ClassErrorCases[] = {
-    {"RepeatedClassUnderTagHeader", "!Type:Tag\nNHome\n^\nN home \n^\nNLater\n^\n",
-     {"CLS2 | home | This Class already exists in QIFCLASSES | "}, {"Home", "Later"}},
-    {"ColonEndsTheScanAtOnce", "!Type:Class\nNFirst\n^\nNA:B\n^\nNLater\n^\n",
-     {"CLS1 | A:B | This Class has unexpected Colons in QIF file | "}, {"First"}},
-    {"CodeLongerThan32", "!Type:Class\nN" + LongCode.toUtf8() + "\n^\nNLater\n^\n",
-     {"CLS3 | " + LongCode.toStdString() + " | This class code has 33 characters<> Max of 32 characters expected | "},
+    {"RepeatedClassUnderTagHeader",
+     "!Type:Tag\nNHome\n^\nN home \n^\nNLater\n^\n",
+     {"CLS2 | home | This Class already exists in QIFCLASSES | "},
+     {"Home", "Later"}},
+    {"ColonEndsTheScanAtOnce",
+     "!Type:Class\nNFirst\n^\nNA:B\n^\nNLater\n^\n",
+     {"CLS1 | A:B | This Class has unexpected Colons in QIF file | "},
+     {"First"}},
+    {"CodeLongerThan32",
+     "!Type:Class\nN" + LongCode.toUtf8() + "\n^\nNLater\n^\n",
+     {"CLS3 | " + LongCode.toStdString() +
+      " | This class code has 33 characters<> Max of 32 characters expected | "},
      {"Later"}},
 };
 
@@ -176,7 +187,8 @@ TEST_F(ClassStepTest, FileWithoutClassListShowsTheNoticeAndRunsTheAccountScan) {
     start();
     take("!Type:Bank\nD31/01/2005\nT-5.00\n^\n");
     showClasses(w());
-    EXPECT_EQ(messages(), std::vector<std::string>{"Information [?] There are no records staged for processing"});
+    EXPECT_EQ(messages(),
+              std::vector<std::string>{"Information [?] There are no records staged for processing"});
     EXPECT_TRUE(dialogs.browsed.empty());
 
     dialogs.clear();
@@ -196,8 +208,8 @@ TEST_F(ClassStepTest, StepRefusesWhileItsImportWaits) {
     take("!Type:Class\nNFirst\n^\n");
     w().state().setVisible("cmdImportCLS", true);
     runClassesStep(w());
-    EXPECT_EQ(messages(),
-              std::vector<std::string>{"Information [i] Click the Import button to add your new Classes to Tallivar"});
+    EXPECT_EQ(messages(), std::vector<std::string>{
+                              "Information [i] Click the Import button to add your new Classes to Tallivar"});
     EXPECT_TRUE(ws().qifClasses.empty());
 }
 
@@ -213,15 +225,24 @@ TEST(ClassTextRule, CutsAtAPipeAndTo32CharactersAndLogsWhatItLost) {
         std::vector<std::string> rows;
     };
     const Case cases[] = {
-        {"Business|Trips abroad", true, "Business", {"Pipe | Before: Business|Trips abroad | After: Business | 01/02/2005"}},
+        {"Business|Trips abroad",
+         true,
+         "Business",
+         {"Pipe | Before: Business|Trips abroad | After: Business | 01/02/2005"}},
         {"Business |", true, "Business", {}},  // a trailing pipe loses nothing
         {"|Business", true, "|Business", {}},
-        {forty, true, forty.left(32),
-         {"Class desc | Before: " + forty.toStdString() + " | After: " + forty.left(32).toStdString() + " | 01/02/2005"}},
-        {thirtySix + "|x", true, thirtySix.left(32),
-         {"Pipe | Before: " + thirtySix.toStdString() + "|x | After: " + thirtySix.toStdString() + " | 01/02/2005",
-          "Class desc | Before: " + thirtySix.toStdString() + "|x | After: " + thirtySix.left(32).toStdString() +
-              " | 01/02/2005"}},
+        {forty,
+         true,
+         forty.left(32),
+         {"Class desc | Before: " + forty.toStdString() + " | After: " + forty.left(32).toStdString() +
+          " | 01/02/2005"}},
+        {thirtySix + "|x",
+         true,
+         thirtySix.left(32),
+         {"Pipe | Before: " + thirtySix.toStdString() + "|x | After: " + thirtySix.toStdString() +
+              " | 01/02/2005",
+          "Class desc | Before: " + thirtySix.toStdString() +
+              "|x | After: " + thirtySix.left(32).toStdString() + " | 01/02/2005"}},
         {"Business|Trips abroad", false, "Business", {}},
         {forty, false, forty.left(32), {}},
     };

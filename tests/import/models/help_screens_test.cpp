@@ -28,7 +28,9 @@ struct HelpFixture : ::testing::Test {
     std::unique_ptr<ImportWizard> wizard;
 
     void SetUp() override { wizard = openWizard(home.host, dialogs); }
-    void storeLanguage() { wizard->database().exec("INSERT INTO language (altlangno, pendingmsg) VALUES (1, 'En attente')"); }
+    void storeLanguage() {
+        wizard->database().exec("INSERT INTO language (altlangno, pendingmsg) VALUES (1, 'En attente')");
+    }
     void storeMessage(const QString& code, const QString& english, const QString& other) {
         MessageStore(home.host.programFolder).add(StoredMessage{code, 1, english, other, "Clear All"});
     }
@@ -42,7 +44,9 @@ struct HelpFixture : ::testing::Test {
         help->open();
         return help;
     }
-    std::optional<StoredMessage> stored(const QString& code) { return MessageStore(home.host.programFolder).find(code); }
+    std::optional<StoredMessage> stored(const QString& code) {
+        return MessageStore(home.host.programFolder).find(code);
+    }
     QStringList shown(const ScreenModel& m, const QStringList& names) {
         QStringList out;
         for (const QString& n : names)
@@ -51,8 +55,8 @@ struct HelpFixture : ::testing::Test {
     }
 };
 
-const QStringList HelpControls = {"Mesage", "cmdClose", "masterEdit", "cmdPRINT", "UGlink",
-                                  "UGremURL", "mkLink", "SaveLink", "cmdClose2", "FLAG"};
+const QStringList HelpControls = {"Mesage",   "cmdClose", "masterEdit", "cmdPRINT",  "UGlink",
+                                  "UGremURL", "mkLink",   "SaveLink",   "cmdClose2", "FLAG"};
 
 TEST_F(HelpFixture, TheMessageShowsAndPrints) {
     storeLanguage();
@@ -84,7 +88,8 @@ TEST_F(HelpFixture, TheGuideLinkOfTheMessageAndItsPage) {
     page.close();
     home.host.ugLocPath = guide.path();
     home.host.puUserGuid = "L";
-    GuideLinks(home.host.programFolder).add({0, "UG419S0202", "Append", "UG419S0201.html#append", "UG419S0201.html#append"});
+    GuideLinks(home.host.programFolder)
+        .add({0, "UG419S0202", "Append", "UG419S0201.html#append", "UG419S0201.html#append"});
     auto with = openHelp("BS419S0202");
     EXPECT_TRUE(with->state().isVisible("UGlink"));
     with->guideLinkClicked();
@@ -211,7 +216,8 @@ TEST_F(MaintainerFixture, ChangeStoresIntoTheLanguageShown) {
         storeMessage("BS419S0204", c.english, c.other);
         home.host.PA_altlang = c.showOther;
         auto help = openHelp("BS419S0204");
-        EXPECT_EQ(help->state().text("Mesage"), c.showOther ? c.other : c.english);  // a maintainer sees the real field
+        EXPECT_EQ(help->state().text("Mesage"),
+                  c.showOther ? c.other : c.english);  // a maintainer sees the real field
         help->messageEdited("New text");
         help->change();
         EXPECT_TRUE(help->isClosed());
@@ -263,7 +269,8 @@ TEST_F(MaintainerFixture, MakeAndSaveTheGuideLink) {
     help->saveLink();
     EXPECT_EQ(dialogs.last().title, "Info");
     EXPECT_EQ(dialogs.last().icon, Icon::Information);
-    EXPECT_EQ(dialogs.last().text, "UG419S0201.html#clearall  - Has been save to REMOTE and LOCAL in UGLINKS");
+    EXPECT_EQ(dialogs.last().text,
+              "UG419S0201.html#clearall  - Has been save to REMOTE and LOCAL in UGLINKS");
     link = GuideLinks(home.host.programFolder).find("UG419S0204");
     EXPECT_EQ(link->UGremURL, "UG419S0201.html#clearall");
     EXPECT_EQ(link->UGlocURL, "UG419S0201.html#clearall");
@@ -273,8 +280,9 @@ TEST_F(MaintainerFixture, MakeAndSaveTheGuideLink) {
     bare.descript.clear();
     GuideLinks(home.host.programFolder).update(bare);
     help->saveLink();
-    EXPECT_EQ(dialogs.last().text, "UG419S0201.html#clearall  - Has been save to REMOTE and LOCAL in UGLINKS\n"
-                                   "Descript: Clear All Also saved in UGlinks");
+    EXPECT_EQ(dialogs.last().text,
+              "UG419S0201.html#clearall  - Has been save to REMOTE and LOCAL in UGLINKS\n"
+              "Descript: Clear All Also saved in UGlinks");
     EXPECT_EQ(GuideLinks(home.host.programFolder).find("UG419S0204")->descript, "Clear All");
 }
 
@@ -315,8 +323,8 @@ TEST_F(HelpFixture, TheLocalFolderIsChosenAndSaved) {
     EXPECT_FALSE(options.state().isVisible("hypUG"));
 
     options.getFolder();  // cancelled: the box keeps its folder, and Save is offered all the same
-    EXPECT_EQ(dialogs.folderDialogs,
-              QStringList{home.host.programFolder + "/ | User Guide location on my Computer | Select a folder"});
+    EXPECT_EQ(dialogs.folderDialogs, QStringList{home.host.programFolder +
+                                                 "/ | User Guide location on my Computer | Select a folder"});
     EXPECT_TRUE(options.state().isEnabled("cmdChangeLUG"));
     dialogs.folders.push_back(QStringLiteral("/srv/guide"));
     options.getFolder();
@@ -340,7 +348,8 @@ TEST_F(HelpFixture, TheOptionsScreenOpensItsHelpAndItsPages) {
     GuideOptions options(wizard->session(), wizard->navigator());
     options.open();
     QStringList codes;
-    recordingNavigator(*wizard).onScreen<HelpMessage>("BS000S01", [&](HelpMessage& m) { codes << m.Ocallcode(); });
+    recordingNavigator(*wizard).onScreen<HelpMessage>("BS000S01",
+                                                      [&](HelpMessage& m) { codes << m.Ocallcode(); });
     options.help();
     options.help2();
     EXPECT_EQ(codes, (QStringList{"BS100S0401", "BS100S0402"}));
@@ -349,12 +358,14 @@ TEST_F(HelpFixture, TheOptionsScreenOpensItsHelpAndItsPages) {
     EXPECT_EQ(options.offdoing, "");
 
     home.host.ugRemPath.clear();
-    GuideLinks(home.host.programFolder).add({0, "UG100S0403", "", "UG100S0401.html#online", "UG100S0401.html#online"});
+    GuideLinks(home.host.programFolder)
+        .add({0, "UG100S0403", "", "UG100S0401.html#online", "UG100S0401.html#online"});
     dialogs.clear();
     options.onlineGuideClicked();
     options.localGuideClicked();
     ASSERT_EQ(dialogs.messages.size(), 2u);
-    EXPECT_TRUE(dialogs.messages[0].text.contains("no address of the on-line User Guide (ugRemPath) for UG100S0403"));
+    EXPECT_TRUE(
+        dialogs.messages[0].text.contains("no address of the on-line User Guide (ugRemPath) for UG100S0403"));
     EXPECT_TRUE(dialogs.messages[1].text.contains("URL record not found in UGLINKS for UG100S0404"));
 }
 
@@ -365,7 +376,8 @@ TEST_F(HelpFixture, TheScreensLinkAndItsMenus) {
     ShortMenu menu = help.guideLinkMenu();
     QStringList prompts;
     for (const MenuEntry& e : menu) prompts << (e.isSeparator() ? "-" : e.prompt + " " + e.accessKey);
-    EXPECT_EQ(prompts, (QStringList{"User Guide-Online U", "-", "User Guide-Local U", "-", "User Guide Options U"}));
+    EXPECT_EQ(prompts,
+              (QStringList{"User Guide-Online U", "-", "User Guide-Local U", "-", "User Guide Options U"}));
 
     home.host.windowshade = true;
     menu[4].chosen();

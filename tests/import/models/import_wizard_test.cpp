@@ -22,9 +22,7 @@ struct WizardFixture : ::testing::Test {
     RecordingDialogs dialogs;
     std::unique_ptr<ImportWizard> wizard;
 
-    void start() {
-        wizard = openWizard(home.host, dialogs);
-    }
+    void start() { wizard = openWizard(home.host, dialogs); }
     QString writeFile(const QString& name, const QByteArray& content) {
         QFile f(home.path(name));
         f.open(QIODevice::WriteOnly);
@@ -38,9 +36,10 @@ struct WizardFixture : ::testing::Test {
     ScreenState& state() { return wizard->state(); }
 };
 
-const QStringList StepOne = {"lblformheadFR", "cmdGetFile", "fname", "lblformhead6", "lblDataSource", "Label5",
-                             "ProgressNotes", "lblformhead1", "lblformhead2", "lblformhead3", "lblformhead4",
-                             "lblformhead5", "cmdZAP", "QUIT", "chkBalloons", "UGlink"};
+const QStringList StepOne = {"lblformheadFR", "cmdGetFile",   "fname",         "lblformhead6",
+                             "lblDataSource", "Label5",       "ProgressNotes", "lblformhead1",
+                             "lblformhead2",  "lblformhead3", "lblformhead4",  "lblformhead5",
+                             "cmdZAP",        "QUIT",         "chkBalloons",   "UGlink"};
 
 const QByteArray CleanFile = "!Type:Cat\nNFood\nE\n^\n!Type:Bank\nD01/31/2005\nT-5.00\nPShop\n^\n";
 
@@ -102,8 +101,9 @@ TEST_F(WizardFixture, CategoryTablesHeldByAnotherCopyEndTheProgramUntouched) {
     ASSERT_EQ(dialogs.messages.size(), 1u);
     EXPECT_EQ(dialogs.last().title, "Warning");
     EXPECT_EQ(dialogs.last().icon, Icon::Exclamation);
-    EXPECT_EQ(dialogs.last().text, "Operation cancelled - Files are in use\n\nPossible reasons:\n"
-                                   "Another Tallivar session is running and is using the files");
+    EXPECT_EQ(dialogs.last().text,
+              "Operation cancelled - Files are in use\n\nPossible reasons:\n"
+              "Another Tallivar session is running and is using the files");
     EXPECT_EQ(Database::open(home.path())->rawCount("errfile"), 0);
 }
 
@@ -196,8 +196,9 @@ TEST_F(WizardFixture, UnrecognisedHeaderBlocksTheNextStepButKeepsTheViewer) {
     start();
     getFile(writeFile("invest.qif", "!Type:Bank\n^\n!Type:Invest\n^\n!Type:Prices\n"));
     ASSERT_EQ(dialogs.messages.size(), 2u);
-    EXPECT_EQ(dialogs.messages[0].text, "Unable to process this file\n\nUnrecognised Header type: !TYPE:INVEST\n\n"
-                                        "Please report this message to support@tallivar.example");
+    EXPECT_EQ(dialogs.messages[0].text,
+              "Unable to process this file\n\nUnrecognised Header type: !TYPE:INVEST\n\n"
+              "Please report this message to support@tallivar.example");
     EXPECT_EQ(dialogs.messages[1].text.section('\n', 2, 2), "Unrecognised Header type: !TYPE:PRICES");
     EXPECT_TRUE(state().isVisible("cmdViewQIF"));
     EXPECT_FALSE(state().isVisible("cmdCAT"));
@@ -233,10 +234,11 @@ TEST_F(WizardFixture, OnlyARegularFileWithinTheHostLimitIsRead) {
         {fifo, fifo + " is a pipe (FIFO), not a file"},
         {"/dev/zero", "/dev/zero is a device, not a file"},
         {home.path(), home.path() + " is a folder, not a file"},
-        {big, QStringLiteral("The file %1 is %2 bytes, more than the limit of %3 bytes (host value maxQifBytes)")
-                  .arg(big)
-                  .arg(CleanFile.size() + 1)
-                  .arg(CleanFile.size())},
+        {big,
+         QStringLiteral("The file %1 is %2 bytes, more than the limit of %3 bytes (host value maxQifBytes)")
+             .arg(big)
+             .arg(CleanFile.size() + 1)
+             .arg(CleanFile.size())},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.error.toStdString());
@@ -259,8 +261,9 @@ TEST_F(WizardFixture, CriticalCategoryErrorsAreReportedWhenTheWorkspaceIsBuilt) 
     start();
     getFile(writeFile("clean.qif", CleanFile));
     ASSERT_FALSE(dialogs.messages.empty());
-    EXPECT_EQ(dialogs.messages[0].text, "There are 1 critical errors in your Category files\n\n"
-                                        "These files should be fixed before proceeding with an import");
+    EXPECT_EQ(dialogs.messages[0].text,
+              "There are 1 critical errors in your Category files\n\n"
+              "These files should be fixed before proceeding with an import");
     EXPECT_TRUE(state().isVisible("cmdCAT"));  // the step goes on
 }
 

@@ -24,15 +24,20 @@ struct Staged {
 };
 
 NewTran stagedRow(const Staged& s) {
-    return NewTran{.beginrec = 2, .wasanOBrec = s.wasanOBrec, .paidto = s.opngbalrec ? "Opening Balance" : "Shop",
-                   .AMOUNT = cents(s.amountCents), .cheqdt = QDate(2005, 1, 1),
-                   .cleared = QString::fromLatin1(s.cleared), .xType = QString::fromLatin1(s.xtype),
-                   .opngbalrec = s.opngbalrec, .delflag = QString::fromLatin1(s.delflag)};
+    return NewTran{.beginrec = 2,
+                   .wasanOBrec = s.wasanOBrec,
+                   .paidto = s.opngbalrec ? "Opening Balance" : "Shop",
+                   .AMOUNT = cents(s.amountCents),
+                   .cheqdt = QDate(2005, 1, 1),
+                   .cleared = QString::fromLatin1(s.cleared),
+                   .xType = QString::fromLatin1(s.xtype),
+                   .opngbalrec = s.opngbalrec,
+                   .delflag = QString::fromLatin1(s.delflag)};
 }
 
-const Message ClearedWarning{QStringLiteral("WARNING"),
-                             QStringLiteral("Check the setting of the CLEARED checkbox before saving your changes"),
-                             Icon::Question};
+const Message ClearedWarning{
+    QStringLiteral("WARNING"),
+    QStringLiteral("Check the setting of the CLEARED checkbox before saving your changes"), Icon::Question};
 
 const Message AppendRefusal{QStringLiteral("Warning"),
                             QStringLiteral("This option is not permitted when appending data\n"
@@ -125,26 +130,96 @@ TEST_F(EditorFixture, EachOpeningCaseOffersTheOptionsThatFitTheRecord) {
     };
     const HeadingColour Plain = HeadingColour::Plain, Red = HeadingColour::Red;
     const Case cases[] = {
-        {"first", {.opngbalrec = true, .amountCents = 50000}, 1,
-         "This IS the FIRST opening balance record", Plain, "500.00", 2, {1, 2, 3}, {}},
-        {"first, a debit", {.opngbalrec = true, .amountCents = 700, .xtype = "D"}, 1,
-         "This IS the FIRST opening balance record", Plain, "-7.00", 2, {1, 2, 3}, {}},
-        {"ignored first", {.opngbalrec = true, .delflag = "D"}, 1,
-         "IGNORED FIRST opening balance record", Red, "100.00", 3, {1, 2, 3}, {}},
-        {"further, added to the first", {.opngbalrec = true, .delflag = "P", .amountCents = 2500}, 2,
-         "ANOTHER opening balance record", Red, "25.00", 4, {1, 3, 4}, {}},
-        {"further, ignored", {.opngbalrec = true, .delflag = "D", .amountCents = 2500}, 3,
-         "ANOTHER opening balance record", Red, "25.00", 3, {1, 3, 4}, {}},
-        {"further, ignored, nought", {.opngbalrec = true, .delflag = "D", .amountCents = 0}, 2,
-         "ANOTHER opening balance record", Red, "0.00", 3, {1, 3}, {}},
-        {"further, undecided", {.opngbalrec = true, .amountCents = 2500, .xtype = "D"}, 2,
-         "ANOTHER opening balance record", Red, "-25.00", 5, {1, 3, 4}, {}},
-        {"further, undecided, nought", {.opngbalrec = true, .amountCents = 0}, 2,
-         "ANOTHER opening balance record", Red, "0.00", 5, {1, 3}, {}},
-        {"former opening balance", {.amountCents = 30000, .wasanOBrec = true, .cleared = "X"}, 0,
-         "WAS an opening balance record", Red, "300.00", 1, {1, 2, 3}, true},
-        {"former opening balance, ignored", {.delflag = "D", .amountCents = 300, .xtype = "D", .wasanOBrec = true}, 0,
-         "WAS an opening balance record", Red, "-3.00", 3, {1, 2, 3}, false},
+        {"first",
+         {.opngbalrec = true, .amountCents = 50000},
+         1,
+         "This IS the FIRST opening balance record",
+         Plain,
+         "500.00",
+         2,
+         {1, 2, 3},
+         {}},
+        {"first, a debit",
+         {.opngbalrec = true, .amountCents = 700, .xtype = "D"},
+         1,
+         "This IS the FIRST opening balance record",
+         Plain,
+         "-7.00",
+         2,
+         {1, 2, 3},
+         {}},
+        {"ignored first",
+         {.opngbalrec = true, .delflag = "D"},
+         1,
+         "IGNORED FIRST opening balance record",
+         Red,
+         "100.00",
+         3,
+         {1, 2, 3},
+         {}},
+        {"further, added to the first",
+         {.opngbalrec = true, .delflag = "P", .amountCents = 2500},
+         2,
+         "ANOTHER opening balance record",
+         Red,
+         "25.00",
+         4,
+         {1, 3, 4},
+         {}},
+        {"further, ignored",
+         {.opngbalrec = true, .delflag = "D", .amountCents = 2500},
+         3,
+         "ANOTHER opening balance record",
+         Red,
+         "25.00",
+         3,
+         {1, 3, 4},
+         {}},
+        {"further, ignored, nought",
+         {.opngbalrec = true, .delflag = "D", .amountCents = 0},
+         2,
+         "ANOTHER opening balance record",
+         Red,
+         "0.00",
+         3,
+         {1, 3},
+         {}},
+        {"further, undecided",
+         {.opngbalrec = true, .amountCents = 2500, .xtype = "D"},
+         2,
+         "ANOTHER opening balance record",
+         Red,
+         "-25.00",
+         5,
+         {1, 3, 4},
+         {}},
+        {"further, undecided, nought",
+         {.opngbalrec = true, .amountCents = 0},
+         2,
+         "ANOTHER opening balance record",
+         Red,
+         "0.00",
+         5,
+         {1, 3},
+         {}},
+        {"former opening balance",
+         {.amountCents = 30000, .wasanOBrec = true, .cleared = "X"},
+         0,
+         "WAS an opening balance record",
+         Red,
+         "300.00",
+         1,
+         {1, 2, 3},
+         true},
+        {"former opening balance, ignored",
+         {.delflag = "D", .amountCents = 300, .xtype = "D", .wasanOBrec = true},
+         0,
+         "WAS an opening balance record",
+         Red,
+         "-3.00",
+         3,
+         {1, 2, 3},
+         false},
         {"cleared transaction", {.cleared = "X"}, 0, nullptr, Plain, nullptr, 1, {1, 3}, true},
         {"transaction of another mark", {.cleared = "U"}, 0, nullptr, Plain, nullptr, 1, {1, 3}, false},
         {"ignored transaction", {.delflag = "D"}, 0, nullptr, Plain, nullptr, 3, {1, 3}, false},
@@ -178,8 +253,9 @@ TEST_F(EditorFixture, EachOpeningCaseOffersTheOptionsThatFitTheRecord) {
 }
 
 TEST_F(EditorFixture, QifLinesAreListedFromTheFirstLineOfTheTransactionToItsCaret) {
-    session().setQifdata(QifLines::fromBytes("!Type:Bank\nD01/01/2005\nT500.00\nPOpening Balance\n^\n"
-                                             "D01/10/2005\nT-40.00\n\nPGrocer\n^\nD01/11/2005\nT-5.00\n"));
+    session().setQifdata(
+        QifLines::fromBytes("!Type:Bank\nD01/01/2005\nT500.00\nPOpening Balance\n^\n"
+                            "D01/10/2005\nT-40.00\n\nPGrocer\n^\nD01/11/2005\nT-5.00\n"));
     struct Case {
         int beginrec;
         QStringList texts;
@@ -187,8 +263,10 @@ TEST_F(EditorFixture, QifLinesAreListedFromTheFirstLineOfTheTransactionToItsCare
     };
     const Case cases[] = {
         {2, {"D01/01/2005", "T500.00", "POpening Balance"}, {2, 3, 4}},
-        {6, {"D01/10/2005", "T-40.00", "PGrocer"}, {6, 7, 9}},  // the blank line is not a line of the file's data
-        {11, {"D01/11/2005", "T-5.00"}, {11, 12}},              // no "^": every line to the end
+        {6,
+         {"D01/10/2005", "T-40.00", "PGrocer"},
+         {6, 7, 9}},                                // the blank line is not a line of the file's data
+        {11, {"D01/11/2005", "T-5.00"}, {11, 12}},  // no "^": every line to the end
         {0, {"None"}, {RunValues::initno}},
     };
     for (const Case& c : cases) {
@@ -242,8 +320,8 @@ TEST_F(EditorFixture, TheClearedBoxTakesAwayOnlyAnXAndKeepsEveryOtherMark) {
         bool tick;
         const char* written;
     };
-    const Case cases[] = {{"U", false, "U"}, {"U", true, "X"}, {"*", false, "*"},
-                          {"X", false, ""},  {"X", true, "X"}, {"", true, "X"}, {"", false, ""}};
+    const Case cases[] = {{"U", false, "U"}, {"U", true, "X"}, {"*", false, "*"}, {"X", false, ""},
+                          {"X", true, "X"},  {"", true, "X"},  {"", false, ""}};
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.cleared) + (c.tick ? " ticked" : " clear"));
         open({.cleared = c.cleared}, 0);
@@ -265,21 +343,57 @@ TEST_F(EditorFixture, ApplyWritesTheChosenDispositionAndCloses) {
         NewTranDisposition written;
     };
     const Case cases[] = {
-        {"1 turns an opening balance into a transaction", {.opngbalrec = true, .amountCents = 2500}, 2, 1, {},
+        {"1 turns an opening balance into a transaction",
+         {.opngbalrec = true, .amountCents = 2500},
+         2,
+         1,
+         {},
          {"", "", false, true}},
         {"1, ticked, clears it too", {.opngbalrec = true}, 1, 1, true, {"X", "", false, true}},
-        {"1 takes an ignored transaction back", {.delflag = "D", .cleared = "X"}, 0, 1, {}, {"X", "", false, false}},
-        {"1 keeps a former opening balance former", {.delflag = "D", .wasanOBrec = true}, 0, 1, {},
+        {"1 takes an ignored transaction back",
+         {.delflag = "D", .cleared = "X"},
+         0,
+         1,
+         {},
+         {"X", "", false, false}},
+        {"1 keeps a former opening balance former",
+         {.delflag = "D", .wasanOBrec = true},
+         0,
+         1,
+         {},
          {"", "", false, true}},
-        {"2 sets a former opening balance back", {.wasanOBrec = true, .cleared = "X"}, 0, 2, {}, {"X", "", true, false}},
-        {"2 takes the ignored first back", {.opngbalrec = true, .delflag = "D"}, 1, 2, {}, {"", "", true, false}},
+        {"2 sets a former opening balance back",
+         {.wasanOBrec = true, .cleared = "X"},
+         0,
+         2,
+         {},
+         {"X", "", true, false}},
+        {"2 takes the ignored first back",
+         {.opngbalrec = true, .delflag = "D"},
+         1,
+         2,
+         {},
+         {"", "", true, false}},
         {"3 ignores the first", {.opngbalrec = true}, 1, 3, {}, {"", "D", true, false}},
         {"3 ignores a transaction and leaves cleared", {.cleared = "X"}, 0, 3, {}, {"X", "D", false, false}},
-        {"4 adds a further one to the first", {.opngbalrec = true, .delflag = "D", .amountCents = 2500}, 2, 4, {},
+        {"4 adds a further one to the first",
+         {.opngbalrec = true, .delflag = "D", .amountCents = 2500},
+         2,
+         4,
+         {},
          {"", "P", true, false}},
-        {"3 ignores one added to the first", {.opngbalrec = true, .delflag = "P", .wasanOBrec = true}, 2, 3, {},
+        {"3 ignores one added to the first",
+         {.opngbalrec = true, .delflag = "P", .wasanOBrec = true},
+         2,
+         3,
+         {},
          {"", "D", true, true}},
-        {"Problem changes nothing", {.opngbalrec = true, .amountCents = 2500}, 2, 0, {}, {"", "", true, false}},
+        {"Problem changes nothing",
+         {.opngbalrec = true, .amountCents = 2500},
+         2,
+         0,
+         {},
+         {"", "", true, false}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -4,14 +4,14 @@
 #include <algorithm>
 #include <memory>
 
+#include "core/host.h"
 #include "data/bookkeeping.h"
 #include "data/database.h"
-#include "core/host.h"
 #include "import/models/import_wizard.h"
-#include "import/transactions/review_listing.h"
 #include "import/models/opening_balance_editor.h"
 #include "import/models/review_screen.h"
 #include "import/models/split_view.h"
+#include "import/transactions/review_listing.h"
 #include "support/open_wizard.h"
 #include "support/recording_dialogs.h"
 #include "support/temp_home.h"
@@ -76,20 +76,30 @@ struct ReviewFixture : ::testing::Test {
 };
 
 NewTran openingBalance(QDate date, qint64 amountCents, const char* delflag = "") {
-    return NewTran{.paidto = "Opening Balance", .AMOUNT = cents(amountCents), .cheqdt = date, .xType = "C",
-                   .opngbalrec = true, .delflag = QString::fromLatin1(delflag)};
+    return NewTran{.paidto = "Opening Balance",
+                   .AMOUNT = cents(amountCents),
+                   .cheqdt = date,
+                   .xType = "C",
+                   .opngbalrec = true,
+                   .delflag = QString::fromLatin1(delflag)};
 }
 
-NewTran transaction(QDate date, qint64 amountCents, const char* xtype, const char* cleared = "", const char* cheqno = "") {
-    return NewTran{.paidto = "Shop", .AMOUNT = cents(amountCents), .cheqdt = date, .cheqno = QString::fromLatin1(cheqno),
-                   .cleared = QString::fromLatin1(cleared), .xType = QString::fromLatin1(xtype)};
+NewTran transaction(QDate date, qint64 amountCents, const char* xtype, const char* cleared = "",
+                    const char* cheqno = "") {
+    return NewTran{.paidto = "Shop",
+                   .AMOUNT = cents(amountCents),
+                   .cheqdt = date,
+                   .cheqno = QString::fromLatin1(cheqno),
+                   .cleared = QString::fromLatin1(cleared),
+                   .xType = QString::fromLatin1(xtype)};
 }
 
 QDate jan(int day) { return QDate(2005, 1, day); }
 
-const Message Reminder{QStringLiteral("Reminder"),
-                       QStringLiteral("Doublecheck in the next screen...\n\nHave you selected the correct account?"),
-                       Icon::Question};
+const Message Reminder{
+    QStringLiteral("Reminder"),
+    QStringLiteral("Doublecheck in the next screen...\n\nHave you selected the correct account?"),
+    Icon::Question};
 
 void expectMessage(const Message& actual, const Message& expected) {
     EXPECT_EQ(actual.title, expected.title);
@@ -97,7 +107,9 @@ void expectMessage(const Message& actual, const Message& expected) {
     EXPECT_EQ(actual.icon, expected.icon);
 }
 
-Message warning(const char* text) { return {QStringLiteral("Warning"), QString::fromLatin1(text), Icon::Question}; }
+Message warning(const char* text) {
+    return {QStringLiteral("Warning"), QString::fromLatin1(text), Icon::Question};
+}
 
 }  // namespace
 
@@ -105,12 +117,23 @@ TEST_F(ReviewFixture, ListingShowsEverySectionWithItsBannersRowsAndBalances) {
     addAccount(1);
     addStatement(1, 0, false);
     // Staged out of order: the listing sorts by date.
-    stage(NewTran{.paidto = "Duplicate", .AMOUNT = cents(999), .cheqdt = jan(14), .cheqno = "102", .cleared = "X",
-                  .xType = "D", .delflag = "D"});
-    stage(NewTran{.paidto = "Grocer", .AMOUNT = cents(4000), .cheqdt = jan(10), .cheqno = "101", .spenton = "Food",
-                  .cleared = "X", .xType = "D"});
+    stage(NewTran{.paidto = "Duplicate",
+                  .AMOUNT = cents(999),
+                  .cheqdt = jan(14),
+                  .cheqno = "102",
+                  .cleared = "X",
+                  .xType = "D",
+                  .delflag = "D"});
+    stage(NewTran{.paidto = "Grocer",
+                  .AMOUNT = cents(4000),
+                  .cheqdt = jan(10),
+                  .cheqno = "101",
+                  .spenton = "Food",
+                  .cleared = "X",
+                  .xType = "D"});
     stage(openingBalance(jan(1), 50000));
-    stage(NewTran{.paidto = "Salary", .AMOUNT = cents(10000), .cheqdt = jan(11), .spenton = "Pay", .xType = "C"});
+    stage(NewTran{
+        .paidto = "Salary", .AMOUNT = cents(10000), .cheqdt = jan(11), .spenton = "Pay", .xType = "C"});
     stage(openingBalance(jan(2), 2500, "P"));
     stage(NewTran{.paidto = "Cafe", .AMOUNT = cents(125), .cheqdt = jan(13), .cleared = "*", .xType = "D"});
     NewTran ignoredOpening = openingBalance(jan(3), 700, "D");
@@ -126,22 +149,28 @@ TEST_F(ReviewFixture, ListingShowsEverySectionWithItsBannersRowsAndBalances) {
         "---------------- END: OPENING BALANCE RECORDS --------------------------------",
         "",
         "---------------- BEGIN: REDUNDANT OPENING BALANCES -OR-TO BE IGNORED -----------------------------",
-        "02/01/2005              25.00   Credit   Opening Balance                ADDED TO FIRST OPENING BALANCE",
+        "02/01/2005              25.00   Credit   Opening Balance                ADDED TO FIRST OPENING "
+        "BALANCE",
         "03/01/2005               7.00   Debit    Opening Balance                Old                 ",
         "---------------- END: REDUNDANT OPENING BALANCES -OR- TO BE IGNORED -----------------------------",
         "",
         "---------------- BEGIN: CLEARED TRANSACTIONS --------------------------------",
-        "10/01/2005 101          40.00   Debit    Grocer                         Food                 CLEARED",
+        "10/01/2005 101          40.00   Debit    Grocer                         Food                 "
+        "CLEARED",
         "---------------- END: CLEARED TRANSACTIONS --------------------------------",
         "",
         "---------------- BEGIN: UN-CLEARED TRANSACTIONS --------------------------------",
-        "11/01/2005             100.00   Credit   Salary                         Pay                  NOT cleared",
-        "12/01/2005               3.50   Debit    Bank                                                UnKnown(?=Cleared)",
-        "13/01/2005               1.25   Debit    Cafe                                                UnKnown(=Cleared?)",
+        "11/01/2005             100.00   Credit   Salary                         Pay                  NOT "
+        "cleared",
+        "12/01/2005               3.50   Debit    Bank                                                "
+        "UnKnown(?=Cleared)",
+        "13/01/2005               1.25   Debit    Cafe                                                "
+        "UnKnown(=Cleared?)",
         "---------------- END: UN-CLEARED TRANSACTIONS --------------------------------",
         "",
         "---------------- BEGIN: TRANSACTIONS TO BE IGNORED -----------------------------",
-        "14/01/2005 102           9.99   Debit    Duplicate                                           ***Will NOT be imported***",
+        "14/01/2005 102           9.99   Debit    Duplicate                                           "
+        "***Will NOT be imported***",
         "---------------- END: TRANSACTIONS TO BE IGNORED -----------------------------",
     };
     EXPECT_EQ(listedTexts(), expected);
@@ -153,19 +182,21 @@ TEST_F(ReviewFixture, ListingShowsEverySectionWithItsBannersRowsAndBalances) {
 
     // Columns 2 to 4: the staged row, its date and the opening-balance sequence.
     const std::vector<std::pair<int, int>> recnoAndSeq = {
-        {initno, 0}, {3, 1}, {initno, 0}, {initno, 0}, {initno, 0}, {5, 2}, {7, 3}, {initno, 0},
-        {initno, 0}, {initno, 0}, {2, 0}, {initno, 0}, {initno, 0}, {initno, 0}, {4, 0}, {8, 0},
-        {6, 0}, {initno, 0}, {initno, 0}, {initno, 0}, {1, 0}, {initno, 0}};
+        {initno, 0}, {3, 1},      {initno, 0}, {initno, 0}, {initno, 0}, {5, 2},      {7, 3}, {initno, 0},
+        {initno, 0}, {initno, 0}, {2, 0},      {initno, 0}, {initno, 0}, {initno, 0}, {4, 0}, {8, 0},
+        {6, 0},      {initno, 0}, {initno, 0}, {initno, 0}, {1, 0},      {initno, 0}};
     ASSERT_EQ(xns().size(), recnoAndSeq.size());
     for (size_t i = 0; i < xns().size(); ++i) {
         SCOPED_TRACE(i);
         EXPECT_EQ(xns()[i].recno, recnoAndSeq[i].first);
         EXPECT_EQ(xns()[i].obSeq, recnoAndSeq[i].second);
-        EXPECT_EQ(xns()[i].date(), xns()[i].recno == initno ? QDate() : store().transaction(xns()[i].recno)->cheqdt);
+        EXPECT_EQ(xns()[i].date(),
+                  xns()[i].recno == initno ? QDate() : store().transaction(xns()[i].recno)->cheqdt);
     }
 
     EXPECT_EQ(state().text("lblcolHeader"),
-              "ChequeDate CheqNo     Amount   Type     Paid to                        Spent on             Message");
+              "ChequeDate CheqNo     Amount   Type     Paid to                        Spent on             "
+              "Message");
     EXPECT_TRUE(state().isVisible("lblFormHead3"));
     EXPECT_EQ(state().text("lblFormHead3"), " 1 transactions will NOT be imported ");
     // The "P" record is in PLUS and in the projected balance; the "D" rows count nowhere; the
@@ -249,8 +280,8 @@ TEST_F(ReviewFixture, NormalModeOpensOnTheAccountWithoutAppendControls) {
     EXPECT_EQ(screen->props().ostatno, 4);
     EXPECT_GT(screen->props().oBankRecNo, 0);
     EXPECT_EQ(state().text("lblDataSource"), "Data Source: Default - Installation folder");
-    for (const char* hidden : {"lblFormHead4", "lblClosBal1", "ClosBal1", "cmdUndoSTAT", "cmdUndoHelp", "cmdapendHelp",
-                               "cmdShowErrs"})
+    for (const char* hidden : {"lblFormHead4", "lblClosBal1", "ClosBal1", "cmdUndoSTAT", "cmdUndoHelp",
+                               "cmdapendHelp", "cmdShowErrs"})
         EXPECT_FALSE(state().isVisible(hidden)) << hidden;
 }
 
@@ -287,7 +318,8 @@ TEST_F(ReviewFixture, AppendModeAddsTheCarriedClosingBalance) {
     EXPECT_EQ(state().text("lblBeginSno"), "Statement No");
     EXPECT_EQ(state().value("statno1"), 3);
     EXPECT_FALSE(state().isEnabled("statno1"));
-    for (const char* shown : {"lblFormHead4", "lblClosBal1", "ClosBal1", "cmdapendHelp", "cmdUndoSTAT", "cmdUndoHelp"})
+    for (const char* shown :
+         {"lblFormHead4", "lblClosBal1", "ClosBal1", "cmdapendHelp", "cmdUndoSTAT", "cmdUndoHelp"})
         EXPECT_TRUE(state().isVisible(shown)) << shown;
     EXPECT_TRUE(state().isEnabled("cmdProcess"));
     EXPECT_TRUE(dialogs.messages.empty());  // no reminder when appending
@@ -325,7 +357,8 @@ TEST_F(ReviewFixture, MissingAccountIsReportedAndPostingStopsWithItsLoggedError)
     EXPECT_EQ(screen->props().oBankRecNo, 0);
 
     screen->showErrors();
-    expectMessage(dialogs.last(), {QStringLiteral("Information"), QStringLiteral("There are no errors"), Icon::Question});
+    expectMessage(dialogs.last(),
+                  {QStringLiteral("Information"), QStringLiteral("There are no errors"), Icon::Question});
 
     dialogs.clear();
     dialogs.answers = {true};
@@ -375,8 +408,9 @@ TEST_F(ReviewFixture, ClearAllClearsEveryTransactionButTheOpeningBalances) {
     EXPECT_EQ(screen->props().totCleared, 3);
     EXPECT_FALSE(state().isVisible("cmdClearAll"));
     EXPECT_FALSE(state().isVisible("cmdClrAllHelp"));
-    EXPECT_TRUE(listedTexts().contains(
-        "02/01/2005               1.00   Debit    Shop                                                CLEARED"));
+    EXPECT_TRUE(
+        listedTexts().contains("02/01/2005               1.00   Debit    Shop                                "
+                               "                CLEARED"));
 }
 
 TEST_F(ReviewFixture, BackFromTheEditorTheListingIsRebuilt) {
@@ -454,7 +488,8 @@ TEST_F(ReviewFixture, EditOpensTheEditorAndTheListingIsRebuiltOnReturn) {
             editor.optionChosen(OpeningBalanceEditor::Ignore);
             editor.apply();
         });
-        const auto further = std::find_if(xns().begin(), xns().end(), [](const XnsRow& r) { return r.obSeq == 2; });
+        const auto further =
+            std::find_if(xns().begin(), xns().end(), [](const XnsRow& r) { return r.obSeq == 2; });
         ASSERT_NE(further, xns().end());
         const qint64 recno = further->recno;
         screen->edit(static_cast<int>(further - xns().begin()) + 1);
@@ -569,8 +604,9 @@ TEST_F(ReviewFixture, ImportPostsIntoTheChosenFirstStatementAndCloses) {
 
     ASSERT_EQ(dialogs.questions.size(), 1u);
     EXPECT_EQ(dialogs.questions[0].message.title, "Verification Required");
-    expectMessage(dialogs.last(), {QStringLiteral("Information Only"),
-                                   QStringLiteral("2 Transactions have been imported sucessfully"), Icon::Question});
+    expectMessage(dialogs.last(),
+                  {QStringLiteral("Information Only"),
+                   QStringLiteral("2 Transactions have been imported sucessfully"), Icon::Question});
     const std::vector<Trans> posted = books().liveRows<Trans>();
     ASSERT_EQ(posted.size(), 2u);
     for (const Trans& t : posted) EXPECT_EQ(t.statno, 100);
@@ -601,9 +637,10 @@ TEST_F(ReviewFixture, CloseEndsTheScreenWithoutPosting) {
 TEST(ReviewListingDates, FourDigitYearsInTheHostDateOrder) {
     const QDate d(2005, 1, 31);
     const std::pair<const char*, const char*> cases[] = {
-        {"BRITISH", "31/01/2005"}, {"british", "31/01/2005"}, {"AMERICAN", "01/31/2005"}, {"USA", "01-31-2005"},
-        {"GERMAN", "31.01.2005"},  {"ITALIAN", "31-01-2005"}, {"ANSI", "2005.01.31"},     {"JAPAN", "2005/01/31"},
-        {"YMD", "2005/01/31"},     {"DMY", "31/01/2005"},     {"no such", "01/31/2005"},
+        {"BRITISH", "31/01/2005"}, {"british", "31/01/2005"}, {"AMERICAN", "01/31/2005"},
+        {"USA", "01-31-2005"},     {"GERMAN", "31.01.2005"},  {"ITALIAN", "31-01-2005"},
+        {"ANSI", "2005.01.31"},    {"JAPAN", "2005/01/31"},   {"YMD", "2005/01/31"},
+        {"DMY", "31/01/2005"},     {"no such", "01/31/2005"},
     };
     for (const auto& [name, text] : cases) EXPECT_EQ(listingDate(d, listingDateStyle(name)), text) << name;
     EXPECT_EQ(listingDate(QDate(), listingDateStyle("BRITISH")), QString(10, QLatin1Char(' ')));
@@ -611,12 +648,17 @@ TEST(ReviewListingDates, FourDigitYearsInTheHostDateOrder) {
 
 TEST(ReviewListingRows, AmountsWiderThanTheirColumnKeepEveryDigit) {
     StagedTransactions staged;
-    staged.add(NewTran{.paidto = "Big", .AMOUNT = Money::fromCents(12345678901), .cheqdt = QDate(2005, 1, 2),
-                       .cleared = "X", .xType = "C"});
+    staged.add(NewTran{.paidto = "Big",
+                       .AMOUNT = Money::fromCents(12345678901),
+                       .cheqdt = QDate(2005, 1, 2),
+                       .cleared = "X",
+                       .xType = "C"});
     const ReviewListing listing = buildReviewListing(staged);
     ASSERT_EQ(listing.rows.size(), 5u);
     const QString text = listingRowText(listing.rows[3], staged, listingDateStyle("BRITISH"));
-    EXPECT_EQ(text, "02/01/2005         123456789.01   Credit   Big                                                 CLEARED");
+    EXPECT_EQ(text,
+              "02/01/2005         123456789.01   Credit   Big                                                "
+              " CLEARED");
     EXPECT_EQ(listingRowLength(listing.rows[3], staged), text.size());
     EXPECT_EQ(listing.widest, text.size());
     EXPECT_EQ(listing.closing, Money::fromCents(12345678901));

@@ -10,13 +10,19 @@ constexpr qint64 initno = RunValues::initno;
 Money cents(qint64 c) { return Money::fromCents(c); }
 
 NewTran transaction(qint64 amountCents, const char* xtype, const char* delflag = "") {
-    return NewTran{.paidto = "Grocer", .AMOUNT = cents(amountCents), .cheqdt = QDate(2005, 1, 10),
-                   .xType = QString::fromLatin1(xtype), .delflag = QString::fromLatin1(delflag)};
+    return NewTran{.paidto = "Grocer",
+                   .AMOUNT = cents(amountCents),
+                   .cheqdt = QDate(2005, 1, 10),
+                   .xType = QString::fromLatin1(xtype),
+                   .delflag = QString::fromLatin1(delflag)};
 }
 
 NewElt element(int transno, qint64 amountCents, const char* catcd, const char* spenton) {
-    return NewElt{.transno = transno, .catcd = QString::fromLatin1(catcd), .paidto = "Grocer",
-                  .AMOUNT = cents(amountCents), .spenton = QString::fromLatin1(spenton)};
+    return NewElt{.transno = transno,
+                  .catcd = QString::fromLatin1(catcd),
+                  .paidto = "Grocer",
+                  .AMOUNT = cents(amountCents),
+                  .spenton = QString::fromLatin1(spenton)};
 }
 
 struct SplitViewFixture : StagedSessionFixture {
@@ -51,11 +57,13 @@ TEST_F(SplitViewFixture, OpensModelessOnTheAccountWithItsHeadings) {
     EXPECT_EQ(v.props().transno, 1);
     EXPECT_EQ(v.state().text("BankDesc"), "Checking");
     EXPECT_EQ(v.state().text("lblImporting"), "Importing Transactions to");
-    EXPECT_EQ(v.state().text("lblHeading"), "This screen will show split items in a transaction if they exist");
+    EXPECT_EQ(v.state().text("lblHeading"),
+              "This screen will show split items in a transaction if they exist");
     EXPECT_EQ(v.state().text("lblTotal"), "Total of all split items");
     EXPECT_EQ(v.state().text("ESCAPE"), "Close");
     EXPECT_EQ(v.state().text("lblcolHeader"),
-              "Type          Amount Category                        Paid to                        Spent on             Notes");
+              "Type          Amount Category                        Paid to                        Spent on  "
+              "           Notes");
     EXPECT_TRUE(dialogs.messages.empty());
 
     v.close();
@@ -67,7 +75,8 @@ TEST_F(SplitViewFixture, AnUnsplitTransactionShowsOneElementOfItsAmount) {
     stage(transaction(5750, "D"));
     stage(element(1, 5750, "Groceries", "Weekly shop"));
     open(1);
-    EXPECT_EQ(rows(), QStringList{"Debit         57.50 Groceries                        Grocer                         Weekly shop          "});
+    EXPECT_EQ(rows(), QStringList{"Debit         57.50 Groceries                        Grocer               "
+                                  "          Weekly shop          "});
     EXPECT_EQ(recnos(), std::vector<qint64>{1});
     EXPECT_EQ(view->props().total, cents(5750));
     EXPECT_EQ(view->state().text("totamount"), "57.50");
@@ -86,9 +95,12 @@ TEST_F(SplitViewFixture, ASplitRefundShowsItsLinesInStagingOrderWithTheirSum) {
     stage(element(2, 0, "Household", ""));
     open(2);
     const QStringList expected = {
-        "Debit         70.00 Groceries                        Grocer                         Food                 ",
-        "Debit        -12.50 Refunds:Returned goods           Grocer                         Bottle deposit       ",
-        "Debit          0.00 Household                        Grocer                                              ",
+        "Debit         70.00 Groceries                        Grocer                         Food            "
+        "     ",
+        "Debit        -12.50 Refunds:Returned goods           Grocer                         Bottle deposit  "
+        "     ",
+        "Debit          0.00 Household                        Grocer                                         "
+        "     ",
     };
     EXPECT_EQ(rows(), expected);
     EXPECT_EQ(recnos(), (std::vector<qint64>{2, 3, 5}));
@@ -97,12 +109,17 @@ TEST_F(SplitViewFixture, ASplitRefundShowsItsLinesInStagingOrderWithTheirSum) {
 
 TEST_F(SplitViewFixture, LongFieldsAreCutToTheirColumnsAndACreditSaysSo) {
     stage(transaction(123456, "C"));
-    stage(NewElt{.transno = 1, .catcd = "A category code thirty-two chars",
-                 .paidto = "A payee whose name runs well past thirty", .AMOUNT = cents(123456),
-                 .spenton = "A memo longer than twenty", .expnotes = "Notes that run past twenty"});
+    stage(NewElt{.transno = 1,
+                 .catcd = "A category code thirty-two chars",
+                 .paidto = "A payee whose name runs well past thirty",
+                 .AMOUNT = cents(123456),
+                 .spenton = "A memo longer than twenty",
+                 .expnotes = "Notes that run past twenty"});
     open(1);
-    EXPECT_EQ(rows(), QStringList{"Credit      1234.56 A category code thirty-two chars A payee whose name runs well p "
-                                  "A memo longer than t Notes that run past "});
+    EXPECT_EQ(
+        rows(),
+        QStringList{"Credit      1234.56 A category code thirty-two chars A payee whose name runs well p "
+                    "A memo longer than t Notes that run past "});
 }
 
 TEST_F(SplitViewFixture, NothingFoundListsNoneWithATotalOfNought) {
@@ -129,6 +146,7 @@ TEST_F(SplitViewFixture, ElementsOfAnIgnoredTransactionAreStillShown) {
     stage(transaction(2000, "D", "D"));
     stage(element(1, 2000, "Food", ""));
     open(1);
-    EXPECT_EQ(rows(), QStringList{"Debit         20.00 Food                             Grocer                                              "});
+    EXPECT_EQ(rows(), QStringList{"Debit         20.00 Food                             Grocer               "
+                                  "                               "});
     EXPECT_EQ(view->state().text("totamount"), "20.00");
 }

@@ -5,14 +5,14 @@
 #include <functional>
 #include <initializer_list>
 
+#include "core/host.h"
 #include "data/bookkeeping.h"
 #include "data/database.h"
 #include "data/rows.h"
-#include "core/host.h"
-#include "import/reference/account_list.h"
 #include "import/models/import_wizard.h"
 #include "import/models/review_screen.h"
 #include "import/models/steps.h"
+#include "import/reference/account_list.h"
 #include "services/screen_services.h"
 #include "support/fake_screen.h"
 #include "support/open_wizard.h"
@@ -27,8 +27,8 @@ Message warning(const QString& text) { return {QStringLiteral("Warning"), text, 
 
 const QString NoneFound =
     QStringLiteral("No Transactions were found in the selected file\nNo Transactions can be imported");
-const QString ErrorsDetected =
-    QStringLiteral("Errors were detected.\nClick Show Errors button for details\n\nNo Transactions can be imported");
+const QString ErrorsDetected = QStringLiteral(
+    "Errors were detected.\nClick Show Errors button for details\n\nNo Transactions can be imported");
 
 // A Quicken file of one bank section whose dates decide the day/month layout.
 const QByteArray OneSection = "!Type:Bank\nD31/01/2005\nT-5.00\nPShop\n^\nD02/02/2005\nT9.00\nPRefund\n^\n";
@@ -66,7 +66,8 @@ struct TransactionStepFixture : ::testing::Test {
     std::vector<NewTran> trans() { return ws().staged.transactions(); }
 
     // An account with the given statements; the account list of the next file offers it.
-    qint64 seedAccount(int bankno, const QString& name, int laststatno, const std::vector<int>& statements = {1}) {
+    qint64 seedAccount(int bankno, const QString& name, int laststatno,
+                       const std::vector<int>& statements = {1}) {
         Bank b;
         b.bankno = bankno;
         b.bank_desc = name;
@@ -128,7 +129,8 @@ TEST_F(TransactionStepFixture, CleanFileIsStagedOnceAndHandedToTheReviewScreen) 
     ASSERT_TRUE(state().isVisible("BKSx"));
     ASSERT_EQ(state().value("chkddmmyy"), 1);
     bool addingMore = true;
-    recordingNavigator(*wizard).onScreen<ReviewScreen>("BS419S02", [&](ReviewScreen& screen) { addingMore = screen.props().AddingMore; });
+    recordingNavigator(*wizard).onScreen<ReviewScreen>(
+        "BS419S02", [&](ReviewScreen& screen) { addingMore = screen.props().AddingMore; });
     w().run().alldone = true;  // left over from an earlier posting
 
     runTransactionsStep(w());
@@ -212,17 +214,20 @@ TEST_F(TransactionStepFixture, ClickRefusesInItsOrderWithExactTexts) {
         "All transactions muct belong to one single account type for this program to work\n"
         "Do another QIF extraction, or edit this QIF file and try again");
     const QString noTypes = QStringLiteral(
-        "There are no recognised transaction types in this QIF file\nDo another QIF extraction and try again");
+        "There are no recognised transaction types in this QIF file\nDo another QIF extraction and try "
+        "again");
     const QString importFirst =
         QStringLiteral("Click Import button(s) in step 2, 3 and 4 before beginning Transactions");
-    const QString twoBoxes =
-        QStringLiteral("ERROR: Two or more date format checkboxes are checked\n\nSelect ONE date format and try again");
+    const QString twoBoxes = QStringLiteral(
+        "ERROR: Two or more date format checkboxes are checked\n\nSelect ONE date format and try again");
     const QString noBox = QStringLiteral(
         "ERROR: Date format has not been checked\n\nSelect ONE date format and try again\n\nTip:\n"
         "Click the Browse QIF button and view the dates in the transactions to be imported");
-    const QString selectAccount = QStringLiteral("Select a Bank Account for the transactions in the QIF file");
+    const QString selectAccount =
+        QStringLiteral("Select a Bank Account for the transactions in the QIF file");
     const QString notImported = QStringLiteral(
-        "This account has not been imported to Tallivar yet\n\nClick the Account Import button, then try again");
+        "This account has not been imported to Tallivar yet\n\nClick the Account Import button, then try "
+        "again");
 
     struct Case {
         const char* what;
@@ -233,11 +238,22 @@ TEST_F(TransactionStepFixture, ClickRefusesInItsOrderWithExactTexts) {
     };
     const std::vector<Case> cases = {
         // Each case also fails the tests after its own, so the order shows.
-        {"bank and card sections", "!Type:Bank\nD01/02/2005\nT1.00\n^\n!Type:CCard\nD01/02/2005\nT2.00\n^\n", true,
-         {}, moreThanOne},
-        {"two bank sections", QByteArray(OneSection) + "!Type:Bank\nD31/01/2005\nT1.00\n^\n", true, {}, moreThanOne},
+        {"bank and card sections",
+         "!Type:Bank\nD01/02/2005\nT1.00\n^\n!Type:CCard\nD01/02/2005\nT2.00\n^\n",
+         true,
+         {},
+         moreThanOne},
+        {"two bank sections",
+         QByteArray(OneSection) + "!Type:Bank\nD31/01/2005\nT1.00\n^\n",
+         true,
+         {},
+         moreThanOne},
         {"only lists", "!Type:Class\nNHoliday\n^\n", false, {}, noTypes},
-        {"class Import not pressed", QByteArray("!Type:Class\nNHoliday\n^\n") + OneSection, false, {}, importFirst},
+        {"class Import not pressed",
+         QByteArray("!Type:Class\nNHoliday\n^\n") + OneSection,
+         false,
+         {},
+         importFirst},
         {"two date boxes", OneSection, true,
          [](TransactionStepFixture& f) {
              f.w().setDateBox("chkmmddyy", true);
@@ -246,12 +262,12 @@ TEST_F(TransactionStepFixture, ClickRefusesInItsOrderWithExactTexts) {
          twoBoxes},
         {"undecided dates", "!Type:Bank\nD01/02/2005\nT1.00\n^\n", true,
          [](TransactionStepFixture& f) { f.w().state().setValue("BKSx", 0); }, noBox},
-        {"no row chosen", OneSection, true, [](TransactionStepFixture& f) { f.w().state().setValue("BKSx", 0); },
-         selectAccount},
+        {"no row chosen", OneSection, true,
+         [](TransactionStepFixture& f) { f.w().state().setValue("BKSx", 0); }, selectAccount},
         {"placeholder row", OneSection, true,
          [](TransactionStepFixture& f) {
-             f.w().setAccountList({BksRow{"No Bank Accounts found in QIF file", RunValues::initno, RunValues::initno,
-                                          QString(), RunValues::initno}});
+             f.w().setAccountList({BksRow{"No Bank Accounts found in QIF file", RunValues::initno,
+                                          RunValues::initno, QString(), RunValues::initno}});
          },
          selectAccount},
         {"new account", OneSection, true,
@@ -290,9 +306,15 @@ TEST_F(TransactionStepFixture, PreCheckRefusesAnAccountThatIsNotEmptyOrNotSetUp)
     };
     const std::vector<Case> cases = {
         {"last statement 0", 0, {1}, {}, "Bank Account is not set up properly. Processing aborted", false},
-        {"opening statement missing", 2, {1}, {}, "Opening statement not found in BANKSTAT. Processing aborted",
+        {"opening statement missing",
+         2,
+         {1},
+         {},
+         "Opening statement not found in BANKSTAT. Processing aborted",
          false},
-        {"transactions", 1, {1},
+        {"transactions",
+         1,
+         {1},
          [](Bookkeeping& db) {
              Trans t;
              t.transno = 40;
@@ -304,7 +326,9 @@ TEST_F(TransactionStepFixture, PreCheckRefusesAnAccountThatIsNotEmptyOrNotSetUp)
          "If you wish to add more transactions to this account by importing this QIF file then:\n"
          "click the Bypass Warnings button for options",
          true},
-        {"elements", 1, {1},
+        {"elements",
+         1,
+         {1},
          [](Bookkeeping& db) {
              ExpElt e;
              e.transno = 40;
@@ -312,8 +336,14 @@ TEST_F(TransactionStepFixture, PreCheckRefusesAnAccountThatIsNotEmptyOrNotSetUp)
              e.bankno = 5;
              db.add(e);
          },
-         "Bank Account already has transactions in EXPELTS file. Processing aborted", false},
-        {"two statements", 2, {1, 2}, {}, "Bank Account has more than one statement. Processing aborted", false},
+         "Bank Account already has transactions in EXPELTS file. Processing aborted",
+         false},
+        {"two statements",
+         2,
+         {1, 2},
+         {},
+         "Bank Account has more than one statement. Processing aborted",
+         false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -357,7 +387,8 @@ TEST_F(TransactionStepFixture, ConfirmedAppendSkipsThePreCheckAndParsesIntoThatA
     // What Bypass Warnings does once the person confirmed.
     w().props().AddMoreData = true;
     bool addingMore = false;
-    recordingNavigator(*wizard).onScreen<ReviewScreen>("BS419S02", [&](ReviewScreen& screen) { addingMore = screen.props().AddingMore; });
+    recordingNavigator(*wizard).onScreen<ReviewScreen>(
+        "BS419S02", [&](ReviewScreen& screen) { addingMore = screen.props().AddingMore; });
     runTransactionsStep(w());
 
     EXPECT_TRUE(stepTexts().isEmpty()) << stepTexts().join("\n").toStdString();
@@ -441,8 +472,9 @@ TEST_F(TransactionStepFixture, AnAmountThatCannotBeReadBlocksTheImport) {
 // account type: neither is an amount.
 TEST_F(TransactionStepFixture, TLinesOfCategoryAndAccountListsAreNoAmounts) {
     seedAccount(1, "Checking", 1);
-    prepare(write("!Type:Cat\nNFood\nT$1099 x\n^\n!Account\nNChecking\nTBank\n^\n"
-                  "!Type:Bank\nD31/01/2005\nT-$5.00\nPShop\nLFood\n^\nD02/02/2005\nT9.00\nPRefund\n^\n"));
+    prepare(
+        write("!Type:Cat\nNFood\nT$1099 x\n^\n!Account\nNChecking\nTBank\n^\n"
+              "!Type:Bank\nD31/01/2005\nT-$5.00\nPShop\nLFood\n^\nD02/02/2005\nT9.00\nPRefund\n^\n"));
     runClassesStep(w());  // the file has no class list: on to the account scan
     dialogs.clear();
     runTransactionsStep(w());

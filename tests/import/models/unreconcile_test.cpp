@@ -18,9 +18,10 @@ constexpr int Checking = 7;
 
 Money cents(qint64 c) { return Money::fromCents(c); }
 
-const Message Question{QStringLiteral("Confirmation Required"),
-                       QStringLiteral("Un-Reconcile ALL Statements in this account?\n\nDo you wish to continue?"),
-                       Icon::Question};
+const Message Question{
+    QStringLiteral("Confirmation Required"),
+    QStringLiteral("Un-Reconcile ALL Statements in this account?\n\nDo you wish to continue?"),
+    Icon::Question};
 
 void expectMessage(const Message& actual, const Message& expected) {
     EXPECT_EQ(actual.title, expected.title);
@@ -69,8 +70,12 @@ struct UnreconcileFixture : ::testing::Test {
     }
     ReviewScreen& openAppending() {
         StagedTransactions& staged = wizard->workspace().staged;
-        staged.add(NewTran{.transno = 1, .bankno = Checking, .paidto = "Shop", .AMOUNT = cents(1000),
-                           .cheqdt = QDate(2024, 5, 2), .xType = "D"});
+        staged.add(NewTran{.transno = 1,
+                           .bankno = Checking,
+                           .paidto = "Shop",
+                           .AMOUNT = cents(1000),
+                           .cheqdt = QDate(2024, 5, 2),
+                           .xType = "D"});
         screen = std::make_unique<ReviewScreen>(wizard->session(), wizard->navigator(), true);
         screen->open();
         dialogs.clear();
@@ -95,9 +100,10 @@ TEST_F(UnreconcileFixture, YesMovesEverythingIntoStatementOneAndShowsItsCarriedB
     ASSERT_EQ(dialogs.questions.size(), 1u);
     expectMessage(dialogs.questions[0].message, Question);
     ASSERT_EQ(dialogs.messages.size(), 1u);
-    expectMessage(dialogs.messages[0], {QStringLiteral("Confirmation"),
-                                        QStringLiteral("All statments in this account have been Un-Reconciled"),
-                                        Icon::Information});
+    expectMessage(
+        dialogs.messages[0],
+        {QStringLiteral("Confirmation"),
+         QStringLiteral("All statments in this account have been Un-Reconciled"), Icon::Information});
     std::vector<int> statnos;
     for (const Trans& t : books().liveRows<Trans>()) statnos.push_back(t.statno);
     EXPECT_EQ(statnos, (std::vector<int>{1, 1, 1, HoldingStatno}));
@@ -143,8 +149,8 @@ TEST_F(UnreconcileFixture, RefusedWhenTheLowestStatementHoldsNothing) {
     screen->unreconcileAll();
 
     ASSERT_EQ(dialogs.messages.size(), 1u);
-    expectMessage(dialogs.messages[0],
-                  {QStringLiteral("Warning"), QStringLiteral("Unable to perform this operation"), Icon::Question});
+    expectMessage(dialogs.messages[0], {QStringLiteral("Warning"),
+                                        QStringLiteral("Unable to perform this operation"), Icon::Question});
     EXPECT_EQ(tableSnapshot(wizard->database(), {"banks", "bankstat", "trans"}), before);
     EXPECT_TRUE(state().isEnabled("cmdUndoSTAT"));
     EXPECT_EQ(state().text("ClosBal1"), "520.00");
@@ -165,7 +171,8 @@ TEST_F(UnreconcileFixture, AMissingLastStatementDisablesImportAgain) {
 
     ASSERT_EQ(dialogs.messages.size(), 2u);
     EXPECT_EQ(dialogs.messages[0].text, "Unable to perform this operation");
-    expectMessage(dialogs.messages[1], {QStringLiteral("Warning"), QStringLiteral("ERROR: Not found in BANKSTAT"), Icon::Question});
+    expectMessage(dialogs.messages[1], {QStringLiteral("Warning"),
+                                        QStringLiteral("ERROR: Not found in BANKSTAT"), Icon::Question});
     EXPECT_FALSE(state().isEnabled("cmdProcess"));
 }
 
@@ -174,11 +181,13 @@ TEST_F(UnreconcileFixture, TheOtherLanguageAsksInTheMessageStoresWords) {
     threeStatements();
     home.host.PA_altlang = true;
     wizard->database().exec(
-        "INSERT INTO messages (callcode, mesage, omesage) VALUES ('BS419S0201', 'Un-reconcile?', 'Alles aufheben?')");
+        "INSERT INTO messages (callcode, mesage, omesage) VALUES ('BS419S0201', 'Un-reconcile?', 'Alles "
+        "aufheben?')");
     openAppending();
     screen->unreconcileAll();
     ASSERT_EQ(dialogs.questions.size(), 1u);
-    expectMessage(dialogs.questions[0].message, {QStringLiteral("?????"), QStringLiteral("Alles aufheben?"), Icon::Question});
+    expectMessage(dialogs.questions[0].message,
+                  {QStringLiteral("?????"), QStringLiteral("Alles aufheben?"), Icon::Question});
 }
 
 // "Text Help" opens the help message beside the screen; "User Guide" the page in the guide the

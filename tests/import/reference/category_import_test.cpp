@@ -89,8 +89,8 @@ TEST_F(CategoryImportTest, WritesEveryNewRowAndAStructureRowForEachCategoryLacki
 
     dialogs.clear();
     runCategoriesStep(w());
-    EXPECT_EQ(messages(),
-              std::vector<std::string>{"Information [i] Categories have already been imported from this file"});
+    EXPECT_EQ(messages(), std::vector<std::string>{
+                              "Information [i] Categories have already been imported from this file"});
 }
 
 TEST_F(CategoryImportTest, FileWithoutListImportsTheThreeSpecialCategoriesAtTopLevel) {
@@ -122,8 +122,8 @@ TEST_F(CategoryImportTest, NothingNewSaysSoLeavesTheFlagClearAndStillPlacesAnUnp
 
     importCategories(w());
 
-    EXPECT_EQ(messages(),
-              std::vector<std::string>{"Information [?] NO New Categories were added to your Tallivar database"});
+    EXPECT_EQ(messages(), std::vector<std::string>{
+                              "Information [?] NO New Categories were added to your Tallivar database"});
     EXPECT_FALSE(w().props().catImported);
     EXPECT_EQ(w().database().rawCount("catcodes"), 4);
     EXPECT_EQ(structure(), (std::vector<std::pair<int, int>>{{0, 1}, {0, 2}, {0, 3}, {0, 4}}));
@@ -136,8 +136,9 @@ TEST_F(CategoryImportTest, FailureHalfWayLeavesBothTablesAndTheStagedRowsAsTheyW
     takeFixture("category_import.qif");
     runCategoriesStep(w());
     // Food (5) and its structure row are written before Dining's structure row is refused.
-    w().database().exec("CREATE TRIGGER refuse BEFORE INSERT ON catstru WHEN NEW.catno = 6 "
-                        "BEGIN SELECT RAISE(ABORT, 'refused'); END");
+    w().database().exec(
+        "CREATE TRIGGER refuse BEFORE INSERT ON catstru WHEN NEW.catno = 6 "
+        "BEGIN SELECT RAISE(ABORT, 'refused'); END");
     dialogs.clear();
 
     EXPECT_THROW(importCategories(w()), TallivarError);

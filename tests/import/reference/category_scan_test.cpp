@@ -22,10 +22,12 @@ std::string logged(const LogRow& r) { return (r.code + " | " + r.detail + " | " 
 const std::string ErrorsFound =
     "WARNING [i] Errors were found. Do NOT continue\n\nClick the Show Errors button to Review Errors";
 const std::string ErrorsDetected =
-    "Warning [?] Errors were detected.\nClick Show Errors button for details\n\nNo Transactions can be imported";
+    "Warning [?] Errors were detected.\nClick Show Errors button for details\n\nNo Transactions can be "
+    "imported";
 const std::string NoNewRecords = "Warning [?] No NEW Category Records were found in the selected file";
-const std::string SpecialsRequired = "Information [i] 3 special categories are required and will be created\n\n"
-                                     "Click the Import button to add the Required Categories to Tallivar";
+const std::string SpecialsRequired =
+    "Information [i] 3 special categories are required and will be created\n\n"
+    "Click the Import button to add the Required Categories to Tallivar";
 std::string scanSuccessful(int n) {
     return "Information [i] Scan was successful\n\nData has been staged\n" + std::to_string(n) +
            " NEW category records are ready for import\n\n"
@@ -75,7 +77,9 @@ struct CategoryStepTest : ::testing::Test {
         wizard->getFile();
         dialogs.clear();
     }
-    void chooseList(const QByteArray& records) { choose("!Type:Cat\n" + records + "!Type:Bank\nD1/31/05\nT-5.00\n^\n"); }
+    void chooseList(const QByteArray& records) {
+        choose("!Type:Cat\n" + records + "!Type:Bank\nD1/31/05\nT-5.00\n^\n");
+    }
 
     ImportWizard& w() { return *wizard; }
     bool visible(const char* name) { return wizard->state().isVisible(name); }
@@ -170,10 +174,10 @@ TEST_F(CategoryStepTest, RecordWithoutNameIsReportedAndTheScanGoesOn) {
     chooseList("DOrphan desc\nTLine 9\n^\n^\nNKept\n^\n");
     runCategoriesStep(w());
 
-    EXPECT_EQ(messages(), (std::vector<std::string>{
-                              "Warning [?] Category not found for this record\n\nLine 9",
-                              "Warning [?] Category not found for this record\n\nData not found",
-                              scanSuccessful(1)}));
+    EXPECT_EQ(messages(),
+              (std::vector<std::string>{"Warning [?] Category not found for this record\n\nLine 9",
+                                        "Warning [?] Category not found for this record\n\nData not found",
+                                        scanSuccessful(1)}));
     EXPECT_EQ(staged({"Kept"}).catde, "");
     EXPECT_EQ(staged({"Kept"}).taxrelated, "");
 }
@@ -182,8 +186,9 @@ TEST_F(CategoryStepTest, NameLineWithoutPathStagesNoNamelessCategory) {
     chooseList("N  \nDNo path\n^\nNKept\n^\n");
     runCategoriesStep(w());
 
-    EXPECT_EQ(messages(), (std::vector<std::string>{"Warning [?] Category not found for this record\n\nNo path",
-                                                    scanSuccessful(1)}));
+    EXPECT_EQ(messages(),
+              (std::vector<std::string>{"Warning [?] Category not found for this record\n\nNo path",
+                                        scanSuccessful(1)}));
     EXPECT_FALSE(isStaged({""}));
     EXPECT_EQ(staged({"Kept"}).catno, 1);
 }
@@ -239,27 +244,38 @@ struct ScanErrorCase {
 const QString TooLong = QString(33, QLatin1Char('x'));
 
 const ScanErrorCase ScanErrorCases[] = {
-    {"DuplicateTopLevel", "NFood\n^\nNfood\n^\n",
-     {"CAT1 | food | This TOP LEVEL code already exists in QIFCATS"}, {ErrorsFound, ErrorsDetected}, {{"Food"}}},
-    {"DuplicateSecondLevel", "NFood\n^\nNFood:Dining\n^\nN food : dining\n^\n",
+    {"DuplicateTopLevel",
+     "NFood\n^\nNfood\n^\n",
+     {"CAT1 | food | This TOP LEVEL code already exists in QIFCATS"},
+     {ErrorsFound, ErrorsDetected},
+     {{"Food"}}},
+    {"DuplicateSecondLevel",
+     "NFood\n^\nNFood:Dining\n^\nN food : dining\n^\n",
      {"CAT2 | food:dining | This 2nd level Code Combination already exists in QIFCATS"},
      {ErrorsFound, ErrorsDetected},
      {{"Food"}, {"Food", "Dining"}}},
-    {"UnknownFirstPairOfThreeLevels", "NA:B:C\n^\n",
+    {"UnknownFirstPairOfThreeLevels",
+     "NA:B:C\n^\n",
      {"CAT3 | A:B | This first Code Pair element  of 3 level Code Combination did NOT exist in QIFCATS"},
      {ErrorsFound, ErrorsDetected},
      {{"A", "B"}, {"A", "B", "C"}}},
-    {"UnknownInnerPair", "NA\n^\nNA:B\n^\nNA:B:C:D\n^\n",
+    {"UnknownInnerPair",
+     "NA\n^\nNA:B\n^\nNA:B:C:D\n^\n",
      {"CAT4 | B:C | This code pair did not exist in QIFCATS"},
      {ErrorsFound, ErrorsDetected},
      {{"A"}, {"A", "B"}, {"A", "B", "C"}, {"A", "B", "C", "D"}}},
-    {"DuplicateDeepPath", "NA\n^\nNA:B\n^\nNA:B:C\n^\nNa:b:c\n^\n",
-     {"CAT5 | b:c | 4. This code pair already exists"}, {ErrorsFound, ErrorsDetected},
+    {"DuplicateDeepPath",
+     "NA\n^\nNA:B\n^\nNA:B:C\n^\nNa:b:c\n^\n",
+     {"CAT5 | b:c | 4. This code pair already exists"},
+     {ErrorsFound, ErrorsDetected},
      {{"A"}, {"A", "B"}, {"A", "B", "C"}}},
-    {"SevenLevels", "NA:B:C:D:E:F:G\n^\nNKept\n^\n",
-     {"CAT6 | A:B:C:D:E:F:G | This category path has more than 6 levels"}, {ErrorsFound, ErrorsDetected},
+    {"SevenLevels",
+     "NA:B:C:D:E:F:G\n^\nNKept\n^\n",
+     {"CAT6 | A:B:C:D:E:F:G | This category path has more than 6 levels"},
+     {ErrorsFound, ErrorsDetected},
      {{"Kept"}}},
-    {"CodeLongerThan32StopsAtOnce", "NFood\n^\nNFood:" + TooLong.toUtf8() + "\n^\nNLater\n^\n",
+    {"CodeLongerThan32StopsAtOnce",
+     "NFood\n^\nNFood:" + TooLong.toUtf8() + "\n^\nNLater\n^\n",
      {"CATX32 | " + TooLong.toStdString() + " | This code has 33 characters<> Max of 32 characters expected"},
      {ErrorsDetected},
      {{"Food"}}},
@@ -352,7 +368,8 @@ TEST_P(CategoryLinkAborts, EndTheStepWithRowsNumberedAndNothingMoreShown) {
     EXPECT_EQ(w().workspace().qifcats.back().dadno, 0);
     EXPECT_EQ(w().props().counters.lastcatno, first);
     EXPECT_FALSE(isStaged({"UNCODED"}));
-    for (const char* name : {"cmdShowCats", "cmdCLS", "cmdImportCA", "cmdShowErrs"}) EXPECT_FALSE(visible(name)) << name;
+    for (const char* name : {"cmdShowCats", "cmdCLS", "cmdImportCA", "cmdShowErrs"})
+        EXPECT_FALSE(visible(name)) << name;
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, CategoryLinkAborts, ::testing::ValuesIn(LinkAbortCases),
@@ -407,9 +424,10 @@ TEST_F(CategoryStepTest, StepRefusesWhileItsImportWaitsOrAfterTheImport) {
     w().props().catImported = true;
     runCategoriesStep(w());
 
-    EXPECT_EQ(messages(), (std::vector<std::string>{
-                              "Information [i] Click the Import button to add your new Categories to Tallivar",
-                              "Information [i] Categories have already been imported from this file"}));
+    EXPECT_EQ(messages(),
+              (std::vector<std::string>{
+                  "Information [i] Click the Import button to add your new Categories to Tallivar",
+                  "Information [i] Categories have already been imported from this file"}));
     EXPECT_FALSE(isStaged({"Food"}));
     EXPECT_EQ(w().run().bankno, 0);
 }
@@ -417,7 +435,8 @@ TEST_F(CategoryStepTest, StepRefusesWhileItsImportWaitsOrAfterTheImport) {
 TEST_F(CategoryStepTest, ShowCategoriesBrowsesEveryStagedRowInPathKeyOrder) {
     choose(NoListFile);
     showCategories(w());
-    EXPECT_EQ(messages(), std::vector<std::string>{"Information [?] There are no records staged for processing"});
+    EXPECT_EQ(messages(),
+              std::vector<std::string>{"Information [?] There are no records staged for processing"});
     EXPECT_TRUE(dialogs.browsed.empty());
 
     seed(1, "Zoo", 0);
@@ -446,10 +465,11 @@ TEST_F(CategoryStepTest, MsMoneyRepairsDatesDerivesAndReportsAnomalies) {
     runCategoriesStep(w());
 
     EXPECT_EQ(w().qifdata()->text(2), "D1/31/05");
-    EXPECT_EQ(messages(), (std::vector<std::string>{
-                              NoNewRecords, SpecialsRequired,
-                              "Warning [?] Anomalies were detected.\nClick the MessageLog button for details\n\n"
-                              "You may continue with the import"}));
+    EXPECT_EQ(messages(),
+              (std::vector<std::string>{
+                  NoNewRecords, SpecialsRequired,
+                  "Warning [?] Anomalies were detected.\nClick the MessageLog button for details\n\n"
+                  "You may continue with the import"}));
     EXPECT_TRUE(visible("cmdMsgLog"));
     EXPECT_TRUE(visible("cmdImportCA"));
     EXPECT_EQ(w().props().UNCODcatno, 3);

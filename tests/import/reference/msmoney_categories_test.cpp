@@ -5,9 +5,11 @@
 namespace {
 
 const std::string ErrorsDetected =
-    "Warning [?] Errors were detected.\nClick Show Errors button for details\n\nNo Transactions can be imported";
-const std::string Anomalies = "Warning [?] Anomalies were detected.\nClick the MessageLog button for details\n\n"
-                              "You may continue with the import";
+    "Warning [?] Errors were detected.\nClick Show Errors button for details\n\nNo Transactions can be "
+    "imported";
+const std::string Anomalies =
+    "Warning [?] Anomalies were detected.\nClick the MessageLog button for details\n\n"
+    "You may continue with the import";
 
 struct MsMoneyCategoriesTest : ReferenceStepFixture {
     void seed(int catno, const QString& code, int dadno) {
@@ -52,9 +54,10 @@ TEST_F(MsMoneyCategoriesTest, TransactionsGiveEveryLevelOfEachPathTheirClassesAn
                               Anomalies}));
     EXPECT_TRUE(errors().empty());
     // L[Savings] and L/Business[Savings] name no category; the empty L line is only an anomaly.
-    EXPECT_EQ(anomalies(), (std::vector<std::string>{
-                               "CAT blank |  | This transaction does not have a Category description | 01/07/2005",
-                               "Pipe | Before: Club|Members only | After: Club | 01/08/2005"}));
+    EXPECT_EQ(anomalies(),
+              (std::vector<std::string>{
+                  "CAT blank |  | This transaction does not have a Category description | 01/07/2005",
+                  "Pipe | Before: Club|Members only | After: Club | 01/08/2005"}));
 
     // Numbers in the order first met; the parents the paths lacked come after them, then the
     // special categories.
@@ -107,8 +110,8 @@ TEST_F(MsMoneyCategoriesTest, KnownCategoriesInOtherCaseWithANewClassShowOnlyThe
     take("!Type:Bank\nD01/02/2005\nT-5.00\nLauto:FUEL/Business\n^\n");
     runCategoriesStep(w());
 
-    EXPECT_EQ(messages(),
-              std::vector<std::string>{"Warning [?] No NEW Category Records were found in the selected file"});
+    EXPECT_EQ(messages(), std::vector<std::string>{
+                              "Warning [?] No NEW Category Records were found in the selected file"});
     EXPECT_EQ(ws().qifcats.size(), 5u);
     EXPECT_EQ(ws().qifClasses.size(), 1u);
     for (const char* name : {"cmdShowCats", "cmdCLS", "cmdShowCLS", "cmdImportCLS", "cmdAccount"})
@@ -134,11 +137,13 @@ const RefusedLineCase RefusedLineCases[] = {
     {"PathOfSevenLevels", "LA:B:C:D:E:F:G",
      "CAT6 | A:B:C:D:E:F:G | This category path has more than 6 levels | 02/02/2005", true},
     {"CodeLongerThan32", "LFood:" + TooLong.toUtf8(),
-     "CATX32 | " + TooLong.toStdString() + " | This code has 33 characters<> Max of 32 characters expected | ",
+     "CATX32 | " + TooLong.toStdString() +
+         " | This code has 33 characters<> Max of 32 characters expected | ",
      false},
 };
 
-class MsMoneyRefusedLines : public MsMoneyCategoriesTest, public ::testing::WithParamInterface<RefusedLineCase> {};
+class MsMoneyRefusedLines : public MsMoneyCategoriesTest,
+                            public ::testing::WithParamInterface<RefusedLineCase> {};
 
 TEST_P(MsMoneyRefusedLines, LogTheRowSkipTheNumberingAndStopTheStep) {
     const RefusedLineCase& c = GetParam();
@@ -153,8 +158,8 @@ TEST_P(MsMoneyRefusedLines, LogTheRowSkipTheNumberingAndStopTheStep) {
     EXPECT_EQ(isStaged({"Later"}), c.scanGoesOn);
     EXPECT_FALSE(isStaged({"A", "B"}));
     for (const QifCat& cat : ws().qifcats) EXPECT_EQ(cat.catno, 0) << cat.catcd.toStdString();
-    EXPECT_FALSE(isStaged({"Auto"}));      // no parent step
-    EXPECT_FALSE(isStaged({"UNCODED"}));   // no special categories
+    EXPECT_FALSE(isStaged({"Auto"}));     // no parent step
+    EXPECT_FALSE(isStaged({"UNCODED"}));  // no special categories
     EXPECT_TRUE(visible("cmdShowErrs"));
     EXPECT_FALSE(visible("cmdImportCA"));
     EXPECT_FALSE(visible("cmdShowCats"));

@@ -83,7 +83,7 @@ TEST_F(StagingFixture, TagCounterOnlyRisesWithinARun) {
     bk.add(TagCode{0, 7, "Business", "", true});
     mktempfils(ws, bk, counters);
     EXPECT_EQ(counters.lasttagnum, 15);
-    counters.lastcatno = 30;   // the other counters start again from the database
+    counters.lastcatno = 30;  // the other counters start again from the database
     mktempfils(ws, bk, counters);
     EXPECT_EQ(counters.lastcatno, 0);
 }
@@ -93,7 +93,7 @@ TEST_F(StagingFixture, DamagedStructureIsCountedAndLogged) {
     category(2, "Child", 50);         // parent 50 missing from catcodes
     category(3, "Grand", 4);          // parent 4 missing from catcodes
     category(5, "Top", 0);
-    category(6, "Middle", 7);         // parent 7 has a code but no structure entry...
+    category(6, "Middle", 7);                      // parent 7 has a code but no structure entry...
     bk.add(CatCode{0, 7, "Upper", "Upper desc"});  // ...which also counts for 7 itself
 
     const int critical = mktempfils(ws, bk, counters);

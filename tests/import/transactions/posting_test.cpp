@@ -38,8 +38,11 @@ QString shown(const QDate& v) { return v.isValid() ? v.toString(Qt::ISODate) : Q
 template <class Row>
 std::string fieldsOf(const Row& row) {
     QStringList lines;
-    std::apply([&](const auto&... f) { ((lines << QString::fromLatin1(f.name) + '=' + shown(row.*(f.member))), ...); },
-               RowMap<Row>::fields);
+    std::apply(
+        [&](const auto&... f) {
+            ((lines << QString::fromLatin1(f.name) + '=' + shown(row.*(f.member))), ...);
+        },
+        RowMap<Row>::fields);
     return lines.join('\n').toStdString();
 }
 
@@ -119,7 +122,8 @@ struct PostingFixture : ::testing::Test {
 
     // A staged transaction of the account with its single element. The rows stay open to
     // changes until a posting stages them.
-    NewTran& stage(int transno, const QDate& date, qint64 amountCents, const QString& xtype, const QString& cleared) {
+    NewTran& stage(int transno, const QDate& date, qint64 amountCents, const QString& xtype,
+                   const QString& cleared) {
         NewTran t;
         t.transno = transno;
         t.bankno = AccountNo;
@@ -138,7 +142,8 @@ struct PostingFixture : ::testing::Test {
         elts_.push_back(e);
         return trans_.back();
     }
-    NewTran& stageOpeningBalance(int transno, const QDate& date, qint64 amountCents, const QString& delflag = {}) {
+    NewTran& stageOpeningBalance(int transno, const QDate& date, qint64 amountCents,
+                                 const QString& delflag = {}) {
         NewTran& t = stage(transno, date, amountCents, "C", "X");
         t.opngbalrec = true;
         t.delflag = delflag;
@@ -406,7 +411,8 @@ TEST_F(PostingFixture, ADryRunWritesTheStatementsAndCountsTheRowsItWouldPost) {
     const PostingResult result = postTransactions(s(), input(2, 1, 100000, 2));
 
     EXPECT_TRUE(result.posted);
-    EXPECT_EQ(std::tie(result.transactionsPosted, result.elementsPosted, result.tagsPosted), std::make_tuple(2, 2, 1));
+    EXPECT_EQ(std::tie(result.transactionsPosted, result.elementsPosted, result.tagsPosted),
+              std::make_tuple(2, 2, 1));
     EXPECT_EQ(statements(), (std::vector<std::string>{"1 1000.00 complete 2025-01-31 January 2025",
                                                       "2 940.00 open 2025-02-28 February 2025"}));
     const Snapshot written = snapshot(s().database());
@@ -547,16 +553,32 @@ TEST_F(PostingFixture, PostedRowsReadBackFieldByField) {
 
     const std::vector<Trans> trans = bk().liveRows<Trans>();
     ASSERT_EQ(trans.size(), 1u);
-    Trans wantTrans{trans[0].recno, 41, AccountNo, 1, "101", QDate(2025, 5, 6), QDate(2025, 5, 8), "Grocer",
-                    cents(12345), "D", "Food", "Weekly shop", OtherAccountNo, "X", true, 5};
+    Trans wantTrans{trans[0].recno,    41,       AccountNo,    1,   "101",  QDate(2025, 5, 6),
+                    QDate(2025, 5, 8), "Grocer", cents(12345), "D", "Food", "Weekly shop",
+                    OtherAccountNo,    "X",      true,         5};
     EXPECT_EQ(fieldsOf(trans[0]), fieldsOf(wantTrans));
 
     const std::vector<ExpElt> elts = bk().liveRows<ExpElt>();
     ASSERT_EQ(elts.size(), 2u);
-    ExpElt wantFood{elts[0].recno, 41, 1, AccountNo, "101", 12, "Food", "Home", 5, "Grocer", "Bread",
-                    "Split one", false, false, 0, cents(10000), 0};
-    ExpElt wantTransfer{elts[1].recno, 41, 2, AccountNo, "101", 3, "TRANSFER", "", 0, "", "",
-                        "", true, false, OtherAccountNo, cents(2345), OtherAccountNo};
+    ExpElt wantFood{elts[0].recno, 41,      1,           AccountNo, "101", 12, "Food",       "Home", 5,
+                    "Grocer",      "Bread", "Split one", false,     false, 0,  cents(10000), 0};
+    ExpElt wantTransfer{elts[1].recno,
+                        41,
+                        2,
+                        AccountNo,
+                        "101",
+                        3,
+                        "TRANSFER",
+                        "",
+                        0,
+                        "",
+                        "",
+                        "",
+                        true,
+                        false,
+                        OtherAccountNo,
+                        cents(2345),
+                        OtherAccountNo};
     EXPECT_EQ(fieldsOf(elts[0]), fieldsOf(wantFood));
     EXPECT_EQ(fieldsOf(elts[1]), fieldsOf(wantTransfer));
 
@@ -607,16 +629,19 @@ TEST_F(PostingFixture, AStatementMissingAtACutIsLoggedAndPostingGoesOn) {
 
     ASSERT_EQ(dialogs.messages.size(), 2u);
     EXPECT_EQ(dialogs.messages[0].title, "Warning");
-    EXPECT_EQ(dialogs.messages[0].text,
-              "ERROR: Cannot update BANKSTAT with new Statment Details\n\nClick Show Errors button for details");
+    EXPECT_EQ(
+        dialogs.messages[0].text,
+        "ERROR: Cannot update BANKSTAT with new Statment Details\n\nClick Show Errors button for details");
     EXPECT_EQ(dialogs.messages[0].icon, Icon::Question);
     expectPostedMessage("2 Transactions have been imported sucessfully");
     ASSERT_EQ(ws().wkerrlog.size(), 1);
     EXPECT_EQ(ws().wkerrlog[0].code, "MkStat-3");
-    EXPECT_EQ(ws().wkerrlog[0].detail, "Cannot update BANKSTAT with new Statement Details:-          3         7");
+    EXPECT_EQ(ws().wkerrlog[0].detail,
+              "Cannot update BANKSTAT with new Statement Details:-          3         7");
     EXPECT_TRUE(result.posted);
     EXPECT_TRUE(s().run().alldone);
-    EXPECT_EQ(statements(), (std::vector<std::string>{"1 0.00 open no date", "8 -10.00 open 2025-02-28 February 2025"}));
+    EXPECT_EQ(statements(),
+              (std::vector<std::string>{"1 0.00 open no date", "8 -10.00 open 2025-02-28 February 2025"}));
     EXPECT_EQ(statementOfTransaction(), (std::map<int, int>{{1, 7}, {2, 8}}));
     EXPECT_EQ(account().laststatno, 8);
     EXPECT_EQ(s().run().statno, 8);
@@ -643,9 +668,7 @@ TEST_F(PostingFixture, AFailureHalfWayLeavesEveryTableAsItWas) {
     // How many writes a whole posting makes, found by one that is undone.
     int writes = 0;
     PostingHooks counting;
-    counting.afterEachWrite = [&](int n) {
-        writes = n;
-    };
+    counting.afterEachWrite = [&](int n) { writes = n; };
     {
         Transaction undone(s().database());
         postConfirmed(in, counting);

@@ -53,9 +53,10 @@ struct ParserFixture : ::testing::Test {
         const struct {
             int catno, dadno;
             const char* code;
-        } categories[] = {{1, 0, "Food"},   {2, 1, "Dining"},        {3, 0, "Home"},
-                          {4, 3, "Repair"}, {5, 4, "Roof"},          {6, 0, "Salary"},
-                          {89, 0, "TRANSFER"}, {BrokenXfr, 0, "BROKEN XFR"}, {Uncoded, 0, "UNCODED"}};
+        } categories[] = {
+            {1, 0, "Food"},         {2, 1, "Dining"}, {3, 0, "Home"},      {4, 3, "Repair"},
+            {5, 4, "Roof"},         {6, 0, "Salary"}, {89, 0, "TRANSFER"}, {BrokenXfr, 0, "BROKEN XFR"},
+            {Uncoded, 0, "UNCODED"}};
         for (const auto& c : categories) {
             bk.add(CatCode{0, c.catno, c.code, c.code});
             bk.add(CatStru{0, c.dadno, c.catno});
@@ -112,7 +113,7 @@ struct ParserFixture : ::testing::Test {
             EXPECT_EQ(e.eltno, x.eltno);
             EXPECT_EQ(e.bankno, Checking);
             EXPECT_EQ(e.catno, x.catno);
-            const QString code = !x.catcd.isEmpty() ? x.catcd
+            const QString code = !x.catcd.isEmpty()     ? x.catcd
                                  : x.catno == BrokenXfr ? w().props().xfercatcd
                                                         : w().props().UNCODcatcd;
             EXPECT_EQ(e.catcd, code);
@@ -179,7 +180,9 @@ TEST_F(ParserFixture, UnsplitTransactionsFillEveryField) {
         const char* xType;
         const char* cleared;
         int beginrec;
-    } rest[] = {{"02/03/05", "C", "U", 10}, {"02/04/2005", "C", "*", 15}, {"02/05/2005", "D", "", 20},
+    } rest[] = {{"02/03/05", "C", "U", 10},
+                {"02/04/2005", "C", "*", 15},
+                {"02/05/2005", "D", "", 20},
                 {"02/06/2005", "D", "", 24}};
     for (int i = 0; i < 4; ++i) {
         SCOPED_TRACE(i + 2);
@@ -300,17 +303,23 @@ TEST_F(ParserFixture, AmountsAreReadWholeOrLoggedWithTheirLine) {
     const struct {
         QByteArray lines;  // between the D line and the P line
         const char* xType;
-        qint64 cents;      // of the transaction
-        qint64 eltCents;   // of its first element
-        int errorLine;     // 0: none
+        qint64 cents;     // of the transaction
+        qint64 eltCents;  // of its first element
+        int errorLine;    // 0: none
     } cases[] = {
         {"T-$41.94", "D", 4194, 4194, 0},
         {"T$-41.94", "D", 4194, 4194, 0},
         {"T41.94\xE2\x82\xAC", "C", 4194, 4194, 0},  // the euro sign in UTF-8
         {"T41.94\x80", "C", 4194, 4194, 0},          // and in Windows-1252
-        {"T\xC2\xA3" "1,234.50", "C", 123450, 123450, 0},
-        {"T\xA3" "1,234.50", "C", 123450, 123450, 0},
-        {"T- \xA5" "5000", "D", 500000, 500000, 0},
+        {"T\xC2\xA3"
+         "1,234.50",
+         "C", 123450, 123450, 0},
+        {"T\xA3"
+         "1,234.50",
+         "C", 123450, 123450, 0},
+        {"T- \xA5"
+         "5000",
+         "D", 500000, 500000, 0},
         {"T", "C", 0, 0, 0},
         {"U-$41.94", "D", 4194, 4194, 0},  // newer exporters' copy of the amount
         {"T-5.00\nSFood\n$-$5.00", "D", 500, 500, 0},
@@ -491,43 +500,53 @@ TEST_F(ParserFixture, DatesThatDoNotConvertAreErrorsAndNeverTakeThePreviousDate)
         EXPECT_EQ(ws().wkerrlog[i].code, "TransDATE1");
         EXPECT_EQ(ws().wkerrlog[i].date, values[i]);
         EXPECT_EQ(ws().wkerrlog[i].detail, values[i]);
-        EXPECT_EQ(ws().wkerrlog[i].detail2, "This date does not fit the chosen date format or does not exist");
+        EXPECT_EQ(ws().wkerrlog[i].detail2,
+                  "This date does not fit the chosen date format or does not exist");
     }
 }
 
 TEST_F(ParserFixture, ErrorsStopTheParseAtTheirLine) {
     const QString long33(33, QLatin1Char('x'));
     const QString long41(41, QLatin1Char('n'));
-    const QString bigAccount = QStringList{
-        "IMPORT PROBLEM FOUND (can be easily fixed)", "", "Account name in QIF file: " + long41.toUpper(),
-        "The name of this account is more than 40 characters long", "",
-        "Exit this program, and open Quicken or MS Money",
-        "Edit the account name shown above and make it 40 characters long, or less",
-        "Export a new QIF file and try the import again", "",
-        "More info: Tallivar allows a maximum of 40 characters for Bank Account description"}.join('\n');
+    const QString bigAccount =
+        QStringList{"IMPORT PROBLEM FOUND (can be easily fixed)",
+                    "",
+                    "Account name in QIF file: " + long41.toUpper(),
+                    "The name of this account is more than 40 characters long",
+                    "",
+                    "Exit this program, and open Quicken or MS Money",
+                    "Edit the account name shown above and make it 40 characters long, or less",
+                    "Export a new QIF file and try the import again",
+                    "",
+                    "More info: Tallivar allows a maximum of 40 characters for Bank Account description"}
+            .join('\n');
     const struct {
         QString line;
         const char* code;  // empty: no log row
         QString detail;
         QString detail2;
-        QString message;   // empty: none
+        QString message;  // empty: none
         bool fatal;
     } cases[] = {
         {"LFood/Unknown", "TransCLS1", "LFood/Unknown", "Unknown ==> CLASS Not found in QIFCLASSES",
          "Error detected. An unknown CLASS was found in the Transaction file\n\n"
          "Click the Show Errors button for more details",
          false},
-        {"LFood:Snacks", "TransCAT2", "Food:Snacks<>Food:Snacks", "Category not found in QIFCATS", CategoryStop, false},
+        {"LFood:Snacks", "TransCAT2", "Food:Snacks<>Food:Snacks", "Category not found in QIFCATS",
+         CategoryStop, false},
         {"LA:B:C", "TransCAT3", "C", "This Transaction Category not found in QIFCATS", CategoryStop, false},
         // Seven levels do not fit the key; they must not find the six-level path A:B:C:D:E:F.
-        {"LA:B:C:D:E:F:G", "TransCAT3", "G", "This Transaction Category not found in QIFCATS", CategoryStop, false},
-        {"LFood:" + long33, "CATX32", long33, "This code has 33 characters<> Max of 32 characters expected", "", true},
+        {"LA:B:C:D:E:F:G", "TransCAT3", "G", "This Transaction Category not found in QIFCATS", CategoryStop,
+         false},
+        {"LFood:" + long33, "CATX32", long33, "This code has 33 characters<> Max of 32 characters expected",
+         "", true},
         {"L[" + long41 + "]", "BANKNOT40", long41.toUpper(),
          "This Bank name is 41 characters long<> Max of 40 characters allowed", bigAccount, true},
         {"LFood/" + long33, "", "", "",
          "Cannot process this file. Do not attempt to Import\n\nClass: " + long33 +
              " - No of characters= 33\n\nTallivar expects Class fields to be maximum 32 characters\n"
-             "Please report this problem to " + home.host.supportSite,
+             "Please report this problem to " +
+             home.host.supportSite,
          true},
     };
     for (const auto& c : cases) {
@@ -561,8 +580,9 @@ TEST_F(ParserFixture, ErrorsStopTheParseAtTheirLine) {
 
 TEST_F(ParserFixture, TwoOpeningBalancesAreReportedForTheReview) {
     start();
-    chooseText("!Type:Bank\nD01/01/2005\nT1.00\nPOpening Balance\nL[Checking]\n^\n"
-               "D01/02/2005\nT2.00\nPopening balance 2\n^\n");
+    chooseText(
+        "!Type:Bank\nD01/01/2005\nT1.00\nPOpening Balance\nL[Checking]\n^\n"
+        "D01/02/2005\nT2.00\nPopening balance 2\n^\n");
     parse();
     ASSERT_EQ(trans().size(), 2u);
     EXPECT_TRUE(trans()[1].opngbalrec);
@@ -609,14 +629,15 @@ TEST_F(ParserFixture, NumbersFollowTheHighestEverUsedAcrossSections) {
 // transaction it stands; a line that logs, logs each time.
 TEST_F(ParserFixture, CategoryLinesReadAgainCodeAsTheirFirstReading) {
     start();
-    chooseText("!Type:Bank\n"
-               "D01/01/2005\nT-1.00\nPShop\nL[Savings]\n^\n"
-               "D01/01/2005\nT2.00\nPOpening Balance\nL[Savings]\n^\n"
-               "D01/02/2005\nT-3.00\nPShop\nL[Savings]\n^\n"
-               "D01/02/2005\nT-4.00\nPCafe\nLFood:Dining/Business\n^\n"
-               "D01/03/2005\nT-5.00\nPCafe\nLFood:Dining/Business\n^\n"
-               "D01/03/2005\nT-6.00\nPShop\nLNowhere\n^\n"
-               "D01/04/2005\nT-7.00\nPShop\nLNowhere\n^\n");
+    chooseText(
+        "!Type:Bank\n"
+        "D01/01/2005\nT-1.00\nPShop\nL[Savings]\n^\n"
+        "D01/01/2005\nT2.00\nPOpening Balance\nL[Savings]\n^\n"
+        "D01/02/2005\nT-3.00\nPShop\nL[Savings]\n^\n"
+        "D01/02/2005\nT-4.00\nPCafe\nLFood:Dining/Business\n^\n"
+        "D01/03/2005\nT-5.00\nPCafe\nLFood:Dining/Business\n^\n"
+        "D01/03/2005\nT-6.00\nPShop\nLNowhere\n^\n"
+        "D01/04/2005\nT-7.00\nPShop\nLNowhere\n^\n");
     parse();
     EXPECT_TRUE(ws().wkerrlog.isEmpty());
     EXPECT_TRUE(dialogs.messages.empty());
@@ -643,7 +664,8 @@ TEST_F(ParserFixture, CategoryLinesReadAgainCodeAsTheirFirstReading) {
 // Widths count characters, not bytes; a blank beyond ASCII that ends a value is dropped too.
 TEST_F(ParserFixture, TextsBeyondAsciiAreCutByCharacters) {
     start();
-    chooseText(QString("!Type:Bank\nD01/01/2005\nT-1.00\nP" + QString(120, QChar(0xE9)) + "\nM" + QString(40, QChar(0xFC)) +
+    chooseText(QString("!Type:Bank\nD01/01/2005\nT-1.00\nP" + QString(120, QChar(0xE9)) + "\nM" +
+                       QString(40, QChar(0xFC)) +
                        "\nN\u2116123456789\nC\u00E9\n^\n"
                        "D01/02/2005\nT-2.00\nPCaf\u00E9\u00A0\nMNoon\u3000\n^\n")
                    .toUtf8());
