@@ -26,9 +26,9 @@
 #include "data/database.h"
 #include "data/tallivar_error.h"
 #include "import/import_session.h"
-#include "import/models/import_wizard.h"
-#include "import/models/review_screen.h"
-#include "import/models/steps.h"
+#include "models/import_wizard.h"
+#include "models/review_screen.h"
+#include "models/steps.h"
 #include "qif_generator.h"
 
 namespace {

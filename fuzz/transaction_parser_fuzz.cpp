@@ -15,10 +15,10 @@
 
 #include "data/bookkeeping.h"
 #include "data/database.h"
-#include "import/models/import_wizard.h"
-#include "import/models/steps.h"
 #include "import/reference/account_list.h"
 #include "import/reference/builtin_categories.h"
+#include "models/import_wizard.h"
+#include "models/steps.h"
 #include "support/open_wizard.h"
 #include "support/recording_dialogs.h"
 #include "support/temp_home.h"

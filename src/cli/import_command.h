@@ -6,7 +6,7 @@
 #include <utility>
 
 #include "import/intake/dates.h"
-#include "import/models/import_wizard.h"
+#include "models/import_wizard.h"
 
 struct Host;
 

@@ -12,9 +12,9 @@
 #include "data/tallivar_error.h"
 #include "import/import_session.h"
 #include "import/maintenance/zap.h"
-#include "import/models/import_wizard.h"
-#include "import/models/steps.h"
-#include "import/models/zap_confirmation.h"
+#include "models/import_wizard.h"
+#include "models/steps.h"
+#include "models/zap_confirmation.h"
 #include "services/error_trap.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "import/models/help_message.h"
+#include "models/help_message.h"
 #include "screens/kit/link_label.h"
 
 BS000S01::BS000S01(HelpMessage& model, QWidget* parent)

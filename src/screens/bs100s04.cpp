@@ -9,7 +9,7 @@
 #include <QPushButton>
 #include <QToolButton>
 
-#include "import/models/guide_options.h"
+#include "models/guide_options.h"
 #include "screens/kit/link_label.h"
 #include "screens/kit/state_mirror.h"
 

@@ -10,7 +10,7 @@
 #include <QPushButton>
 #include <QScreen>
 
-#include "import/models/start_screen.h"
+#include "models/start_screen.h"
 #include "screens/kit/state_mirror.h"
 
 const QStringList& sourceOptionTexts() {

@@ -18,8 +18,8 @@
 #include <QUrl>
 #include <optional>
 
-#include "import/models/import_wizard.h"
-#include "import/models/steps.h"
+#include "models/import_wizard.h"
+#include "models/steps.h"
 #include "screens/bs419s00.h"
 #include "screens/kit/control_style.h"
 #include "screens/kit/link_label.h"

@@ -15,7 +15,7 @@
 #include <QStyle>
 #include <algorithm>
 
-#include "import/models/review_screen.h"
+#include "models/review_screen.h"
 #include "screens/kit/control_style.h"
 #include "screens/kit/link_label.h"
 #include "screens/kit/short_menu_popup.h"

@@ -9,7 +9,7 @@
 #include <QListWidget>
 #include <QPushButton>
 
-#include "import/models/split_view.h"
+#include "models/split_view.h"
 #include "screens/kit/control_style.h"
 #include "screens/kit/link_label.h"
 

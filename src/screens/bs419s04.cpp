@@ -13,7 +13,7 @@
 #include <QRadioButton>
 
 #include "core/screen_state.h"
-#include "import/models/opening_balance_editor.h"
+#include "models/opening_balance_editor.h"
 #include "screens/kit/control_style.h"
 #include "screens/kit/link_label.h"
 #include "screens/kit/state_mirror.h"

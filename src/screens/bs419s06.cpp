@@ -2,7 +2,7 @@
 
 #include <QLabel>
 
-#include "import/models/zap_confirmation.h"
+#include "models/zap_confirmation.h"
 
 BS419S06::BS419S06(ZapConfirmation& model, QWidget* parent) : ConfirmationWindow(model, parent) {
     build(make<QLabel>("lblDataSource"));

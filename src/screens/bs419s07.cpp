@@ -3,7 +3,7 @@
 #include <QTextBrowser>
 
 #include "import/import_session.h"
-#include "import/models/bypass_confirmation.h"
+#include "models/bypass_confirmation.h"
 #include "services/user_guide.h"
 
 BS419S07::BS419S07(BypassConfirmation& model, QWidget* parent) : ConfirmationWindow(model, parent) {

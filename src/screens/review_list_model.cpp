@@ -2,7 +2,7 @@
 
 #include <QtMath>
 
-#include "import/models/review_screen.h"
+#include "models/review_screen.h"
 
 ReviewListModel::ReviewListModel(const ReviewScreen& screen, QObject* parent)
     : QAbstractListModel(parent), screen_(screen) {

@@ -5,7 +5,7 @@
 #include <QSignalSpy>
 #include <QtTest>
 
-#include "import/models/start_screen.h"
+#include "models/start_screen.h"
 #include "screens/bs419s00.h"
 #include "services/screen_services.h"
 #include "support/recording_dialogs.h"

@@ -24,7 +24,7 @@
 
 #include "core/host.h"
 #include "data/bookkeeping.h"
-#include "import/models/import_wizard.h"
+#include "models/import_wizard.h"
 #include "screens/bs419s01.h"
 #include "screens/kit/browse_window.h"
 #include "screens/kit/qt_dialogs.h"

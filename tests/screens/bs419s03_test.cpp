@@ -9,8 +9,8 @@
 #include <memory>
 
 #include "data/bookkeeping.h"
-#include "import/models/import_wizard.h"
-#include "import/models/split_view.h"
+#include "models/import_wizard.h"
+#include "models/split_view.h"
 #include "screens/bs419s03.h"
 #include "support/open_wizard.h"
 #include "support/recording_dialogs.h"

@@ -12,8 +12,8 @@
 #include <memory>
 
 #include "data/bookkeeping.h"
-#include "import/models/import_wizard.h"
-#include "import/models/opening_balance_editor.h"
+#include "models/import_wizard.h"
+#include "models/opening_balance_editor.h"
 #include "screens/bs419s04.h"
 #include "screens/kit/state_mirror.h"
 #include "support/open_wizard.h"

@@ -5,8 +5,8 @@
 #include <QtTest>
 #include <memory>
 
-#include "import/models/import_wizard.h"
-#include "import/models/zap_confirmation.h"
+#include "models/import_wizard.h"
+#include "models/zap_confirmation.h"
 #include "screens/bs419s06.h"
 #include "screens/kit/qt_dialogs.h"
 #include "screens/kit/qt_navigator.h"

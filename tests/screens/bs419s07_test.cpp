@@ -10,8 +10,8 @@
 
 #include "core/host.h"
 #include "data/database.h"
-#include "import/models/bypass_confirmation.h"
-#include "import/models/import_wizard.h"
+#include "models/bypass_confirmation.h"
+#include "models/import_wizard.h"
 #include "screens/bs419s07.h"
 #include "support/open_wizard.h"
 #include "support/recording_dialogs.h"

@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "import/import_session.h"
-#include "import/models/import_wizard.h"
+#include "models/import_wizard.h"
 #include "support/recording_navigator.h"
 
 // The session and the navigator a main screen model runs over, owned with it.

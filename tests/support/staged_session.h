@@ -6,7 +6,7 @@
 
 #include "data/bookkeeping.h"
 #include "import/import_session.h"
-#include "import/models/import_wizard.h"
+#include "models/import_wizard.h"
 #include "support/open_wizard.h"
 #include "support/recording_dialogs.h"
 #include "support/temp_home.h"

@@ -8,7 +8,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "import/models/action_confirmation.h"
+#include "models/action_confirmation.h"
 #include "screens/kit/state_mirror.h"
 
 ConfirmationWindow::ConfirmationWindow(ActionConfirmation& model, QWidget* parent)

@@ -9,7 +9,7 @@
 #include "core/host.h"
 #include "core/screen_model.h"
 #include "import/import_session.h"
-#include "import/models/screen_help.h"
+#include "models/screen_help.h"
 #include "screens/kit/link_label.h"
 #include "screens/kit/short_menu_popup.h"
 #include "services/balloon_table.h"

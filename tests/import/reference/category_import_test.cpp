@@ -1,7 +1,7 @@
 #include "support/reference_fixture.h"
 
 #include "data/tallivar_error.h"
-#include "import/models/steps.h"
+#include "models/steps.h"
 
 namespace {
 

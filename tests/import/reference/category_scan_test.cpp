@@ -4,8 +4,8 @@
 
 #include "data/bookkeeping.h"
 #include "data/database.h"
-#include "import/models/import_wizard.h"
-#include "import/models/steps.h"
+#include "models/import_wizard.h"
+#include "models/steps.h"
 #include "support/open_wizard.h"
 #include "support/recording_dialogs.h"
 #include "support/temp_home.h"

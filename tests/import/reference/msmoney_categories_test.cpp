@@ -1,6 +1,6 @@
 #include "support/reference_fixture.h"
 
-#include "import/models/steps.h"
+#include "models/steps.h"
 
 namespace {
 

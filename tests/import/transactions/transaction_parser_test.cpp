@@ -5,9 +5,9 @@
 
 #include "data/bookkeeping.h"
 #include "data/database.h"
-#include "import/models/import_wizard.h"
 #include "import/reference/builtin_categories.h"
 #include "import/transactions/transaction_parser.h"
+#include "models/import_wizard.h"
 #include "support/open_wizard.h"
 #include "support/recording_dialogs.h"
 #include "support/temp_home.h"

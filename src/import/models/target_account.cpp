@@ -1,9 +1,0 @@
-#include "import/models/target_account.h"
-
-#include "data/bookkeeping.h"
-#include "import/import_session.h"
-
-QString targetAccountDescription(ImportSession& session) {
-    const std::optional<Bank> account = session.bookkeeping().bankByNo(session.run().bankno);
-    return account ? account->bank_desc : QString();
-}

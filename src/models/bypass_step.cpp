@@ -1,0 +1,43 @@
+// "Bypass Warnings" of the main screen: after the confirmation on BS419S07 the transactions of
+// the file are appended to the account that already holds some.
+
+#include "core/dialogs.h"
+#include "core/host.h"
+#include "core/navigator.h"
+#include "models/bypass_confirmation.h"
+#include "models/import_wizard.h"
+#include "models/steps.h"
+#include "services/window_shade.h"
+
+namespace {
+
+// The help message the confirmation screen shows.
+const QString BypassMessage = QStringLiteral("BS419S0702");
+
+bool confirmedOnScreen(ImportWizard& w) {
+    BypassConfirmation confirmation(w.session(), BypassMessage);  // goAddMore starts false
+    w.offdoing = confirmation.name();
+    lbImageClick(w, w.host(), true);
+    confirmation.open();
+    w.navigator().open(confirmation);
+    return confirmation.goAddMore();
+}
+
+}  // namespace
+
+void bypassWarnings(ImportWizard& w) {
+    if (w.host().dbUsercd != 1) {
+        w.dialogs().message(
+            {QStringLiteral("Warning"),
+             QStringLiteral("Access denied\n\nLog in as System Administrator to allow Override"),
+             Icon::Question});
+        return;
+    }
+    if (!confirmedOnScreen(w)) {
+        w.dialogs().message(
+            {QStringLiteral("Information"), QStringLiteral("Action has been cancelled"), Icon::Question});
+        return;
+    }
+    w.props().AddMoreData = true;
+    runTransactionsStep(w);
+}

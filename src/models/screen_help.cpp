@@ -1,0 +1,55 @@
+#include "models/screen_help.h"
+
+#include "core/host.h"
+#include "core/navigator.h"
+#include "core/screen_model.h"
+#include "import/import_session.h"
+#include "models/guide_options.h"
+#include "services/guide_codes.h"
+#include "services/user_guide.h"
+
+ScreenHelp::ScreenHelp(ScreenModel& screen, ImportSession& session, Navigator* navigator)
+    : screen_(screen), session_(session), navigator_(navigator) {}
+
+ScreenHelp::~ScreenHelp() = default;
+
+QString ScreenHelp::guideCode() const { return screenGuideCode(screen_.name()); }
+
+void ScreenHelp::showPage(const QString& code, const QString& which) {
+    showUGpage(session_.host(), session_.dialogs(), code, which);
+}
+
+void ScreenHelp::guideLinkClicked() { showPage(guideCode(), session_.host().puUserGuid); }
+
+ShortMenu ScreenHelp::guideLinkMenu() {
+    return {
+        {QStringLiteral("User Guide-Online"), QLatin1Char('U'), true,
+         [this] { showPage(guideCode(), QStringLiteral("R")); }},
+        {},
+        {QStringLiteral("User Guide-Local"), QLatin1Char('U'), true,
+         [this] { showPage(guideCode(), QStringLiteral("L")); }},
+        {},
+        {QStringLiteral("User Guide Options"), QLatin1Char('U'), navigator_ != nullptr,
+         [this] { openGuideOptions(); }},
+    };
+}
+
+ShortMenu ScreenHelp::balloonBoxMenu() {
+    return {
+        {QStringLiteral("User Guide-Online"), QLatin1Char('U'), true,
+         [this] { showPage(BalloonBoxGuideCode, QStringLiteral("R")); }},
+        {QStringLiteral("User Guide-Local"), QLatin1Char('U'), true,
+         [this] { showPage(BalloonBoxGuideCode, QStringLiteral("L")); }},
+    };
+}
+
+void ScreenHelp::openGuideOptions() {
+    if (!navigator_) return;
+    if (options_ && !options_->isClosed()) options_->close();
+    if (session_.host().windowshade.value_or(false) && screen_.state().has(QStringLiteral("lbImage")))
+        screen_.state().setVisible(QStringLiteral("lbImage"), true);
+    screen_.offdoing = QStringLiteral("UGOPTS");
+    options_ = std::make_unique<GuideOptions>(session_, *navigator_);
+    options_->open();
+    navigator_->open(*options_);
+}
