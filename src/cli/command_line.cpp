@@ -15,6 +15,9 @@
 #include "core/version.h"
 #include "data/database.h"
 #include "data/schema.h"
+#include "data/server_connection.h"
+#include "data/server_location.h"
+#include "data/server_schema.h"
 #include "data/tallivar_error.h"
 #include "services/help_content.h"
 #include "services/shipped_content.h"
@@ -344,10 +347,21 @@ QString programDataLine() {
     return QStringLiteral("Program data:   %1").arg(folder.isEmpty() ? QStringLiteral("not found") : folder);
 }
 
+// The owner of the schema may empty the books; other people's roles get what their rights
+// code allows, from the administrator.
+void printGrantAdvice(ServerConnection& server) {
+    printOut(QStringLiteral("The books belong to the role %1; it alone may clear all data or copy books in.")
+                 .arg(serverSchemaOwner(server)));
+    printOut(QStringLiteral("To let other roles read (reader_role) or import (importer_role), run as %1:")
+                 .arg(serverSchemaOwner(server)));
+    for (const QString& line : serverGrantAdvice(server.location().schema))
+        printOut(QStringLiteral("  ") + line);
+}
+
 int runInit(const ParsedCommand& c) {
     Host host = loadHost(c.host);
     const QString data = host.dataFolder();
-    if (!QDir().mkpath(data)) {
+    if (!host.isServerDataFolder() && !QDir().mkpath(data)) {
         printErr(QStringLiteral("Cannot create the data folder %1").arg(data));
         return ExitCode::Unexpected;
     }
@@ -369,6 +383,7 @@ int runInit(const ParsedCommand& c) {
             printOut(QStringLiteral("  %1 %2")
                          .arg(QString::fromLatin1(t->name), -10)
                          .arg(bookkeeping->rawCount(t->name)));
+        if (ServerConnection* server = bookkeeping->server()) printGrantAdvice(*server);
     } catch (const TallivarError& e) {
         printErr(QStringLiteral("Error %1: %2").arg(e.number()).arg(e.message()));
         return ExitCode::Unexpected;
@@ -385,7 +400,8 @@ int usageError(const QString& error, const QString& command) {
 
 // The commands that write need the data folder that init or the person made.
 std::optional<int> missingDataFolder(const Host& host, const QString& command) {
-    if (QFileInfo(host.dataFolder()).isDir()) return std::nullopt;
+    // A server is reached when the books are opened, and its own reason given if it is not.
+    if (host.isServerDataFolder() || QFileInfo(host.dataFolder()).isDir()) return std::nullopt;
     return usageError(QStringLiteral("the data folder %1 does not exist (bs419 init --data DIR creates it)")
                           .arg(host.dataFolder()),
                       command);
@@ -425,7 +441,8 @@ int runHelp(const ParsedCommand& c) {
 
 Host loadHost(const HostOptions& options) {
     Host host = Host::load(resolveProgramFolder(options.home));
-    if (!options.data.isEmpty()) host.fipath = QDir(options.data).absolutePath();
+    if (!options.data.isEmpty())
+        host.fipath = ServerLocation::names(options.data) ? options.data : QDir(options.data).absolutePath();
     if (options.user) host.dbUsercd = *options.user;
     return host;
 }

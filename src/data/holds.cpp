@@ -11,6 +11,8 @@
 #include <QFile>
 
 #include "data/lock_holder.h"
+#include "data/server_location.h"
+#include "data/server_locks.h"
 #include "data/tallivar_error.h"
 
 namespace {
@@ -23,7 +25,26 @@ bool lock(int fd, HoldMode mode) {
 
 }  // namespace
 
-TableHolds::TableHolds(QString folder) : folder_(std::move(folder)) {}
+TableHolds::TableHolds(QString folder) : folder_(std::move(folder)) {
+    if (ServerLocation::names(folder_)) server_ = std::make_unique<ServerLocks>(folder_);
+}
+
+// A change of mode gives the former lock back first, as Linux does with flock, and takes it
+// again when the new one is refused.
+void TableHolds::holdOnServer(const QString& key, HoldMode mode) {
+    const std::optional<HoldMode> former = this->mode(key);
+    if (former == mode) return;
+    if (former) server_->releaseHold(key, *former);
+    if (!server_->tryHold(key, mode)) {
+        if (!former || !server_->tryHold(key, *former)) held_.remove(key);
+        const std::optional<QString> holder = server_->holderOf(key);
+        throw TallivarError(ErrorNumber::FileInUse,
+                            QStringLiteral("File is in use by another: %1%2")
+                                .arg(key, holder ? QStringLiteral(" (held by %1)").arg(*holder) : QString()),
+                            "hold " + key);
+    }
+    held_.insert(key, {-1, mode});
+}
 
 TableHolds::~TableHolds() { releaseAll(); }
 
@@ -33,6 +54,7 @@ QString TableHolds::lockPath(const QString& table) const {
 
 void TableHolds::hold(const QString& table, HoldMode mode) {
     const QString key = table.toLower();
+    if (server_) return holdOnServer(key, mode);
     const std::optional<Held> former =
         held_.contains(key) ? std::optional<Held>(held_.value(key)) : std::nullopt;
     int fd = former ? former->fd : -1;
@@ -79,12 +101,18 @@ void TableHolds::holdAll(const QStringList& tables, HoldMode mode) {
 void TableHolds::release(const QString& table) {
     const auto held = held_.constFind(table.toLower());
     if (held == held_.constEnd()) return;
-    ::close(held->fd);  // closing the descriptor drops its lock
+    if (server_)
+        server_->releaseHold(held.key(), held->mode);
+    else
+        ::close(held->fd);  // closing the descriptor drops its lock
     held_.erase(held);
 }
 
 void TableHolds::releaseAll() {
-    for (const Held& h : std::as_const(held_)) ::close(h.fd);
+    if (server_)
+        for (auto h = held_.cbegin(); h != held_.cend(); ++h) server_->releaseHold(h.key(), h->mode);
+    else
+        for (const Held& h : std::as_const(held_)) ::close(h.fd);
     held_.clear();
 }
 
@@ -95,6 +123,7 @@ std::optional<HoldMode> TableHolds::mode(const QString& table) const {
 }
 
 std::optional<QString> TableHolds::holderOf(const QString& table) const {
+    if (server_) return server_->holderOf(table);
     const std::optional<LockHolder> holder = lockHolder(lockPath(table));
     if (!holder) return std::nullopt;
     return holder->describe();

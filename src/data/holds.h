@@ -3,13 +3,17 @@
 #include <QHash>
 #include <QString>
 #include <QStringList>
+#include <memory>
 #include <optional>
 
 enum class HoldMode { Shared, Exclusive };
 
+class ServerLocks;
+
 // Shared and exclusive holds on the tables of one folder, seen by every process: an advisory
 // lock file per table. A hold that cannot be had is refused at once (error 1705), never
-// waited for; the system releases every hold of a process that ends.
+// waited for; the system releases every hold of a process that ends. For books on a server
+// the holds are the server's advisory locks (server_locks.h).
 class TableHolds {
 public:
     explicit TableHolds(QString folder);
@@ -42,4 +46,6 @@ private:
 
     QString folder_;
     QHash<QString, Held> held_;  // lower-cased table name -> its lock file and mode
+    std::unique_ptr<ServerLocks> server_;
+    void holdOnServer(const QString& key, HoldMode mode);
 };

@@ -10,6 +10,8 @@
 #include <QDir>
 #include <QFile>
 
+#include "data/server_location.h"
+#include "data/server_locks.h"
 #include "data/tallivar_error.h"
 
 namespace {
@@ -28,12 +30,15 @@ bool setLock(int fd, qint64 recno, short type) {
 
 }  // namespace
 
-RecordLocks::RecordLocks(QString folder) : folder_(std::move(folder)) {}
+RecordLocks::RecordLocks(QString folder) : folder_(std::move(folder)) {
+    if (ServerLocation::names(folder_)) server_ = std::make_unique<ServerLocks>(folder_);
+}
 
 RecordLocks::~RecordLocks() { unlockAll(); }
 
 int RecordLocks::lockFile(const QString& table) {
     const QString key = table.toLower();
+    if (server_) return tables_[key].fd;
     if (const auto found = tables_.constFind(key); found != tables_.cend()) return found->fd;
     const QString locks = QDir(folder_).filePath(LockFolder);
     if (::mkdir(QFile::encodeName(locks).constData(), 0755) != 0 && errno != EEXIST)
@@ -50,6 +55,11 @@ bool RecordLocks::lock(const QString& table, qint64 recno) {
     const int fd = lockFile(table);
     TableLocks& t = tables_[table.toLower()];
     if (std::find(t.recnos.begin(), t.recnos.end(), recno) != t.recnos.end()) return true;
+    if (server_) {
+        if (!server_->tryLockRecord(table, recno)) return false;
+        t.recnos.push_back(recno);
+        return true;
+    }
     if (!setLock(fd, recno, F_WRLCK)) {
         if (errno == EAGAIN || errno == EACCES) return false;
         throw fileError(errno, ErrorNumber::FileInUse, folder_,
@@ -65,12 +75,20 @@ void RecordLocks::unlock(const QString& table, qint64 recno) {
     auto& recnos = found->recnos;
     const auto at = std::find(recnos.begin(), recnos.end(), recno);
     if (at == recnos.end()) return;
-    setLock(found->fd, recno, F_UNLCK);
+    if (server_)
+        server_->unlockRecord(table, recno);
+    else
+        setLock(found->fd, recno, F_UNLCK);
     recnos.erase(at);
 }
 
 void RecordLocks::unlockAll() {
-    for (const TableLocks& t : std::as_const(tables_)) ::close(t.fd);  // closing drops its locks
+    if (server_) {
+        for (auto t = tables_.cbegin(); t != tables_.cend(); ++t)
+            for (const qint64 recno : t->recnos) server_->unlockRecord(t.key(), recno);
+    } else {
+        for (const TableLocks& t : std::as_const(tables_)) ::close(t.fd);  // closing drops its locks
+    }
     tables_.clear();
 }
 

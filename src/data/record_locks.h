@@ -2,12 +2,16 @@
 
 #include <QHash>
 #include <QString>
+#include <memory>
 #include <vector>
+
+class ServerLocks;
 
 // Locks on single records of the tables of one folder, seen by every process: a byte-range
 // lock on the table's lock file at the record number (an open-file-description lock, so two
 // holders in one process refuse each other too). A lock that another holder has is refused at
-// once, never waited for; the system releases every lock of a process that ends.
+// once, never waited for; the system releases every lock of a process that ends. For books on
+// a server the locks are the server's advisory locks (server_locks.h).
 class RecordLocks {
 public:
     explicit RecordLocks(QString folder);
@@ -33,4 +37,5 @@ private:
 
     QString folder_;
     QHash<QString, TableLocks> tables_;  // lower-cased table name -> its lock file and locks
+    std::unique_ptr<ServerLocks> server_;
 };

@@ -4,9 +4,12 @@
 #include <QHash>
 #include <optional>
 
+#include "core/host.h"
 #include "data/database.h"
 #include "data/holds.h"
 #include "data/schema.h"
+#include "data/server_connection.h"
+#include "data/server_schema.h"
 #include "data/table_emptying.h"
 #include "data/tallivar_error.h"
 #include "import/import_session.h"
@@ -74,9 +77,10 @@ QString heldText(const QString& table, const std::optional<QString>& holder) {
 }
 
 // Holds taken: the safety copy, then the emptying in one transaction.
-ZapResult copyThenEmpty(Database& db, const ZapHooks& hooks) {
+// Books on a server have no folder: their safety copy, a SQLite file, goes to the program folder.
+ZapResult copyThenEmpty(Database& db, const QString& copyFolder, const ZapHooks& hooks) {
     const QDateTime now = hooks.now ? hooks.now() : QDateTime::currentDateTime();
-    const QString copy = QDir(db.folder()).filePath(safetyCopyName(now));
+    const QString copy = QDir(copyFolder).filePath(safetyCopyName(now));
     try {
         db.copyTo(copy);
     } catch (const TallivarError& e) {
@@ -103,13 +107,24 @@ QString safetyCopyName(const QDateTime& at) {
     return QStringLiteral("tallivar-before-zap-%1.db").arg(at.toString(QStringLiteral("yyyyMMdd-HHmmss")));
 }
 
+// The server enforces who may empty the books: only the role owning their schema, whatever
+// rights code the person claims.
+std::optional<QString> notTheOwner(Database& db) {
+    ServerConnection* server = db.server();
+    if (!server || sessionOwnsSchema(*server)) return std::nullopt;
+    return QStringLiteral("only the role %1, which owns the books on the server, may clear all data")
+        .arg(serverSchemaOwner(*server));
+}
+
 ZapResult zapDatabase(ImportSession& s, const ZapHooks& hooks) {
+    if (const std::optional<QString> why = notTheOwner(s.database())) return refused(*why);
     ZapHolds holds(s.holds());
     if (const std::optional<QString> held = holds.holdEveryTable())
         return refused(heldText(*held, s.holds().holderOf(*held)));
     ZapResult result;
     try {
-        result = copyThenEmpty(s.database(), hooks);
+        Database& db = s.database();
+        result = copyThenEmpty(db, db.isServer() ? s.host().programFolder : db.folder(), hooks);
     } catch (...) {
         holds.restore();
         throw;
