@@ -133,6 +133,7 @@ private:
     void readShow();
     void readAccount();
     void readZap();
+    void readDataCopy();
     void readBalance();
     void readSuite();
 
@@ -266,6 +267,16 @@ void CommandReader::readZap() {
     c_.zap.json = isSet("json");
 }
 
+void CommandReader::readDataCopy() {
+    if (positional_.size() != 1 || positional_.front() != QLatin1String("copy"))
+        return fail(QStringLiteral("data needs an action: data copy --from DATA --to DATA"));
+    if (!isSet("from") || !isSet("to"))
+        return fail(QStringLiteral("data copy needs --from DATA and --to DATA"));
+    c_.dataCopy.from = text(QStringLiteral("--from"), value("from"));
+    c_.dataCopy.to = text(QStringLiteral("--to"), value("to"));
+    c_.dataCopy.json = isSet("json");
+}
+
 void CommandReader::readAccount() {
     if (positional_.isEmpty() || positional_.front() != QLatin1String("add"))
         return fail(QStringLiteral("account needs an action: account add NAME"));
@@ -334,6 +345,8 @@ void CommandReader::read() {
         readAccount();
     else if (command == QLatin1String("zap"))
         readZap();
+    else if (command == QLatin1String("data"))
+        readDataCopy();
     else if (command == QLatin1String("suite"))
         readSuite();
     else
@@ -504,6 +517,7 @@ int runHeadlessCommand(const ParsedCommand& c) {
         if (c.command == QLatin1String("show")) return runShow(c);
         if (c.command == QLatin1String("account")) return runAccount(c);
         if (c.command == QLatin1String("zap")) return runZap(c);
+        if (c.command == QLatin1String("data")) return runDataCopyCommand(loadHost(c.host), c.dataCopy);
         if (c.command == QLatin1String("suite")) return runSuiteCommand(loadHost(c.host), c.suite);
     } catch (const TallivarError& e) {
         // The host values could not be read or written.

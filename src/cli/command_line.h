@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "cli/arguments.h"
+#include "cli/data_command.h"
 #include "cli/import_command.h"
 #include "cli/show_command.h"
 #include "cli/suite_command.h"
@@ -41,6 +42,7 @@ struct ParsedCommand {
     ShowOptions show;
     NamedAccount account;  // account add
     ZapOptions zap;
+    DataCopyOptions dataCopy;  // data copy
     SuiteRequest suite;
     QString usageError;    // without the "bs419: " that begins it
     QString usageCommand;  // the command whose help the usage error points to

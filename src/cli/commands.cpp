@@ -109,6 +109,18 @@ QList<CommandEntry> makeCommands() {
              "empties is emptied in one transaction."),
          {flag("yes", "answer Yes to the warning and to the confirmation"),
           flag("json", "print the outcome, the tables emptied and the safety copy as one JSON object")}},
+        {QStringLiteral("data"),
+         QStringLiteral("copy"),
+         QStringLiteral("copy the books from one data folder to another (a file or a server)"),
+         QStringLiteral(
+             "Copies every table of the data folder's set from --from to --to, keeping each row's "
+             "record number: from a folder to a PostgreSQL server (postgresql://... or service=NAME) "
+             "or back. A destination that holds books is refused; a missing destination folder is "
+             "created. The copy is one transaction, verified by row counts and a SHA-256 checksum "
+             "per table, which it prints."),
+         {valued("from", "DATA", "the data folder or server to copy from"),
+          valued("to", "DATA", "the data folder or server to copy to"),
+          flag("json", "print the tables copied, their rows and checksums as one JSON object")}},
         {QStringLiteral("suite"), QStringLiteral("SUBCOMMAND"),
          QStringLiteral("run a shared procedure of the suite"),
          QStringLiteral(

@@ -89,14 +89,11 @@ TableCopied readTable(Database& from, const TableDef& t, Database* to) {
     return out;
 }
 
-void refuseBooks(Database& to, const std::vector<const TableDef*>& tables) {
-    for (const TableDef* t : tables)
-        if (to.rawCount(QString::fromLatin1(t->name)) > 0)
-            throw TallivarError(
-                ErrorNumber::WriteFailed,
-                QStringLiteral("%1 already holds books (table %2 has rows): nothing was copied")
-                    .arg(to.filePath(), QString::fromLatin1(t->name)),
-                QStringLiteral("copy the books"));
+void refuseBooks(Database& to) {
+    if (holdsBooks(to))
+        throw TallivarError(ErrorNumber::WriteFailed,
+                            QStringLiteral("%1 already holds books: nothing was copied").arg(to.filePath()),
+                            QStringLiteral("copy the books"));
 }
 
 // The next recno the server gives is past every copied one.
@@ -110,10 +107,16 @@ void resetSequence(Database& to, const TableDef& t) {
 
 }  // namespace
 
+bool holdsBooks(Database& db) {
+    for (const TableDef* t : Schema::tablesIn(DataFolder))
+        if (db.rawCount(QString::fromLatin1(t->name)) > 0) return true;
+    return false;
+}
+
 std::vector<TableCopied> copyBooks(Database& from, Database& to) {
     const std::vector<const TableDef*> tables = Schema::tablesIn(DataFolder);
     Transaction tx(to);
-    refuseBooks(to, tables);
+    refuseBooks(to);
     std::vector<TableCopied> copied;
     for (const TableDef* t : tables) {
         const TableCopied source = readTable(from, *t, &to);

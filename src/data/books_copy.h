@@ -20,6 +20,9 @@ struct TableCopied {
 // destination must have the source's count and checksum, else nothing is kept.
 std::vector<TableCopied> copyBooks(Database& from, Database& to);
 
+// True when a table of the data folder's set holds a row.
+bool holdsBooks(Database& db);
+
 // Writes the books into a new SQLite file at `path` (a data folder's tallivar.db, under another
 // name): the safety copy of books on a server. Refuses a path that exists; what was written of
 // a copy that fails is removed (TallivarError 1105).
