@@ -83,14 +83,49 @@ void ServerConnection::fail(pg_result* result, const QString& statement) const {
     throw TallivarError(number, message, statement);
 }
 
+bool ServerConnection::inTransaction() const { return PQtransactionStatus(conn_) == PQTRANS_INTRANS; }
+
+void ServerConnection::addCopyRow(const QByteArray& copySql, const QByteArray& row) {
+    if (copies_.empty() || copies_.back().first != copySql) copies_.emplace_back(copySql, QByteArray());
+    copies_.back().second += row;
+    copyBytes_ += row.size();
+    if (copyBytes_ > 16 * 1024 * 1024) flushCopies();
+}
+
+void ServerConnection::flushCopies() {
+    auto pending = std::move(copies_);
+    copies_.clear();
+    copyBytes_ = 0;
+    for (const auto& [sql, rows] : pending) {
+        PGresult* r = PQexec(conn_, sql.constData());
+        if (PQresultStatus(r) != PGRES_COPY_IN) fail(r, QString::fromUtf8(sql));
+        PQclear(r);
+        if (PQputCopyData(conn_, rows.constData(), static_cast<int>(rows.size())) != 1 ||
+            PQputCopyEnd(conn_, nullptr) != 1)
+            fail(nullptr, QString::fromUtf8(sql));
+        r = PQgetResult(conn_);
+        const bool ok = PQresultStatus(r) == PGRES_COMMAND_OK;
+        if (!ok) {
+            while (PGresult* rest = PQgetResult(conn_)) PQclear(rest);
+            fail(r, QString::fromUtf8(sql));
+        }
+        PQclear(r);
+        while (PGresult* rest = PQgetResult(conn_)) PQclear(rest);
+    }
+}
+
 void ServerConnection::exec(const QByteArray& sql) {
+    flushCopies();
     PGresult* r = PQexec(conn_, sql.constData());
     const ExecStatusType status = PQresultStatus(r);
     if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK) fail(r, QString::fromUtf8(sql));
     PQclear(r);
 }
 
+// Only rollbacks come here: rows not yet sent were added after the last statement, so inside
+// what is being rolled back.
 bool ServerConnection::tryExec(const QByteArray& sql) {
+    discardCopies();
     PGresult* r = PQexec(conn_, sql.constData());
     const bool ok = PQresultStatus(r) == PGRES_COMMAND_OK;
     PQclear(r);
@@ -98,6 +133,7 @@ bool ServerConnection::tryExec(const QByteArray& sql) {
 }
 
 QString ServerConnection::value(const QByteArray& sql) {
+    flushCopies();
     PGresult* r = PQexec(conn_, sql.constData());
     if (PQresultStatus(r) != PGRES_TUPLES_OK) fail(r, QString::fromUtf8(sql));
     const QString out =

@@ -3,6 +3,8 @@
 #include <QByteArray>
 #include <QHash>
 #include <QString>
+#include <utility>
+#include <vector>
 
 #include "data/server_location.h"
 
@@ -38,6 +40,14 @@ public:
     // session; its number of parameters in `parameters`.
     QByteArray prepared(const QByteArray& sql, int* parameters);
 
+    // Bulk rows (see ServerStatement): a row in COPY's text form for the COPY statement given,
+    // sent with the others when the buffer is large or before any other statement runs, so
+    // every statement sees every row added before it.
+    void addCopyRow(const QByteArray& copySql, const QByteArray& row);
+    void flushCopies();
+    void discardCopies() { copies_.clear(); }
+    bool inTransaction() const;
+
     // Rows changed by the last statement run.
     qint64 changes() const { return changes_; }
     void setChanges(qint64 n) { changes_ = n; }
@@ -58,4 +68,6 @@ private:
     pg_conn* conn_ = nullptr;
     QHash<QByteArray, Prepared> prepared_;
     qint64 changes_ = 0;
+    std::vector<std::pair<QByteArray, QByteArray>> copies_;  // COPY statement -> its rows
+    qsizetype copyBytes_ = 0;
 };

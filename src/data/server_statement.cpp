@@ -2,13 +2,60 @@
 
 #include <libpq-fe.h>
 
+#include <QRegularExpression>
+#include <QStringList>
 #include <cstdlib>
 
 #include "data/server_connection.h"
 #include "data/server_dialect.h"
 
+namespace {
+
+// A posting's rows of trans, expelts and tags go through COPY inside its transaction: the
+// plain INSERT of every field that the row mapping writes becomes COPY of the same columns.
+QByteArray copyStatementFor(const QString& sql) {
+    static const QRegularExpression insert(
+        QStringLiteral(R"(^INSERT INTO (trans|expelts|tags) \(([\w, ]+)\) VALUES \((\?\d+(?:, \?\d+)*)\)$)"));
+    const QRegularExpressionMatch m = insert.match(sql);
+    if (!m.hasMatch()) return {};
+    const QStringList columns = m.captured(2).split(QStringLiteral(", "));
+    const QStringList marks = m.captured(3).split(QStringLiteral(", "));
+    if (columns.size() != marks.size()) return {};
+    for (qsizetype i = 0; i < marks.size(); ++i)
+        if (marks[i] != QStringLiteral("?%1").arg(i + 1)) return {};
+    return QStringLiteral("COPY %1 (%2) FROM STDIN").arg(m.captured(1), m.captured(2)).toUtf8();
+}
+
+// A value in COPY's text form.
+void appendCopyValue(QByteArray& row, const std::optional<QByteArray>& value) {
+    if (!value) {
+        row += "\\N";
+        return;
+    }
+    for (const char c : *value) {
+        switch (c) {
+            case '\\':
+                row += "\\\\";
+                break;
+            case '\t':
+                row += "\\t";
+                break;
+            case '\n':
+                row += "\\n";
+                break;
+            case '\r':
+                row += "\\r";
+                break;
+            default:
+                row += c;
+        }
+    }
+}
+
+}  // namespace
+
 ServerStatement::ServerStatement(ServerConnection& connection, const char* sqliteSql)
-    : connection_(connection), sql_(QString::fromUtf8(sqliteSql)) {
+    : connection_(connection), sql_(QString::fromUtf8(sqliteSql)), copySql_(copyStatementFor(sql_)) {
     int parameters = 0;
     name_ = connection_.prepared(serverDialect(sqliteSql), &parameters);
     values_.resize(static_cast<size_t>(parameters));
@@ -35,7 +82,22 @@ void ServerStatement::bindNull(int index) {
     values_[static_cast<size_t>(index - 1)].reset();
 }
 
+void ServerStatement::addCopyRow() {
+    QByteArray row;
+    for (size_t i = 0; i < values_.size(); ++i) {
+        if (i > 0) row += '\t';
+        appendCopyValue(row, values_[i]);
+    }
+    connection_.addCopyRow(copySql_, row + '\n');
+    connection_.setChanges(1);
+    ran_ = true;
+    rows_ = 0;
+    row_ = -1;
+}
+
 void ServerStatement::execute() {
+    if (!copySql_.isEmpty() && connection_.inTransaction()) return addCopyRow();
+    connection_.flushCopies();
     std::vector<const char*> values(values_.size());
     std::vector<int> lengths(values_.size());
     for (size_t i = 0; i < values_.size(); ++i) {

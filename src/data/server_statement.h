@@ -35,6 +35,7 @@ public:
 
 private:
     void execute();
+    void addCopyRow();
     const char* value(int column) const;
 
     ServerConnection& connection_;
@@ -46,4 +47,5 @@ private:
     int row_ = -1;
     int rows_ = 0;
     bool ran_ = false;
+    QByteArray copySql_;  // for a bulk table's plain INSERT: the COPY that takes its rows
 };

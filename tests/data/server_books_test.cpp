@@ -177,6 +177,38 @@ TEST_F(ServerBooksTest, RollsBackNestedAndWholeTransactions) {
     EXPECT_EQ(names, QStringList{"kept"});
 }
 
+// A posting's bulk rows travel by COPY inside its transaction: every later statement sees them,
+// whatever their texts hold, and a rollback takes them with it.
+TEST_F(ServerBooksTest, BulkRowsLandAsInsertedAndGoWithARollback) {
+    REQUIRE_TEST_SERVER();
+    auto db = server();
+    const QString awkward = QStringLiteral("tab\tline\nreturn\rback\\slash \\N é");
+    const auto insertRows = [&](Database& d) {
+        Statement insert = d.prepare("INSERT INTO trans (transno, paidto, cheqdt) VALUES (?1, ?2, ?3)");
+        insert.bind(1, 1).bind(2, awkward).bind(3, QDate(2023, 1, 31)).run();
+        insert.bind(1, 2).bind(2, QString()).bind(3, QDate()).run();
+    };
+    {
+        Transaction undone(*db);
+        insertRows(*db);
+    }
+    EXPECT_EQ(db->rawCount("trans"), 0);
+    {
+        Transaction tx(*db);
+        insertRows(*db);
+        EXPECT_EQ(db->rawCount("trans"), 2);  // seen before the commit
+        tx.commit();
+    }
+    Statement s = db->prepare("SELECT transno, paidto, cheqdt FROM trans ORDER BY recno");
+    ASSERT_TRUE(s.step());
+    EXPECT_EQ(s.text(1), awkward);
+    EXPECT_EQ(s.date(2), QDate(2023, 1, 31));
+    ASSERT_TRUE(s.step());
+    EXPECT_EQ(s.text(1), QString());
+    EXPECT_TRUE(s.isNull(2));
+    EXPECT_FALSE(s.step());
+}
+
 TEST_F(ServerBooksTest, RefusesAForeignOrNewerSchemaUntouched) {
     REQUIRE_TEST_SERVER();
     ServerConnection owner(ServerLocation::parse(schema.ownerSetting()));
