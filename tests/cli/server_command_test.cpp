@@ -11,8 +11,11 @@
 #include <QTemporaryDir>
 #include <QThread>
 
+#include <sqlite3.h>
+
 #include "data/database.h"
 #include "data/holds.h"
+#include "data/schema.h"
 #include "data/server_connection.h"
 #include "qif_generator.h"
 #include "support/test_server.h"
@@ -31,6 +34,37 @@ struct Ran {
     QString out;
     QString err;
 };
+
+// Every row of every table of the data folder's set in a tallivar.db, each value with its
+// SQLite type, read with SQLite alone.
+QString dumpOfBooks(const QString& folder) {
+    sqlite3* db = nullptr;
+    QString out;
+    if (sqlite3_open_v2(QDir(folder).filePath("tallivar.db").toUtf8().constData(), &db, SQLITE_OPEN_READONLY,
+                        nullptr) != SQLITE_OK)
+        return QStringLiteral("<no database>");
+    for (const TableDef* t : Schema::tablesIn(DataFolder)) {
+        sqlite3_stmt* s = nullptr;
+        const QByteArray sql = QByteArray("SELECT * FROM ") + t->name + " ORDER BY recno";
+        if (sqlite3_prepare_v2(db, sql.constData(), -1, &s, nullptr) != SQLITE_OK) {
+            out += QStringLiteral("<no table %1>\n").arg(t->name);
+            continue;
+        }
+        while (sqlite3_step(s) == SQLITE_ROW) {
+            out += QLatin1String(t->name);
+            for (int c = 0; c < sqlite3_column_count(s); ++c) {
+                const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(s, c));
+                out += QStringLiteral("|%1:%2")
+                           .arg(sqlite3_column_type(s, c))
+                           .arg(QString::fromUtf8(text ? text : ""));
+            }
+            out += QLatin1Char('\n');
+        }
+        sqlite3_finalize(s);
+    }
+    sqlite3_close_v2(db);
+    return out;
+}
 
 struct ServerCommandTest : ::testing::Test {
     TestSchema schema;
@@ -150,7 +184,10 @@ TEST_F(ServerCommandTest, BooksMoveFileToServerToFileUnchanged) {
     EXPECT_GE(there.size(), 30);
     EXPECT_GT(serverCount("expelts"), 10000);
     EXPECT_GT(serverCount("tags"), 0);
-    // The file made from the server reads as the first one does.
+    // The file made from the server holds what the first one holds, value for value.
+    const QString dump = dumpOfBooks(home("file"));
+    EXPECT_GT(dump.size(), 1000000);
+    EXPECT_TRUE(dump == dumpOfBooks(home("copied")));
     EXPECT_EQ(shown("file", home("copied")).toStdString(), shown("file").toStdString());
 
     // A destination that holds books is refused, and so is a role that does not own them.
@@ -164,6 +201,21 @@ TEST_F(ServerCommandTest, BooksMoveFileToServerToFileUnchanged) {
         bs419({"data", "copy", "--from", home("file"), "--to", empty.importerSetting()}, "file");
     EXPECT_EQ(notOwner.exit, 1);
     EXPECT_TRUE(notOwner.err.contains("Only the role bs419_owner")) << notOwner.err.toStdString();
+}
+
+TEST_F(ServerCommandTest, TheSampleMovesFileToServerToFileUnchanged) {
+    REQUIRE_TEST_SERVER();
+    ASSERT_EQ(bs419({"import", Sample, "--yes"}, "file").exit, 0);
+    ASSERT_EQ(bs419({"suite", "link-tax", "--tax-year", "2023", "--from", "2023-01-01", "--to", "2023-12-31"},
+                    "file")
+                  .exit,
+              0);
+    ASSERT_EQ(bs419({"data", "copy", "--from", home("file"), "--to", schema.ownerSetting()}, "file").exit, 0);
+    ASSERT_EQ(bs419({"data", "copy", "--from", schema.ownerSetting(), "--to", home("copied")}, "file").exit,
+              0);
+    const QString dump = dumpOfBooks(home("file"));
+    EXPECT_TRUE(dump.contains("\ntags|")) << dump.toStdString();
+    EXPECT_EQ(dumpOfBooks(home("copied")).toStdString(), dump.toStdString());
 }
 
 TEST_F(ServerCommandTest, APasswordOrAnUnreachableServerIsRefusedPlainly) {
