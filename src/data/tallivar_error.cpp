@@ -1,5 +1,7 @@
 #include "data/tallivar_error.h"
 
+#include <sys/resource.h>
+
 #include <cerrno>
 #include <cstring>
 
@@ -19,6 +21,25 @@ TallivarError TallivarError::diskFull(const QString& folder, const QString& mess
     return e;
 }
 
+TallivarError TallivarError::damaged(const QString& file, const QString& message, const QString& statement) {
+    TallivarError e(ErrorNumber::TableCorrupted, message, statement);
+    e.damagedFile_ = file;
+    return e;
+}
+
+namespace {
+
+QString fileSizeLimitText(const QString& folder) {
+    rlimit limit{};
+    const QString bytes = ::getrlimit(RLIMIT_FSIZE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY
+                              ? QStringLiteral("%1 bytes").arg(static_cast<qulonglong>(limit.rlim_cur))
+                              : QStringLiteral("its limit");
+    return QStringLiteral("A file in %1 reached the largest size this process may write (%2, ulimit -f)")
+        .arg(folder, bytes);
+}
+
+}  // namespace
+
 TallivarError fileError(int errnoValue, int otherwise, const QString& folder, const QString& message,
                         const QString& statement) {
     const QString said =
@@ -33,6 +54,9 @@ TallivarError fileError(int errnoValue, int otherwise, const QString& folder, co
             return TallivarError(ErrorNumber::ReadOnlyMedia, said, statement);
         case ENOMEM:
             return TallivarError(ErrorNumber::OutOfMemory, said, statement);
+        case EFBIG:
+            return TallivarError(ErrorNumber::WriteFailed, said, statement)
+                .withCause(fileSizeLimitText(folder));
         default:
             return TallivarError(otherwise, said, statement);
     }
