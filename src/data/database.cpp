@@ -271,10 +271,12 @@ std::unique_ptr<Database> Database::open(const QString& folder, Folder kind, Mod
     const QString path = QDir(folder).filePath(FileName);
     const bool isNew = !QFileInfo::exists(path);
     const QString target = isNew ? folder : path;
-    if (mode == Mode::ReadWrite && ::access(QFile::encodeName(target).constData(), W_OK) != 0)
-        throw fileError(errno, ErrorNumber::WriteFailed, folder,
-                        QStringLiteral("Cannot write %1").arg(target),
-                        QStringLiteral("open %1").arg(FileName));
+    // The folder too: SQLite makes its log files beside the file.
+    for (const QString& writable : {target, folder})
+        if (mode == Mode::ReadWrite && ::access(QFile::encodeName(writable).constData(), W_OK) != 0)
+            throw fileError(errno, ErrorNumber::WriteFailed, folder,
+                            QStringLiteral("Cannot write %1").arg(writable),
+                            QStringLiteral("open %1").arg(FileName));
 
     const bool written = mode == Mode::ReadWrite && isNew && createFromImage(path, homesOf(kind));
 

@@ -68,6 +68,12 @@ private:
 // cause: a full disk is a write error naming the folder, a read-only folder or file system is
 // read-only media (111), no memory is 43, a file grown to the process's file-size limit is a
 // write error that names the limit, anything else keeps `otherwise`. The message gets the
-// platform's words.
+// platform's words; where the folder is the cause (it is missing, not a folder, read-only,
+// immutable, not this user's to change), the error's cause() names it and says why.
 TallivarError fileError(int errnoValue, int otherwise, const QString& folder, const QString& message,
                         const QString& statement = {});
+
+// Why `folder` is the cause of a failure with the platform's errno value (it is missing, a file,
+// read-only, immutable, not this user's to change), naming it as `naming` says ("the folder
+// DIR" when empty); empty where the folder is not the cause.
+QString folderCause(int errnoValue, const QString& folder, const QString& naming = {});
