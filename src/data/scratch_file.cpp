@@ -31,7 +31,7 @@ std::size_t roundUpToPages(std::size_t bytes) {
     const QString naming = qEnvironmentVariableIsSet("TMPDIR")
                                ? QStringLiteral("the temporary folder %1 (TMPDIR)").arg(folder)
                                : QStringLiteral("the temporary folder %1").arg(folder);
-    if (e.fullDiskFolder().isEmpty()) e.withCause(folderCause(cause, folder, naming));
+    if (const QString why = folderCause(cause, folder, naming); !why.isEmpty()) e.withCause(why);
     throw e;
 }
 
