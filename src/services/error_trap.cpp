@@ -39,6 +39,14 @@ QString causeText(const TallivarError& e) {
     return cause.isEmpty() ? e.message() : e.message() + QLatin1Char('\n') + cause;
 }
 
+// Why the record of `e` could not be written: a folder's cause only when the handler's text
+// does not say it already.
+QString recordFailureText(const TallivarError& failed, const TallivarError& e) {
+    const bool saidAlready =
+        failed.fullDiskFolder().isEmpty() && !failed.cause().isEmpty() && failed.cause() == e.cause();
+    return saidAlready ? failed.message() : causeText(failed);
+}
+
 // A handler's closing text, followed by the real cause when there is one.
 QString closingText(const QString& text, const TallivarError& e) {
     const QString cause = realCause(e);
@@ -259,7 +267,7 @@ TrapRecord ErrorTrap::record(const QString& progna, const QString& program, cons
             appendShared(setup_.programFolder, Database::Folder::Program, "errfile", row,
                          &appendErrfileRecord);
     } catch (const TallivarError& failed) {
-        where.errfileFailure = causeText(failed);
+        where.errfileFailure = recordFailureText(failed, e);
     }
     if (!where.errfileFailure.isEmpty()) {
         where.place = TrapRecord::Place::Errlog;
@@ -269,7 +277,7 @@ TrapRecord ErrorTrap::record(const QString& progna, const QString& program, cons
                 appendShared(setup_.commonFolder, Database::Folder::Common, "errlog",
                              errlogRecord(row, where.errfileFailure), &appendErrlogRecord);
         } catch (const TallivarError& failed) {
-            where.errlogFailure = causeText(failed);
+            where.errlogFailure = recordFailureText(failed, e);
         }
         if (!where.errlogFailure.isEmpty()) {
             where.place = TrapRecord::Place::StandardError;
