@@ -41,6 +41,14 @@ struct ReadOnlyBooksTest : ::testing::Test {
         else
             makeReadOnly("data");
     }
+    // Writable again, so that the temporary folder can be removed.
+    void TearDown() override {
+        for (const char* folder : {"data", "copy"}) makeWritable(folder);
+    }
+    void makeWritable(const QString& folder) {
+        ::chmod(QFile::encodeName(path(folder)).constData(), 0755);
+        ::chmod(QFile::encodeName(books(folder)).constData(), 0644);
+    }
     void makeReadOnly(const QString& folder) {
         ::chmod(QFile::encodeName(books(folder)).constData(), 0444);
         ::chmod(QFile::encodeName(path(folder)).constData(), 0555);
@@ -87,6 +95,7 @@ TEST_F(ReadOnlyBooksTest, EveryReadingCommandReadsThemAndWritesNothing) {
 // that are no longer theirs.
 TEST_F(ReadOnlyBooksTest, BooksWithWritesStillInTheirLogAreRefusedWithWhatToDo) {
     QDir(dir.path()).mkpath("copy");
+    makeWritable("data");  // for the writer below
     {
         sqlite3* raw = nullptr;
         ASSERT_EQ(sqlite3_open(books().toUtf8().constData(), &raw), SQLITE_OK);
