@@ -4,7 +4,7 @@
 #include <memory>
 
 #include "cli/command_line.h"
-#include "cli/terminal_text.h"
+#include "core/terminal_text.h"
 #include "core/host.h"
 #include "data/database.h"
 #include "data/tallivar_error.h"

@@ -11,7 +11,7 @@
 #include "cli/account_command.h"
 #include "cli/commands.h"
 #include "cli/help_command.h"
-#include "cli/terminal_text.h"
+#include "core/terminal_text.h"
 #include "core/install_paths.h"
 #include "core/version.h"
 #include "data/database.h"

@@ -1,5 +1,5 @@
 #include "cli/console_dialogs.h"
-#include "cli/terminal_text.h"
+#include "core/terminal_text.h"
 
 #include <unistd.h>
 

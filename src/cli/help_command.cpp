@@ -3,7 +3,7 @@
 #include <cstdio>
 
 #include "cli/command_line.h"
-#include "cli/terminal_text.h"
+#include "core/terminal_text.h"
 #include "core/host.h"
 #include "services/help_content.h"
 #include "services/help_texts.h"

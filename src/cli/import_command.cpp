@@ -10,7 +10,7 @@
 #include "cli/console_dialogs.h"
 #include "cli/console_navigator.h"
 #include "cli/import_summary.h"
-#include "cli/terminal_text.h"
+#include "core/terminal_text.h"
 #include "core/host.h"
 #include "data/bookkeeping.h"
 #include "data/database.h"

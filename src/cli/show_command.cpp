@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "cli/command_line.h"
-#include "cli/terminal_text.h"
+#include "core/terminal_text.h"
 #include "cli/text_table.h"
 #include "core/host.h"
 #include "data/bookkeeping.h"

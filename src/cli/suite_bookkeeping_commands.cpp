@@ -11,7 +11,7 @@
 
 #include "cli/command_line.h"
 #include "cli/console_dialogs.h"
-#include "cli/terminal_text.h"
+#include "core/terminal_text.h"
 #include "cli/text_table.h"
 #include "core/host.h"
 #include "data/database.h"

@@ -9,7 +9,7 @@
 #include "cli/command_line.h"
 #include "cli/console_dialogs.h"
 #include "cli/suite_command.h"
-#include "cli/terminal_text.h"
+#include "core/terminal_text.h"
 #include "core/host.h"
 #include "data/database.h"
 #include "library/desktop_calculator.h"

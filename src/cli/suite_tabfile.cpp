@@ -8,7 +8,7 @@
 #include "cli/command_line.h"
 #include "cli/console_dialogs.h"
 #include "cli/suite_command.h"
-#include "cli/terminal_text.h"
+#include "core/terminal_text.h"
 #include "library/tab_file.h"
 
 int runSuiteTabfile(const Host&, const SuiteRequest& options) {

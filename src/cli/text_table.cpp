@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "cli/terminal_text.h"
+#include "core/terminal_text.h"
 #include "core/csv.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include "cli/command_line.h"
 #include "cli/console_dialogs.h"
 #include "cli/console_navigator.h"
-#include "cli/terminal_text.h"
+#include "core/terminal_text.h"
 #include "core/host.h"
 #include "data/tallivar_error.h"
 #include "import/import_session.h"

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <new>
 
+#include "core/terminal_text.h"
 #include "data/database.h"
 #include "data/error_records.h"
 #include "data/holds.h"
@@ -308,7 +309,7 @@ void ErrorTrap::writeStandardError(const QString& line) {
         setup_.standardError(line);
         return;
     }
-    std::fprintf(stderr, "%s\n", qUtf8Printable(line));
+    std::fprintf(stderr, "%s\n", terminalUtf8(line).constData());  // the row holds texts of the file
     std::fflush(stderr);
 }
 

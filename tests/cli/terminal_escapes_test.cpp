@@ -7,7 +7,7 @@
 #include <QJsonObject>
 #include <QTemporaryDir>
 
-#include "cli/terminal_text.h"
+#include "core/terminal_text.h"
 #include "data/database.h"
 #include "data/raw_sqlite.h"
 #include "support/program_run.h"
