@@ -11,6 +11,7 @@
 #include "cli/account_command.h"
 #include "cli/commands.h"
 #include "cli/help_command.h"
+#include "core/terminal_text.h"
 #include "core/install_paths.h"
 #include "core/version.h"
 #include "data/database.h"
@@ -26,8 +27,8 @@ namespace {
 
 constexpr int HighestStatementNumber = 99999;  // statno1 takes five digits
 
-void printOut(const QString& text) { std::fprintf(stdout, "%s\n", qUtf8Printable(text)); }
-void printErr(const QString& text) { std::fprintf(stderr, "%s\n", qUtf8Printable(text)); }
+void printOut(const QString& text) { std::fprintf(stdout, "%s\n", terminalUtf8(text).constData()); }
+void printErr(const QString& text) { std::fprintf(stderr, "%s\n", terminalUtf8(text).constData()); }
 
 // ---- Reading the arguments -------------------------------------------------------------
 

@@ -263,14 +263,28 @@ int firstRead(sqlite3* handle) {
     return sqlite3_exec(handle, "PRAGMA schema_version", nullptr, nullptr, nullptr);
 }
 
+// The log of a file that holds writes not yet in the file itself: a WAL file's "-wal" or a
+// rollback journal left by a writer that did not finish. Empty when there is none.
+QString pendingLog(const QString& path) {
+    for (const char* suffix : {"-wal", "-journal"}) {
+        const QFileInfo log(path + QLatin1String(suffix));
+        if (log.exists() && log.size() > 0) return log.filePath();
+    }
+    return {};
+}
+
 // A read-only connection to a WAL file needs the shared-memory file beside it. Where there is
-// none and none can be made (read-only media), no connection can be writing the file either,
-// so it is read as immutable.
-int openReadOnly(const QString& path, sqlite3** handle) {
+// none and this user cannot make one (read-only media, a folder or file of another user), no
+// connection can be writing the file either, so it is read as immutable. A log beside it
+// would be passed over then, and rows shown that are no longer the books' rows: refused.
+int openReadOnly(const QString& path, sqlite3** handle, QString& pending) {
     const int flags = SQLITE_OPEN_READONLY | SqliteSettings::openFlags();
     int rc = sqlite3_open_v2(path.toUtf8().constData(), handle, flags, nullptr);
     if (rc == SQLITE_OK) rc = firstRead(*handle);
-    if (rc != SQLITE_CANTOPEN || !QFileInfo::exists(path)) return rc;
+    const int primary = rc & 0xff;
+    if ((primary != SQLITE_CANTOPEN && primary != SQLITE_READONLY) || !QFileInfo::exists(path)) return rc;
+    pending = pendingLog(path);
+    if (!pending.isEmpty()) return rc;
     sqlite3_close_v2(*handle);
     const QByteArray uri = QUrl::fromLocalFile(path).toEncoded() + "?immutable=1";
     return sqlite3_open_v2(uri.constData(), handle, flags | SQLITE_OPEN_URI, nullptr);
@@ -310,22 +324,34 @@ std::unique_ptr<Database> Database::open(const QString& folder, Folder kind, Mod
     const QString path = QDir(folder).filePath(FileName);
     const bool isNew = !QFileInfo::exists(path);
     const QString target = isNew ? folder : path;
-    if (mode == Mode::ReadWrite && ::access(QFile::encodeName(target).constData(), W_OK) != 0)
-        throw fileError(errno, ErrorNumber::WriteFailed, folder,
-                        QStringLiteral("Cannot write %1").arg(target),
-                        QStringLiteral("open %1").arg(FileName));
+    // The folder too: SQLite makes its log files beside the file.
+    for (const QString& writable : {target, folder})
+        if (mode == Mode::ReadWrite && ::access(QFile::encodeName(writable).constData(), W_OK) != 0)
+            throw fileError(errno, ErrorNumber::WriteFailed, folder,
+                            QStringLiteral("Cannot write %1").arg(writable),
+                            QStringLiteral("open %1").arg(FileName));
 
     const bool written = mode == Mode::ReadWrite && isNew && createFromImage(path, homesOf(kind));
 
     SqliteSettings::configureProcess();
     sqlite3* handle = nullptr;
+    QString pending;
     const int rc =
         mode == Mode::ReadOnly
-            ? openReadOnly(path, &handle)
+            ? openReadOnly(path, &handle, pending)
             : sqlite3_open_v2(path.toUtf8().constData(), &handle,
                               SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SqliteSettings::openFlags(),
                               nullptr);
     std::unique_ptr<Database> db(new Database(QDir(folder).absolutePath(), handle));
+    if (!pending.isEmpty())
+        throw TallivarError(
+            ErrorNumber::ReadOnlyMedia,
+            QStringLiteral("%1 cannot be read by this user: its latest changes are still in %2, and only a "
+                           "user who may write the folder %3 can read them. Ask such a user to run "
+                           "'bs419 init' on these books once, which writes the changes into the file, or "
+                           "give this user write access to the folder")
+                .arg(path, pending, QDir(folder).absolutePath()),
+            QStringLiteral("open %1").arg(path));
     if (rc != SQLITE_OK) db->fail(rc, QStringLiteral("open %1").arg(path));
     sqlite3_busy_timeout(handle, 2000);
     db->homes_ = homesOf(kind);
@@ -424,8 +450,8 @@ void Database::checkBeforeFirstWrite() {
     s.step();
     const QString verdict = s.text(0);
     if (verdict != QLatin1String("ok"))
-        throw TallivarError(ErrorNumber::TableCorrupted, QStringLiteral("%1 is damaged").arg(filePath()),
-                            QStringLiteral("PRAGMA quick_check: ") + verdict);
+        throw TallivarError::damaged(filePath(), QStringLiteral("%1 is damaged").arg(filePath()),
+                                     QStringLiteral("PRAGMA quick_check: ") + verdict);
     checked_ = true;
 }
 
@@ -495,6 +521,9 @@ void Database::fail(int code, const QString& statement) const {
             throw fileError(sqlite3_system_errno(db_), ErrorNumber::WriteFailed, folder, message, statement);
         case SQLITE_CANTOPEN:
             throw fileError(sqlite3_system_errno(db_), ErrorNumber::FileMissing, folder, message, statement);
+        case SQLITE_CORRUPT:
+        case SQLITE_NOTADB:
+            throw TallivarError::damaged(filePath(), message, statement);
         default:
             throw TallivarError(errorNumberFor(code), message, statement);
     }

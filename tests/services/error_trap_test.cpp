@@ -404,8 +404,10 @@ TEST_F(ErrorTrapTest, OnAReadOnlyDiskTheErrorIsReadOnlyMediaAndTheRowGoesToErrlo
     const QString why = "Cannot write " + disk.path() + "/tallivar.db: Read-only file system";
     ASSERT_EQ(dialogs.messages.size(), 1u);
     expectWarning(dialogs.last(),
-                  "Critical Error:\n\nYou cannot change the files on this media e.g. CD\n\n"
-                  "The error could not be written to errfile: " +
+                  "Critical Error:\n\nYou cannot change the files on this media e.g. CD\n\nThe folder " +
+                      disk.path() +
+                      " is on a file system mounted read-only\n\n"
+                      "The error could not be written to errfile: " +
                       why + "\nIt was written to errlog in " + common.path());
     const auto rows = errlogRows(common.path());
     ASSERT_EQ(rows.size(), 1u);

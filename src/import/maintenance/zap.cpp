@@ -1,10 +1,12 @@
 #include "import/maintenance/zap.h"
 
 #include <QDir>
+#include <QFile>
 #include <QHash>
 #include <optional>
 
 #include "core/host.h"
+#include "data/checked_copy.h"
 #include "data/database.h"
 #include "data/holds.h"
 #include "data/schema.h"
@@ -17,6 +19,7 @@
 namespace {
 
 const QString NothingDeleted = QStringLiteral("\n\nNothing has been deleted");
+const QString IncompleteSuffix = QStringLiteral(".incomplete");
 
 // The exclusive holds a ZAP needs on top of the run's own holds.
 class ZapHolds {
@@ -76,13 +79,33 @@ QString heldText(const QString& table, const std::optional<QString>& holder) {
         .arg(table, holder.value_or(QStringLiteral("another user")));
 }
 
-// Holds taken: the safety copy, then the emptying in one transaction.
+// What a ZAP killed while it wrote its safety copy left behind: never a copy, so it goes. No
+// other ZAP of the folder is running, as this one holds every table.
+void removeIncompleteCopies(const QString& folder) {
+    const QDir dir(folder);
+    for (const QString& name :
+         dir.entryList({QStringLiteral("tallivar-before-zap-*") + IncompleteSuffix + '*'},
+                       QDir::Files | QDir::Hidden | QDir::System))
+        QFile::remove(dir.filePath(name));
+}
+
+std::vector<ExpectedRows> rowsOfTablesToEmpty(Database& db) {
+    std::vector<ExpectedRows> rows;
+    for (const QString& table : Schema::zapEmptyOrder()) rows.push_back({table, db.rawCount(table)});
+    return rows;
+}
+
+// Holds taken: the check of the file, the safety copy, then the emptying in one transaction.
 // Books on a server have no folder: their safety copy, a SQLite file, goes to the program folder.
 ZapResult copyThenEmpty(Database& db, const QString& copyFolder, const ZapHooks& hooks) {
+    // A damaged file is refused before anything is written, the copy included: a copy of it
+    // would be no safety copy, and each try would leave another.
+    db.checkBeforeFirstWrite();
+    removeIncompleteCopies(copyFolder);
     const QDateTime now = hooks.now ? hooks.now() : QDateTime::currentDateTime();
     const QString copy = QDir(copyFolder).filePath(safetyCopyName(now));
     try {
-        db.copyTo(copy);
+        writeCheckedCopy(db, copy, copy + IncompleteSuffix, rowsOfTablesToEmpty(db));
     } catch (const TallivarError& e) {
         return refused(QStringLiteral("the safety copy of the database could not be written\n\n") +
                        e.message());

@@ -325,22 +325,29 @@ TEST_F(ZapFixture, ASafetyCopyThatCannotBeWrittenRefusesTheZap) {
     };
     const Case cases[] = {
         {"a copy of the same second is there", [&] { QDir().mkpath(copy); }, copy + " already exists"},
-        // SQLite itself cannot create the file: it would go into a folder that does not exist.
-        {"the file cannot be created", [&] { QFile::link(QDir(home.path()).filePath("gone/copy.db"), copy); },
-         "Cannot write " + copy + ": unable to open database file"},
+        // The copy is renamed into place at the end, never over what has the name meanwhile.
+        {"the name is a link to nowhere",
+         [&] { QFile::link(QDir(home.path()).filePath("gone/copy.db"), copy); }, copy + " already exists"},
+        // The temporary name is taken by what no ZAP leaves (a leftover file would be removed).
+        {"the temporary name is a folder", [&] { QDir().mkpath(copy + ".incomplete"); },
+         copy + ".incomplete already exists"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         c.obstruct();
         const ZapResult result = zapDatabase(wizard->session(), {[&] { return at; }, {}});
         EXPECT_FALSE(result.zapped);
-        EXPECT_EQ(result.refusal,
-                  "ZAP cannot go ahead: the safety copy of the database could not be written\n\n" + c.why +
-                      "\n\nNothing has been deleted");
+        EXPECT_EQ(result.refusal.toStdString(),
+                  ("ZAP cannot go ahead: the safety copy of the database could not be written\n\n" + c.why +
+                   "\n\nNothing has been deleted")
+                      .toStdString());
         EXPECT_EQ(everything(), before);
         expectTheRunsOwnHolds();
-        QFile::remove(copy);
-        QDir(copy).removeRecursively();
+        EXPECT_FALSE(QFileInfo::exists(copy + ".incomplete-journal"));
+        for (const QString& name : {copy, copy + ".incomplete"}) {
+            QFile::remove(name);
+            QDir(name).removeRecursively();
+        }
     }
 }
 
@@ -358,4 +365,24 @@ TEST_F(ZapFixture, AFailureHalfWayLeavesEveryTableAsItWas) {
         EXPECT_EQ(everything(), before);
         expectTheRunsOwnHolds();
     }
+}
+
+// A ZAP killed while it wrote its copy leaves the copy only under its temporary name, with no
+// data to speak of: the next ZAP takes it away, and every copy under a final name is whole.
+TEST_F(ZapFixture, TheLeftoverOfAZapKilledWhileCopyingIsRemovedByTheNext) {
+    const QString folder = home.host.dataFolder();
+    const QString leftover = QDir(folder).filePath("tallivar-before-zap-20240101-000000.db.incomplete");
+    for (const QString& name : {leftover, leftover + "-journal"}) {
+        QFile f(name);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("half a copy");
+    }
+    confirmOnScreen();
+    const ZapResult result = zapAllData(*wizard);
+    ASSERT_TRUE(result.zapped);
+    EXPECT_EQ(safetyCopies(), QStringList{QFileInfo(result.safetyCopy).fileName()});
+    QTemporaryDir restored;
+    ASSERT_TRUE(QFile::copy(result.safetyCopy, QDir(restored.path()).filePath("tallivar.db")));
+    const std::unique_ptr<Database> copy = Database::open(restored.path());
+    for (const QString& t : zapTables()) EXPECT_EQ(copy->rawCount(t), 2) << t.toStdString();
 }
