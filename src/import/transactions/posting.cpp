@@ -1,6 +1,7 @@
 #include "import/transactions/posting.h"
 
 #include <algorithm>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -312,6 +313,33 @@ private:
 
 }  // namespace
 
+namespace {
+
+// On a server another session can make a posting's transaction fail with a serialization
+// failure or a deadlock (reported as error 1705); it is rolled back and posted again from the
+// start, a few times, before the failure stands. A SQLite file never gets here: its holds
+// refuse a second writer at once.
+void retryOnServerConflict(Database& db, const std::function<void()>& post) {
+    constexpr int Attempts = 3;
+    for (int attempt = 1;; ++attempt) {
+        try {
+            return post();
+        } catch (const TallivarError& e) {
+            if (!db.isServer() || e.number() != ErrorNumber::FileInUse) throw;
+            if (attempt == Attempts)
+                throw TallivarError(
+                    e.number(),
+                    QStringLiteral("The posting met other sessions' changes %1 times and was not "
+                                   "written: %2")
+                        .arg(Attempts)
+                        .arg(e.message()),
+                    e.statement(), e.procedure(), e.line());
+        }
+    }
+}
+
+}  // namespace
+
 PostingResult postTransactions(ImportSession& w, const PostingInput& in, const PostingHooks& hooks) {
     PostingResult result;
     const int statnumber = in.statno1;
@@ -325,18 +353,20 @@ PostingResult postTransactions(ImportSession& w, const PostingInput& in, const P
     }
 
     const PostingPlan plan = planPosting(staged);
-    Transaction tx(w.database());
     int lastStatement = 0;
     bool cutAny = false;
-    {
-        Poster poster(w, in, hooks, plan, *target, statnumber, openingBalance);
-        if (!in.AddingMore) poster.setUpOpeningStatement(openingBalance);
-        poster.postTransactions();
-        poster.postElementsAndTags();
-        lastStatement = poster.statnumber();
-        cutAny = poster.cutAny();
-    }  // the prepared statements end before the transaction does
-    tx.commit();
+    retryOnServerConflict(w.database(), [&] {
+        Transaction tx(w.database());
+        {
+            Poster poster(w, in, hooks, plan, *target, statnumber, openingBalance);
+            if (!in.AddingMore) poster.setUpOpeningStatement(openingBalance);
+            poster.postTransactions();
+            poster.postElementsAndTags();
+            lastStatement = poster.statnumber();
+            cutAny = poster.cutAny();
+        }  // the prepared statements end before the transaction does
+        tx.commit();
+    });
 
     if (cutAny) w.run().statno = lastStatement;
     result.posted = true;
