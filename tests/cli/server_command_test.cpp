@@ -255,7 +255,7 @@ TEST_F(ServerCommandTest, AHeldTableRefusesASecondClientNamingTheHolder) {
 TEST_F(ServerCommandTest, AClientKilledMidPostingLeavesNothingPosted) {
     REQUIRE_TEST_SERVER();
     GeneratorOptions generated;
-    generated.transactions = 20000;
+    generated.transactions = 50000;  // its bulk rows take long enough to be caught in flight
     QFile big(home("big.qif"));
     ASSERT_TRUE(big.open(QIODevice::WriteOnly));
     big.write(generateQuickenFile(generated));
@@ -265,7 +265,7 @@ TEST_F(ServerCommandTest, AClientKilledMidPostingLeavesNothingPosted) {
     p.start(QStringLiteral(BS419_BINARY),
             {"import", home("big.qif"), "--yes", "--home", home("home"), "--data", schema.ownerSetting()});
     ASSERT_TRUE(p.waitForStarted());
-    // Killed once the posting has begun writing: its first transaction rows are in flight.
+    // Killed once the posting sends its bulk rows (COPY into trans), before it commits.
     ServerConnection watcher(ServerLocation::parse(schema.ownerSetting()));
     bool posting = false;
     for (int i = 0; i < 3000 && !posting && p.state() == QProcess::Running; ++i) {
