@@ -10,6 +10,7 @@
 
 #include "data/database.h"
 #include "data/schema.h"
+#include "data/table_emptying.h"
 #include "data/tallivar_error.h"
 
 namespace {
@@ -107,9 +108,11 @@ void resetSequence(Database& to, const TableDef& t) {
 
 }  // namespace
 
+// The books are the tables that clearing all data empties; the others (seqnumbs among them)
+// keep their rows through a ZAP, so a ZAP'ed destination takes a copy.
 bool holdsBooks(Database& db) {
-    for (const TableDef* t : Schema::tablesIn(DataFolder))
-        if (db.rawCount(QString::fromLatin1(t->name)) > 0) return true;
+    for (const QString& table : Schema::zapEmptyOrder())
+        if (db.rawCount(table) > 0) return true;
     return false;
 }
 
@@ -119,6 +122,8 @@ std::vector<TableCopied> copyBooks(Database& from, Database& to) {
     refuseBooks(to);
     std::vector<TableCopied> copied;
     for (const TableDef* t : tables) {
+        const QString name = QString::fromLatin1(t->name);
+        if (to.rawCount(name) > 0) emptyTable(to, name);  // replaced by the source's rows
         const TableCopied source = readTable(from, *t, &to);
         if (to.isServer()) resetSequence(to, *t);
         const TableCopied landed = readTable(to, *t, nullptr);

@@ -145,6 +145,10 @@ TEST_F(ServerCommandTest, InitTellsHowToGrantRightsAndOnlyTheOwnerMayZap) {
         << zap.err.toStdString();
     EXPECT_EQ(serverCount("trans"), 12);
 
+    {  // a table that ZAP keeps: the copy put back replaces it
+        ServerConnection owner(ServerLocation::parse(schema.ownerSetting()));
+        owner.exec("INSERT INTO seqnumbs (seqname, seqno) VALUES ('kept', 5)");
+    }
     const Ran owned = bs419({"zap", "--yes", "--json"}, "owner", schema.ownerSetting());
     ASSERT_EQ(owned.exit, 0) << owned.err.toStdString();
     EXPECT_EQ(serverCount("trans"), 0);
@@ -158,6 +162,7 @@ TEST_F(ServerCommandTest, InitTellsHowToGrantRightsAndOnlyTheOwnerMayZap) {
         bs419({"data", "copy", "--from", home("restored"), "--to", schema.ownerSetting()}, "owner");
     EXPECT_EQ(back.exit, 0) << back.err.toStdString();
     EXPECT_EQ(serverCount("trans"), 12);
+    EXPECT_EQ(serverCount("seqnumbs"), 1);
 }
 
 TEST_F(ServerCommandTest, BooksMoveFileToServerToFileUnchanged) {
