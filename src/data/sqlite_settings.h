@@ -17,4 +17,10 @@ int openFlags();
 // reading while a posting writes, and a posting killed half-way leaves the file as it was.
 inline constexpr const char* JournalMode = "PRAGMA journal_mode=WAL";
 
+// On a network file system (when allowed) the log cannot work: a rollback journal, and the
+// file locked once for as long as the connection is open, as SQLite advises where its locks
+// are not to be relied on, so that no other machine's copy writes it meanwhile.
+inline constexpr const char* NetworkJournalMode = "PRAGMA journal_mode=DELETE";
+inline constexpr const char* NetworkLockingMode = "PRAGMA locking_mode=EXCLUSIVE";
+
 }  // namespace SqliteSettings

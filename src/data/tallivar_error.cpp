@@ -19,6 +19,12 @@ TallivarError TallivarError::diskFull(const QString& folder, const QString& mess
     return e;
 }
 
+TallivarError TallivarError::explained(int number, const QString& message, const QString& statement) {
+    TallivarError e(number, message, statement);
+    e.explainsItself_ = true;
+    return e;
+}
+
 TallivarError fileError(int errnoValue, int otherwise, const QString& folder, const QString& message,
                         const QString& statement) {
     const QString said =

@@ -36,6 +36,11 @@ public:
     // The folder whose disk is full, when that is why a write failed; empty otherwise.
     const QString& fullDiskFolder() const { return fullDiskFolder_; }
 
+    // The message says what went wrong and what to change: the error trap shows it in place of
+    // the number's standard text.
+    bool explainsItself() const { return explainsItself_; }
+    static TallivarError explained(int number, const QString& message, const QString& statement = {});
+
     // A write error (1105) that failed because the disk holding the folder is full.
     static TallivarError diskFull(const QString& folder, const QString& message,
                                   const QString& statement = {});
@@ -47,6 +52,7 @@ private:
     QString procedure_;
     int line_;
     QString fullDiskFolder_;
+    bool explainsItself_ = false;
 };
 
 // A file operation in `folder` that failed with the platform's errno value, numbered by its

@@ -33,6 +33,7 @@ QString causeText(const TallivarError& e) {
 
 // A handler's closing text, followed by the full disk when that is what the write met.
 QString closingText(const QString& text, const TallivarError& e) {
+    if (e.explainsItself()) return e.message();
     if (e.fullDiskFolder().isEmpty()) return text;
     return text + QStringLiteral("\n\n") + ErrorMessages::diskFullText(e.fullDiskFolder());
 }
