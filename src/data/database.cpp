@@ -272,7 +272,10 @@ std::unique_ptr<Database> Database::open(const QString& folder, Folder kind, Mod
     const QString path = QDir(folder).filePath(FileName);
     const bool isNew = !QFileInfo::exists(path);
     const QString statement = QStringLiteral("open %1").arg(FileName);
-    const bool network = mode == Mode::ReadWrite && NetworkFolders::checkBeforeWriting(folder, statement);
+    // Only books are refused there: a program folder is one person's, used from one machine.
+    const bool holdsBooks = kind == Folder::Data || kind == Folder::CoreData;
+    const bool network =
+        mode == Mode::ReadWrite && holdsBooks && NetworkFolders::checkBeforeWriting(folder, statement);
     if (mode == Mode::ReadWrite) checkWritable(folder, path, isNew, statement);
 
     const bool written = mode == Mode::ReadWrite && isNew && createFromImage(path, homesOf(kind));
@@ -284,7 +287,7 @@ std::unique_ptr<Database> Database::open(const QString& folder, Folder kind, Mod
             ? openReadOnly(path, &handle)
             : sqlite3_open_v2(path.toUtf8().constData(), &handle,
                               SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SqliteSettings::openFlags(),
-                              nullptr);
+                              network ? SqliteSettings::networkVfs() : nullptr);
     std::unique_ptr<Database> db(new Database(QDir(folder).absolutePath(), handle));
     if (rc != SQLITE_OK) db->fail(rc, QStringLiteral("open %1").arg(path));
     // SQLite created the file itself when no image was written: it is shared all the same, and
@@ -292,10 +295,7 @@ std::unique_ptr<Database> Database::open(const QString& folder, Folder kind, Mod
     if (mode == Mode::ReadWrite && isNew && !written) SharedFiles::shareNewPath(path, folder);
     sqlite3_busy_timeout(handle, 2000);
     db->network_ = network;
-    if (network) {
-        db->exec(SqliteSettings::NetworkLockingMode);
-        db->exec(SqliteSettings::NetworkJournalMode);
-    }
+    if (network) db->exec(SqliteSettings::NetworkJournalMode);
     db->homes_ = homesOf(kind);
     db->checked_ = written;  // its pages are the image's: nothing to check before writing
     db->takeOver(mode, db->homes_);

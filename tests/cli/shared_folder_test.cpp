@@ -59,6 +59,26 @@ struct SharedFolderTest : ::testing::Test {
         ASSERT_EQ(::chmod(QFile::encodeName(data).constData(), 02770), 0);
         kimHome = home("kim", Kim);
         leeHome = home("lee", Lee);
+        installProgram();
+    }
+
+    // The program, its data and the sample where the two users can reach them, whatever the
+    // modes of the folders the build is in: bin/ and share/bs419/ as an installation has them.
+    QString bs419Binary, lockHolder, sample;
+    void installProgram() {
+        QDir(base.path()).mkpath("bin");
+        QDir(base.path()).mkpath("share");
+        bs419Binary = base.filePath("bin/bs419");
+        lockHolder = base.filePath("bin/record_lock_holder");
+        sample = base.filePath("quicken_sample.qif");
+        ASSERT_TRUE(QFile::copy(QStringLiteral(BS419_BINARY), bs419Binary));
+        ASSERT_TRUE(QFile::copy(QStringLiteral(RECORD_LOCK_HOLDER), lockHolder));
+        ASSERT_TRUE(QFile::copy(Sample, sample));
+        const QString data = QDir(QStringLiteral(FIXTURES_DIR)).filePath("../../data");
+        ASSERT_EQ(QProcess::execute("cp", {"-r", data, base.filePath("share/bs419")}), 0);
+        ASSERT_EQ(
+            QProcess::execute("chmod", {"-R", "a+rX", base.filePath("bin"), base.filePath("share"), sample}),
+            0);
     }
 
     QString home(const char* name, uid_t uid) {
@@ -91,7 +111,7 @@ struct SharedFolderTest : ::testing::Test {
 
     Outcome bs419(uid_t uid, const QString& home, QStringList args) {
         args << "--home" << home << "--data" << data;
-        Running p = start(uid, home, QStringLiteral(BS419_BINARY), args);
+        Running p = start(uid, home, bs419Binary, args);
         p->closeWriteChannel();
         p->waitForFinished(60000);
         return {p->exitCode(), QString::fromUtf8(p->readAllStandardOutput()),
@@ -149,11 +169,11 @@ QString say(QProcess& p, const QString& line) {
 }
 
 TEST_F(SharedFolderTest, TwoUsersWithUmask022BothImportIntoOneSetgidFolder) {
-    const Outcome first = bs419(Kim, kimHome, {"import", Sample, "--yes", "--statements", "monthly"});
+    const Outcome first = bs419(Kim, kimHome, {"import", sample, "--yes", "--statements", "monthly"});
     ASSERT_EQ(first.exit, 0) << first.err.toStdString();
 
     // Kim's copy keeps the books open meanwhile, so that the -wal and -shm files are there.
-    Running open = start(Kim, kimHome, QStringLiteral(RECORD_LOCK_HOLDER), {data});
+    Running open = start(Kim, kimHome, lockHolder, {data});
     ASSERT_EQ(say(*open, "open books 0"), "opened 0");
 
     const Outcome added = bs419(Lee, leeHome, {"account", "add", "Savings"});
@@ -175,8 +195,8 @@ TEST_F(SharedFolderTest, TwoUsersWithUmask022BothImportIntoOneSetgidFolder) {
 }
 
 TEST_F(SharedFolderTest, ARecordLockedByOneUserRefusesAnotherUsersZapUntilItIsReleased) {
-    ASSERT_EQ(bs419(Kim, kimHome, {"import", Sample, "--yes"}).exit, 0);
-    Running holder = start(Kim, kimHome, QStringLiteral(RECORD_LOCK_HOLDER), {data});
+    ASSERT_EQ(bs419(Kim, kimHome, {"import", sample, "--yes"}).exit, 0);
+    Running holder = start(Kim, kimHome, lockHolder, {data});
     ASSERT_EQ(say(*holder, "lock trans 1"), "locked 1");
 
     const Outcome refused = bs419(Lee, leeHome, {"zap", "--yes"});

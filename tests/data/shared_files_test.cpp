@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <QDir>
@@ -7,12 +9,14 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include "cli/import_command.h"
 #include "data/database.h"
 #include "data/holds.h"
 #include "data/network_folders.h"
 #include "data/record_locks.h"
 #include "data/shared_files.h"
 #include "data/tallivar_error.h"
+#include "support/temp_home.h"
 
 namespace {
 
@@ -151,15 +155,28 @@ TEST_F(NetworkFolderTest, AnAllowedNetworkFolderRunsWithARollbackJournalAndIsNot
     {
         const auto db = Database::open(dir.path(), Database::Folder::Data);
         EXPECT_TRUE(db->onNetworkFolder());
-        for (const auto& [pragma, value] :
-             {std::pair{"PRAGMA journal_mode", "delete"}, std::pair{"PRAGMA locking_mode", "exclusive"}}) {
-            Statement s = db->prepare(pragma);
-            ASSERT_TRUE(s.step());
-            EXPECT_EQ(s.text(0), QLatin1String(value)) << pragma;
-        }
+        Statement journal = db->prepare("PRAGMA journal_mode");
+        ASSERT_TRUE(journal.step());
+        EXPECT_EQ(journal.text(0), QLatin1String("delete"));
+        journal.reset();
+        char* vfs = nullptr;  // the file stays locked while open, to this process's connections only
+        ASSERT_EQ(sqlite3_file_control(db->handle(), "main", SQLITE_FCNTL_VFSNAME, &vfs), SQLITE_OK);
+        EXPECT_STREQ(vfs, "unix-excl");
+        sqlite3_free(vfs);
         Transaction tx(*db);
         db->exec("INSERT INTO tagcodes (tagcd) VALUES ('T1')");
         tx.commit();
+        // Another process (another user's copy) cannot read it meanwhile.
+        const pid_t child = fork();
+        if (child == 0) {
+            sqlite3* other = nullptr;
+            sqlite3_open_v2(QFile::encodeName(dir.filePath("tallivar.db")).constData(), &other,
+                            SQLITE_OPEN_READONLY, nullptr);
+            _exit(sqlite3_exec(other, "SELECT count(*) FROM tagcodes", nullptr, nullptr, nullptr) & 0xff);
+        }
+        int status = 0;
+        waitpid(child, &status, 0);
+        EXPECT_EQ(WEXITSTATUS(status), SQLITE_BUSY);
     }
     EXPECT_FALSE(QFile::exists(dir.filePath("tallivar.db-wal")));
     EXPECT_EQ(
@@ -170,6 +187,20 @@ TEST_F(NetworkFolderTest, AnAllowedNetworkFolderRunsWithARollbackJournalAndIsNot
             .arg(dir.path()));
     Database::open(dir.path(), Database::Folder::Data);
     EXPECT_FALSE(NetworkFolders::takeNotice()) << "once per run";
+}
+
+TEST_F(NetworkFolderTest, AnImportPostsIntoAnAllowedNetworkFolderAndSaysSoOnce) {
+    TempHome home;  // the core data folder: the program folder's connections share its file
+    home.host.allowNetworkFolder = true;
+    fake(Nfs);
+    ImportOptions options;
+    options.file = QDir(QStringLiteral(FIXTURES_DIR)).filePath("../../samples/quicken_sample.qif");
+    options.yes = true;
+    EXPECT_EQ(runImportCommand(home.host, options), 0);
+    EXPECT_FALSE(NetworkFolders::takeNotice()) << "the import told it already";
+    const auto db = Database::open(home.path(), Database::Folder::CoreData, Database::Mode::ReadOnly);
+    EXPECT_GT(db->rawCount("trans"), 0);
+    EXPECT_FALSE(QFile::exists(home.path("tallivar.db-wal")));
 }
 
 }  // namespace
