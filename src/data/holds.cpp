@@ -29,12 +29,16 @@ bool TableHolds::take(int fd, std::optional<HoldMode> former, HoldMode mode, con
 }
 
 void TableHolds::hold(const QString& table, HoldMode mode) {
+    if (holdOne(table, mode)) sayWhatIsHeld();
+}
+
+bool TableHolds::holdOne(const QString& table, HoldMode mode) {
     const QString key = table.toLower();
     const QString statement = QStringLiteral("hold ") + table;
     const auto found = held_.constFind(key);
     const std::optional<HoldMode> former =
         found == held_.cend() ? std::nullopt : std::optional<HoldMode>(found->mode);
-    if (former == mode) return;
+    if (former == mode) return false;
     const int fd = former ? found->fd : LockFiles::openLockFile(folder_, table, statement);
     if (!take(fd, former, mode, statement)) {
         const std::optional<LockFiles::Conflict> conflict =
@@ -45,7 +49,7 @@ void TableHolds::hold(const QString& table, HoldMode mode) {
         throw TallivarError(ErrorNumber::FileInUse, text, statement);
     }
     held_.insert(key, {fd, mode});
-    sayWhatIsHeld();
+    return true;
 }
 
 void TableHolds::holdAll(const QStringList& tables, HoldMode mode) {
@@ -53,13 +57,14 @@ void TableHolds::holdAll(const QStringList& tables, HoldMode mode) {
     try {
         for (const QString& t : tables) {
             const bool had = isHeld(t);
-            hold(t, mode);
+            holdOne(t, mode);
             if (!had) taken << t;
         }
     } catch (...) {
         for (const QString& t : taken) release(t);
         throw;
     }
+    sayWhatIsHeld();  // once for the lot
 }
 
 void TableHolds::release(const QString& table) {

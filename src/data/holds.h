@@ -45,6 +45,8 @@ private:
         int fd;
         HoldMode mode;
     };
+    // hold() without telling the holder file; false when nothing changed.
+    bool holdOne(const QString& table, HoldMode mode);
     bool take(int fd, std::optional<HoldMode> former, HoldMode mode, const QString& statement);
     void sayWhatIsHeld();
 

@@ -99,24 +99,26 @@ bool LockRange::overlaps(const LockRange& other) const {
     return start < endOf(other) && other.start < endOf(*this);
 }
 
-HolderFile::HolderFile(QString lockFolder) : lockFolder_(std::move(lockFolder)) {
+HolderFile::HolderFile(QString lockFolder) : lockFolder_(std::move(lockFolder)), self_(LockHolder::self()) {
     static std::atomic<int> serial{0};
-    path_ = QDir(lockFolder_)
+    base_ = QDir(lockFolder_)
                 .filePath(QStringLiteral("%1/%2-%3-%4")
                               .arg(QLatin1String(HoldersFolder), machineName())
                               .arg(::getpid())
                               .arg(serial++));
 }
 
-HolderFile::~HolderFile() { QFile::remove(path_); }
+HolderFile::~HolderFile() { removeCurrent(); }
+
+void HolderFile::removeCurrent() {
+    if (!current_.isEmpty()) ::unlink(QFile::encodeName(current_).constData());
+    current_.clear();
+}
 
 void HolderFile::update(const QHash<QString, std::vector<LockRange>>& locks) {
     bool any = false;
     for (const auto& ranges : locks) any = any || !ranges.empty();
-    if (!any) {
-        QFile::remove(path_);
-        return;
-    }
+    if (!any) return removeCurrent();
     // Naming the holder is a courtesy to the refused: a holder file that cannot be written
     // never stops the lock itself.
     try {
@@ -124,16 +126,22 @@ void HolderFile::update(const QHash<QString, std::vector<LockRange>>& locks) {
     } catch (...) {
         return;
     }
-    // Written beside, readable by all whatever the umask, and renamed over the former one.
-    const QByteArray temp = QFile::encodeName(path_ + QLatin1String(TempSuffix));
+    // Written beside, readable by all whatever the umask, then given a name of its own before
+    // the former one goes: renaming over an existing file would have the file system flush it.
+    const QByteArray temp = QFile::encodeName(base_ + QLatin1String(TempSuffix));
     const int fd = ::open(temp.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd < 0) return;
     (void)::fchmod(fd, 0644);
-    const QByteArray text = recordText(LockHolder::self(), locks);
+    const QByteArray text = recordText(self_, locks);
     const bool written = ::write(fd, text.constData(), static_cast<size_t>(text.size())) == text.size();
     ::close(fd);
-    if (!written || ::rename(temp.constData(), QFile::encodeName(path_).constData()) != 0)
+    const QString next = QStringLiteral("%1.%2").arg(base_).arg(++version_);
+    if (!written || ::rename(temp.constData(), QFile::encodeName(next).constData()) != 0) {
         ::unlink(temp.constData());
+        return;
+    }
+    removeCurrent();
+    current_ = next;
 }
 
 std::optional<LockHolder> holderOf(const QString& lockFolder, const QString& table, const LockRange& range,
@@ -142,7 +150,8 @@ std::optional<LockHolder> holderOf(const QString& lockFolder, const QString& tab
     const QString key = table.toLower();
     for (const QString& name : holders.entryList(QDir::Files)) {
         const QString path = holders.filePath(name);
-        if (path == exceptFile || name.endsWith(QLatin1String(TempSuffix))) continue;
+        if (path.startsWith(exceptFile + QLatin1Char('.')) || name.endsWith(QLatin1String(TempSuffix)))
+            continue;
         const std::optional<HolderRecord> r = readRecord(path);
         if (!r) continue;
         if (hasEnded(r->holder)) {

@@ -41,14 +41,20 @@ public:
 
     // Says what the holder locks now, by lower-cased table name; nothing removes the file.
     void update(const QHash<QString, std::vector<LockRange>>& locks);
-    const QString& path() const { return path_; }
+    // The name every version of this holder's file starts with (followed by "." and a number).
+    const QString& path() const { return base_; }
 
 private:
+    void removeCurrent();
+
     QString lockFolder_;
-    QString path_;
+    LockHolder self_;
+    QString base_;
+    QString current_;  // the version written last; empty when none
+    int version_ = 0;
 };
 
-// Who, other than the holder whose file is `exceptFile`, locks a range of the table's lock file
+// Who, other than the holder whose files start with `exceptFile`, locks a range of the table's lock file
 // that overlaps `range`; nothing when no holder file says so.
 std::optional<LockHolder> holderOf(const QString& lockFolder, const QString& table, const LockRange& range,
                                    const QString& exceptFile);
