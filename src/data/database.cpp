@@ -257,6 +257,9 @@ void checkWritable(const QString& folder, const QString& path, bool isNew, const
     QStringList files{isNew ? folder : path};
     for (const char* suffix : {"-wal", "-shm", "-journal"})
         if (QFileInfo::exists(path + QLatin1String(suffix))) files << path + QLatin1String(suffix);
+    // SQLite makes a missing -wal or -shm beside the file.
+    const auto exists = [&](const char* suffix) { return QFileInfo::exists(path + QLatin1String(suffix)); };
+    if (!isNew && !(exists("-wal") && exists("-shm"))) files << folder;
     for (const QString& f : std::as_const(files))
         if (::access(QFile::encodeName(f).constData(), W_OK) != 0)
             throw SharedFiles::noWriteAccess(errno, f, statement);

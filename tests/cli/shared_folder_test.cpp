@@ -215,23 +215,38 @@ TEST_F(SharedFolderTest, ARecordLockedByOneUserRefusesAnotherUsersZapUntilItIsRe
     EXPECT_EQ(zapped.exit, 0) << zapped.err.toStdString();
 }
 
-TEST_F(SharedFolderTest, ALockFolderTheGroupMayNotWriteIsNamedWithItsOwnerAndMode) {
-    // As an earlier release left it: made by Kim under umask 022.
-    Running mk = start(Kim, kimHome, "/bin/mkdir", {QDir(data).filePath(".tallivar-locks")});
-    mk->waitForFinished();
-    ASSERT_EQ(bs419(Kim, kimHome, {"init"}).exit, 0);
+// As an earlier release left them, made by Kim under umask 022: the next user is told which
+// file or folder, whose, its mode and what to run.
+TEST_F(SharedFolderTest, AFileOrFolderTheGroupMayNotWriteIsNamedWithItsOwnerAndMode) {
+    struct Case {
+        const char* made;  // by Kim, with this program
+        const char* name;
+        const char* kind;
+        const char* mode;
+        const char* chmod;
+    };
+    for (const Case& c : {Case{"/bin/mkdir", ".tallivar-locks", "folder", "2755 (rwxr-sr-x)", "g+ws"},
+                          Case{"/usr/bin/touch", "tallivar.db", "file", "0644 (rw-r--r--)", "g+w"}}) {
+        SCOPED_TRACE(c.name);
+        for (const QString& entry :
+             QDir(data).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot))
+            QProcess::execute("rm", {"-rf", QDir(data).filePath(entry)});
+        const QString path = QDir(data).filePath(QLatin1String(c.name));
+        start(Kim, kimHome, QLatin1String(c.made), {path})->waitForFinished();
+        if (QLatin1String(c.name) != QLatin1String("tallivar.db"))
+            ASSERT_EQ(bs419(Kim, kimHome, {"init"}).exit, 0);
 
-    const Outcome refused = bs419(Lee, leeHome, {"account", "add", "Savings"});
-    EXPECT_EQ(refused.exit, 3);
-    const QString locks = QDir(data).filePath(".tallivar-locks");
-    EXPECT_TRUE(refused.err.contains(
-        QStringLiteral(
-            "You may not write the folder %1: it belongs to user %2 and group %3, mode 2755 (rwxr-sr-x).\n\n"
-            "Its group may not write it. Ask %2 or the administrator to run: chmod g+ws '%1'")
-            .arg(locks)
-            .arg(Kim)
-            .arg(Books)))
-        << refused.err.toStdString();
+        const Outcome refused = bs419(Lee, leeHome, {"account", "add", "Savings"});
+        EXPECT_EQ(refused.exit, 3);
+        EXPECT_TRUE(refused.err.contains(
+            QStringLiteral("You may not write the %1 %2: it belongs to user %3 and group %4, mode %5.\n\n"
+                           "Its group may not write it. Ask %3 or the administrator to run: chmod %6 '%2'")
+                .arg(QLatin1String(c.kind), path)
+                .arg(Kim)
+                .arg(Books)
+                .arg(QLatin1String(c.mode), QLatin1String(c.chmod))))
+            << refused.err.toStdString();
+    }
 }
 
 }  // namespace
