@@ -59,7 +59,9 @@ void ImportSession::load() {
 void ImportSession::reportLoadFailure(const TallivarError& e) {
     if (e.number() == ErrorNumber::FileInUse) {
         closeTables();
-        dialogs_.message({ErrorMessages::Title, ErrorMessages::errtrapaText(e.number()), Icon::Exclamation});
+        // The standard text, then which table and who has it.
+        dialogs_.message({ErrorMessages::Title,
+                          ErrorMessages::errtrapaText(e.number()) + "\n\n" + e.message(), Icon::Exclamation});
         ended_ = true;
         emit quitRequested();
         return;
