@@ -3,12 +3,12 @@
 #include <fcntl.h>
 #include <pwd.h>
 #include <signal.h>
-#include <stdio.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
+#include <cstdint>
 
 #include <QDir>
 #include <QFile>
@@ -128,8 +128,12 @@ void HolderFile::update(const QHash<QString, std::vector<LockRange>>& locks) {
     }
     // Written beside, readable by all whatever the umask, then given a name of its own before
     // the former one goes: renaming over an existing file would have the file system flush it.
+    // Made afresh (never through a name another user of the folder may have put there).
     const QByteArray temp = QFile::encodeName(base_ + QLatin1String(TempSuffix));
-    const int fd = ::open(temp.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    const int flags = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC;
+    int fd = ::open(temp.constData(), flags, 0644);
+    if (fd < 0 && errno == EEXIST && ::unlink(temp.constData()) == 0)
+        fd = ::open(temp.constData(), flags, 0644);
     if (fd < 0) return;
     (void)::fchmod(fd, 0644);
     const QByteArray text = recordText(self_, locks);

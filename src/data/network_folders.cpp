@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QStringList>
 #include <mutex>
+#include <utility>
 
 #include "data/tallivar_error.h"
 

@@ -106,8 +106,11 @@ void shareNewFile(int fd, const QString& folder) {
 }
 
 void shareNewPath(const QString& path, const QString& folder) {
-    struct stat parent {};
-    if (statOf(folder, &parent)) share(-1, encoded(path), parent, fileModeIn(parent.st_mode));
+    struct stat parent {
+    }, file{};
+    if (!statOf(folder, &parent) || ::lstat(encoded(path).constData(), &file) != 0 || !S_ISREG(file.st_mode))
+        return;
+    share(-1, encoded(path), parent, fileModeIn(parent.st_mode));
 }
 
 void makeSharedFolder(const QString& parent, const QString& name, const QString& statement) {
@@ -126,7 +129,12 @@ void makeSharedFolder(const QString& parent, const QString& name, const QString&
             if (errno == EEXIST) continue;
             throw refusal(errno, parent, QStringLiteral("Cannot create ") + path, statement);
         }
-        share(-1, encoded(temp), parentStat, folderModeIn(parentStat.st_mode));
+        // Set through a descriptor of the folder made, whatever its name may meanwhile point to.
+        const int made = ::open(encoded(temp).constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        if (made >= 0) {
+            share(made, {}, parentStat, folderModeIn(parentStat.st_mode));
+            ::close(made);
+        }
         if (::renameat2(AT_FDCWD, encoded(temp).constData(), AT_FDCWD, encoded(path).constData(),
                         RENAME_NOREPLACE) == 0)
             return;
@@ -139,7 +147,8 @@ void makeSharedFolder(const QString& parent, const QString& name, const QString&
 
 int openShared(const QString& path, const QString& statement) {
     const QByteArray target = encoded(path);
-    int fd = ::open(target.constData(), O_RDWR | O_CLOEXEC);
+    // Never through a symbolic link that another user of the folder put in its place.
+    int fd = ::open(target.constData(), O_RDWR | O_NOFOLLOW | O_CLOEXEC);
     if (fd >= 0) return fd;
     if (errno != ENOENT) throw refusal(errno, path, QStringLiteral("Cannot open ") + path, statement);
     const QString folder = QFileInfo(path).absolutePath();
@@ -155,7 +164,7 @@ int openShared(const QString& path, const QString& statement) {
         if (linked == 0) return fd;
         ::close(fd);
         if (linked != EEXIST) throw refusal(linked, folder, QStringLiteral("Cannot open ") + path, statement);
-        fd = ::open(target.constData(), O_RDWR | O_CLOEXEC);  // another copy linked it first
+        fd = ::open(target.constData(), O_RDWR | O_NOFOLLOW | O_CLOEXEC);  // another copy linked it first
         if (fd >= 0) return fd;
         throw refusal(errno, path, QStringLiteral("Cannot open ") + path, statement);
     }
