@@ -71,9 +71,9 @@ ZapResult refused(const QString& why) {
     return r;
 }
 
-QString heldText(const QString& table, const std::optional<QString>& holder) {
-    return QStringLiteral("the table %1 is in use by %2")
-        .arg(table, holder.value_or(QStringLiteral("another user")));
+// The table's holder, or the record of it that another holder has locked, and who that is.
+QString heldText(const QString& table, const std::optional<LockFiles::Conflict>& conflict) {
+    return conflict ? conflict->describe() : LockFiles::Conflict{table, {}, {}}.describe();
 }
 
 // What a ZAP killed while it wrote its safety copy left behind: never a copy, so it goes. No
@@ -129,7 +129,7 @@ QString safetyCopyName(const QDateTime& at) {
 ZapResult zapDatabase(ImportSession& s, const ZapHooks& hooks) {
     ZapHolds holds(s.holds());
     if (const std::optional<QString> held = holds.holdEveryTable())
-        return refused(heldText(*held, s.holds().holderOf(*held)));
+        return refused(heldText(*held, s.holds().conflictOn(*held, HoldMode::Exclusive)));
     ZapResult result;
     try {
         result = copyThenEmpty(s.database(), hooks);
