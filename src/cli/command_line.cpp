@@ -15,6 +15,7 @@
 #include "core/install_paths.h"
 #include "core/version.h"
 #include "data/database.h"
+#include "data/network_folders.h"
 #include "data/schema.h"
 #include "data/server_connection.h"
 #include "data/server_location.h"
@@ -500,7 +501,9 @@ ParsedCommand parseCommandLine(const Arguments& arguments) {
     return c;
 }
 
-int runHeadlessCommand(const ParsedCommand& c) {
+namespace {
+
+int runParsedCommand(const ParsedCommand& c) {
     if (!c.usageError.isEmpty()) return usageError(c.usageError, c.usageCommand);
     if (c.command == QLatin1String("help") && c.helpCode.isEmpty()) return runHelp(c);
     if (c.command == QLatin1String("version")) {
@@ -526,4 +529,14 @@ int runHeadlessCommand(const ParsedCommand& c) {
         return ExitCode::Unexpected;
     }
     return usageError(QStringLiteral("\"%1\" is not a command").arg(c.command), QString());
+}
+
+}  // namespace
+
+int runHeadlessCommand(const ParsedCommand& c) {
+    const int code = runParsedCommand(c);
+    // The import tells it as it opens the books; the other commands that write them, last.
+    if (const std::optional<QString> notice = NetworkFolders::takeNotice())
+        printErr(QStringLiteral("Information: ") + *notice);
+    return code;
 }

@@ -10,17 +10,20 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QStringList>
 #include <QUrl>
 
 #include "data/books_copy.h"
 #include "data/database_identity.h"
 #include "data/fresh_file.h"
 #include "data/fresh_images.h"
+#include "data/network_folders.h"
 #include "data/schema.h"
 #include "data/schema_upgrade.h"
 #include "data/server_connection.h"
 #include "data/server_schema.h"
 #include "data/server_statement.h"
+#include "data/shared_files.h"
 #include "data/sqlite_settings.h"
 #include "data/tallivar_error.h"
 
@@ -313,6 +316,21 @@ bool createFromImage(const QString& path, unsigned homes) {
     return image && writeNewFileWhole(path, *image);
 }
 
+// Every file a write goes through must be writable by this user: the database (or, for a new
+// one, its folder) and the journal files beside it that another user's run left. One that is
+// not is named with its owner and mode, before anything is written.
+void checkWritable(const QString& folder, const QString& path, bool isNew, const QString& statement) {
+    QStringList files{isNew ? folder : path};
+    for (const char* suffix : {"-wal", "-shm", "-journal"})
+        if (QFileInfo::exists(path + QLatin1String(suffix))) files << path + QLatin1String(suffix);
+    // SQLite makes a missing -wal or -shm beside the file.
+    const auto exists = [&](const char* suffix) { return QFileInfo::exists(path + QLatin1String(suffix)); };
+    if (!isNew && !(exists("-wal") && exists("-shm"))) files << folder;
+    for (const QString& f : std::as_const(files))
+        if (::access(QFile::encodeName(f).constData(), W_OK) != 0)
+            throw SharedFiles::noWriteAccess(errno, f, statement);
+}
+
 }  // namespace
 
 std::unique_ptr<Database> Database::open(const QString& folder, Folder kind, Mode mode) {
@@ -323,13 +341,12 @@ std::unique_ptr<Database> Database::open(const QString& folder, Folder kind, Mod
                             QStringLiteral("open %1").arg(FileName));
     const QString path = QDir(folder).filePath(FileName);
     const bool isNew = !QFileInfo::exists(path);
-    const QString target = isNew ? folder : path;
-    // The folder too: SQLite makes its log files beside the file.
-    for (const QString& writable : {target, folder})
-        if (mode == Mode::ReadWrite && ::access(QFile::encodeName(writable).constData(), W_OK) != 0)
-            throw fileError(errno, ErrorNumber::WriteFailed, folder,
-                            QStringLiteral("Cannot write %1").arg(writable),
-                            QStringLiteral("open %1").arg(FileName));
+    const QString statement = QStringLiteral("open %1").arg(FileName);
+    // Only books are refused there: a program folder is one person's, used from one machine.
+    const bool holdsBooks = kind == Folder::Data || kind == Folder::CoreData;
+    const bool network =
+        mode == Mode::ReadWrite && holdsBooks && NetworkFolders::checkBeforeWriting(folder, statement);
+    if (mode == Mode::ReadWrite) checkWritable(folder, path, isNew, statement);
 
     const bool written = mode == Mode::ReadWrite && isNew && createFromImage(path, homesOf(kind));
 
@@ -341,7 +358,7 @@ std::unique_ptr<Database> Database::open(const QString& folder, Folder kind, Mod
             ? openReadOnly(path, &handle, pending)
             : sqlite3_open_v2(path.toUtf8().constData(), &handle,
                               SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SqliteSettings::openFlags(),
-                              nullptr);
+                              network ? SqliteSettings::networkVfs() : nullptr);
     std::unique_ptr<Database> db(new Database(QDir(folder).absolutePath(), handle));
     if (!pending.isEmpty())
         throw TallivarError(
@@ -353,7 +370,12 @@ std::unique_ptr<Database> Database::open(const QString& folder, Folder kind, Mod
                 .arg(path, pending, QDir(folder).absolutePath()),
             QStringLiteral("open %1").arg(path));
     if (rc != SQLITE_OK) db->fail(rc, QStringLiteral("open %1").arg(path));
+    // SQLite created the file itself when no image was written: it is shared all the same, and
+    // before the first write, as SQLite gives the -wal and -shm files the database's mode.
+    if (mode == Mode::ReadWrite && isNew && !written) SharedFiles::shareNewPath(path, folder);
     sqlite3_busy_timeout(handle, 2000);
+    db->network_ = network;
+    if (network) db->exec(SqliteSettings::NetworkJournalMode);
     db->homes_ = homesOf(kind);
     db->checked_ = written;  // its pages are the image's: nothing to check before writing
     db->takeOver(mode, db->homes_);
@@ -398,7 +420,7 @@ void Database::takeOver(Mode mode, unsigned homes) {
 // another copy of the program upgraded the file meanwhile.
 void Database::makeOurs(unsigned homes) {
     checkBeforeFirstWrite();  // before the journal mode changes the file's header
-    exec(SqliteSettings::JournalMode);
+    exec(network_ ? SqliteSettings::NetworkJournalMode : SqliteSettings::JournalMode);
     Transaction tx(*this);
     for (const QString& sql : missingSchema(*this, homes) + Schema::markStatements())
         exec(sql.toUtf8().constData());

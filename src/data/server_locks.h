@@ -1,23 +1,26 @@
 #pragma once
 
-#include <QHash>
 #include <QString>
 #include <memory>
 #include <optional>
-#include <vector>
 
 #include "data/holds.h"
+#include "data/lock_files.h"
 
 class ServerConnection;
 
 // Table holds and record locks on a server: session advisory locks, which the server drops
 // when the session ends, however its client died. The keys (see the README):
 // - a table hold is the two-number key (schema key, table number), shared or exclusive;
-// - a record lock is the one-number key schema key × 2^48 + table number × 2^40 + recno,
-//   taken with a shared hold on its table, so that a whole-table operation (which holds the
-//   table exclusively) and a record lock exclude each other.
-// The schema key is the low 16 bits of the schema name's hash (key1 keeps all 32 bits); the
-// table number is the table's place in the schema's list of tables.
+// - a record lock is the one-number key (schema key & 0xFFFF) << 48 | table number << 40 |
+//   recno, taken with a shared hold on its table and a shared lock on the table's records
+//   gate (schema key, 65536 + table number);
+// - a lock on every record of a table is the records gate taken exclusively, with a shared
+//   hold on the table;
+// so that a whole-table hold and a record lock exclude each other, as on SQLite. The schema key
+// is the first four bytes of the SHA-1 of the schema name; the table number is the table's
+// place (from 1) in the program's list of tables. Who holds a lock comes from the other
+// session's application_name ("bs419 USER@MACHINE pid N").
 class ServerLocks {
 public:
     explicit ServerLocks(const QString& setting);
@@ -28,15 +31,22 @@ public:
     void releaseHold(const QString& table, HoldMode mode);
     bool tryLockRecord(const QString& table, qint64 recno);
     void unlockRecord(const QString& table, qint64 recno);
-    void releaseEverything();
-    // Who else holds the table: "bs419 kim@desk pid 4242 (role kim)"; nothing when none does.
-    std::optional<QString> holderOf(const QString& table);
+    bool tryLockEveryRecord(const QString& table);
+    void unlockEveryRecord(const QString& table);
+
+    // What another session has that stands in the way of a hold in `mode`, or of a record
+    // lock (every record with none), and who that session is; nothing when none does.
+    std::optional<LockFiles::Conflict> holdConflict(const QString& table, HoldMode mode);
+    std::optional<LockFiles::Conflict> recordConflict(const QString& table, std::optional<qint64> recno);
 
 private:
     bool call(const QString& sql);
+    std::optional<LockHolder> otherHolder(const QString& condition);
     std::unique_ptr<ServerConnection> connection_;
     qint32 schemaKey_ = 0;
 };
 
 // The number a table's locks are keyed by; throws for a table that is not ours.
 int serverTableNumber(const QString& table);
+// "bs419 kim@desk pid 4242" as a holder: what a session's application_name says of it.
+std::optional<LockHolder> holderFromApplicationName(const QString& name);

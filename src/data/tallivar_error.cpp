@@ -46,15 +46,6 @@ QString fileSizeLimitText(const QString& folder) {
         .arg(folder, bytes);
 }
 
-bool isImmutable(const QString& path) {
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0) return false;
-    int flags = 0;
-    const bool immutable = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0 && (flags & FS_IMMUTABLE_FL) != 0;
-    ::close(fd);
-    return immutable;
-}
-
 QString relativeNote(const QString& folder) {
     return QDir::isRelativePath(folder) ? QStringLiteral(
                                               " (a relative path, taken from the folder the program "
@@ -69,6 +60,15 @@ QString capitalised(QString text) {
 }
 
 }  // namespace
+
+bool isImmutable(const QString& path) {
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) return false;
+    int flags = 0;
+    const bool immutable = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0 && (flags & FS_IMMUTABLE_FL) != 0;
+    ::close(fd);
+    return immutable;
+}
 
 QString folderCause(int errnoValue, const QString& folder, const QString& naming) {
     if (folder.isEmpty()) return {};
@@ -94,6 +94,12 @@ QString folderCause(int errnoValue, const QString& folder, const QString& naming
         default:
             return {};
     }
+}
+
+TallivarError TallivarError::explained(int number, const QString& message, const QString& statement) {
+    TallivarError e(number, message, statement);
+    e.explainsItself_ = true;
+    return e;
 }
 
 TallivarError fileError(int errnoValue, int otherwise, const QString& folder, const QString& message,

@@ -49,6 +49,11 @@ public:
     // A damaged database file (2091).
     static TallivarError damaged(const QString& file, const QString& message, const QString& statement = {});
 
+    // The message says what went wrong and what to change: the error trap shows it in place of
+    // the number's standard text.
+    bool explainsItself() const { return explainsItself_; }
+    static TallivarError explained(int number, const QString& message, const QString& statement = {});
+
     // A write error (1105) that failed because the disk holding the folder is full.
     static TallivarError diskFull(const QString& folder, const QString& message,
                                   const QString& statement = {});
@@ -62,7 +67,11 @@ private:
     QString fullDiskFolder_;
     QString cause_;
     QString damagedFile_;
+    bool explainsItself_ = false;
 };
+
+// Whether the file or folder is marked immutable (chattr +i).
+bool isImmutable(const QString& path);
 
 // A file operation in `folder` that failed with the platform's errno value, numbered by its
 // cause: a full disk is a write error naming the folder, a read-only folder or file system is

@@ -50,6 +50,7 @@ QString recordFailureText(const TallivarError& failed, const TallivarError& e) {
 
 // A handler's closing text, followed by the real cause when there is one.
 QString closingText(const QString& text, const TallivarError& e) {
+    if (e.explainsItself()) return e.message();
     const QString cause = realCause(e);
     return cause.isEmpty() ? text : text + QStringLiteral("\n\n") + cause;
 }

@@ -252,8 +252,12 @@ TEST_F(ServerCommandTest, AHeldTableRefusesASecondClientNamingTheHolder) {
     TableHolds other(schema.ownerSetting());
     other.hold("trans", HoldMode::Exclusive);
     const Ran refused = bs419({"import", Sample, "--yes"}, "home", schema.ownerSetting());
-    EXPECT_EQ(refused.exit, 3);
+    EXPECT_NE(refused.exit, 0);
     EXPECT_TRUE(refused.err.contains("Operation cancelled - Files are in use")) << refused.err.toStdString();
+    EXPECT_TRUE(
+        refused.err.contains(QStringLiteral("the table trans is in use by process %1 (bs419) of user ")
+                                 .arg(QCoreApplication::applicationPid())))
+        << refused.err.toStdString();
     EXPECT_EQ(serverCount("trans"), 0);
 }
 

@@ -272,13 +272,14 @@ TEST_F(ServerBooksTest, HoldsAndRecordLocksAreRefusedAtOnceNamingTheHolder) {
         ADD_FAILURE() << "held twice";
     } catch (const TallivarError& e) {
         EXPECT_EQ(e.number(), ErrorNumber::FileInUse);
-        EXPECT_TRUE(e.message().contains(QStringLiteral("pid %1").arg(::getpid())))
+        EXPECT_TRUE(e.message().contains(
+            QStringLiteral("the table trans is in use by process %1 (bs419) of user ").arg(::getpid())))
             << e.message().toStdString();
     }
     const std::optional<QString> holder = theirs.holderOf("trans");
     ASSERT_TRUE(holder);
-    EXPECT_TRUE(holder->startsWith("bs419 ")) << holder->toStdString();
-    EXPECT_TRUE(holder->contains("role bs419_owner")) << holder->toStdString();
+    EXPECT_TRUE(holder->startsWith(QStringLiteral("process %1 (bs419) of user ").arg(::getpid())))
+        << holder->toStdString();
     mine.hold("trans", HoldMode::Shared);  // a change of mode
     theirs.hold("trans", HoldMode::Shared);
     mine.releaseAll();
@@ -290,8 +291,16 @@ TEST_F(ServerBooksTest, HoldsAndRecordLocksAreRefusedAtOnceNamingTheHolder) {
     EXPECT_FALSE(others.lock("banks", 5));
     EXPECT_TRUE(others.lock("banks", 6));
     EXPECT_THROW(mine.hold("banks", HoldMode::Exclusive), TallivarError);
-    records.unlockAll();
+    const std::optional<LockFiles::Conflict> onRecord = others.conflictOn("banks", 5);
+    ASSERT_TRUE(onRecord);
+    EXPECT_EQ(onRecord->record, 5);
+    EXPECT_FALSE(records.lockEveryRecord("banks"));  // others has record 6
     others.unlockAll();
+    EXPECT_TRUE(records.lockEveryRecord("banks"));
+    EXPECT_FALSE(others.lock("banks", 7));
+    mine.hold("banks", HoldMode::Shared);  // every record locked leaves the table open to reading
+    mine.releaseAll();
+    records.unlockAll();
     mine.hold("banks", HoldMode::Exclusive);
     EXPECT_FALSE(records.lock("banks", 5));
 }

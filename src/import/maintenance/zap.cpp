@@ -74,9 +74,9 @@ ZapResult refused(const QString& why) {
     return r;
 }
 
-QString heldText(const QString& table, const std::optional<QString>& holder) {
-    return QStringLiteral("the table %1 is in use by %2")
-        .arg(table, holder.value_or(QStringLiteral("another user")));
+// The table's holder, or the record of it that another holder has locked, and who that is.
+QString heldText(const QString& table, const std::optional<LockFiles::Conflict>& conflict) {
+    return conflict ? conflict->describe() : LockFiles::Conflict{table, {}, {}}.describe();
 }
 
 // What a ZAP killed while it wrote its safety copy left behind: never a copy, so it goes. No
@@ -143,7 +143,7 @@ ZapResult zapDatabase(ImportSession& s, const ZapHooks& hooks) {
     if (const std::optional<QString> why = notTheOwner(s.database())) return refused(*why);
     ZapHolds holds(s.holds());
     if (const std::optional<QString> held = holds.holdEveryTable())
-        return refused(heldText(*held, s.holds().holderOf(*held)));
+        return refused(heldText(*held, s.holds().conflictOn(*held, HoldMode::Exclusive)));
     ZapResult result;
     try {
         Database& db = s.database();

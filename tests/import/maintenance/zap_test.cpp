@@ -7,12 +7,14 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QSysInfo>
 #include <QTemporaryDir>
 #include <memory>
 
 #include "core/host.h"
 #include "data/database.h"
 #include "data/holds.h"
+#include "data/record_locks.h"
 #include "data/schema.h"
 #include "data/tallivar_error.h"
 #include "import/maintenance/zap.h"
@@ -290,13 +292,15 @@ TEST_F(ZapFixture, ATableHeldElsewhereRefusesTheZapWithNothingEmptied) {
             std::unique_ptr<TableHolds> sameProcess;
             if (c.inAnotherProcess) {
                 process = std::make_unique<OtherHolder>(db().folder(), c.table);
-                holder = QStringLiteral("process %1 (engine_tests) of user %2")
+                holder = QStringLiteral("process %1 (engine_tests) of user %2 on machine %3")
                              .arg(process->pid())
-                             .arg(userName());
+                             .arg(userName(), QSysInfo::machineHostName());
             } else {
                 sameProcess = std::make_unique<TableHolds>(db().folder());
                 sameProcess->hold(c.table, HoldMode::Shared);
-                holder = QStringLiteral("process %1 (engine_tests) of user %2").arg(getpid()).arg(userName());
+                holder = QStringLiteral("process %1 (engine_tests) of user %2 on machine %3")
+                             .arg(getpid())
+                             .arg(userName(), QSysInfo::machineHostName());
             }
             EXPECT_FALSE(zapAllData(*wizard).zapped);
         }
@@ -311,6 +315,27 @@ TEST_F(ZapFixture, ATableHeldElsewhereRefusesTheZapWithNothingEmptied) {
         EXPECT_TRUE(safetyCopies().isEmpty());
         expectTheRunsOwnHolds();
     }
+}
+
+TEST_F(ZapFixture, ARecordLockedElsewhereRefusesTheZapNamingTheRecordUntilItIsUnlocked) {
+    const TableSnapshot before = everything();
+    confirmOnScreen();
+    RecordLocks other(db().folder());
+    ASSERT_TRUE(other.lock("trans", 2));
+    dialogs.clear();
+    EXPECT_FALSE(zapAllData(*wizard).zapped);
+    EXPECT_EQ(messages(),
+              (std::vector<std::string>{
+                  shown(Warning),
+                  shown({QStringLiteral("Warning"),
+                         QStringLiteral("ZAP cannot go ahead: record 2 of the table trans is locked by "
+                                        "%1\n\nNothing has been deleted")
+                             .arg(LockHolder::self().describe()),
+                         Icon::Question})}));
+    EXPECT_EQ(everything(), before);
+    expectTheRunsOwnHolds();
+    other.unlockAll();
+    EXPECT_TRUE(zapAllData(*wizard).zapped);
 }
 
 TEST_F(ZapFixture, ASafetyCopyThatCannotBeWrittenRefusesTheZap) {
