@@ -105,9 +105,11 @@ TEST_F(ServerCommandTest, EveryCommandGivesWhatItGivesOnAFile) {
         {{"init"}},
         {{"account", "add", "Cash Box", "--opening-balance", "10.00", "--date", "2023-01-01"}},
         {{"import", Sample, "--statements", "monthly", "--yes"}},
-        {{"import", April, "--account", "Current Account", "--append", "--opening-balance", "ignore",
-          "--yes"}},
+        {{"import", April, "--account", "Current Account", "--append", "--unreconcile", "--opening-balance",
+          "ignore", "--yes"}},
         {{"suite", "categories", "--json"}},
+        {{"suite", "link-tax", "--tax-year", "2023", "--from", "2023-01-01", "--to", "2023-12-31"}},
+        {{"suite", "standing-orders", "--from", "2023-01-01", "--to", "2023-06-30", "--json"}},
     };
     for (const auto& step : steps) {
         SCOPED_TRACE(step.arguments.join(' ').toStdString());
