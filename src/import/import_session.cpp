@@ -18,7 +18,7 @@ const QStringList BookkeepingExclusive = {"catcodes", "catstru"};
 
 ImportSession::ImportSession(Host& host, Dialogs& dialogs, ScreenServices* services)
     : host_(host),
-      dialogs_(dialogs),
+      dialogs_(&dialogs),
       ownServices_(services ? nullptr : std::make_unique<ScreenServices>(host, dialogs)),
       services_(services ? services : ownServices_.get()) {
     ErrorTrapSetup setup;
@@ -31,7 +31,7 @@ ImportSession::ImportSession(Host& host, Dialogs& dialogs, ScreenServices* servi
         emit quitRequested();
     };
     setup.closeScreens = [this] { emit closeScreensRequested(); };
-    trap_ = std::make_unique<ErrorTrap>(dialogs_, setup);
+    trap_ = std::make_unique<ErrorTrap>(dialogs, setup);
 }
 
 ImportSession::~ImportSession() { closeTables(); }
@@ -55,7 +55,7 @@ void ImportSession::load() {
 void ImportSession::reportLoadFailure(const TallivarError& e) {
     if (e.number() == ErrorNumber::FileInUse) {
         closeTables();
-        dialogs_.message({ErrorMessages::Title, ErrorMessages::errtrapaText(e.number()), Icon::Exclamation});
+        dialogs_->message({ErrorMessages::Title, ErrorMessages::errtrapaText(e.number()), Icon::Exclamation});
         ended_ = true;
         emit quitRequested();
         return;

@@ -94,7 +94,9 @@ public:
 
     Host& host() { return host_; }
     const Host& host() const { return host_; }
-    Dialogs& dialogs() { return dialogs_; }
+    Dialogs& dialogs() { return *dialogs_; }
+    // The dialogs the engine speaks through until set again (a step's MessageCapture).
+    void setDialogs(Dialogs& dialogs) { dialogs_ = &dialogs; }
     ScreenServices& screenServices() { return *services_; }
     Database& database() { return *db_; }
     Bookkeeping& bookkeeping() { return *bookkeeping_; }
@@ -129,7 +131,7 @@ signals:
 
 private:
     Host& host_;
-    Dialogs& dialogs_;
+    Dialogs* dialogs_;
     std::unique_ptr<Database> db_;
     std::unique_ptr<Bookkeeping> bookkeeping_;
     std::unique_ptr<TableHolds> holds_;

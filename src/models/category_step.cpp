@@ -13,8 +13,6 @@
 
 namespace {
 
-Message information(const QString& text) { return {QStringLiteral("Information"), text, Icon::Information}; }
-Message warning(const QString& text) { return {QStringLiteral("Warning"), text, Icon::Question}; }
 
 const QString ErrorsDetected = QStringLiteral(
     "Errors were detected.\nClick Show Errors button for details\n\nNo Transactions can be imported");

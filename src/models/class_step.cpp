@@ -11,7 +11,6 @@
 
 namespace {
 
-Message information(const QString& text, Icon icon) { return {QStringLiteral("Information"), text, icon}; }
 
 // The step runs once per file, and not again while its staged classes wait for the Import.
 bool refusedAgain(ImportWizard& w) {

@@ -13,6 +13,7 @@
 
 class Navigator;
 class ReviewScreen;
+struct OpenedFile;
 
 // The main import screen BS419S01: what it shows and its handlers, over the run's session.
 // The Qt screen mirrors state() and forwards events; the command line drives it the same way.
@@ -95,11 +96,11 @@ signals:
 private:
     void declareControls();
     void startOver();
-    bool isAdministrator();
     void takeFile(const std::function<std::optional<QString>()>& choose);
     std::optional<QString> chooseQifFile();
     void rememberFolder(const QString& file);
-    void readChosenFile(const QString& path, QifLines lines);
+    void showTakenFile(const QString& path);
+    void showCensus(const OpenedFile& opened);
 
     ImportSession& session_;
     Navigator& navigator_;

@@ -23,7 +23,6 @@ namespace {
 
 constexpr int MaxStatementNumber = 99999;  // statno1 holds five digits
 
-Message warning(const QString& text) { return {QStringLiteral("Warning"), text, Icon::Question}; }
 
 const QStringList AppendOnlyControls = {"lblFormHead4", "lblClosBal1", "ClosBal1"};
 

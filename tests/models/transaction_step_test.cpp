@@ -23,8 +23,6 @@ namespace {
 
 QString fixture(const char* name) { return QDir(FIXTURES_DIR).filePath(QString::fromLatin1(name)); }
 
-Message warning(const QString& text) { return {QStringLiteral("Warning"), text, Icon::Question}; }
-
 const QString NoneFound =
     QStringLiteral("No Transactions were found in the selected file\nNo Transactions can be imported");
 const QString ErrorsDetected = QStringLiteral(

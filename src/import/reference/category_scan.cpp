@@ -12,8 +12,6 @@ namespace {
 constexpr int DescriptionWidth = 60;
 constexpr int TaxMarkerWidth = 10;
 
-Message warning(const QString& text) { return {QStringLiteral("Warning"), text, Icon::Question}; }
-Message information(const QString& text) { return {QStringLiteral("Information"), text, Icon::Information}; }
 
 QString trimmedRight(const QString& s) {
     qsizetype n = s.size();

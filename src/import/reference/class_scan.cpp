@@ -9,7 +9,6 @@ namespace {
 
 constexpr int ClassWidth = 32;  // fieldsize1
 
-Message warning(const QString& text) { return {QStringLiteral("Warning"), text, Icon::Question}; }
 
 // What the lines of one record (up to its "^") have said so far.
 struct ClassRecord {

@@ -12,7 +12,6 @@ namespace {
 constexpr int DateWidth = 12;
 constexpr int DescriptionWidth = 60;
 
-Message warning(const QString& text) { return {QStringLiteral("Warning"), text, Icon::Question}; }
 
 bool isAccountListHeader(const QifLines& lines, int row) {
     return lines.text(row).trimmed().toUpper().startsWith(QLatin1String("!ACCOUNT"));

@@ -138,7 +138,6 @@ bool opensWithOpeningBalance(QByteArrayView ascii) {
     return true;
 }
 
-Message warning(const QString& text) { return Message{QStringLiteral("Warning"), text, Icon::Question}; }
 
 class SectionParser {
 public:
