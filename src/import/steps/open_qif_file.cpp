@@ -4,11 +4,10 @@
 #include "import/import_session.h"
 #include "import/intake/header_census.h"
 #include "import/intake/qif_lines.h"
+#include "import/steps/administrator_check.h"
 
 namespace {
 
-const QString AccessDenied =
-    QStringLiteral("Access denied\n\nLog in as System Administrator to use this program");
 const QString WrongFormat = QStringLiteral(
     "Wrong file format. This is NOT a QIF file. Try another button\nNo Transactions were imported");
 
@@ -46,10 +45,9 @@ void countHeaders(ImportSession& run, OpenedFile& outcome) {
 
 OpenedFile openQifFile(ImportSession& run, const std::function<std::optional<QString>()>& choose) {
     OpenedFile outcome;
-    if (run.host().dbUsercd != 1) {
-        outcome.refuse(warning(AccessDenied));
+    if (!isAdministrator(run.host(), QStringLiteral("Log in as System Administrator to use this program"),
+                         outcome))
         return outcome;
-    }
     const std::optional<QString> file = choose();
     if (!file || file->isEmpty()) {
         run.run().fname = RunValues::initchar;
