@@ -130,6 +130,10 @@ void ImportWizard::resetAccountList() {
 
 void ImportWizard::setAccountList(std::vector<BksRow> rows) {
     run().bks = std::move(rows);
+    showAccountList();
+}
+
+void ImportWizard::showAccountList() {
     state().setValue("BKSx", run().bks.empty() ? 0 : 1);
     emit accountListChanged();
 }

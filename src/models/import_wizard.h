@@ -85,6 +85,8 @@ public:
     // Fills bks with its start row "Pending Analysis" and selects it.
     void resetAccountList();
     void setAccountList(std::vector<BksRow> rows);
+    // BKSx shows the rows bks holds, the first selected.
+    void showAccountList();
 
     // The screen's own properties (altlang is every screen's, in ScreenModel).
     QString ProgVersion = QString::number(ProgramVersion);
