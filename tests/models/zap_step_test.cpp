@@ -290,13 +290,12 @@ TEST_F(ZapFixture, ATableHeldElsewhereRefusesTheZapWithNothingEmptied) {
             std::unique_ptr<TableHolds> sameProcess;
             if (c.inAnotherProcess) {
                 process = std::make_unique<OtherHolder>(db().folder(), c.table);
-                holder = QStringLiteral("process %1 (engine_tests) of user %2")
-                             .arg(process->pid())
-                             .arg(userName());
+                holder =
+                    QStringLiteral("process %1 (model_tests) of user %2").arg(process->pid()).arg(userName());
             } else {
                 sameProcess = std::make_unique<TableHolds>(db().folder());
                 sameProcess->hold(c.table, HoldMode::Shared);
-                holder = QStringLiteral("process %1 (engine_tests) of user %2").arg(getpid()).arg(userName());
+                holder = QStringLiteral("process %1 (model_tests) of user %2").arg(getpid()).arg(userName());
             }
             EXPECT_FALSE(zapAllData(*wizard).zapped);
         }
