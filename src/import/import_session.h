@@ -33,7 +33,8 @@ struct BksRow {
 // The source of the QIF file (the option group OG1 and puQIFfiletype).
 enum class QifSource { None = 0, Quicken = 1, MsMoney = 2 };
 
-// The properties of the main screen that the steps share.
+// The values the steps of a run share: the staging counters, the header census, the special
+// categories. fatalErr is the engine's own stop signal; a step's outcome reports it.
 struct SharedProperties {
     bool fatalErr = false;
     StagingCounters counters;  // lastcatno, lasttagnum, lastbankno
@@ -43,13 +44,7 @@ struct SharedProperties {
     QString xfercatcd;
     int UNCODcatno = 0;
     QString UNCODcatcd;
-    bool AddMoreData = false;
-    bool catImported = false;
-    bool clsImported = false;
-    bool BksImported = false;
     QString shortCLde;
-    int fieldsize1 = 32;
-    int fieldsize2 = 40;
 };
 
 // The run-wide values the main screen creates for the steps.

@@ -96,7 +96,8 @@ void ImportWizard::load() {
 }
 
 void ImportWizard::open() {
-    props() = SharedProperties();
+    session_.props() = SharedProperties();
+    props_ = MainScreenProperties();
     offdoing.clear();
     formlogged = false;
     resetAccountList();
@@ -207,7 +208,7 @@ void ImportWizard::showTakenFile(const QString& path) {
 
 void ImportWizard::showCensus(const OpenedFile& opened) {
     setviz2(false);
-    state().setText("ProgressNotes", props().census.list);
+    state().setText("ProgressNotes", session_.props().census.list);
     state().setVisible({"cmdViewQIF", "lookuptxt", "LookupNo"}, true);
     if (opened.allRecognised) state().setVisible({"cmdCAT", "OG1"}, true);
 }

@@ -12,6 +12,14 @@
 #include "import/import_session.h"
 
 class Navigator;
+
+// What the main screen remembers between its steps for the file in use.
+struct MainScreenProperties {
+    bool AddMoreData = false;  // append mode, confirmed through Bypass Warnings
+    bool catImported = false;  // the Import of each step was done for this file
+    bool clsImported = false;
+    bool BksImported = false;
+};
 class ReviewScreen;
 struct OpenedFile;
 
@@ -31,8 +39,8 @@ public:
     QString caption() const override;
     ImportSession& session() { return session_; }
     Navigator& navigator() { return navigator_; }
-    // The session's parts, as the steps reach them.
-    SharedProperties& props() { return session_.props(); }
+    // The screen's own properties; the run's shared values are session().props().
+    MainScreenProperties& props() { return props_; }
     RunValues& run() { return session_.run(); }
     Host& host() { return session_.host(); }
     Dialogs& dialogs() { return session_.dialogs(); }
@@ -106,5 +114,6 @@ private:
 
     ImportSession& session_;
     Navigator& navigator_;
+    MainScreenProperties props_;
     bool remembersFolder_ = true;
 };

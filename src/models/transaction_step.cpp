@@ -26,7 +26,11 @@ StagingRequest request(ImportWizard& w) {
 }
 
 void showOutcome(ImportWizard& w, const TransactionsStaged& staged) {
-    if (staged.offerBypass) w.state().setVisible("cmdBypass", true);
+    // An account that holds transactions leaves append mode off until Bypass Warnings.
+    if (staged.offerBypass) {
+        w.props().AddMoreData = false;
+        w.state().setVisible("cmdBypass", true);
+    }
     if (!w.workspace().msglog.isEmpty() && staged.result != StepResult::Refused)
         w.state().setVisible("cmdMsgLog", true);
     if (staged.showErrors) w.state().setVisible("cmdShowErrs", true);

@@ -23,6 +23,7 @@ bool confirmedOnScreen(ImportWizard& w, const Message& warning) {
 // The screen starts again from step 1.
 void backToStepOne(ImportWizard& w) {
     w.setviz(false);
+    w.props() = MainScreenProperties();
     w.state().setVisible("cmdBypass", false);
     w.resetAccountList();
     w.state().setVisible("cmdMsgLog", false);

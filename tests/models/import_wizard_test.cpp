@@ -56,8 +56,8 @@ TEST_F(WizardFixture, OpensWithOnlyStepOneAndThePendingAccountRow) {
     EXPECT_EQ(wizard->run().zstatno, 999997);
     EXPECT_FALSE(state().isEnabled("fname"));
     EXPECT_EQ(state().value("LookupNo"), 1);
-    EXPECT_EQ(wizard->props().fieldsize1, 32);
-    EXPECT_EQ(wizard->props().fieldsize2, 40);
+    EXPECT_EQ(fieldsize1, 32);
+    EXPECT_EQ(fieldsize2, 40);
     EXPECT_EQ(wizard->ProgVersion, "61");
     EXPECT_EQ(home.host.progname, "BS419");
     EXPECT_FALSE(wizard->errorTrapInForce());
@@ -161,7 +161,7 @@ TEST_F(WizardFixture, CleanFileShowsItsHeadersTheViewerAndTheNextStep) {
     for (const char* name : {"cmdViewQIF", "lookuptxt", "LookupNo", "cmdCAT", "OG1"})
         EXPECT_TRUE(state().isVisible(name)) << name;
     EXPECT_FALSE(state().isVisible("cmdCLS"));
-    EXPECT_EQ(wizard->props().census.BankHeaders, 1);
+    EXPECT_EQ(wizard->session().props().census.BankHeaders, 1);
 
     wizard->setLookupText("shop");
     wizard->viewQif();

@@ -134,7 +134,7 @@ TEST_F(TransactionStepFixture, CleanFileIsStagedOnceAndHandedToTheReviewScreen) 
     runTransactionsStep(w());
 
     EXPECT_TRUE(stepTexts().isEmpty()) << stepTexts().join("\n").toStdString();
-    EXPECT_TRUE(w().props().goon);
+    EXPECT_TRUE(w().session().props().goon);
     ASSERT_EQ(ws().staged.transactionCount(), 2);
     const Bank checking = *w().bookkeeping().bankByName("Checking");
     EXPECT_EQ(w().run().bankno, checking.bankno);
@@ -358,7 +358,7 @@ TEST_F(TransactionStepFixture, PreCheckRefusesAnAccountThatIsNotEmptyOrNotSetUp)
         runTransactionsStep(w());
 
         expectMessages(dialogs, {warning(c.expected)});
-        EXPECT_FALSE(w().props().goon);
+        EXPECT_FALSE(w().session().props().goon);
         EXPECT_EQ(w().run().bankno, 5);
         EXPECT_EQ(state().isVisible("cmdBypass"), c.offersBypass);
         if (c.offersBypass) {
@@ -492,7 +492,7 @@ TEST_F(TransactionStepFixture, FatalParseErrorEndsTheStepAtOnceThoughTransaction
     runTransactionsStep(w());
     ASSERT_EQ(dialogs.messages.size(), 1u);
     EXPECT_TRUE(dialogs.last().text.startsWith("Cannot process this file. Do not attempt to Import"));
-    EXPECT_TRUE(w().props().fatalErr);
+    EXPECT_TRUE(w().session().props().fatalErr);
     EXPECT_FALSE(ws().staged.empty());
     EXPECT_TRUE(state().isVisible("cmdShowErrs"));
     EXPECT_EQ(recordingNavigator(*wizard).timesOpened("BS419S02"), 0);

@@ -1,4 +1,5 @@
 #include "import/reference/account_list.h"
+#include "import/field_widths.h"
 
 #include <algorithm>
 #include <numeric>
@@ -12,7 +13,7 @@ namespace {
 constexpr int initno = RunValues::initno;
 
 BksRow accountRow(const ImportSession& s, const QifBank& bank, int stagedRow) {
-    const int width = s.props().fieldsize2;
+    const int width = fieldsize2;
     QString text = bank.bank_desc.trimmed().leftJustified(width, QLatin1Char(' '), true) + QLatin1Char(' ');
     if (!bank.existing) text += QLatin1String(NewAccountMark);
     return {text, stagedRow, bank.bankno, QString::fromLatin1(bank.existing ? ExistingYes : ExistingNo),

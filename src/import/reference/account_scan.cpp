@@ -1,4 +1,5 @@
 #include "import/reference/account_scan.h"
+#include "import/field_widths.h"
 
 #include <QStringList>
 
@@ -105,7 +106,7 @@ std::optional<QString> msMoneyAccountType(const QString& header) {
 
 void showbigaccmsg(ImportSession& w, const QString& name, const QString& date) {
     const QString trimmed = name.trimmed();
-    const QString limit = limitText(w.props().fieldsize2);
+    const QString limit = limitText(fieldsize2);
     const QStringList lines{
         QStringLiteral("IMPORT PROBLEM FOUND (can be easily fixed)"),
         QString(),
@@ -128,7 +129,7 @@ void showbigaccmsg(ImportSession& w, const QString& name, const QString& date) {
 
 std::optional<QString> stagedAccountName(ImportSession& w, const QString& name, const QString& emptyName,
                                          const QString& date) {
-    const int limit = w.props().fieldsize2;
+    const int limit = fieldsize2;
     const QString trimmed = name.trimmed();
     if (trimmed.isEmpty()) return emptyName.leftJustified(limit);
     if (trimmed.size() > limit) {

@@ -1,4 +1,5 @@
 #include "import/reference/class_scan.h"
+#include "import/field_widths.h"
 
 #include <optional>
 
@@ -7,8 +8,7 @@
 
 namespace {
 
-constexpr int ClassWidth = 32;  // fieldsize1
-
+constexpr int ClassWidth = fieldsize1;
 
 // What the lines of one record (up to its "^") have said so far.
 struct ClassRecord {
@@ -54,7 +54,7 @@ private:
             w_.dialogs().message(warning(QStringLiteral("Class not found for this record\n\n") +
                                          record_.lastValue.value_or(QStringLiteral("Data not found"))));
         } else if (record_.newRow) {
-            ws_.classRow(*record_.newRow).tagde = record_.description.left(w_.props().fieldsize2);
+            ws_.classRow(*record_.newRow).tagde = record_.description.left(fieldsize2);
         }
         record_ = ClassRecord();
     }

@@ -21,7 +21,6 @@ AccountCheck holdsOnlyItsOpeningStatement(ImportSession& w, const Bank& account)
     if (std::find(statements.begin(), statements.end(), account.laststatno) == statements.end())
         return refuse(w, QStringLiteral("Opening statement not found in BANKSTAT. Processing aborted"));
     if (accountHasTransactions(w.database(), account.bankno)) {
-        w.props().AddMoreData = false;
         return refuse(w,
                       QStringLiteral("Bank Account already has transactions in TRANS file\n\n\n"
                                      "Have you selected the correct account?\n"

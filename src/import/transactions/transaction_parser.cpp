@@ -1,4 +1,5 @@
 #include "import/transactions/transaction_parser.h"
+#include "import/field_widths.h"
 
 #include <QHash>
 #include <QStringDecoder>
@@ -137,7 +138,6 @@ bool opensWithOpeningBalance(QByteArrayView ascii) {
     }
     return true;
 }
-
 
 class SectionParser {
 public:
@@ -660,7 +660,7 @@ Outcome SectionParser::readTransfer(QString& value, bool& transferLine, Category
     transferLine = true;
 
     const QString name = value.mid(open + 1, close - open - 1).toUpper();
-    if (name.trimmed().size() > w_.props().fieldsize2) {
+    if (name.trimmed().size() > fieldsize2) {
         showbigaccmsg(w_, name, errorDate());
         w_.props().fatalErr = true;
         return Outcome::Stop;
@@ -719,7 +719,7 @@ Outcome SectionParser::readClass(QString& value, int row, CategoryLineEffect& ef
         w_.props().shortCLde = cls;
     }
     const int length = static_cast<int>(cls.trimmed().size());
-    if (length > w_.props().fieldsize1) {
+    if (length > fieldsize1) {
         w_.dialogs().message(
             warning(QStringLiteral("Cannot process this file. Do not attempt to Import\n\n"
                                    "Class: %1 - No of characters= %2\n\n"

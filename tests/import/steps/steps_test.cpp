@@ -225,7 +225,7 @@ TEST_F(StepsTest, ZapIsForTheAdministratorAndAsksBeforeEmptying) {
 
 TEST_F(StepsTest, ZapDoneStartsTheRunAgainWithItsSafetyCopyNamed) {
     takeQifFile(*run, write(OneBankSection.toUtf8()));
-    run->props().catImported = true;
+    run->props().UNCODcatno = 41;
     const ZapOutcome zap = zapAll(*run, [](const Message&) { return true; });
 
     ASSERT_TRUE(zap.done());
@@ -235,7 +235,7 @@ TEST_F(StepsTest, ZapDoneStartsTheRunAgainWithItsSafetyCopyNamed) {
                                    zap.zap.safetyCopy});
     EXPECT_TRUE(QFile::exists(zap.zap.safetyCopy));
     EXPECT_EQ(run->run().fname, RunValues::initchar);
-    EXPECT_FALSE(run->props().catImported);
+    EXPECT_EQ(run->props().UNCODcatno, 0);
     EXPECT_EQ(home.host.pu419S01A, 1);
 }
 
