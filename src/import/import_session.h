@@ -10,7 +10,6 @@
 #include "import/intake/header_census.h"
 #include "import/intake/qif_lines.h"
 #include "import/staging/staging.h"
-#include "import/transactions/review_listing.h"
 
 struct Host;
 class Dialogs;
@@ -59,8 +58,6 @@ struct RunValues {
     QString cheqno;
     int mm = 0;
     QString bank_desc;
-    std::vector<BksRow> bks;
-    std::vector<XnsRow> XNS;  // the review listing
     // A dry run, rolled back at its end: posting counts the trans, expelts and tags rows it
     // would write instead of writing them.
     bool dryRun = false;

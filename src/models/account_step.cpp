@@ -41,7 +41,7 @@ bool applyAccountPick(ImportWizard& w, int row) {
     ScreenState& s = w.state();
     w.props().AddMoreData = false;
     s.setVisible("cmdBypass", false);
-    const std::vector<BksRow>& bks = w.run().bks;
+    const std::vector<BksRow>& bks = w.accountRows();
     if (row < 1 || row > static_cast<int>(bks.size()) || isPlaceholder(bks[row - 1])) {
         s.setEnabled("cmdTrans", true);
         s.setVisible("lblformhead8", false);
@@ -59,9 +59,9 @@ bool applyAccountPick(ImportWizard& w, int row) {
 void showAccountList(ImportWizard& w, const AccountsListed& listed) {
     if (listed.listing != AccountListing::None) {
         disableTransactions(w);
-        w.showAccountList();
+        w.setAccountList(listed.rows);
     }
-    const std::vector<BksRow>& bks = w.run().bks;
+    const std::vector<BksRow>& bks = w.accountRows();
     if (listed.listing == AccountListing::FileAccount && bks.size() == 1 && !isPlaceholder(bks.front())) {
         const bool existing = isExistingAccount(bks.front());
         w.state().setEnabled("cmdTrans", existing);

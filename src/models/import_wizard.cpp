@@ -130,13 +130,15 @@ void ImportWizard::resetAccountList() {
 }
 
 void ImportWizard::setAccountList(std::vector<BksRow> rows) {
-    run().bks = std::move(rows);
-    showAccountList();
+    bks_ = std::move(rows);
+    state().setValue("BKSx", bks_.empty() ? 0 : 1);
+    emit accountListChanged();
 }
 
-void ImportWizard::showAccountList() {
-    state().setValue("BKSx", run().bks.empty() ? 0 : 1);
-    emit accountListChanged();
+std::optional<BksRow> ImportWizard::selectedAccount() const {
+    const int row = selectedBksRow();
+    if (row < 1 || row > static_cast<int>(bks_.size())) return std::nullopt;
+    return bks_[row - 1];
 }
 
 void ImportWizard::mktempfils() {
@@ -241,12 +243,11 @@ void ImportWizard::sourceChanged(int option) {
 
 void ImportWizard::lastBank() {
     const int remembered = host().pu419S01A;
-    if (remembered >= 1 && remembered <= static_cast<int>(run().bks.size()))
-        state().setValue("BKSx", remembered);
+    if (remembered >= 1 && remembered <= static_cast<int>(bks_.size())) state().setValue("BKSx", remembered);
 }
 
 void ImportWizard::goNext() {
-    if (host().pu419S01A + 1 > static_cast<int>(run().bks.size())) {
+    if (host().pu419S01A + 1 > static_cast<int>(bks_.size())) {
         dialogs().message({QStringLiteral("Information"), QStringLiteral("Last account has been reached"),
                            Icon::Information});
         return;

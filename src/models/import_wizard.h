@@ -52,8 +52,11 @@ public:
     bool errorTrapInForce() const { return session_.errorTrapInForce(); }
 
     QifSource source() const { return static_cast<QifSource>(state().value("OG1")); }
-    // The row of bks that BKSx shows selected (from 1).
+    // The row of bks that BKSx shows selected (from 1), and that row when there is one.
     int selectedBksRow() const { return state().value("BKSx"); }
+    std::optional<BksRow> selectedAccount() const;
+    // The target-account list bks that BKSx shows.
+    const std::vector<BksRow>& accountRows() const { return bks_; }
 
     // The step and notice groups.
     static const QStringList& stepGroup();
@@ -93,8 +96,6 @@ public:
     // Fills bks with its start row "Pending Analysis" and selects it.
     void resetAccountList();
     void setAccountList(std::vector<BksRow> rows);
-    // BKSx shows the rows bks holds, the first selected.
-    void showAccountList();
 
     // The screen's own properties (altlang is every screen's, in ScreenModel).
     QString ProgVersion = QString::number(ProgramVersion);
@@ -115,5 +116,6 @@ private:
     ImportSession& session_;
     Navigator& navigator_;
     MainScreenProperties props_;
+    std::vector<BksRow> bks_;
     bool remembersFolder_ = true;
 };

@@ -19,7 +19,7 @@ StagingRequest request(ImportWizard& w) {
     r.ddmmyy = s.value("chkddmmyy") != 0;
     r.mmddyy = s.value("chkmmddyy") != 0;
     r.yymmdd = s.value("chkyymmdd") != 0;
-    r.bksRow = w.selectedBksRow();
+    r.account = w.selectedAccount();
     r.appending = w.props().AddMoreData;
     r.source = w.source();
     return r;

@@ -57,7 +57,7 @@ struct AccountStepFixture : ::testing::Test {
     ImportWizard& w() { return *wizard; }
     ScreenState& state() { return wizard->state(); }
     const std::vector<QifBank>& staged() { return wizard->workspace().qifBANKS; }
-    const std::vector<BksRow>& bks() { return wizard->run().bks; }
+    const std::vector<BksRow>& bks() { return wizard->accountRows(); }
 };
 
 // An account list with an account the database holds, a new one without D and $ lines, a

@@ -49,9 +49,9 @@ TEST_F(WizardFixture, OpensWithOnlyStepOneAndThePendingAccountRow) {
     start();
     EXPECT_EQ(wizard->caption(), "Import Quicken Data - BS419S01   Prog.Version:-  61");
     EXPECT_EQ(state().visibleNames(), StepOne);
-    ASSERT_EQ(wizard->run().bks.size(), 1u);
-    EXPECT_EQ(wizard->run().bks[0].text, "Pending Analysis");
-    EXPECT_EQ(wizard->run().bks[0].bankno, 9999999);
+    ASSERT_EQ(wizard->accountRows().size(), 1u);
+    EXPECT_EQ(wizard->accountRows()[0].text, "Pending Analysis");
+    EXPECT_EQ(wizard->accountRows()[0].bankno, 9999999);
     EXPECT_EQ(wizard->run().fname, "xxxxxxxxxxxxxx");
     EXPECT_EQ(wizard->run().zstatno, 999997);
     EXPECT_FALSE(state().isEnabled("fname"));

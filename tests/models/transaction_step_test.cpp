@@ -109,7 +109,7 @@ struct TransactionStepFixture : ::testing::Test {
     }
     // Picks the list row of the account named, as the person would.
     void pick(const QString& name) {
-        const std::vector<BksRow>& bks = w().run().bks;
+        const std::vector<BksRow>& bks = w().accountRows();
         for (std::size_t i = 0; i < bks.size(); ++i)
             if (bks[i].text.trimmed() == name) return accountPicked(w(), static_cast<int>(i) + 1);
         FAIL() << "no list row " << name.toStdString();
@@ -275,7 +275,7 @@ TEST_F(TransactionStepFixture, ClickRefusesInItsOrderWithExactTexts) {
          notImported},
         {"account gone from banks", OneSection, true,
          [](TransactionStepFixture& f) {
-             f.w().bookkeeping().markDeleted("banks", f.w().run().bks[0].banksRecno);
+             f.w().bookkeeping().markDeleted("banks", f.w().accountRows()[0].banksRecno);
          },
          notImported},
     };

@@ -3,7 +3,6 @@
 #include <memory>
 
 #include "import/import_session.h"
-#include "import/reference/account_list.h"
 #include "import/steps/open_qif_file.h"
 
 // The run as the main screen starts it, without a screen: a session over the host's folders,
@@ -12,7 +11,6 @@ inline std::unique_ptr<ImportSession> openRun(Host& host, Dialogs& dialogs) {
     auto run = std::make_unique<ImportSession>(host, dialogs);
     run->load();
     run->props() = SharedProperties();
-    run->run().bks = {placeholderRow(QStringLiteral("Pending Analysis"))};
     return run;
 }
 

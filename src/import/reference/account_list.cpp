@@ -74,7 +74,7 @@ std::optional<BksRow> fileAccountRow(ImportSession& s) {
     return accountRow(s, s.workspace().bankRow(*found), *found);
 }
 
-std::optional<int> openingBalanceAccountRow(ImportSession& s) {
+std::optional<int> openingBalanceAccountRow(ImportSession& s, const std::vector<BksRow>& bks) {
     const QifLines& lines = *s.qifdata();
     const int first = lines.firstLive();
     if (first > lines.rowCount() || lines.firstByte(first) != '!') return std::nullopt;
@@ -85,7 +85,6 @@ std::optional<int> openingBalanceAccountRow(ImportSession& s) {
     if (!name) return std::nullopt;
     const std::optional<int> staged = s.workspace().findBankByName(*name);
     if (!staged) return std::nullopt;
-    const std::vector<BksRow>& bks = s.run().bks;
     for (std::size_t i = 0; i < bks.size(); ++i)
         if (bks[i].qifBanksRow == *staged) return static_cast<int>(i) + 1;
     return std::nullopt;

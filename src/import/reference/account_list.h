@@ -30,6 +30,6 @@ std::vector<BksRow> allAccountRows(ImportSession& s);
 // fillbksqif: only the account whose block follows the "!CLEAR:AUTOSWITCH" line, or nothing
 // when there is no such account. Sets fatalErr on a name longer than fieldsize2.
 std::optional<BksRow> fileAccountRow(ImportSession& s);
-// setbksx: the row of bks (from 1) naming the account that an opening-balance record at the
+// setbksx: the row of `bks` (from 1) naming the account that an opening-balance record at the
 // top of the file names. Sets fatalErr on a name longer than fieldsize2.
-std::optional<int> openingBalanceAccountRow(ImportSession& s);
+std::optional<int> openingBalanceAccountRow(ImportSession& s, const std::vector<BksRow>& bks);

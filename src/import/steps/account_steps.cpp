@@ -45,14 +45,14 @@ void listAccounts(ImportSession& run, AccountsListed& listed) {
     const HeaderCensus& census = run.props().census;
     if (census.CLRAutoSwitchRec > 0 && census.hasoptAutoSw) {
         listed.listing = AccountListing::FileAccount;
-        run.run().bks = {placeholderRow(QStringLiteral("No Bank Accounts found in QIF file"))};
+        listed.rows = {placeholderRow(QStringLiteral("No Bank Accounts found in QIF file"))};
         const std::optional<BksRow> row = fileAccountRow(run);
         if (!row) return;
-        run.run().bks = {*row};
+        listed.rows = {*row};
         return;
     }
     listed.listing = AccountListing::AllAccounts;
-    run.run().bks = allAccountRows(run);
+    listed.rows = allAccountRows(run);
 }
 
 // The file's own account when found, else every account; then the row the file's opening
@@ -60,16 +60,16 @@ void listAccounts(ImportSession& run, AccountsListed& listed) {
 bool fillAccountList(ImportSession& run, StepOutcome& outcome, AccountsListed& listed) {
     listAccounts(run, listed);
     if (stoppedByFatalError(run, outcome, listed)) return false;
-    const std::vector<BksRow>& bks = run.run().bks;
+    const std::vector<BksRow>& bks = listed.rows;
     if (listed.listing == AccountListing::FileAccount && bks.size() == 1 && isPlaceholder(bks.front())) {
         listed.listing = AccountListing::AllAccounts;
-        run.run().bks = allAccountRows(run);
+        listed.rows = allAccountRows(run);
     }
     return true;
 }
 
 void findOpeningBalanceRow(ImportSession& run, StepOutcome& outcome, AccountsListed& listed) {
-    listed.openingBalanceRow = openingBalanceAccountRow(run);
+    listed.openingBalanceRow = openingBalanceAccountRow(run, listed.rows);
     stoppedByFatalError(run, outcome, listed);
 }
 

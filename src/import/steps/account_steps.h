@@ -12,7 +12,7 @@ struct AccountRequest {
     QifSource source = QifSource::None;
 };
 
-// Which rows the target-account list bks (run().bks) now holds.
+// Which rows the target-account list bks is to hold.
 enum class AccountListing {
     None,         // the list was not filled again
     FileAccount,  // the file's own account (after its account list), or a placeholder when missing
@@ -22,6 +22,7 @@ enum class AccountListing {
 // The target-account list as a step leaves it.
 struct AccountsListed {
     AccountListing listing = AccountListing::None;
+    std::vector<BksRow> rows;  // the list's rows when listed again
     // The row (from 1) an opening-balance record at the top of the file names.
     std::optional<int> openingBalanceRow;
     bool showErrors = false;  // a name too long for banks was logged: the list is not complete

@@ -62,15 +62,15 @@ std::optional<DateMode> chosenDateMode(const StagingRequest& request, StepOutcom
 }
 
 // The banks row of the account chosen in bks.
-std::optional<Bank> chosenAccount(ImportSession& run, int row, StepOutcome& outcome) {
-    const std::vector<BksRow>& bks = run.run().bks;
-    if (row < 1 || row > static_cast<int>(bks.size()) || isPlaceholder(bks[row - 1])) {
+std::optional<Bank> chosenAccount(ImportSession& run, const std::optional<BksRow>& row,
+                                  StepOutcome& outcome) {
+    if (!row || isPlaceholder(*row)) {
         outcome.refuse(warning(QStringLiteral("Select a Bank Account for the transactions in the QIF file")));
         return std::nullopt;
     }
     // A row whose banks record has gone since the list was filled is as good as not imported.
     std::optional<Bank> account;
-    if (isExistingAccount(bks[row - 1])) account = bankByRecno(run.database(), bks[row - 1].banksRecno);
+    if (isExistingAccount(*row)) account = bankByRecno(run.database(), row->banksRecno);
     if (!account)
         outcome.refuse(
             warning(QStringLiteral("This account has not been imported to Tallivar yet\n\n"
@@ -142,7 +142,7 @@ TransactionsStaged stageTransactions(ImportSession& run, const StagingRequest& r
     if (!holdsOneAccount(run, outcome) || !earlierStepsImported(request, outcome)) return outcome;
     const std::optional<DateMode> dateMode = chosenDateMode(request, outcome);
     if (!dateMode || !linesHoldAQifFile(run, outcome)) return outcome;
-    const std::optional<Bank> account = chosenAccount(run, request.bksRow, outcome);
+    const std::optional<Bank> account = chosenAccount(run, request.account, outcome);
     if (!account || !targetIsReady(run, request, *account, outcome)) return outcome;
     stageSections(run, request, *dateMode, outcome);
     return outcome;

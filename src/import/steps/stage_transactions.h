@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+
 #include "import/import_session.h"
 #include "import/steps/step_outcome.h"
 
@@ -9,8 +11,8 @@ struct StagingRequest {
     bool ddmmyy = false;          // the ticked date boxes
     bool mmddyy = false;
     bool yymmdd = false;
-    int bksRow = 0;          // the row of bks chosen (from 1)
-    bool appending = false;  // append mode confirmed through Bypass Warnings
+    std::optional<BksRow> account;  // the row of bks chosen; none when no row is
+    bool appending = false;         // append mode confirmed through Bypass Warnings
     QifSource source = QifSource::Quicken;
 };
 

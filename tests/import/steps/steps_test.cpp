@@ -44,8 +44,8 @@ struct StepsTest : ::testing::Test {
         f.close();
         return f.fileName();
     }
-    // The account Checking in banks with its one statement, chosen as row 1 of bks.
-    void chooseChecking() {
+    // The account Checking in banks with its one statement, as a row of bks.
+    BksRow checking() {
         Bank b;
         b.bankno = 7;
         b.bank_desc = QStringLiteral("Checking");
@@ -53,7 +53,7 @@ struct StepsTest : ::testing::Test {
         b.active = true;
         const qint64 recno = run->bookkeeping().add(b);
         run->bookkeeping().add(BankStat{0, 7, 1, Money{}, false, QDate(), QString()});
-        run->run().bks = {{QStringLiteral("Checking"), 1, 7, QString::fromLatin1(ExistingYes), recno}};
+        return {QStringLiteral("Checking"), 1, 7, QString::fromLatin1(ExistingYes), recno};
     }
 };
 
@@ -135,22 +135,27 @@ TEST_F(StepsTest, AFileTakenIsCountedAndOneThatCannotBeReadChangesNothingOfTheRu
 struct StagingRefusal {
     const char* name;
     StagingRequest request;
+    bool accountChosen;
     QString message;
 };
 
 const StagingRefusal StagingRefusals[] = {
     {"ImportsPending",
-     {.importsPending = true, .mmddyy = true, .bksRow = 1},
+     {.importsPending = true, .mmddyy = true},
+     true,
      "Click Import button(s) in step 2, 3 and 4 before beginning Transactions"},
     {"TwoDateBoxes",
-     {.ddmmyy = true, .mmddyy = true, .bksRow = 1},
+     {.ddmmyy = true, .mmddyy = true},
+     true,
      "ERROR: Two or more date format checkboxes are checked\n\nSelect ONE date format and try again"},
     {"NoDateBox",
-     {.bksRow = 1},
+     {},
+     true,
      "ERROR: Date format has not been checked\n\nSelect ONE date format and try again\n\nTip:\n"
      "Click the Browse QIF button and view the dates in the transactions to be imported"},
     {"NoAccountChosen",
-     {.mmddyy = true, .bksRow = 0},
+     {.mmddyy = true},
+     false,
      "Select a Bank Account for the transactions in the QIF file"},
 };
 
@@ -159,8 +164,9 @@ class StagingRefused : public StepsTest, public ::testing::WithParamInterface<St
 TEST_P(StagingRefused, BeforeAnythingIsStaged) {
     const StagingRefusal& c = GetParam();
     takeQifFile(*run, write(OneBankSection.toUtf8()));
-    chooseChecking();
-    const TransactionsStaged staged = stageTransactions(*run, c.request);
+    StagingRequest request = c.request;
+    if (c.accountChosen) request.account = checking();
+    const TransactionsStaged staged = stageTransactions(*run, request);
 
     EXPECT_EQ(staged.result, StepResult::Refused);
     EXPECT_EQ(textsOf(staged), std::vector<QString>{c.message});
@@ -174,8 +180,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, StagingRefused, ::testing::ValuesIn(StagingRefus
 TEST_F(StepsTest, StagingAReadyAccountCountsWhatWasStaged) {
     takeQifFile(*run, write(OneBankSection.toUtf8()));
     writetransfer(*run);
-    chooseChecking();
-    const TransactionsStaged staged = stageTransactions(*run, {.mmddyy = true, .bksRow = 1});
+    const TransactionsStaged staged = stageTransactions(*run, {.mmddyy = true, .account = checking()});
 
     EXPECT_EQ(staged.result, StepResult::Done)
         << (staged.messages.empty() ? "" : staged.messages[0].text.toStdString());
@@ -188,13 +193,13 @@ TEST_F(StepsTest, StagingAReadyAccountCountsWhatWasStaged) {
 
 TEST_F(StepsTest, AnAccountHoldingTransactionsOffersTheBypass) {
     takeQifFile(*run, write(OneBankSection.toUtf8()));
-    chooseChecking();
+    const BksRow row = checking();
     Trans t;
     t.bankno = 7;
     t.statno = 1;
     t.transno = 1;
     run->bookkeeping().add(t);
-    const TransactionsStaged staged = stageTransactions(*run, {.mmddyy = true, .bksRow = 1});
+    const TransactionsStaged staged = stageTransactions(*run, {.mmddyy = true, .account = row});
 
     EXPECT_EQ(staged.result, StepResult::Refused);
     EXPECT_TRUE(staged.offerBypass);
