@@ -22,14 +22,14 @@ class TallivarError;
 
 // One row of the target-account list bks.
 struct BksRow {
-    QString text{};         // what BKSx shows
+    QString text{};         // what the list shows
     int qifBanksRow = 0;    // row in qifBANKS, or initno
     int bankno = 0;         // account number, or initno
     QString existing{};     // existing flag as the list keeps it
     qint64 banksRecno = 0;  // row in banks, initno or 0 when none
 };
 
-// The source of the QIF file (the option group OG1 and puQIFfiletype).
+// Where the QIF file came from (as puQIFfiletype keeps it).
 enum class QifSource { None = 0, Quicken = 1, MsMoney = 2 };
 
 // The values the steps of a run share: the staging counters, the header census, the special
@@ -46,7 +46,7 @@ struct SharedProperties {
     QString shortCLde;
 };
 
-// The run-wide values the main screen creates for the steps.
+// The run-wide values of the steps: the file in use, the target account and statement.
 struct RunValues {
     static constexpr int initno = 9999999;                                    // no row in a pick list
     static inline const QString initchar = QStringLiteral("xxxxxxxxxxxxxx");  // no file chosen
@@ -63,10 +63,10 @@ struct RunValues {
     bool dryRun = false;
 };
 
-// What one run of the import shares: the data folder's database and its bookkeeping tables
-// with their holds, the staging workspace, the QIF line table, the properties and run-wide
-// values of the steps, and the run-wide error trap. The engine works on it; the screen models
-// decide what their controls show.
+// The resources of one run of the import: the data folder's database and its bookkeeping
+// tables with their holds, the staging workspace, the QIF line table, the values the steps
+// share (counters, census, special categories) and the run-wide error trap with its signals.
+// The steps work on it and hand back outcomes; the screen models keep their own properties.
 class ImportSession : public QObject {
     Q_OBJECT
 public:

@@ -8,7 +8,7 @@ class ImportSession;
 class StagingWorkspace;
 struct BksRow;
 
-// The rows of the target-account list bks, shown by BKSx, from which the transaction step
+// The rows of the target-account list bks, from which the transaction step
 // takes the account that receives the file's transactions.
 
 inline constexpr const char* NewAccountMark = "***NEW";

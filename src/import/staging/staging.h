@@ -59,7 +59,7 @@ struct WkDadRec {
     int recnum = 0;  // row number in qifcats
 };
 
-// The counters of the main screen that the workspace build sets.
+// The counters of the run that the workspace build sets.
 struct StagingCounters {
     int lasttagnum = 0;  // only rises within a run
     int lastcatno = 0;
