@@ -13,7 +13,6 @@ namespace {
 
 const QString NoFlags = QStringLiteral("No Flags: DO NOT EDIT");
 
-
 }  // namespace
 
 HelpMessage::HelpMessage(ImportSession& session, QString callcode)
