@@ -248,7 +248,7 @@ bool ImportRun::dateFormat() {
 }
 
 std::optional<int> ImportRun::findAccountRow() {
-    const std::vector<BksRow>& bks = wizard_.run().bks;
+    const std::vector<BksRow>& bks = wizard_.accountRows();
     StagingWorkspace& ws = wizard_.workspace();
     for (std::size_t i = 0; i < bks.size(); ++i) {
         if (isPlaceholder(bks[i])) continue;
@@ -265,7 +265,7 @@ bool ImportRun::targetAccount() {
     const std::optional<int> row = findAccountRow();
     if (!row) {
         QStringList names;
-        for (const BksRow& r : wizard_.run().bks)
+        for (const BksRow& r : wizard_.accountRows())
             if (!isPlaceholder(r)) names << wizard_.workspace().bankRow(r.qifBanksRow).bank_desc.trimmed();
         refusal_ = QStringLiteral("No account named \"%1\" in the list of target accounts (%2)")
                        .arg(options_.account, names.join(QLatin1String(", ")));
@@ -407,7 +407,7 @@ ImportSummary ImportRun::summary(bool posted) {
         s.written->elements += posting_.elementsPosted;
         s.written->tags += posting_.tagsPosted;
     }
-    const std::vector<BksRow>& bks = wizard_.run().bks;
+    const std::vector<BksRow>& bks = wizard_.accountRows();
     const int row = wizard_.selectedBksRow();
     if (row < 1 || row > static_cast<int>(bks.size()) || isPlaceholder(bks[row - 1])) return s;
     s.bankno = bks[row - 1].bankno;

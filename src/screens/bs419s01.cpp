@@ -208,7 +208,7 @@ void BS419S01::refillAccountList() {
     {
         const QSignalBlocker block(bks);
         bks->clear();
-        for (const BksRow& row : model_.run().bks) bks->addItem(row.text);
+        for (const BksRow& row : model_.accountRows()) bks->addItem(row.text);
     }
     if (hasMirror()) mirror().apply(QStringLiteral("BKSx"));
 }

@@ -107,10 +107,6 @@ void expectMessage(const Message& actual, const Message& expected) {
     EXPECT_EQ(actual.icon, expected.icon);
 }
 
-Message warning(const char* text) {
-    return {QStringLiteral("Warning"), QString::fromLatin1(text), Icon::Question};
-}
-
 }  // namespace
 
 TEST_F(ReviewFixture, ListingShowsEverySectionWithItsBannersRowsAndBalances) {

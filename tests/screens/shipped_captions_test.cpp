@@ -9,7 +9,9 @@
 #include <memory>
 
 #include "core/install_paths.h"
+#include "core/version.h"
 #include "data/bookkeeping.h"
+#include "data/caption_store.h"
 #include "data/flag_store.h"
 #include "models/bypass_confirmation.h"
 #include "models/opening_balance_editor.h"
@@ -217,6 +219,15 @@ void ShippedCaptionsTest::theShippedContentLoadsOnceIntoEmptyTables() {
         QVERIFY(picture);
         QVERIFY(!QImage::fromData(*picture).isNull());
     }
+    // The screens that name the program's version get it on loading; the others are as shipped.
+    CaptionStore captions(home.path());
+    QCOMPARE(captions.find("BS419S01", "", "BS419S01")->ecaption,
+             QStringLiteral("Import Quicken Data - BS419S01   Prog.Version:-  %1").arg(ProgramVersion));
+    QCOMPARE(
+        captions.find("BS419S00", "", "BS419S00")->ecaption,
+        QStringLiteral("Importing data from a QIF file- BS419S00   Prog.Version:-  %1").arg(ProgramVersion));
+    QCOMPARE(captions.find("BS419S02", "", "BS419S02")->ecaption,
+             QStringLiteral("Import Transactions from a QIF file- BS419S02"));
     const ShippedContent again = loadShippedContent(home.path(), programDataFolder());
     QCOMPARE(again.captions + again.languages + again.flags, 0);
 }

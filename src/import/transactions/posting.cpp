@@ -34,13 +34,17 @@ Money signedAmount(const NewTranText& t) { return t.xType == QByteArrayView("C")
 bool isCleared(const NewTranSummary& t) { return t.cleared == QLatin1String("X"); }
 bool isPostable(const NewTranSummary& t) { return t.delflag != QLatin1String("D") && !t.opngbalrec; }
 
-void warn(ImportSession& w, const QString& text) { w.dialogs().message({Warning, text, Icon::Question}); }
+void warn(ImportSession& session, const QString& text) {
+    session.dialogs().message({Warning, text, Icon::Question});
+}
 
-void reportLookupFailure(ImportSession& w, const QString& what, const QString& code, const QString& logText) {
-    warn(w, QStringLiteral(
-                "ERROR: Cannot update %1 with new Statment Number\n\nClick Show Errors button for details")
-                .arg(what));
-    w.workspace().wkerrlog.add(code, logText);
+void reportLookupFailure(ImportSession& session, const QString& what, const QString& code,
+                         const QString& logText) {
+    warn(session,
+         QStringLiteral(
+             "ERROR: Cannot update %1 with new Statment Number\n\nClick Show Errors button for details")
+             .arg(what));
+    session.workspace().wkerrlog.add(code, logText);
 }
 
 struct Target {
@@ -49,17 +53,17 @@ struct Target {
 };
 
 // The account and its statement ostatno, looked up before anything is written.
-std::optional<Target> lookUpTarget(ImportSession& w, const PostingInput& in, int bankno) {
-    const std::optional<Bank> account = w.bookkeeping().bankByNo(bankno);
+std::optional<Target> lookUpTarget(ImportSession& session, const PostingInput& in, int bankno) {
+    const std::optional<Bank> account = session.bookkeeping().bankByNo(bankno);
     if (!account) {
         reportLookupFailure(
-            w, QStringLiteral("BANKS"), QStringLiteral("Process01"),
+            session, QStringLiteral("BANKS"), QStringLiteral("Process01"),
             QStringLiteral("Cannot update BANKS with new Statment Number:- ") + str10(bankno));
         return std::nullopt;
     }
-    const Seek<BankStat> statement = w.bookkeeping().seekStatement(bankno, in.ostatno);
+    const Seek<BankStat> statement = session.bookkeeping().seekStatement(bankno, in.ostatno);
     if (!statement.exact) {
-        reportLookupFailure(w, QStringLiteral("BANKSTAT"), QStringLiteral("Process02"),
+        reportLookupFailure(session, QStringLiteral("BANKSTAT"), QStringLiteral("Process02"),
                             QStringLiteral("Cannot update BANKSTAT with new Statment Number:- ") +
                                 str10(bankno) + str10(in.ostatno));
         return std::nullopt;
@@ -173,20 +177,20 @@ PostedElt elementRow(const NewEltText& e) {
 // The writing of one posting, inside the caller's database transaction.
 class Poster {
 public:
-    Poster(ImportSession& w, const PostingInput& in, const PostingHooks& hooks, const PostingPlan& plan,
+    Poster(ImportSession& session, const PostingInput& in, const PostingHooks& hooks, const PostingPlan& plan,
            const Target& target, int statnumber, Money openingBalance)
-        : w_(w),
+        : session_(session),
           in_(in),
           hooks_(hooks),
           plan_(plan),
           target_(target),
-          q_(w.database()),
+          q_(session.database()),
           bankno_(target.account.bankno),
           bankRecno_(in.oBankRecNo != 0 ? in.oBankRecNo : target.account.recno),
           statnumber_(statnumber),
           balance_(openingBalance),
           currentMonth_(plan.firstMonth),
-          writesRows_(!w.run().dryRun) {}
+          writesRows_(!session.run().dryRun) {}
 
     void setUpOpeningStatement(Money openingBalance) {
         q_.setAccountOpening(target_.account.recno, statnumber_, openingBalance);
@@ -206,7 +210,7 @@ public:
     }
 
     void postElementsAndTags() {
-        const StagedTransactions& staged = w_.workspace().staged;
+        const StagedTransactions& staged = session_.workspace().staged;
         staged.forEachElementText([this](const NewEltText& e) {
             if (!plan_.posts(e)) return;
             if (writesRows_) q_.addElement(elementRow(e));
@@ -226,7 +230,7 @@ public:
 private:
     // The plan holds only rows that are staged, and nothing changes them while posting runs.
     NewTranText staged(qint64 recno) const {
-        const std::optional<NewTranText> t = w_.workspace().staged.transactionText(recno);
+        const std::optional<NewTranText> t = session_.workspace().staged.transactionText(recno);
         if (!t)
             throw TallivarError(ErrorNumber::TableCorrupted,
                                 QStringLiteral("The staged transaction %1 is missing").arg(recno), {},
@@ -251,7 +255,7 @@ private:
     }
 
     void cutStatement(int closingMonth, int nextMonth) {
-        const Seek<BankStat> closing = w_.bookkeeping().seekStatement(bankno_, statnumber_);
+        const Seek<BankStat> closing = session_.bookkeeping().seekStatement(bankno_, statnumber_);
         if (closing.exact) {
             const MonthEnd end = monthEndOf(closingMonth);
             q_.completeStatement(closing.row->recno, end.date, statementRef(end));
@@ -270,11 +274,12 @@ private:
 
     // The statement is left as it is and posting goes on with the next number.
     void reportMissingStatement() {
-        warn(w_, QStringLiteral("ERROR: Cannot update BANKSTAT with new Statment Details\n\n"
-                                "Click Show Errors button for details"));
-        w_.workspace().wkerrlog.add(QStringLiteral("MkStat-3"),
-                                    QStringLiteral("Cannot update BANKSTAT with new Statement Details:- ") +
-                                        str10(bankno_) + str10(statnumber_));
+        warn(session_, QStringLiteral("ERROR: Cannot update BANKSTAT with new Statment Details\n\n"
+                                      "Click Show Errors button for details"));
+        session_.workspace().wkerrlog.add(
+            QStringLiteral("MkStat-3"),
+            QStringLiteral("Cannot update BANKSTAT with new Statement Details:- ") + str10(bankno_) +
+                str10(statnumber_));
     }
 
     void wrote() {
@@ -291,7 +296,7 @@ private:
         if (hooks_.progress) hooks_.progress(stagedDone_, plan_.rows());
     }
 
-    ImportSession& w_;
+    ImportSession& session_;
     const PostingInput& in_;
     const PostingHooks& hooks_;
     const PostingPlan& plan_;
@@ -340,13 +345,13 @@ void retryOnServerConflict(Database& db, const std::function<void()>& post) {
 
 }  // namespace
 
-PostingResult postTransactions(ImportSession& w, const PostingInput& in, const PostingHooks& hooks) {
+PostingResult postTransactions(ImportSession& session, const PostingInput& in, const PostingHooks& hooks) {
     PostingResult result;
     const int statnumber = in.statno1;
     const Money openingBalance = in.OpeningBal + in.PLUSopBal;
-    const StagedTransactions& staged = w.workspace().staged;
-    const int bankno = staged.empty() ? w.run().bankno : staged.transactionText(1)->bankno;
-    const std::optional<Target> target = lookUpTarget(w, in, bankno);
+    const StagedTransactions& staged = session.workspace().staged;
+    const int bankno = staged.empty() ? session.run().bankno : staged.transactionText(1)->bankno;
+    const std::optional<Target> target = lookUpTarget(session, in, bankno);
     if (!target) {
         result.showErrors = true;
         return result;
@@ -355,10 +360,10 @@ PostingResult postTransactions(ImportSession& w, const PostingInput& in, const P
     const PostingPlan plan = planPosting(staged);
     int lastStatement = 0;
     bool cutAny = false;
-    retryOnServerConflict(w.database(), [&] {
-        Transaction tx(w.database());
+    retryOnServerConflict(session.database(), [&] {
+        Transaction tx(session.database());
         {
-            Poster poster(w, in, hooks, plan, *target, statnumber, openingBalance);
+            Poster poster(session, in, hooks, plan, *target, statnumber, openingBalance);
             if (!in.AddingMore) poster.setUpOpeningStatement(openingBalance);
             poster.postTransactions();
             poster.postElementsAndTags();
@@ -368,11 +373,11 @@ PostingResult postTransactions(ImportSession& w, const PostingInput& in, const P
         tx.commit();
     });
 
-    if (cutAny) w.run().statno = lastStatement;
+    if (cutAny) session.run().statno = lastStatement;
     result.posted = true;
     result.transactionsPosted = static_cast<int>(plan.transactions());
     result.elementsPosted = static_cast<int>(plan.elements);
     result.tagsPosted = static_cast<int>(plan.tags);
-    w.run().alldone = true;
+    session.run().alldone = true;
     return result;
 }

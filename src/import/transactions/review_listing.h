@@ -24,7 +24,7 @@ ListingDateStyle listingDateStyle(const QString& datefmt);
 // A date in ten characters; an empty date is ten blanks.
 QString listingDate(const QDate& date, const ListingDateStyle& style);
 
-// The column heading of the listing (lblcolHeader).
+// The column heading of the listing.
 QString listingColumnHeading();
 
 // What a row of the review listing shows. The banners, the blank line and "None" have texts of
@@ -53,7 +53,7 @@ enum class XnsKind : quint8 {
     UnsureOther,     // any other cleared value: then " UnKnown(=Cleared?)"
 };
 
-// One row of the review listing XNS (the row source of XNSx).
+// One row of the review listing XNS.
 // The date is held as a 32-bit day number, not a QDate, so that a row takes 16 bytes.
 struct XnsRow {
     static constexpr qint32 NoDay = std::numeric_limits<qint32>::min();

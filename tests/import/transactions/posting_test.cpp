@@ -14,8 +14,8 @@
 #include "data/row_mapping.h"
 #include "data/tallivar_error.h"
 #include "import/import_session.h"
+#include "import/steps/post_staged.h"
 #include "import/transactions/posting.h"
-#include "models/posting_conversation.h"
 #include "services/error_messages.h"
 #include "services/error_trap.h"
 #include "support/recording_dialogs.h"
@@ -166,7 +166,10 @@ struct PostingFixture : ::testing::Test {
     // "Import all transactions" as the review screen holds it: refusals, question, posting.
     PostingResult post(const PostingInput& in, const PostingHooks& hooks = {}) {
         stageRows();
-        return confirmAndPost(s(), in, hooks);
+        const PostedStaged outcome = postStaged(
+            s(), in, [&](const Message& question) { return dialogs.ask(question); }, hooks);
+        showMessages(dialogs, outcome);
+        return outcome.posting;
     }
 
     PostingInput input(int option, int statno1, qint64 openingCents, int totCleared) const {

@@ -292,13 +292,13 @@ TEST_F(ZapFixture, ATableHeldElsewhereRefusesTheZapWithNothingEmptied) {
             std::unique_ptr<TableHolds> sameProcess;
             if (c.inAnotherProcess) {
                 process = std::make_unique<OtherHolder>(db().folder(), c.table);
-                holder = QStringLiteral("process %1 (engine_tests) of user %2 on machine %3")
+                holder = QStringLiteral("process %1 (model_tests) of user %2 on machine %3")
                              .arg(process->pid())
                              .arg(userName(), QSysInfo::machineHostName());
             } else {
                 sameProcess = std::make_unique<TableHolds>(db().folder());
                 sameProcess->hold(c.table, HoldMode::Shared);
-                holder = QStringLiteral("process %1 (engine_tests) of user %2 on machine %3")
+                holder = QStringLiteral("process %1 (model_tests) of user %2 on machine %3")
                              .arg(getpid())
                              .arg(userName(), QSysInfo::machineHostName());
             }
