@@ -5,6 +5,7 @@
 
 #include "cli/arguments.h"
 #include "cli/import_command.h"
+#include "cli/imports_command.h"
 #include "cli/show_command.h"
 #include "cli/suite_command.h"
 #include "cli/zap_command.h"
@@ -41,6 +42,8 @@ struct ParsedCommand {
     ShowOptions show;
     NamedAccount account;  // account add
     ZapOptions zap;
+    ImportsOptions imports;
+    UndoImportOptions undoImport;
     SuiteRequest suite;
     QString usageError;    // without the "bs419: " that begins it
     QString usageCommand;  // the command whose help the usage error points to

@@ -194,6 +194,11 @@ QByteArray Statement::bytes(int column) const {
     return p ? QByteArray(p, sqlite3_column_bytes(stmt_, column)) : QByteArray();
 }
 
+QByteArrayView Statement::view(int column) const {
+    const auto* p = static_cast<const char*>(sqlite3_column_blob(stmt_, column));
+    return p ? QByteArrayView(p, sqlite3_column_bytes(stmt_, column)) : QByteArrayView();
+}
+
 bool Statement::isNull(int column) const { return sqlite3_column_type(stmt_, column) == SQLITE_NULL; }
 
 // ---- Database ----

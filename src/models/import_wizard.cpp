@@ -8,6 +8,7 @@
 #include "core/version.h"
 #include "data/syspaths.h"
 #include "import/intake/qif_viewer.h"
+#include "models/chosen_file_history.h"
 #include "models/log_windows.h"
 #include "services/error_trap.h"
 
@@ -216,7 +217,10 @@ void ImportWizard::takeFile(const std::function<std::optional<QString>()>& choos
         dialogs().message(warning(QStringLiteral("Unable to read this file\n\n%1").arg(read.error)));
         return;
     }
+    const ChosenFile chosen{*file, read.bytes, read.sha256,
+                            state().value("OG1") == 2 ? QStringLiteral("MS Money") : QStringLiteral("Quicken")};
     readChosenFile(*file, std::move(*read.lines));
+    beginImportRecord(*this, chosen);
 }
 
 void ImportWizard::readChosenFile(const QString& path, QifLines lines) {

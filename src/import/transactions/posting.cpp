@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/dialogs.h"
+#include "core/host.h"
 #include "data/bookkeeping.h"
 #include "data/database.h"
 #include "data/posting_queries.h"
@@ -326,6 +327,7 @@ PostingResult postTransactions(ImportSession& w, const PostingInput& in, const P
 
     const PostingPlan plan = planPosting(staged);
     Transaction tx(w.database());
+    if (!w.run().dryRun) w.importRecord().keepAccount(w.database(), bankno);
     int lastStatement = 0;
     bool cutAny = false;
     {
@@ -336,6 +338,10 @@ PostingResult postTransactions(ImportSession& w, const PostingInput& in, const P
         lastStatement = poster.statnumber();
         cutAny = poster.cutAny();
     }  // the prepared statements end before the transaction does
+    if (!w.run().dryRun && w.importRecord().active())
+        result.importno = w.importRecord().write(
+            w.database(), {bankno, target->account.bank_desc, in.AddingMore, in.option, in.statno1, in.OpeningBal,
+                           in.PLUSopBal, static_cast<int>(plan.transactions()), w.host().dbUsercd});
     tx.commit();
 
     if (cutAny) w.run().statno = lastStatement;

@@ -34,6 +34,7 @@ struct PostingResult {
     int elementsPosted = 0;
     int tagsPosted = 0;
     bool showErrors = false;  // the review screen shows cmdShowErrs
+    int importno = 0;         // the import history's number of this posting
 };
 
 // Posts the staged transactions of one account (NewTrans, newElts, newTags) into trans,
