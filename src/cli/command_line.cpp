@@ -274,7 +274,8 @@ void CommandReader::readImports() {
 void CommandReader::readUndoImport() {
     bool ok = false;
     const int n = positional_.size() == 1 ? positional_.front().toInt(&ok) : 0;
-    if (!ok || n < 1) return fail(QStringLiteral("undo-import takes one import number N, as bs419 imports lists it"));
+    if (!ok || n < 1)
+        return fail(QStringLiteral("undo-import takes one import number N, as bs419 imports lists it"));
     c_.undoImport.importno = n;
     c_.undoImport.yes = isSet("yes");
     c_.undoImport.json = isSet("json");

@@ -28,8 +28,12 @@ void write(const QByteArray& out) {
 }
 
 QString when(const QDateTime& at) { return at.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")); }
-QString stateOf(const ImportEntry& e) { return e.undone ? QStringLiteral("undone") : QStringLiteral("posted"); }
-QString modeOf(const ImportEntry& e) { return e.appending ? QStringLiteral("append") : QStringLiteral("normal"); }
+QString stateOf(const ImportEntry& e) {
+    return e.undone ? QStringLiteral("undone") : QStringLiteral("posted");
+}
+QString modeOf(const ImportEntry& e) {
+    return e.appending ? QStringLiteral("append") : QStringLiteral("normal");
+}
 
 }  // namespace
 
@@ -74,13 +78,14 @@ int runImportsCommand(const Host& host, const ImportsOptions& options) {
             write(QJsonDocument(QJsonObject{{"imports", list}}).toJson(QJsonDocument::Indented));
             return ExitCode::Done;
         }
-        TextTable table{{"import", "when", "user", "file", "account", "mode", "transactions", "statements", "state"},
-                        {true, false, true, false, false, false, true, true, false},
-                        {}};
+        TextTable table{
+            {"import", "when", "user", "file", "account", "mode", "transactions", "statements", "state"},
+            {true, false, true, false, false, false, true, true, false},
+            {}};
         for (const ImportEntry& e : entries)
             table.rows.push_back({QString::number(e.importno), when(e.importdt), QString::number(e.usercd),
-                                  QFileInfo(e.filename).fileName(), e.bank_desc, modeOf(e), QString::number(e.ntrans),
-                                  QString::number(e.nstats), stateOf(e)});
+                                  QFileInfo(e.filename).fileName(), e.bank_desc, modeOf(e),
+                                  QString::number(e.ntrans), QString::number(e.nstats), stateOf(e)});
         write(asText(table).toUtf8());
     } catch (const TallivarError& e) {
         printErr(QStringLiteral("Error %1: %2").arg(e.number()).arg(e.message()));
@@ -107,25 +112,28 @@ int runUndoImportCommand(Host& host, const UndoImportOptions& options) {
     }
     if (options.json) {
         QJsonArray messages;
-        for (const auto& m : dialogs.shown()) messages.append(QJsonObject{{"title", m.title}, {"text", m.text}});
-        const QString outcome = trapped ? QStringLiteral("error")
+        for (const auto& m : dialogs.shown())
+            messages.append(QJsonObject{{"title", m.title}, {"text", m.text}});
+        const QString outcome = trapped         ? QStringLiteral("error")
                                 : result.undone ? QStringLiteral("undone")
                                                 : QStringLiteral("refused");
-        write(QJsonDocument(QJsonObject{{"outcome", outcome},
-                                        {"import", options.importno},
-                                        {"account", result.account},
-                                        {"transactions", result.undone ? result.transactions : 0},
-                                        {"statements", result.undone ? result.statements : 0},
-                                        {"restored", result.undone ? result.restored : 0},
-                                        {"kept", QJsonArray::fromStringList(result.kept)},
-                                        {"safety_copy", result.undone ? QJsonValue(result.safetyCopy) : QJsonValue()},
-                                        {"messages", messages}})
+        write(QJsonDocument(
+                  QJsonObject{{"outcome", outcome},
+                              {"import", options.importno},
+                              {"account", result.account},
+                              {"transactions", result.undone ? result.transactions : 0},
+                              {"statements", result.undone ? result.statements : 0},
+                              {"restored", result.undone ? result.restored : 0},
+                              {"kept", QJsonArray::fromStringList(result.kept)},
+                              {"safety_copy", result.undone ? QJsonValue(result.safetyCopy) : QJsonValue()},
+                              {"messages", messages}})
                   .toJson(QJsonDocument::Indented));
     } else if (result.undone) {
-        std::printf("Undid import %d into %s: %d transactions and %d statements marked deleted; the data as it was "
-                    "is kept in %s\n",
-                    options.importno, qUtf8Printable(result.account), result.transactions, result.statements,
-                    qUtf8Printable(result.safetyCopy));
+        std::printf(
+            "Undid import %d into %s: %d transactions and %d statements marked deleted; the data as it was "
+            "is kept in %s\n",
+            options.importno, qUtf8Printable(result.account), result.transactions, result.statements,
+            qUtf8Printable(result.safetyCopy));
         std::fflush(stdout);
     }
     if (trapped) return ExitCode::Unexpected;

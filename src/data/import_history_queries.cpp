@@ -121,7 +121,8 @@ void ImportHistoryQueries::add(const ImportEntry& e) {
         "INSERT INTO imports (importno, importdt, usercd, version, filename, filesize, sha256, source, "
         "bankno, bank_desc, appending, statopt, firststat, openingbal, plusopbal, unreconc, ntrans, nstats, "
         "firsttrans, lasttrans, undone, undonedt, undoneby) "
-        "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14, ?15, ?16, ?17, ?18, ?19, ?20, 0, "
+        "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14, ?15, ?16, ?17, ?18, ?19, ?20, "
+        "0, "
         "NULL, 0)");
     q.bind(1, e.importno).bind(2, dateTimeText(e.importdt)).bind(3, e.usercd).bind(4, e.version);
     q.bind(5, e.filename).bind(6, e.filesize).bind(7, e.sha256).bind(8, e.source);
@@ -138,14 +139,14 @@ void ImportHistoryQueries::addRows(int importno, const ImportRows& rows) {
     const bool created = rows.kind == ImportRows::Kind::Created;
     q.bind(1, importno).bind(2, rows.table).bind(3, created ? QStringLiteral("C") : QStringLiteral("B"));
     q.bind(4, rows.firstrec).bind(5, rows.lastrec);
-    q.bind(6, created ? QString()
-                      : QString::fromUtf8(QJsonDocument(rows.image).toJson(QJsonDocument::Compact)));
+    q.bind(6,
+           created ? QString() : QString::fromUtf8(QJsonDocument(rows.image).toJson(QJsonDocument::Compact)));
     q.bindBytes(7, digestBytes(rows.digests));
     q.run();
 }
 
 std::vector<ImportEntry> ImportHistoryQueries::entries(const char* sql,
-                                                        const std::function<void(Statement&)>& bind) {
+                                                       const std::function<void(Statement&)>& bind) {
     Statement q = db_.prepare(sql);
     if (bind) bind(q);
     std::vector<ImportEntry> out;
@@ -153,17 +154,18 @@ std::vector<ImportEntry> ImportHistoryQueries::entries(const char* sql,
     return out;
 }
 
-#define ENTRY_SELECT "SELECT importno, importdt, usercd, version, filename, filesize, sha256, source, bankno, " \
-                     "bank_desc, appending, statopt, firststat, openingbal, plusopbal, unreconc, ntrans, "      \
-                     "nstats, firsttrans, lasttrans, undone, undonedt, undoneby FROM imports "
+#define ENTRY_SELECT                                                                           \
+    "SELECT importno, importdt, usercd, version, filename, filesize, sha256, source, bankno, " \
+    "bank_desc, appending, statopt, firststat, openingbal, plusopbal, unreconc, ntrans, "      \
+    "nstats, firsttrans, lasttrans, undone, undonedt, undoneby FROM imports "
 
 std::vector<ImportEntry> ImportHistoryQueries::newestFirst() {
     return entries(ENTRY_SELECT "WHERE deleted = 0 ORDER BY importno DESC", {});
 }
 
 std::optional<ImportEntry> ImportHistoryQueries::find(int importno) {
-    auto found =
-        entries(ENTRY_SELECT "WHERE deleted = 0 AND importno = ?1", [&](Statement& q) { q.bind(1, importno); });
+    auto found = entries(ENTRY_SELECT "WHERE deleted = 0 AND importno = ?1",
+                         [&](Statement& q) { q.bind(1, importno); });
     if (found.empty()) return std::nullopt;
     return found.front();
 }
@@ -196,7 +198,8 @@ std::vector<ImportRows> ImportHistoryQueries::rowsOf(int importno) {
         r.kind = q.text(1) == QLatin1String("C") ? ImportRows::Kind::Created : ImportRows::Kind::Changed;
         r.firstrec = q.integer(2);
         r.lastrec = q.integer(3);
-        if (r.kind == ImportRows::Kind::Changed) r.image = QJsonDocument::fromJson(q.text(4).toUtf8()).object();
+        if (r.kind == ImportRows::Kind::Changed)
+            r.image = QJsonDocument::fromJson(q.text(4).toUtf8()).object();
         r.digests = digestsFrom(q.bytes(5));
         out.push_back(std::move(r));
     }
@@ -204,7 +207,8 @@ std::vector<ImportRows> ImportHistoryQueries::rowsOf(int importno) {
 }
 
 void ImportHistoryQueries::markUndone(int importno, const QDateTime& at, int usercd) {
-    Statement q = db_.prepare("UPDATE imports SET undone = 1, undonedt = ?2, undoneby = ?3 WHERE importno = ?1");
+    Statement q =
+        db_.prepare("UPDATE imports SET undone = 1, undonedt = ?2, undoneby = ?3 WHERE importno = ?1");
     q.bind(1, importno).bind(2, dateTimeText(at)).bind(3, usercd);
     q.run();
 }
@@ -218,7 +222,8 @@ QStringList columns(const QString& table) {
 }
 
 qint64 highestRecno(Database& db, const QString& table) {
-    const QByteArray sql = QStringLiteral("SELECT COALESCE(MAX(recno), 0) FROM %1").arg(definition(table).name).toUtf8();
+    const QByteArray sql =
+        QStringLiteral("SELECT COALESCE(MAX(recno), 0) FROM %1").arg(definition(table).name).toUtf8();
     Statement q = db.prepare(sql.constData());
     q.step();
     return q.integer(0);
@@ -229,9 +234,10 @@ std::vector<quint64> digests(Database& db, const QString& table, qint64 first, q
     if (last < first) return out;
     out.assign(static_cast<std::size_t>(last - first + 1), 0);
     const QStringList cols = columns(table);
-    const QByteArray sql = QStringLiteral("SELECT recno, %1 FROM %2 WHERE recno BETWEEN ?1 AND ?2 ORDER BY recno")
-                               .arg(cols.join(QLatin1String(", ")), definition(table).name)
-                               .toUtf8();
+    const QByteArray sql =
+        QStringLiteral("SELECT recno, %1 FROM %2 WHERE recno BETWEEN ?1 AND ?2 ORDER BY recno")
+            .arg(cols.join(QLatin1String(", ")), definition(table).name)
+            .toUtf8();
     Statement q = db.prepare(sql.constData());
     q.bind(1, first).bind(2, last);
     const int count = static_cast<int>(cols.size());
@@ -239,16 +245,20 @@ std::vector<quint64> digests(Database& db, const QString& table, qint64 first, q
     return out;
 }
 
-quint64 digest(Database& db, const QString& table, qint64 recno) { return digests(db, table, recno, recno).front(); }
+quint64 digest(Database& db, const QString& table, qint64 recno) {
+    return digests(db, table, recno, recno).front();
+}
 
-std::vector<std::pair<qint64, QJsonObject>> images(Database& db, const QString& table, const QString& keyColumn,
-                                                   qint64 key, const QStringList& cols, qint64 upTo) {
+std::vector<std::pair<qint64, QJsonObject>> images(Database& db, const QString& table,
+                                                   const QString& keyColumn, qint64 key,
+                                                   const QStringList& cols, qint64 upTo) {
     const TableDef& def = definition(table);
     QStringList checked;
     for (const QString& c : cols) checked << checkedColumn(def, c);
-    const QByteArray sql = QStringLiteral("SELECT recno, %1 FROM %2 WHERE %3 = ?1 AND recno <= ?2 ORDER BY recno")
-                               .arg(checked.join(QLatin1String(", ")), def.name, checkedColumn(def, keyColumn))
-                               .toUtf8();
+    const QByteArray sql =
+        QStringLiteral("SELECT recno, %1 FROM %2 WHERE %3 = ?1 AND recno <= ?2 ORDER BY recno")
+            .arg(checked.join(QLatin1String(", ")), def.name, checkedColumn(def, keyColumn))
+            .toUtf8();
     Statement q = db.prepare(sql.constData());
     q.bind(1, key).bind(2, upTo);
     std::vector<std::pair<qint64, QJsonObject>> out;
@@ -272,7 +282,8 @@ QJsonObject image(Database& db, const QString& table, qint64 recno, const QStrin
     q.bind(1, recno);
     QJsonObject out;
     if (!q.step()) return out;
-    for (int c = 0; c < checked.size(); ++c) out.insert(checked[c], columnValue(q, c, isNumeric(def, checked[c])));
+    for (int c = 0; c < checked.size(); ++c)
+        out.insert(checked[c], columnValue(q, c, isNumeric(def, checked[c])));
     return out;
 }
 
@@ -280,9 +291,11 @@ void restore(Database& db, const QString& table, qint64 recno, const QJsonObject
     const TableDef& def = definition(table);
     QStringList sets;
     const QStringList keys = image.keys();
-    for (int i = 0; i < keys.size(); ++i) sets << QStringLiteral("%1 = ?%2").arg(checkedColumn(def, keys[i])).arg(i + 2);
-    const QByteArray sql =
-        QStringLiteral("UPDATE %1 SET %2 WHERE recno = ?1").arg(def.name, sets.join(QLatin1String(", "))).toUtf8();
+    for (int i = 0; i < keys.size(); ++i)
+        sets << QStringLiteral("%1 = ?%2").arg(checkedColumn(def, keys[i])).arg(i + 2);
+    const QByteArray sql = QStringLiteral("UPDATE %1 SET %2 WHERE recno = ?1")
+                               .arg(def.name, sets.join(QLatin1String(", ")))
+                               .toUtf8();
     Statement q = db.prepare(sql.constData());
     q.bind(1, recno);
     for (int i = 0; i < keys.size(); ++i) {
@@ -298,18 +311,21 @@ void restore(Database& db, const QString& table, qint64 recno, const QJsonObject
 }
 
 void markDeleted(Database& db, const QString& table, qint64 first, qint64 last) {
-    const QByteArray sql =
-        QStringLiteral("UPDATE %1 SET deleted = 1 WHERE recno BETWEEN ?1 AND ?2").arg(definition(table).name).toUtf8();
+    const QByteArray sql = QStringLiteral("UPDATE %1 SET deleted = 1 WHERE recno BETWEEN ?1 AND ?2")
+                               .arg(definition(table).name)
+                               .toUtf8();
     Statement q = db.prepare(sql.constData());
     q.bind(1, first).bind(2, last);
     q.run();
 }
 
-QSet<qint64> valuesOutside(Database& db, const QString& table, const QString& column, qint64 first, qint64 last) {
+QSet<qint64> valuesOutside(Database& db, const QString& table, const QString& column, qint64 first,
+                           qint64 last) {
     const TableDef& def = definition(table);
-    const QByteArray sql = QStringLiteral("SELECT DISTINCT %1 FROM %2 WHERE deleted = 0 AND (recno < ?1 OR recno > ?2)")
-                               .arg(checkedColumn(def, column), def.name)
-                               .toUtf8();
+    const QByteArray sql =
+        QStringLiteral("SELECT DISTINCT %1 FROM %2 WHERE deleted = 0 AND (recno < ?1 OR recno > ?2)")
+            .arg(checkedColumn(def, column), def.name)
+            .toUtf8();
     Statement q = db.prepare(sql.constData());
     q.bind(1, first).bind(2, last);
     QSet<qint64> out;

@@ -47,8 +47,8 @@ struct ImportRows {
     Kind kind = Kind::Created;
     qint64 firstrec = 0;  // Created: the record numbers firstrec to lastrec; Changed: the row
     qint64 lastrec = 0;
-    QJsonObject image{};                // Changed: the columns it changed, as they were before
-    std::vector<quint64> digests{};     // the rows as the import left them (0: no row)
+    QJsonObject image{};             // Changed: the columns it changed, as they were before
+    std::vector<quint64> digests{};  // the rows as the import left them (0: no row)
 };
 
 // The import history's statements.
@@ -82,14 +82,16 @@ qint64 highestRecno(Database& db, const QString& table);
 std::vector<quint64> digests(Database& db, const QString& table, qint64 first, qint64 last);
 quint64 digest(Database& db, const QString& table, qint64 recno);
 // The columns named of the rows whose keyColumn holds key, up to record number upTo.
-std::vector<std::pair<qint64, QJsonObject>> images(Database& db, const QString& table, const QString& keyColumn,
-                                                   qint64 key, const QStringList& columns, qint64 upTo);
+std::vector<std::pair<qint64, QJsonObject>> images(Database& db, const QString& table,
+                                                   const QString& keyColumn, qint64 key,
+                                                   const QStringList& columns, qint64 upTo);
 QJsonObject image(Database& db, const QString& table, qint64 recno, const QStringList& columns);
 // Writes the image's columns back into the row in place.
 void restore(Database& db, const QString& table, qint64 recno, const QJsonObject& image);
 void markDeleted(Database& db, const QString& table, qint64 first, qint64 last);
 // The values of column in the live rows outside the record numbers first to last.
-QSet<qint64> valuesOutside(Database& db, const QString& table, const QString& column, qint64 first, qint64 last);
+QSet<qint64> valuesOutside(Database& db, const QString& table, const QString& column, qint64 first,
+                           qint64 last);
 // Every column but recno, deleted first, as the schema lists them.
 QStringList columns(const QString& table);
 }  // namespace BookRows

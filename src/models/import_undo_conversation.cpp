@@ -12,8 +12,9 @@ void warn(ImportSession& s, const QString& text) {
 }
 
 QString question(int importno, const ImportEntry& e, const UndoResult& plan) {
-    QString text = QStringLiteral("Undo import %1 of %2 into %3?\n\n%4 transactions and %5 statements will be "
-                                  "marked deleted; %6 rows it changed will be put back as they were")
+    QString text = QStringLiteral(
+                       "Undo import %1 of %2 into %3?\n\n%4 transactions and %5 statements will be "
+                       "marked deleted; %6 rows it changed will be put back as they were")
                        .arg(importno)
                        .arg(e.filename, e.bank_desc)
                        .arg(plan.transactions)
@@ -25,12 +26,14 @@ QString question(int importno, const ImportEntry& e, const UndoResult& plan) {
 }  // namespace
 
 QString undoneText(int importno, const UndoResult& r) {
-    QString text = QStringLiteral("Import %1 has been undone\n%2 transactions and %3 statements are marked deleted")
-                       .arg(importno)
-                       .arg(r.transactions)
-                       .arg(r.statements);
+    QString text =
+        QStringLiteral("Import %1 has been undone\n%2 transactions and %3 statements are marked deleted")
+            .arg(importno)
+            .arg(r.transactions)
+            .arg(r.statements);
     if (!r.kept.isEmpty())
-        text += QStringLiteral("\nKept, because rows that stay use them: %1").arg(r.kept.join(QLatin1String(", ")));
+        text += QStringLiteral("\nKept, because rows that stay use them: %1")
+                    .arg(r.kept.join(QLatin1String(", ")));
     return text + QStringLiteral("\nThe data as it was before is kept in %1").arg(r.safetyCopy);
 }
 
@@ -45,8 +48,10 @@ UndoResult undoImportConversation(ImportSession& s, int importno) {
         return plan;
     }
     const ImportEntry entry = *ImportHistoryQueries(s.database()).find(importno);
-    if (!s.dialogs().ask({QStringLiteral("Confirmation Required"), question(importno, entry, plan), Icon::Question})) {
-        s.dialogs().message({QStringLiteral("Information"), QStringLiteral("Undo has been cancelled"), Icon::Question});
+    if (!s.dialogs().ask(
+            {QStringLiteral("Confirmation Required"), question(importno, entry, plan), Icon::Question})) {
+        s.dialogs().message(
+            {QStringLiteral("Information"), QStringLiteral("Undo has been cancelled"), Icon::Question});
         return {};
     }
     UndoResult r = undoImport(s.database(), s.holds(), importno, s.host().dbUsercd);

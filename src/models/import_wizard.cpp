@@ -217,8 +217,9 @@ void ImportWizard::takeFile(const std::function<std::optional<QString>()>& choos
         dialogs().message(warning(QStringLiteral("Unable to read this file\n\n%1").arg(read.error)));
         return;
     }
-    const ChosenFile chosen{*file, read.bytes, read.sha256,
-                            state().value("OG1") == 2 ? QStringLiteral("MS Money") : QStringLiteral("Quicken")};
+    const ChosenFile chosen{
+        *file, read.bytes, read.sha256,
+        state().value("OG1") == 2 ? QStringLiteral("MS Money") : QStringLiteral("Quicken")};
     readChosenFile(*file, std::move(*read.lines));
     beginImportRecord(*this, chosen);
 }

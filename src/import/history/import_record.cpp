@@ -32,7 +32,8 @@ void ImportRecord::keep(Database& db, const QString& table, const QString& keyCo
 }
 
 void ImportRecord::keepAccount(Database& db, int bankno) {
-    keep(db, QStringLiteral("banks"), QStringLiteral("bankno"), bankno, BookRows::columns(QStringLiteral("banks")));
+    keep(db, QStringLiteral("banks"), QStringLiteral("bankno"), bankno,
+         BookRows::columns(QStringLiteral("banks")));
     keep(db, QStringLiteral("bankstat"), QStringLiteral("bankno"), bankno,
          BookRows::columns(QStringLiteral("bankstat")));
 }
@@ -50,21 +51,23 @@ int ImportRecord::write(Database& db, const PostingFacts& facts) {
         const qint64 from = highest_[table] + 1;
         const qint64 to = BookRows::highestRecno(db, table);
         if (to < from) continue;
-        rows.push_back({table, ImportRows::Kind::Created, from, to, {}, BookRows::digests(db, table, from, to)});
+        rows.push_back(
+            {table, ImportRows::Kind::Created, from, to, {}, BookRows::digests(db, table, from, to)});
         if (table == QLatin1String("trans")) {
             const QStringList transno{QStringLiteral("transno")};
             e.firsttrans = BookRows::image(db, table, from, transno).value(transno[0]).toInt();
             e.lasttrans = BookRows::image(db, table, to, transno).value(transno[0]).toInt();
         } else if (table == QLatin1String("bankstat")) {
-            for (const auto& [recno, image] :
-                 BookRows::images(db, table, QStringLiteral("bankno"), facts.bankno, {QStringLiteral("statno")}, to))
+            for (const auto& [recno, image] : BookRows::images(db, table, QStringLiteral("bankno"),
+                                                               facts.bankno, {QStringLiteral("statno")}, to))
                 if (recno >= from) ++e.nstats;
         }
     }
     for (const auto& [key, before] : before_) {
         const auto& [table, recno] = key;
         if (BookRows::image(db, table, recno, before.keys()) == before) continue;
-        rows.push_back({table, ImportRows::Kind::Changed, recno, recno, before, {BookRows::digest(db, table, recno)}});
+        rows.push_back(
+            {table, ImportRows::Kind::Changed, recno, recno, before, {BookRows::digest(db, table, recno)}});
     }
     e.importdt = QDateTime::currentDateTime();
     e.usercd = facts.usercd;

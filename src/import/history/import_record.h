@@ -64,7 +64,8 @@ public:
     void setPreviousImports(std::vector<ImportEntry> p) { previous_ = std::move(p); }
 
 private:
-    void keep(Database& db, const QString& table, const QString& keyColumn, qint64 key, const QStringList& columns);
+    void keep(Database& db, const QString& table, const QString& keyColumn, qint64 key,
+              const QStringList& columns);
     void startFromHere(Database& db);
 
     bool active_ = false;

@@ -48,11 +48,13 @@ QString text(const QJsonObject& o, const char* key) {
 QString describe(Database& db, const QString& table, qint64 recno) {
     const QJsonObject r = BookRows::image(db, table, recno, BookRows::columns(table));
     if (table == QLatin1String("trans"))
-        return QStringLiteral("transaction %1 (%2, %3)").arg(text(r, "transno"), text(r, "cheqdt"), text(r, "paidto"));
+        return QStringLiteral("transaction %1 (%2, %3)")
+            .arg(text(r, "transno"), text(r, "cheqdt"), text(r, "paidto"));
     if (table == QLatin1String("expelts"))
         return QStringLiteral("element %1 of transaction %2").arg(text(r, "eltno"), text(r, "transno"));
     if (table == QLatin1String("tags"))
-        return QStringLiteral("the class of element %1 of transaction %2").arg(text(r, "eltno"), text(r, "transno"));
+        return QStringLiteral("the class of element %1 of transaction %2")
+            .arg(text(r, "eltno"), text(r, "transno"));
     if (table == QLatin1String("bankstat"))
         return QStringLiteral("statement %1 of account number %2").arg(text(r, "statno"), text(r, "bankno"));
     if (table == QLatin1String("banks")) return QStringLiteral("the account %1").arg(text(r, "bank_desc"));
@@ -96,7 +98,8 @@ std::map<QString, QSet<qint64>> keptReferenceRows(Database& db, UndoPlan& p) {
                             valuesOutside(db, p, QStringLiteral("catstru"), QStringLiteral("catno")) |
                             valuesOutside(db, p, QStringLiteral("STorders"), QStringLiteral("catno"));
     // A kept category keeps its link to its parent, and so its parent.
-    const auto links = createdRows(db, p, QStringLiteral("catstru"), {QStringLiteral("dadno"), QStringLiteral("catno")});
+    const auto links =
+        createdRows(db, p, QStringLiteral("catstru"), {QStringLiteral("dadno"), QStringLiteral("catno")});
     for (bool grew = true; grew;) {
         grew = false;
         for (const auto& [recno, link] : links) {
@@ -120,10 +123,11 @@ std::map<QString, QSet<qint64>> keptReferenceRows(Database& db, UndoPlan& p) {
             p.kept << QStringLiteral("class %1").arg(text(tag, "tagcd"));
         }
 
-    const QSet<qint64> usedBanks = valuesOutside(db, p, QStringLiteral("trans"), QStringLiteral("bankno")) |
-                                   valuesOutside(db, p, QStringLiteral("expelts"), QStringLiteral("bankno")) |
-                                   valuesOutside(db, p, QStringLiteral("expelts"), QStringLiteral("xfrbankno")) |
-                                   valuesOutside(db, p, QStringLiteral("STorders"), QStringLiteral("bankno"));
+    const QSet<qint64> usedBanks =
+        valuesOutside(db, p, QStringLiteral("trans"), QStringLiteral("bankno")) |
+        valuesOutside(db, p, QStringLiteral("expelts"), QStringLiteral("bankno")) |
+        valuesOutside(db, p, QStringLiteral("expelts"), QStringLiteral("xfrbankno")) |
+        valuesOutside(db, p, QStringLiteral("STorders"), QStringLiteral("bankno"));
     QSet<qint64> keptBanks;
     for (const auto& [recno, bank] : createdRows(db, p, QStringLiteral("banks"), {"bankno", "bank_desc"}))
         if (usedBanks.contains(number(bank, "bankno"))) {
@@ -162,7 +166,8 @@ std::optional<QString> firstChangedRow(Database& db, const UndoPlan& p) {
         }
     }
     for (const ImportRows& r : p.changed)
-        if (BookRows::digest(db, r.table, r.firstrec) != r.digests.front()) return describe(db, r.table, r.firstrec);
+        if (BookRows::digest(db, r.table, r.firstrec) != r.digests.front())
+            return describe(db, r.table, r.firstrec);
     return std::nullopt;
 }
 
@@ -175,11 +180,12 @@ std::variant<UndoPlan, UndoResult> plan(Database& db, int importno) {
                            .arg(importno)
                            .arg(entry->undonedt.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))));
     if (const std::optional<ImportEntry> later = history.laterPostedInto(entry->bankno, importno))
-        return refused(QStringLiteral("Import %1 cannot be undone: import %2 into %3, made after it, is still "
-                                      "posted\n\nUndo import %2 first")
-                           .arg(importno)
-                           .arg(later->importno)
-                           .arg(later->bank_desc));
+        return refused(
+            QStringLiteral("Import %1 cannot be undone: import %2 into %3, made after it, is still "
+                           "posted\n\nUndo import %2 first")
+                .arg(importno)
+                .arg(later->importno)
+                .arg(later->bank_desc));
     UndoPlan p;
     p.entry = *entry;
     for (ImportRows& r : history.rowsOf(importno)) {
@@ -290,10 +296,11 @@ UndoResult undoImport(Database& db, TableHolds& holds, int importno, int usercd,
     try {
         db.copyTo(copy);
     } catch (const TallivarError& e) {
-        return refused(QStringLiteral("Import %1 cannot be undone: the safety copy of the database could not be "
-                                      "written\n\n%2")
-                           .arg(importno)
-                           .arg(e.message()));
+        return refused(
+            QStringLiteral("Import %1 cannot be undone: the safety copy of the database could not be "
+                           "written\n\n%2")
+                .arg(importno)
+                .arg(e.message()));
     }
     Transaction tx(db);
     for (const auto& [table, rows] : p.toDelete) markDeleted(db, table, rows);

@@ -18,10 +18,10 @@ struct UndoResult {
     QString refusal;     // why nothing was changed, as the person is told
     QString safetyCopy;  // the copy of the database written before the undo
     int transactions = 0;
-    int statements = 0;    // statements the import created, now marked deleted
-    int restored = 0;      // rows put back as they were before the import
-    QStringList kept;      // reference rows the import created that live rows still use
-    QString account;       // the account the import went into
+    int statements = 0;  // statements the import created, now marked deleted
+    int restored = 0;    // rows put back as they were before the import
+    QStringList kept;    // reference rows the import created that live rows still use
+    QString account;     // the account the import went into
 };
 
 // "tallivar-before-undo-N-YYYYMMDD-HHMMSS.db", the safety copy of the undo of import N.

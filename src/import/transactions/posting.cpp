@@ -339,9 +339,10 @@ PostingResult postTransactions(ImportSession& w, const PostingInput& in, const P
         cutAny = poster.cutAny();
     }  // the prepared statements end before the transaction does
     if (!w.run().dryRun && w.importRecord().active())
-        result.importno = w.importRecord().write(
-            w.database(), {bankno, target->account.bank_desc, in.AddingMore, in.option, in.statno1, in.OpeningBal,
-                           in.PLUSopBal, static_cast<int>(plan.transactions()), w.host().dbUsercd});
+        result.importno =
+            w.importRecord().write(w.database(), {bankno, target->account.bank_desc, in.AddingMore, in.option,
+                                                  in.statno1, in.OpeningBal, in.PLUSopBal,
+                                                  static_cast<int>(plan.transactions()), w.host().dbUsercd});
     tx.commit();
 
     if (cutAny) w.run().statno = lastStatement;
