@@ -2,7 +2,10 @@
 
 #include <QJsonDocument>
 #include <QJsonValue>
+#include <algorithm>
 #include <cstring>
+
+#include <sqlite3.h>
 
 #include "data/byte_hash.h"
 #include "data/database.h"
@@ -100,12 +103,53 @@ quint64 mix(quint64 h, quint64 v) {
     return h ^ (h >> 29);
 }
 
-// The digest of the current row of a statement whose columns from `from` on are the row's.
-quint64 rowDigest(const Statement& q, int from, int count) {
+// The digest of a row from its column values.
+quint64 rowDigest(sqlite3_value** values, int count) {
     quint64 h = 0x6A09E667F3BCC908ull;
-    for (int c = from; c < from + count; ++c)
-        h = mix(h, q.isNull(c) ? 0x1ull : static_cast<quint64>(bytesHash(q.view(c))) | 0x2ull);
+    for (int c = 0; c < count; ++c) {
+        sqlite3_value* v = values[c];
+        switch (sqlite3_value_type(v)) {
+            case SQLITE_NULL:
+                h = mix(h, 0x1ull);
+                break;
+            case SQLITE_INTEGER:
+                h = mix(h, static_cast<quint64>(sqlite3_value_int64(v)) * 0xD6E8FEB86659FD93ull + 0x3);
+                break;
+            default: {
+                const auto* p = static_cast<const char*>(sqlite3_value_blob(v));
+                h = mix(h,
+                        static_cast<quint64>(bytesHash(QByteArrayView(p, sqlite3_value_bytes(v)))) | 0x2ull);
+            }
+        }
+    }
     return h | 1;  // never 0, which stands for no row
+}
+
+// rowdigests(first, last, recno, column...): an aggregate that gives, as a blob, the digest of
+// each row from record number first to last (8 bytes each, 0 where there is no row). Computed
+// inside SQLite, so that a million rows cost no more than reading them.
+void rowDigestsStep(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+    auto** slot = static_cast<std::vector<quint64>**>(sqlite3_aggregate_context(ctx, sizeof(void*)));
+    if (!slot) return sqlite3_result_error_nomem(ctx);
+    const qint64 first = sqlite3_value_int64(argv[0]);
+    if (!*slot)
+        *slot = new std::vector<quint64>(static_cast<std::size_t>(sqlite3_value_int64(argv[1]) - first + 1));
+    const qint64 i = sqlite3_value_int64(argv[2]) - first;
+    if (i >= 0 && i < static_cast<qint64>((*slot)->size()))
+        (**slot)[static_cast<std::size_t>(i)] = rowDigest(argv + 3, argc - 3);
+}
+
+void rowDigestsFinal(sqlite3_context* ctx) {
+    auto** slot = static_cast<std::vector<quint64>**>(sqlite3_aggregate_context(ctx, 0));
+    if (!slot || !*slot) return sqlite3_result_null(ctx);
+    const std::vector<quint64>* digests = *slot;
+    sqlite3_result_blob64(ctx, digests->data(), digests->size() * sizeof(quint64), SQLITE_TRANSIENT);
+    delete digests;
+}
+
+void registerRowDigests(Database& db) {
+    sqlite3_create_function_v2(db.handle(), "rowdigests", -1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
+                               nullptr, rowDigestsStep, rowDigestsFinal, nullptr);
 }
 
 }  // namespace
@@ -230,18 +274,21 @@ qint64 highestRecno(Database& db, const QString& table) {
 }
 
 std::vector<quint64> digests(Database& db, const QString& table, qint64 first, qint64 last) {
-    std::vector<quint64> out;
-    if (last < first) return out;
-    out.assign(static_cast<std::size_t>(last - first + 1), 0);
-    const QStringList cols = columns(table);
+    if (last < first) return {};
+    registerRowDigests(db);
     const QByteArray sql =
-        QStringLiteral("SELECT recno, %1 FROM %2 WHERE recno BETWEEN ?1 AND ?2 ORDER BY recno")
-            .arg(cols.join(QLatin1String(", ")), definition(table).name)
+        QStringLiteral("SELECT rowdigests(?1, ?2, recno, %1) FROM %2 WHERE recno BETWEEN ?1 AND ?2")
+            .arg(columns(table).join(QLatin1String(", ")), definition(table).name)
             .toUtf8();
     Statement q = db.prepare(sql.constData());
     q.bind(1, first).bind(2, last);
-    const int count = static_cast<int>(cols.size());
-    while (q.step()) out[static_cast<std::size_t>(q.integer(0) - first)] = rowDigest(q, 1, count);
+    std::vector<quint64> out(static_cast<std::size_t>(last - first + 1), 0);
+    if (q.step() && !q.isNull(0)) {
+        const QByteArrayView blob = q.view(0);
+        std::memcpy(
+            out.data(), blob.data(),
+            std::min<std::size_t>(static_cast<std::size_t>(blob.size()), out.size() * sizeof(quint64)));
+    }
     return out;
 }
 

@@ -4,13 +4,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <QCryptographicHash>
 #include <QFile>
 #include <QStringDecoder>
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <utility>
+
+#include "import/intake/sha256.h"
 
 namespace {
 
@@ -166,7 +167,7 @@ namespace {
 // failed, if it did. Address space for the whole file is set aside first, so that a file the
 // process cannot map is refused before it is copied.
 std::optional<QString> copyBounded(int fd, const QString& path, qint64 size, const SizeLimit& limit,
-                                   ScratchFile& file, bool& utf8, bool& nul, QCryptographicHash& sha256) {
+                                   ScratchFile& file, bool& utf8, bool& nul, Sha256& sha256) {
     file.reserve(static_cast<std::size_t>(std::min(size, limit.bytes) + 1));
     const auto buffer =
         std::make_unique_for_overwrite<char[]>(static_cast<std::size_t>(PieceBytes + Utf8Check::MostCarried));
@@ -186,7 +187,7 @@ std::optional<QString> copyBounded(int fd, const QString& path, qint64 size, con
         if (n == 0) break;
         got += n;
         file.append(into, static_cast<std::size_t>(n));
-        sha256.addData(QByteArrayView(into, n));
+        sha256.add(QByteArrayView(into, n));
         nul = nul || std::memchr(into, 0, static_cast<size_t>(n)) != nullptr;
         char* piece = into - carried;
         const qsizetype keep = check.look(piece, carried + n);
@@ -235,7 +236,7 @@ QifLines::ReadResult QifLines::readFile(const QString& path, qint64 maxBytes) {
     if (::fstat(fd.get(), &st) != 0) return {std::nullopt, cannotReadText(path, errno)};
     if (const auto why = refusal(path, st, limit)) return {std::nullopt, *why};
     Copy copy;
-    QCryptographicHash sha256(QCryptographicHash::Sha256);
+    Sha256 sha256;
     if (const auto failed =
             copyBounded(fd.get(), path, st.st_size, limit, copy.file, copy.utf8, copy.nul, sha256))
         return {std::nullopt, *failed};
@@ -249,7 +250,7 @@ QifLines::ReadResult QifLines::readFile(const QString& path, qint64 maxBytes) {
                     .arg(path)
                     .arg(lines.size_)
                     .arg(IndexLimit)};
-    return {std::move(lines), {}, bytesRead, QString::fromLatin1(sha256.result().toHex())};
+    return {std::move(lines), {}, bytesRead, sha256.hex()};
 }
 
 QifLines QifLines::fromBytes(QByteArray bytes) {
