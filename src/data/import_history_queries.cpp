@@ -189,6 +189,20 @@ void ImportHistoryQueries::addRows(int importno, const ImportRows& rows) {
     q.run();
 }
 
+void ImportHistoryQueries::addCreatedRows(int importno, const QString& table, qint64 first, qint64 last) {
+    registerRowDigests(db_);
+    const QByteArray sql =
+        QStringLiteral(
+            "INSERT INTO importrows (importno, tblname, kind, firstrec, lastrec, image, digests) "
+            "SELECT ?1, ?2, 'C', ?3, ?4, '', rowdigests(?3, ?4, recno, %1) FROM %2 WHERE recno BETWEEN ?3 "
+            "AND ?4")
+            .arg(BookRows::columns(table).join(QLatin1String(", ")), definition(table).name)
+            .toUtf8();
+    Statement q = db_.prepare(sql.constData());
+    q.bind(1, importno).bind(2, table).bind(3, first).bind(4, last);
+    q.run();
+}
+
 std::vector<ImportEntry> ImportHistoryQueries::entries(const char* sql,
                                                        const std::function<void(Statement&)>& bind) {
     Statement q = db_.prepare(sql);

@@ -59,6 +59,9 @@ public:
     int nextImportno();
     void add(const ImportEntry& e);
     void addRows(int importno, const ImportRows& rows);
+    // The record numbers first to last of a table as created by the import, with the digest of
+    // each row as it is now, computed and stored inside the database.
+    void addCreatedRows(int importno, const QString& table, qint64 first, qint64 last);
     std::vector<ImportEntry> newestFirst();
     std::optional<ImportEntry> find(int importno);
     std::vector<ImportRows> rowsOf(int importno);

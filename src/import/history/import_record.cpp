@@ -46,13 +46,17 @@ int ImportRecord::write(Database& db, const PostingFacts& facts) {
     ImportHistoryQueries history(db);
     ImportEntry e;
     e.importno = history.nextImportno();
+    struct Range {
+        QString table;
+        qint64 from, to;
+    };
+    std::vector<Range> created;
     std::vector<ImportRows> rows;
     for (const QString& table : bookTables()) {
         const qint64 from = highest_[table] + 1;
         const qint64 to = BookRows::highestRecno(db, table);
         if (to < from) continue;
-        rows.push_back(
-            {table, ImportRows::Kind::Created, from, to, {}, BookRows::digests(db, table, from, to)});
+        created.push_back({table, from, to});
         if (table == QLatin1String("trans")) {
             const QStringList transno{QStringLiteral("transno")};
             e.firsttrans = BookRows::image(db, table, from, transno).value(transno[0]).toInt();
@@ -86,6 +90,7 @@ int ImportRecord::write(Database& db, const PostingFacts& facts) {
     e.unreconc = unreconciled_;
     e.ntrans = facts.transactions;
     history.add(e);
+    for (const Range& r : created) history.addCreatedRows(e.importno, r.table, r.from, r.to);
     for (const ImportRows& r : rows) history.addRows(e.importno, r);
     startFromHere(db);
     return e.importno;
