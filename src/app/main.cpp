@@ -2,6 +2,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLibrary>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
@@ -100,6 +101,9 @@ int run(int argc, char** argv) {
 // The error trap records running out of memory inside an event handler; anywhere else it
 // ends the program here, with a line that says so.
 int main(int argc, char** argv) {
+    // Over the file-size limit (ulimit -f) a write then fails with EFBIG and is reported like a
+    // full disk, instead of the signal ending the program without a word.
+    std::signal(SIGXFSZ, SIG_IGN);
     defaultTerminate = std::set_terminate(terminateProgram);
     try {
         return run(argc, argv);

@@ -4,13 +4,16 @@
 #include <memory>
 
 #include "cli/command_line.h"
+#include "core/terminal_text.h"
 #include "core/host.h"
 #include "data/database.h"
 #include "data/tallivar_error.h"
 
 namespace {
 
-void printErr(const QString& text) { std::fprintf(stderr, "bs419 account add: %s\n", qUtf8Printable(text)); }
+void printErr(const QString& text) {
+    std::fprintf(stderr, "bs419 account add: %s\n", terminalUtf8(text).constData());
+}
 
 QString balanceText(const Bank& b) {
     if (!b.statbaldt.isValid() && b.statbal.isZero()) return {};
@@ -29,10 +32,11 @@ int runAccountAddCommand(const Host& host, const NamedAccount& account) {
         }
         const Bank& b = *added.bank;
         std::printf("%s\n",
-                    qUtf8Printable(QStringLiteral("Account %1 added: %2 (%3)%4, statement 1 open%5")
-                                       .arg(b.bankno)
-                                       .arg(b.bank_desc, b.acctype, balanceText(b),
-                                            b.mainbank ? QStringLiteral(", the main account") : QString())));
+                    terminalUtf8(QStringLiteral("Account %1 added: %2 (%3)%4, statement 1 open%5")
+                                     .arg(b.bankno)
+                                     .arg(b.bank_desc, b.acctype, balanceText(b),
+                                          b.mainbank ? QStringLiteral(", the main account") : QString()))
+                        .constData());
         return ExitCode::Done;
     } catch (const TallivarError& e) {
         printErr(QStringLiteral("Error %1: %2").arg(e.number()).arg(e.message()));

@@ -11,9 +11,11 @@
 #include "cli/account_command.h"
 #include "cli/commands.h"
 #include "cli/help_command.h"
+#include "core/terminal_text.h"
 #include "core/install_paths.h"
 #include "core/version.h"
 #include "data/database.h"
+#include "data/network_folders.h"
 #include "data/schema.h"
 #include "data/tallivar_error.h"
 #include "services/help_content.h"
@@ -23,8 +25,8 @@ namespace {
 
 constexpr int HighestStatementNumber = 99999;  // statno1 takes five digits
 
-void printOut(const QString& text) { std::fprintf(stdout, "%s\n", qUtf8Printable(text)); }
-void printErr(const QString& text) { std::fprintf(stderr, "%s\n", qUtf8Printable(text)); }
+void printOut(const QString& text) { std::fprintf(stdout, "%s\n", terminalUtf8(text).constData()); }
+void printErr(const QString& text) { std::fprintf(stderr, "%s\n", terminalUtf8(text).constData()); }
 
 // ---- Reading the arguments -------------------------------------------------------------
 
@@ -499,7 +501,9 @@ ParsedCommand parseCommandLine(const Arguments& arguments) {
     return c;
 }
 
-int runHeadlessCommand(const ParsedCommand& c) {
+namespace {
+
+int runParsedCommand(const ParsedCommand& c) {
     if (!c.usageError.isEmpty()) return usageError(c.usageError, c.usageCommand);
     if (c.command == QLatin1String("help") && c.helpCode.isEmpty()) return runHelp(c);
     if (c.command == QLatin1String("version")) {
@@ -526,4 +530,14 @@ int runHeadlessCommand(const ParsedCommand& c) {
         return ExitCode::Unexpected;
     }
     return usageError(QStringLiteral("\"%1\" is not a command").arg(c.command), QString());
+}
+
+}  // namespace
+
+int runHeadlessCommand(const ParsedCommand& c) {
+    const int code = runParsedCommand(c);
+    // The import tells it as it opens the books; the other commands that write them, last.
+    if (const std::optional<QString> notice = NetworkFolders::takeNotice())
+        printErr(QStringLiteral("Information: ") + *notice);
+    return code;
 }

@@ -1,4 +1,5 @@
 #include "cli/console_dialogs.h"
+#include "core/terminal_text.h"
 
 #include <unistd.h>
 
@@ -12,7 +13,7 @@ void ConsoleDialogs::show(const QString& title, const QString& text) {
     shown_.push_back({title, text});
     QString indented = text;
     indented.replace(QLatin1Char('\n'), QLatin1String("\n    "));
-    std::fprintf(out_, "%s: %s\n", qUtf8Printable(title), qUtf8Printable(indented));
+    std::fprintf(out_, "%s: %s\n", terminalUtf8(title).constData(), terminalUtf8(indented).constData());
     std::fflush(out_);
 }
 
@@ -42,12 +43,12 @@ std::optional<QString> ConsoleDialogs::chooseFile(const QString&, const QString&
 }
 
 void ConsoleDialogs::browse(const BrowseTable& table) {
-    std::fprintf(out_, "%s (%d rows)\n", qUtf8Printable(table.title), table.rowCount);
-    std::fprintf(out_, "  %s\n", qUtf8Printable(table.columns.join(QLatin1String(" | "))));
+    std::fprintf(out_, "%s (%d rows)\n", terminalUtf8(table.title).constData(), table.rowCount);
+    std::fprintf(out_, "  %s\n", terminalUtf8(table.columns.join(QLatin1String(" | "))).constData());
     for (int r = 0; r < table.rowCount; ++r) {
         QStringList cells;
         for (int c = 0; c < table.columns.size(); ++c) cells << table.cell(r, c).trimmed();
-        std::fprintf(out_, "  %s\n", qUtf8Printable(cells.join(QLatin1String(" | "))));
+        std::fprintf(out_, "  %s\n", terminalUtf8(cells.join(QLatin1String(" | "))).constData());
     }
 }
 
@@ -59,8 +60,8 @@ void ConsoleDialogs::progress(const QString& text, qint64 done, qint64 total) {
     const int percent = static_cast<int>(done * 100 / total);
     if (percent == lastPercent_ && done < total) return;
     lastPercent_ = percent;
-    std::fprintf(out_, "\r%s: %lld of %lld (%d%%)", qUtf8Printable(text), static_cast<long long>(done),
-                 static_cast<long long>(total), percent);
+    std::fprintf(out_, "\r%s: %lld of %lld (%d%%)", terminalUtf8(text).constData(),
+                 static_cast<long long>(done), static_cast<long long>(total), percent);
     if (done >= total) {
         std::fprintf(out_, "\n");
         lastPercent_ = -1;

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "cli/command_line.h"
+#include "core/terminal_text.h"
 #include "core/host.h"
 #include "services/help_content.h"
 #include "services/help_texts.h"
@@ -20,10 +21,10 @@ int runHelpMessage(Host& host, const QString& callcode, bool otherLanguage) {
     if (!text) {
         std::fprintf(stderr,
                      "bs419: \"%s\" is neither a command nor a help message code\nTry 'bs419 help --help'.\n",
-                     qUtf8Printable(callcode));
+                     terminalUtf8(callcode).constData());
         return ExitCode::Usage;
     }
-    std::fprintf(stdout, "%s\n", qUtf8Printable(*text));
+    std::fprintf(stdout, "%s\n", terminalUtf8(*text).constData());
     return ExitCode::Done;
 }
 
@@ -32,9 +33,9 @@ int runGuideCommand(Host& host, const QString& code) {
     const GuidePage page = guidePage(host, code, host.puUserGuid);
     if (!page.url) {
         const Message refusal = cannotShowWebPage(host, page.errorReference);
-        std::fprintf(stderr, "bs419: %s\n", qUtf8Printable(refusal.text));
+        std::fprintf(stderr, "bs419: %s\n", terminalUtf8(refusal.text).constData());
         return ExitCode::Refused;
     }
-    std::fprintf(stdout, "%s\n", qUtf8Printable(page.url->toString()));
+    std::fprintf(stdout, "%s\n", terminalUtf8(page.url->toString()).constData());
     return ExitCode::Done;
 }

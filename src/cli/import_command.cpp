@@ -10,6 +10,7 @@
 #include "cli/console_dialogs.h"
 #include "cli/console_navigator.h"
 #include "cli/import_summary.h"
+#include "core/terminal_text.h"
 #include "core/host.h"
 #include "data/bookkeeping.h"
 #include "data/database.h"
@@ -372,7 +373,7 @@ void ImportRun::review(ReviewScreen& screen) {
     if (options_.listing) {
         listing_ = listingText(screen);
         if (!options_.json) {
-            std::fputs(qUtf8Printable(listing_), stdout);
+            std::fputs(terminalUtf8(listing_).constData(), stdout);
             std::fflush(stdout);
         }
     }
@@ -443,13 +444,13 @@ int ImportRun::finish(bool posted) {
     if (!trapped_ && !options_.dryRun) click([this] { wizard_.close(); });
     if (!refusal_.isEmpty()) {
         for (const LogRow& row : s.errors)
-            std::fprintf(stderr, "bs419 import: error %s\n", qUtf8Printable(errorLine(row)));
-        std::fprintf(stderr, "bs419 import: %s\n", qUtf8Printable(refusal_));
+            std::fprintf(stderr, "bs419 import: error %s\n", terminalUtf8(errorLine(row)).constData());
+        std::fprintf(stderr, "bs419 import: %s\n", terminalUtf8(refusal_).constData());
     }
     if (trapped_)
         std::fprintf(stderr, "bs419 import: stopped by an unexpected error (%s)\n",
-                     qUtf8Printable(whereLogged()));
-    const QByteArray out = options_.json ? summaryJson(s) : summaryText(s).toUtf8();
+                     terminalUtf8(whereLogged()).constData());
+    const QByteArray out = options_.json ? summaryJson(s) : terminalUtf8(summaryText(s));
     std::fwrite(out.constData(), 1, static_cast<std::size_t>(out.size()), stdout);
     std::fflush(stdout);
     if (trapped_) return ExitCode::Unexpected;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "cli/command_line.h"
+#include "core/terminal_text.h"
 #include "cli/text_table.h"
 #include "core/host.h"
 #include "data/bookkeeping.h"
@@ -105,7 +106,9 @@ Table tableOf(const QString& topic, ShowQueries& q, std::optional<int> only) {
     return tagsTable(q);
 }
 
-void printErr(const QString& text) { std::fprintf(stderr, "bs419 show: %s\n", qUtf8Printable(text)); }
+void printErr(const QString& text) {
+    std::fprintf(stderr, "bs419 show: %s\n", terminalUtf8(text).constData());
+}
 
 }  // namespace
 
@@ -141,7 +144,7 @@ int runShowCommand(const Host& host, const ShowOptions& options) {
         }
         ShowQueries queries(*db);
         const Table table = tableOf(options.topic, queries, only);
-        const QByteArray out = (options.csv ? asCsv(table) : asText(table)).toUtf8();
+        const QByteArray out = terminalUtf8(options.csv ? asCsv(table) : asText(table));
         std::fwrite(out.constData(), 1, static_cast<std::size_t>(out.size()), stdout);
     } catch (const TallivarError& e) {
         printErr(QStringLiteral("Error %1: %2").arg(e.number()).arg(e.message()));

@@ -11,6 +11,7 @@
 
 #include "cli/command_line.h"
 #include "cli/console_dialogs.h"
+#include "core/terminal_text.h"
 #include "cli/text_table.h"
 #include "core/host.h"
 #include "data/database.h"
@@ -43,7 +44,7 @@ void printOut(const QByteArray& text) {
     std::fwrite(text.constData(), 1, static_cast<std::size_t>(text.size()), stdout);
 }
 void printErr(const QString& subcommand, const QString& text) {
-    std::fprintf(stderr, "bs419 suite %s: %s\n", qUtf8Printable(subcommand), qUtf8Printable(text));
+    std::fprintf(stderr, "bs419 suite %s: %s\n", qUtf8Printable(subcommand), terminalUtf8(text).constData());
 }
 
 QDate dateOf(const QString& text) { return QDate::fromString(text, QStringLiteral("yyyy-MM-dd")); }
@@ -133,7 +134,7 @@ QByteArray dueText(const std::vector<DueStandingOrder>& due) {
         t.rows.push_back({isoDate(d.sodate), o.stono, QString::number(o.bankno), o.bank_desc, o.paidto,
                           o.amount.toString(), o.xtype, QString::number(o.catno)});
     }
-    return asText(t).toUtf8();
+    return terminalUtf8(asText(t));
 }
 
 QByteArray dueJson(const SuiteRequest& r, const std::vector<DueStandingOrder>& due) {
@@ -188,7 +189,7 @@ QByteArray categoriesText(const CatLookup& lookup, int width) {
         t.rows.push_back({QString::number(row.seq), QString::number(row.catno), QString::number(row.dadno),
                           QString::number(row.tlacatno), row.inorex, row.active ? "yes" : "no",
                           fitCatPath(row.codes, width)});
-    return asText(t).toUtf8();
+    return terminalUtf8(asText(t));
 }
 
 QByteArray categoriesJson(const CatLookup& lookup, int width) {

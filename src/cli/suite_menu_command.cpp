@@ -9,6 +9,7 @@
 #include "cli/command_line.h"
 #include "cli/console_dialogs.h"
 #include "cli/suite_command.h"
+#include "core/terminal_text.h"
 #include "core/host.h"
 #include "data/database.h"
 #include "library/desktop_calculator.h"
@@ -99,8 +100,8 @@ int runSuiteMenu(const Host& host, const SuiteRequest& options) {
     ConsoleDialogs dialogs;
     auto program = Database::open(host.programFolder);
     const SuiteMenu menu = DoOtherMenu(*program, dialogs, host, !desktopCalculator().isEmpty());
-    std::fputs(
-        options.isSet(QStringLiteral("json")) ? asJson(menu).constData() : qUtf8Printable(asText(menu)),
-        stdout);
+    std::fputs(options.isSet(QStringLiteral("json")) ? asJson(menu).constData()
+                                                     : terminalUtf8(asText(menu)).constData(),
+               stdout);
     return ExitCode::Done;
 }

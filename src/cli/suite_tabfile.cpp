@@ -8,6 +8,7 @@
 #include "cli/command_line.h"
 #include "cli/console_dialogs.h"
 #include "cli/suite_command.h"
+#include "core/terminal_text.h"
 #include "library/tab_file.h"
 
 int runSuiteTabfile(const Host&, const SuiteRequest& options) {
@@ -23,6 +24,6 @@ int runSuiteTabfile(const Host&, const SuiteRequest& options) {
                        .constData(),
                    stdout);
     else
-        std::fprintf(stdout, "%s\t%d\n", qUtf8Printable(path), outcome.blocks);
+        std::fprintf(stdout, "%s\t%d\n", terminalUtf8(path).constData(), outcome.blocks);
     return ExitCode::Done;
 }

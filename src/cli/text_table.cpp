@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/terminal_text.h"
 #include "core/csv.h"
 
 namespace {
@@ -15,15 +16,25 @@ QString alignedLine(const TextTable& t, const QStringList& cells, const QList<in
     return line + QLatin1Char('\n');
 }
 
+// The cells as a terminal shows them, so that the columns line up as they are seen.
+QStringList shown(const QStringList& cells) {
+    QStringList out;
+    out.reserve(cells.size());
+    for (const QString& c : cells) out << terminalText(c);
+    return out;
+}
+
 }  // namespace
 
 QString asCsv(const TextTable& t) {
     QString out = csvLine(t.columns);
-    for (const QStringList& row : t.rows) out += csvLine(row);
+    for (const QStringList& row : t.rows) out += csvLine(shown(row));
     return out;
 }
 
-QString asText(const TextTable& t) {
+QString asText(const TextTable& shownAsStored) {
+    TextTable t = shownAsStored;
+    for (QStringList& row : t.rows) row = shown(row);
     QList<int> widths;
     for (const QString& c : t.columns) widths << c.size();
     for (const QStringList& row : t.rows)

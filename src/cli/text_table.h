@@ -12,6 +12,7 @@ struct TextTable {
     std::vector<QStringList> rows;
 };
 
-// Aligned columns under a heading; "(none)" under it when there is no row.
+// Aligned columns under a heading; "(none)" under it when there is no row. Both forms show the
+// control characters of a cell (terminal_text.h).
 QString asText(const TextTable& table);
 QString asCsv(const TextTable& table);

@@ -8,6 +8,7 @@
 #include "cli/command_line.h"
 #include "cli/console_dialogs.h"
 #include "cli/console_navigator.h"
+#include "core/terminal_text.h"
 #include "core/host.h"
 #include "data/tallivar_error.h"
 #include "import/import_session.h"
@@ -99,8 +100,8 @@ int runZapCommand(Host& host, const ZapOptions& options) {
         std::fwrite(out.constData(), 1, static_cast<std::size_t>(out.size()), stdout);
     } else if (result.zapped) {
         std::printf("Zapped %s: %zu tables emptied; the data as it was is kept in %s\n",
-                    qUtf8Printable(host.dataFolder()), result.emptied.size(),
-                    qUtf8Printable(result.safetyCopy));
+                    terminalUtf8(host.dataFolder()).constData(), result.emptied.size(),
+                    terminalUtf8(result.safetyCopy).constData());
     }
     std::fflush(stdout);
     if (outcome == Outcome::Error) return ExitCode::Unexpected;

@@ -6,6 +6,7 @@
 #include <QStandardPaths>
 
 #include "core/install_paths.h"
+#include "data/network_folders.h"
 #include "data/tallivar_error.h"
 
 namespace {
@@ -102,6 +103,8 @@ Host Host::load(const QString& programFolder) {
     readValue(s, "progspath", host.progspath);
     readValue(s, "CurrencyService", host.currencyService);
     readValue(s, "maxQifBytes", host.maxQifBytes);
+    readValue(s, "allowNetworkFolder", host.allowNetworkFolder);
+    NetworkFolders::setAllowed(host.allowNetworkFolder);
     return host;
 }
 
@@ -139,6 +142,7 @@ void Host::save() const {
     s.setValue("progspath", progspath);
     s.setValue("CurrencyService", currencyService);
     s.setValue("maxQifBytes", maxQifBytes);
+    if (allowNetworkFolder) s.setValue("allowNetworkFolder", true);  // absent means not allowed
     s.sync();
 }
 

@@ -49,6 +49,8 @@ struct Host {
     QString currencyService;
     // The largest QIF file read, in bytes: a larger one is refused before it is read.
     qint64 maxQifBytes = 2147483648;  // 2 GiB
+    // The administrator allows a data folder on a network file system (NetworkFolders).
+    bool allowNetworkFolder = false;
 
     // Created by the program itself (when absent) and kept for the host's run.
     std::optional<int> puQIFfiletype;

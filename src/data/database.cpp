@@ -10,13 +10,16 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QStringList>
 #include <QUrl>
 
 #include "data/database_identity.h"
 #include "data/fresh_file.h"
 #include "data/fresh_images.h"
+#include "data/network_folders.h"
 #include "data/schema.h"
 #include "data/schema_upgrade.h"
+#include "data/shared_files.h"
 #include "data/sqlite_settings.h"
 #include "data/tallivar_error.h"
 
@@ -216,14 +219,28 @@ int firstRead(sqlite3* handle) {
     return sqlite3_exec(handle, "PRAGMA schema_version", nullptr, nullptr, nullptr);
 }
 
+// The log of a file that holds writes not yet in the file itself: a WAL file's "-wal" or a
+// rollback journal left by a writer that did not finish. Empty when there is none.
+QString pendingLog(const QString& path) {
+    for (const char* suffix : {"-wal", "-journal"}) {
+        const QFileInfo log(path + QLatin1String(suffix));
+        if (log.exists() && log.size() > 0) return log.filePath();
+    }
+    return {};
+}
+
 // A read-only connection to a WAL file needs the shared-memory file beside it. Where there is
-// none and none can be made (read-only media), no connection can be writing the file either,
-// so it is read as immutable.
-int openReadOnly(const QString& path, sqlite3** handle) {
+// none and this user cannot make one (read-only media, a folder or file of another user), no
+// connection can be writing the file either, so it is read as immutable. A log beside it
+// would be passed over then, and rows shown that are no longer the books' rows: refused.
+int openReadOnly(const QString& path, sqlite3** handle, QString& pending) {
     const int flags = SQLITE_OPEN_READONLY | SqliteSettings::openFlags();
     int rc = sqlite3_open_v2(path.toUtf8().constData(), handle, flags, nullptr);
     if (rc == SQLITE_OK) rc = firstRead(*handle);
-    if (rc != SQLITE_CANTOPEN || !QFileInfo::exists(path)) return rc;
+    const int primary = rc & 0xff;
+    if ((primary != SQLITE_CANTOPEN && primary != SQLITE_READONLY) || !QFileInfo::exists(path)) return rc;
+    pending = pendingLog(path);
+    if (!pending.isEmpty()) return rc;
     sqlite3_close_v2(*handle);
     const QByteArray uri = QUrl::fromLocalFile(path).toEncoded() + "?immutable=1";
     return sqlite3_open_v2(uri.constData(), handle, flags | SQLITE_OPEN_URI, nullptr);
@@ -252,6 +269,21 @@ bool createFromImage(const QString& path, unsigned homes) {
     return image && writeNewFileWhole(path, *image);
 }
 
+// Every file a write goes through must be writable by this user: the database (or, for a new
+// one, its folder) and the journal files beside it that another user's run left. One that is
+// not is named with its owner and mode, before anything is written.
+void checkWritable(const QString& folder, const QString& path, bool isNew, const QString& statement) {
+    QStringList files{isNew ? folder : path};
+    for (const char* suffix : {"-wal", "-shm", "-journal"})
+        if (QFileInfo::exists(path + QLatin1String(suffix))) files << path + QLatin1String(suffix);
+    // SQLite makes a missing -wal or -shm beside the file.
+    const auto exists = [&](const char* suffix) { return QFileInfo::exists(path + QLatin1String(suffix)); };
+    if (!isNew && !(exists("-wal") && exists("-shm"))) files << folder;
+    for (const QString& f : std::as_const(files))
+        if (::access(QFile::encodeName(f).constData(), W_OK) != 0)
+            throw SharedFiles::noWriteAccess(errno, f, statement);
+}
+
 }  // namespace
 
 std::unique_ptr<Database> Database::open(const QString& folder, Folder kind, Mode mode) {
@@ -261,25 +293,41 @@ std::unique_ptr<Database> Database::open(const QString& folder, Folder kind, Mod
                             QStringLiteral("open %1").arg(FileName));
     const QString path = QDir(folder).filePath(FileName);
     const bool isNew = !QFileInfo::exists(path);
-    const QString target = isNew ? folder : path;
-    if (mode == Mode::ReadWrite && ::access(QFile::encodeName(target).constData(), W_OK) != 0)
-        throw fileError(errno, ErrorNumber::WriteFailed, folder,
-                        QStringLiteral("Cannot write %1").arg(target),
-                        QStringLiteral("open %1").arg(FileName));
+    const QString statement = QStringLiteral("open %1").arg(FileName);
+    // Only books are refused there: a program folder is one person's, used from one machine.
+    const bool holdsBooks = kind == Folder::Data || kind == Folder::CoreData;
+    const bool network =
+        mode == Mode::ReadWrite && holdsBooks && NetworkFolders::checkBeforeWriting(folder, statement);
+    if (mode == Mode::ReadWrite) checkWritable(folder, path, isNew, statement);
 
     const bool written = mode == Mode::ReadWrite && isNew && createFromImage(path, homesOf(kind));
 
     SqliteSettings::configureProcess();
     sqlite3* handle = nullptr;
+    QString pending;
     const int rc =
         mode == Mode::ReadOnly
-            ? openReadOnly(path, &handle)
+            ? openReadOnly(path, &handle, pending)
             : sqlite3_open_v2(path.toUtf8().constData(), &handle,
                               SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SqliteSettings::openFlags(),
-                              nullptr);
+                              network ? SqliteSettings::networkVfs() : nullptr);
     std::unique_ptr<Database> db(new Database(QDir(folder).absolutePath(), handle));
+    if (!pending.isEmpty())
+        throw TallivarError(
+            ErrorNumber::ReadOnlyMedia,
+            QStringLiteral("%1 cannot be read by this user: its latest changes are still in %2, and only a "
+                           "user who may write the folder %3 can read them. Ask such a user to run "
+                           "'bs419 init' on these books once, which writes the changes into the file, or "
+                           "give this user write access to the folder")
+                .arg(path, pending, QDir(folder).absolutePath()),
+            QStringLiteral("open %1").arg(path));
     if (rc != SQLITE_OK) db->fail(rc, QStringLiteral("open %1").arg(path));
+    // SQLite created the file itself when no image was written: it is shared all the same, and
+    // before the first write, as SQLite gives the -wal and -shm files the database's mode.
+    if (mode == Mode::ReadWrite && isNew && !written) SharedFiles::shareNewPath(path, folder);
     sqlite3_busy_timeout(handle, 2000);
+    db->network_ = network;
+    if (network) db->exec(SqliteSettings::NetworkJournalMode);
     db->homes_ = homesOf(kind);
     db->checked_ = written;  // its pages are the image's: nothing to check before writing
     db->takeOver(mode, db->homes_);
@@ -324,7 +372,7 @@ void Database::takeOver(Mode mode, unsigned homes) {
 // another copy of the program upgraded the file meanwhile.
 void Database::makeOurs(unsigned homes) {
     checkBeforeFirstWrite();  // before the journal mode changes the file's header
-    exec(SqliteSettings::JournalMode);
+    exec(network_ ? SqliteSettings::NetworkJournalMode : SqliteSettings::JournalMode);
     Transaction tx(*this);
     for (const QString& sql : missingSchema(*this, homes) + Schema::markStatements())
         exec(sql.toUtf8().constData());
@@ -341,8 +389,8 @@ void Database::checkBeforeFirstWrite() {
     s.step();
     const QString verdict = s.text(0);
     if (verdict != QLatin1String("ok"))
-        throw TallivarError(ErrorNumber::TableCorrupted, QStringLiteral("%1 is damaged").arg(filePath()),
-                            QStringLiteral("PRAGMA quick_check: ") + verdict);
+        throw TallivarError::damaged(filePath(), QStringLiteral("%1 is damaged").arg(filePath()),
+                                     QStringLiteral("PRAGMA quick_check: ") + verdict);
     checked_ = true;
 }
 
@@ -405,6 +453,9 @@ void Database::fail(int code, const QString& statement) const {
             throw fileError(sqlite3_system_errno(db_), ErrorNumber::WriteFailed, folder, message, statement);
         case SQLITE_CANTOPEN:
             throw fileError(sqlite3_system_errno(db_), ErrorNumber::FileMissing, folder, message, statement);
+        case SQLITE_CORRUPT:
+        case SQLITE_NOTADB:
+            throw TallivarError::damaged(filePath(), message, statement);
         default:
             throw TallivarError(errorNumberFor(code), message, statement);
     }

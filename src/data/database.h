@@ -126,6 +126,10 @@ public:
     // Throws the SQLite error of the last call as a TallivarError.
     [[noreturn]] void fail(int code, const QString& statement) const;
 
+    // On a network file system that the administrator allows: a rollback journal, the file
+    // locked whole while open (NetworkFolders).
+    bool onNetworkFolder() const { return network_; }
+
     // Refuses (2091) a file whose pages fail SQLite's quick check. Runs once for a database:
     // the first Transaction calls it, so nothing is ever written into a damaged file.
     void checkBeforeFirstWrite();
@@ -141,6 +145,7 @@ private:
     unsigned homes_ = 0;
     int transactionDepth_ = 0;
     bool checked_ = false;
+    bool network_ = false;
 };
 
 // All writes that belong together: commit() makes them last, destruction without commit()

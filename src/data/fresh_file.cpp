@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include "data/shared_files.h"
 #include "data/tallivar_error.h"
 
 namespace {
@@ -78,6 +79,7 @@ bool write(const QString& path, const QByteArray& content, bool unnamed) {
     const NewFile file = unnamed ? openUnnamed(folder) : openNamed(target);
     if (file.fd < 0 && unnamed) return write(path, content, false);  // no O_TMPFILE here
     if (file.fd < 0) refuse(errno, path);
+    SharedFiles::shareNewFile(file.fd, QFile::decodeName(folder));
     if (const int cause = writeAndSync(file.fd, content)) {
         discard(file);
         refuse(cause, path);

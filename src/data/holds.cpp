@@ -1,65 +1,55 @@
 #include "data/holds.h"
 
-#include <fcntl.h>
-#include <sys/file.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
-#include <cerrno>
+#include <vector>
 
-#include <QDir>
-#include <QFile>
-
-#include "data/lock_holder.h"
 #include "data/tallivar_error.h"
 
 namespace {
 
-constexpr const char* LockFolder = ".tallivar-locks";
-
-bool lock(int fd, HoldMode mode) {
-    return ::flock(fd, (mode == HoldMode::Exclusive ? LOCK_EX : LOCK_SH) | LOCK_NB) == 0;
+LockRange rangeOf(HoldMode mode) {
+    return mode == HoldMode::Exclusive ? LockFiles::exclusiveHold() : LockFiles::sharedHold();
 }
 
 }  // namespace
 
-TableHolds::TableHolds(QString folder) : folder_(std::move(folder)) {}
+TableHolds::TableHolds(QString folder)
+    : folder_(std::move(folder)), holderFile_(LockFiles::lockFolderOf(folder_)) {}
 
 TableHolds::~TableHolds() { releaseAll(); }
 
-QString TableHolds::lockPath(const QString& table) const {
-    return QDir(folder_).filePath(QStringLiteral("%1/%2.lock").arg(LockFolder, table.toLower()));
+// A change of mode is one lock call on the same open file, so a refused one leaves the former
+// hold as it was; going from exclusive to shared keeps byte 0 and gives back the records.
+bool TableHolds::take(int fd, std::optional<HoldMode> former, HoldMode mode, const QString& statement) {
+    if (!LockFiles::tryLock(fd, rangeOf(mode), statement)) return false;
+    if (former == HoldMode::Exclusive && mode == HoldMode::Shared)
+        LockFiles::unlock(fd, LockFiles::everyRecord());
+    return true;
 }
 
 void TableHolds::hold(const QString& table, HoldMode mode) {
+    if (holdOne(table, mode)) sayWhatIsHeld();
+}
+
+bool TableHolds::holdOne(const QString& table, HoldMode mode) {
     const QString key = table.toLower();
-    const std::optional<Held> former =
-        held_.contains(key) ? std::optional<Held>(held_.value(key)) : std::nullopt;
-    int fd = former ? former->fd : -1;
-    const bool fresh = fd < 0;
-    if (fresh) {
-        const QString locks = QDir(folder_).filePath(LockFolder);
-        if (::mkdir(QFile::encodeName(locks).constData(), 0755) != 0 && errno != EEXIST)
-            throw fileError(errno, ErrorNumber::WriteFailed, folder_, "Cannot create " + locks,
-                            "hold " + table);
-        fd = ::open(QFile::encodeName(lockPath(table)).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
-        if (fd < 0)
-            throw fileError(errno, ErrorNumber::WriteFailed, folder_, "Cannot open " + lockPath(table),
-                            "hold " + table);
-    }
-    if (!lock(fd, mode)) {
-        if (fresh) {
-            ::close(fd);
-        } else if (!lock(fd, former->mode)) {
-            // Linux drops the former lock before it tries the new one; when the former one
-            // cannot be had again either, the table is no longer held.
-            ::close(fd);
-            held_.remove(key);
-        }
-        throw TallivarError(ErrorNumber::FileInUse,
-                            QStringLiteral("File is in use by another: %1").arg(table), "hold " + table);
+    const QString statement = QStringLiteral("hold ") + table;
+    const auto found = held_.constFind(key);
+    const std::optional<HoldMode> former =
+        found == held_.cend() ? std::nullopt : std::optional<HoldMode>(found->mode);
+    if (former == mode) return false;
+    const int fd = former ? found->fd : LockFiles::openLockFile(folder_, table, statement);
+    if (!take(fd, former, mode, statement)) {
+        const std::optional<LockFiles::Conflict> conflict =
+            LockFiles::conflictWith(fd, folder_, table, rangeOf(mode), holderFile_.path());
+        if (!former) ::close(fd);
+        QString text = QStringLiteral("File is in use by another: %1").arg(table);
+        if (conflict) text += QStringLiteral(" (%1)").arg(conflict->describe());
+        throw TallivarError(ErrorNumber::FileInUse, text, statement);
     }
     held_.insert(key, {fd, mode});
+    return true;
 }
 
 void TableHolds::holdAll(const QStringList& tables, HoldMode mode) {
@@ -67,25 +57,34 @@ void TableHolds::holdAll(const QStringList& tables, HoldMode mode) {
     try {
         for (const QString& t : tables) {
             const bool had = isHeld(t);
-            hold(t, mode);
+            holdOne(t, mode);
             if (!had) taken << t;
         }
     } catch (...) {
         for (const QString& t : taken) release(t);
         throw;
     }
+    sayWhatIsHeld();  // once for the lot
 }
 
 void TableHolds::release(const QString& table) {
     const auto held = held_.constFind(table.toLower());
     if (held == held_.constEnd()) return;
-    ::close(held->fd);  // closing the descriptor drops its lock
+    ::close(held->fd);  // closing the only descriptor of the open file drops its locks
     held_.erase(held);
+    sayWhatIsHeld();
 }
 
 void TableHolds::releaseAll() {
     for (const Held& h : std::as_const(held_)) ::close(h.fd);
     held_.clear();
+    sayWhatIsHeld();
+}
+
+void TableHolds::sayWhatIsHeld() {
+    QHash<QString, std::vector<LockRange>> locks;
+    for (auto h = held_.cbegin(); h != held_.cend(); ++h) locks.insert(h.key(), {rangeOf(h->mode)});
+    holderFile_.update(locks);
 }
 
 std::optional<HoldMode> TableHolds::mode(const QString& table) const {
@@ -94,8 +93,19 @@ std::optional<HoldMode> TableHolds::mode(const QString& table) const {
     return held->mode;
 }
 
+std::optional<LockFiles::Conflict> TableHolds::conflictOn(const QString& table, HoldMode mode) const {
+    const auto held = held_.constFind(table.toLower());
+    if (held != held_.cend())
+        return LockFiles::conflictWith(held->fd, folder_, table, rangeOf(mode), holderFile_.path());
+    const int fd = LockFiles::openLockFile(folder_, table, QStringLiteral("hold ") + table);
+    std::optional<LockFiles::Conflict> conflict =
+        LockFiles::conflictWith(fd, folder_, table, rangeOf(mode), holderFile_.path());
+    ::close(fd);
+    return conflict;
+}
+
 std::optional<QString> TableHolds::holderOf(const QString& table) const {
-    const std::optional<LockHolder> holder = lockHolder(lockPath(table));
-    if (!holder) return std::nullopt;
-    return holder->describe();
+    const std::optional<LockFiles::Conflict> conflict = conflictOn(table, HoldMode::Exclusive);
+    if (!conflict || !conflict->holder) return std::nullopt;
+    return conflict->holder->describe();
 }

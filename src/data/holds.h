@@ -5,11 +5,15 @@
 #include <QStringList>
 #include <optional>
 
+#include "data/lock_files.h"
+#include "data/lock_holder.h"
+
 enum class HoldMode { Shared, Exclusive };
 
-// Shared and exclusive holds on the tables of one folder, seen by every process: an advisory
-// lock file per table. A hold that cannot be had is refused at once (error 1705), never
-// waited for; the system releases every hold of a process that ends.
+// Shared and exclusive holds on the tables of one folder, seen by every process and user: a
+// lock on the table's lock file (lock_files.h), which a record lock of the table stands in the
+// way of too. A hold that cannot be had is refused at once (error 1705, naming what is in the
+// way and who has it), never waited for; the system releases every hold of a process that ends.
 class TableHolds {
 public:
     explicit TableHolds(QString folder);
@@ -18,7 +22,7 @@ public:
     TableHolds& operator=(const TableHolds&) = delete;
 
     // Takes (or changes) the hold on a table; throws TallivarError 1705 when another holder
-    // refuses it. A refused change keeps the former hold unless the system lost it meanwhile.
+    // refuses it. A refused change keeps the former hold.
     void hold(const QString& table, HoldMode mode);
     // Takes every hold or none: on a refusal the holds taken by this call are given back.
     void holdAll(const QStringList& tables, HoldMode mode);
@@ -28,8 +32,11 @@ public:
     bool isHeld(const QString& table) const { return held_.contains(table.toLower()); }
     // The mode this holder holds the table in; nothing when it does not hold it.
     std::optional<HoldMode> mode(const QString& table) const;
-    // Who else holds the table, as the system names the process ("process 4242 (bs419) of
-    // user kim"); nothing when the system does not say.
+    // What stands in the way of holding the table in `mode` now: another holder's hold or a
+    // record it has locked, and who that is; nothing when the hold could be had.
+    std::optional<LockFiles::Conflict> conflictOn(const QString& table, HoldMode mode) const;
+    // Who else holds the table, or a record of it ("process 4242 (bs419) of user kim on machine
+    // desk1"); nothing when no one stands in the way of an exclusive hold, or no one says who.
     std::optional<QString> holderOf(const QString& table) const;
     const QString& folder() const { return folder_; }
 
@@ -38,8 +45,12 @@ private:
         int fd;
         HoldMode mode;
     };
-    QString lockPath(const QString& table) const;
+    // hold() without telling the holder file; false when nothing changed.
+    bool holdOne(const QString& table, HoldMode mode);
+    bool take(int fd, std::optional<HoldMode> former, HoldMode mode, const QString& statement);
+    void sayWhatIsHeld();
 
     QString folder_;
     QHash<QString, Held> held_;  // lower-cased table name -> its lock file and mode
+    HolderFile holderFile_;
 };

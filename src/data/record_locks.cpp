@@ -1,61 +1,34 @@
 #include "data/record_locks.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
-
-#include <QDir>
-#include <QFile>
 
 #include "data/tallivar_error.h"
 
-namespace {
-
-// The folder and file names TableHolds uses: a record lock sits on the table's own lock file.
-constexpr const char* LockFolder = ".tallivar-locks";
-
-bool setLock(int fd, qint64 recno, short type) {
-    struct flock range {};
-    range.l_type = type;
-    range.l_whence = SEEK_SET;
-    range.l_start = recno;
-    range.l_len = 1;
-    return ::fcntl(fd, F_OFD_SETLK, &range) == 0;
-}
-
-}  // namespace
-
-RecordLocks::RecordLocks(QString folder) : folder_(std::move(folder)) {}
+RecordLocks::RecordLocks(QString folder)
+    : folder_(std::move(folder)), holderFile_(LockFiles::lockFolderOf(folder_)) {}
 
 RecordLocks::~RecordLocks() { unlockAll(); }
 
-int RecordLocks::lockFile(const QString& table) {
+RecordLocks::TableLocks& RecordLocks::lockFile(const QString& table) {
     const QString key = table.toLower();
-    if (const auto found = tables_.constFind(key); found != tables_.cend()) return found->fd;
-    const QString locks = QDir(folder_).filePath(LockFolder);
-    if (::mkdir(QFile::encodeName(locks).constData(), 0755) != 0 && errno != EEXIST)
-        throw fileError(errno, ErrorNumber::WriteFailed, folder_, "Cannot create " + locks, "lock " + table);
-    const QString path = QDir(locks).filePath(key + QStringLiteral(".lock"));
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
-    if (fd < 0)
-        throw fileError(errno, ErrorNumber::WriteFailed, folder_, "Cannot open " + path, "lock " + table);
-    tables_.insert(key, {fd, {}});
-    return fd;
+    if (const auto found = tables_.find(key); found != tables_.end()) return *found;
+    const int fd = LockFiles::openLockFile(folder_, table, QStringLiteral("lock ") + table);
+    return *tables_.insert(key, {fd, {}, false});
 }
 
 bool RecordLocks::lock(const QString& table, qint64 recno) {
-    const int fd = lockFile(table);
-    TableLocks& t = tables_[table.toLower()];
+    const QString statement = QStringLiteral("lock ") + table;
+    // Byte 0 of the lock file is the table's shared hold: record numbers start at 1.
+    if (recno < 1)
+        throw TallivarError(ErrorNumber::InvalidArgument,
+                            QStringLiteral("No record %1 in %2 to lock").arg(recno).arg(table), statement);
+    TableLocks& t = lockFile(table);
     if (std::find(t.recnos.begin(), t.recnos.end(), recno) != t.recnos.end()) return true;
-    if (!setLock(fd, recno, F_WRLCK)) {
-        if (errno == EAGAIN || errno == EACCES) return false;
-        throw fileError(errno, ErrorNumber::FileInUse, folder_,
-                        QStringLiteral("Cannot lock record %1 of %2").arg(recno).arg(table), "lock " + table);
-    }
+    if (!LockFiles::tryLock(t.fd, LockFiles::record(recno), statement)) return false;
     t.recnos.push_back(recno);
+    sayWhatIsLocked();
     return true;
 }
 
@@ -65,16 +38,63 @@ void RecordLocks::unlock(const QString& table, qint64 recno) {
     auto& recnos = found->recnos;
     const auto at = std::find(recnos.begin(), recnos.end(), recno);
     if (at == recnos.end()) return;
-    setLock(found->fd, recno, F_UNLCK);
+    // Within this holder's own lock on every record the byte stays locked by that one.
+    if (!found->everyRecord) LockFiles::unlock(found->fd, LockFiles::record(recno));
     recnos.erase(at);
+    sayWhatIsLocked();
+}
+
+bool RecordLocks::lockEveryRecord(const QString& table) {
+    TableLocks& t = lockFile(table);
+    if (t.everyRecord) return true;
+    if (!LockFiles::tryLock(t.fd, LockFiles::everyRecord(), QStringLiteral("lock every record of ") + table))
+        return false;
+    t.everyRecord = true;
+    sayWhatIsLocked();
+    return true;
+}
+
+void RecordLocks::unlockEveryRecord(const QString& table) {
+    const auto found = tables_.find(table.toLower());
+    if (found == tables_.end() || !found->everyRecord) return;
+    // Only the gaps between the records this holder had locked on their own are given back,
+    // so that those stay locked throughout.
+    std::vector<qint64> kept = found->recnos;
+    std::sort(kept.begin(), kept.end());
+    qint64 from = 1;
+    for (qint64 recno : kept) {
+        if (recno > from) LockFiles::unlock(found->fd, {from, recno - from, true});
+        from = recno + 1;
+    }
+    LockFiles::unlock(found->fd, {from, 0, true});
+    found->everyRecord = false;
+    sayWhatIsLocked();
 }
 
 void RecordLocks::unlockAll() {
     for (const TableLocks& t : std::as_const(tables_)) ::close(t.fd);  // closing drops its locks
     tables_.clear();
+    sayWhatIsLocked();
+}
+
+std::optional<LockFiles::Conflict> RecordLocks::conflictOn(const QString& table,
+                                                           std::optional<qint64> recno) {
+    const TableLocks& t = lockFile(table);
+    const LockRange range = recno ? LockFiles::record(*recno) : LockFiles::everyRecord();
+    return LockFiles::conflictWith(t.fd, folder_, table, range, holderFile_.path());
 }
 
 std::vector<qint64> RecordLocks::locked(const QString& table) const {
     const auto found = tables_.constFind(table.toLower());
     return found == tables_.cend() ? std::vector<qint64>{} : found->recnos;
+}
+
+void RecordLocks::sayWhatIsLocked() {
+    QHash<QString, std::vector<LockRange>> locks;
+    for (auto t = tables_.cbegin(); t != tables_.cend(); ++t) {
+        std::vector<LockRange>& ranges = locks[t.key()];
+        if (t->everyRecord) ranges.push_back(LockFiles::everyRecord());
+        for (qint64 recno : t->recnos) ranges.push_back(LockFiles::record(recno));
+    }
+    holderFile_.update(locks);
 }

@@ -24,8 +24,15 @@ std::size_t roundUpToPages(std::size_t bytes) {
 
 [[noreturn]] void refuse(int cause, const QString& what) {
     if (cause == ENOMEM) throw std::bad_alloc();
-    throw fileError(cause, ErrorNumber::WriteFailed, ScratchFile::folder(),
-                    QStringLiteral("Cannot %1 a temporary file in %2").arg(what, ScratchFile::folder()));
+    TallivarError e =
+        fileError(cause, ErrorNumber::WriteFailed, ScratchFile::folder(),
+                  QStringLiteral("Cannot %1 a temporary file in %2").arg(what, ScratchFile::folder()));
+    const QString folder = ScratchFile::folder();
+    const QString naming = qEnvironmentVariableIsSet("TMPDIR")
+                               ? QStringLiteral("the temporary folder %1 (TMPDIR)").arg(folder)
+                               : QStringLiteral("the temporary folder %1").arg(folder);
+    if (const QString why = folderCause(cause, folder, naming); !why.isEmpty()) e.withCause(why);
+    throw e;
 }
 
 void* mapped(void* at, std::size_t bytes, int flags, int fd, std::size_t offset) {

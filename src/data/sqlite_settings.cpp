@@ -15,4 +15,6 @@ void configureProcess() {
 
 int openFlags() { return SQLITE_OPEN_NOMUTEX; }
 
+const char* networkVfs() { return sqlite3_vfs_find("unix-excl") ? "unix-excl" : nullptr; }
+
 }  // namespace SqliteSettings

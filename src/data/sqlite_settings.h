@@ -17,4 +17,13 @@ int openFlags();
 // reading while a posting writes, and a posting killed half-way leaves the file as it was.
 inline constexpr const char* JournalMode = "PRAGMA journal_mode=WAL";
 
+// On a network file system (when allowed) the log cannot work: a rollback journal.
+inline constexpr const char* NetworkJournalMode = "PRAGMA journal_mode=DELETE";
+
+// And the file locked once, when first read, for as long as the process has it open, so that
+// no other machine's copy relies on the network's locks meanwhile: SQLite's "unix-excl" VFS,
+// which unlike an exclusive locking mode still lets this process's other connections in.
+// Nothing (the default VFS) where SQLite lacks it.
+const char* networkVfs();
+
 }  // namespace SqliteSettings

@@ -5,6 +5,7 @@
 #include "data/bookkeeping.h"
 #include "data/database.h"
 #include "data/holds.h"
+#include "data/network_folders.h"
 #include "services/error_messages.h"
 #include "services/error_trap.h"
 #include "services/screen_services.h"
@@ -44,7 +45,10 @@ void ImportSession::load() {
     trap_->setonerror(host_.progname);
     trap_->errorHook().clear();
     trap_->escapeHook().clear();
+    NetworkFolders::setAllowed(host_.allowNetworkFolder);
     db_ = Database::open(host_.dataFolder(), host_.dataFolderKind());
+    if (const std::optional<QString> notice = NetworkFolders::takeNotice())
+        dialogs_.message({QStringLiteral("Information"), *notice, Icon::Information});
     holds_ = std::make_unique<TableHolds>(db_->folder());
     holds_->holdAll(BookkeepingExclusive, HoldMode::Exclusive);
     holds_->holdAll(BookkeepingShared, HoldMode::Shared);
@@ -55,7 +59,9 @@ void ImportSession::load() {
 void ImportSession::reportLoadFailure(const TallivarError& e) {
     if (e.number() == ErrorNumber::FileInUse) {
         closeTables();
-        dialogs_.message({ErrorMessages::Title, ErrorMessages::errtrapaText(e.number()), Icon::Exclamation});
+        // The standard text, then which table and who has it.
+        dialogs_.message({ErrorMessages::Title,
+                          ErrorMessages::errtrapaText(e.number()) + "\n\n" + e.message(), Icon::Exclamation});
         ended_ = true;
         emit quitRequested();
         return;

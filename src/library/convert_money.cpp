@@ -9,6 +9,7 @@
 #include <QTimer>
 #include <QUrl>
 #include <QUrlQuery>
+#include <cmath>
 #include <optional>
 
 #include "core/dialogs.h"
@@ -143,13 +144,14 @@ QString pageText(const Answer& answer) {
 
 // The rate right after the "=": blanks, then digits with an optional decimal point, ending the
 // text or followed by a blank. "1,234.56" or ".75" are no rate: reading them loosely would
-// return a wrong one as if it were right.
+// return a wrong one as if it were right; nor is a number too large for a double, which would
+// read as infinity.
 std::optional<double> rateAfterEquals(const QString& afterEquals) {
     static const QRegularExpression rate(QStringLiteral("^\\s*([0-9]+(?:\\.[0-9]+)?)(?:\\s|$)"));
     const QRegularExpressionMatch m = rate.match(afterEquals);
     if (!m.hasMatch()) return std::nullopt;
     const double value = m.captured(1).toDouble();
-    if (!(value > 0)) return std::nullopt;
+    if (!(value > 0) || !std::isfinite(value)) return std::nullopt;
     return value;
 }
 

@@ -1,5 +1,8 @@
 #include "library/tab_file.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
@@ -41,21 +44,69 @@ int tabify(Text& text, Unit blank, Unit tab) {
     return blocks;
 }
 
-// The encoding a byte-order mark names, when it names one in which a blank is not the byte 0x20.
-std::optional<QStringConverter::Encoding> wideEncoding(const QByteArray& bytes) {
+// The layout of the code units a byte-order mark names, when it names one in which a blank is
+// not the byte 0x20.
+struct WideLayout {
+    int bomBytes;
+    int unitBytes;
+    bool bigEndian;
+};
+
+std::optional<WideLayout> wideLayout(const QByteArray& bytes) {
     const std::optional<QStringConverter::Encoding> e = QStringConverter::encodingForData(bytes);
-    if (!e || *e == QStringConverter::Utf8) return std::nullopt;
-    return e;
+    if (!e) return std::nullopt;
+    switch (*e) {
+        case QStringConverter::Utf16LE:
+            return WideLayout{2, 2, false};
+        case QStringConverter::Utf16BE:
+            return WideLayout{2, 2, true};
+        case QStringConverter::Utf32LE:
+            return WideLayout{4, 4, false};
+        case QStringConverter::Utf32BE:
+            return WideLayout{4, 4, true};
+        default:
+            return std::nullopt;
+    }
 }
 
-// The rewritten bytes and the number of blocks replaced.
+// The file's code units as they are, never decoded: a unit that is no valid character (half a
+// surrogate pair, a file that only begins like UTF-16) goes through unchanged, as do the bytes
+// after the last whole unit.
+QList<char32_t> unitsOf(const QByteArray& bytes, const WideLayout& w) {
+    QList<char32_t> units;
+    const qsizetype whole = (bytes.size() - w.bomBytes) / w.unitBytes;
+    units.reserve(whole);
+    for (qsizetype i = 0; i < whole; ++i) {
+        char32_t unit = 0;
+        for (int b = 0; b < w.unitBytes; ++b) {
+            const int shift = 8 * (w.bigEndian ? w.unitBytes - 1 - b : b);
+            unit |= static_cast<char32_t>(static_cast<uchar>(bytes[w.bomBytes + i * w.unitBytes + b]))
+                    << shift;
+        }
+        units.append(unit);
+    }
+    return units;
+}
+
+void appendUnits(QByteArray& out, const QList<char32_t>& units, const WideLayout& w) {
+    out.reserve(out.size() + units.size() * w.unitBytes);
+    for (const char32_t unit : units)
+        for (int b = 0; b < w.unitBytes; ++b) {
+            const int shift = 8 * (w.bigEndian ? w.unitBytes - 1 - b : b);
+            out.append(static_cast<char>((unit >> shift) & 0xff));
+        }
+}
+
+// The rewritten bytes and the number of blocks replaced. Every byte that is not a blank of a
+// block is kept as it was.
 std::pair<QByteArray, int> rewritten(const QByteArray& original) {
-    if (const auto encoding = wideEncoding(original)) {
-        QStringDecoder decode(*encoding, QStringConverter::Flag::Stateless);
-        QString text = decode(original);  // the byte-order mark is left out of the text
-        const int blocks = tabify(text, QChar(u' '), QChar(u'\t'));
-        QStringEncoder encode(*encoding, QStringConverter::Flag::WriteBom);
-        return {encode(text), blocks};
+    if (const std::optional<WideLayout> w = wideLayout(original)) {
+        QList<char32_t> units = unitsOf(original, *w);
+        const int blocks = tabify(units, char32_t(' '), char32_t('\t'));
+        const qsizetype tail = w->bomBytes + (original.size() - w->bomBytes) / w->unitBytes * w->unitBytes;
+        QByteArray out = original.left(w->bomBytes);
+        appendUnits(out, units, *w);
+        return {out + original.mid(tail), blocks};
     }
     static const QByteArray Utf8Bom("\xEF\xBB\xBF");
     const QByteArray bom = original.startsWith(Utf8Bom) ? Utf8Bom : QByteArray();
@@ -78,6 +129,27 @@ void warn(Dialogs& dialogs, const QString& text) {
     dialogs.message(Message{Warning, text, Icon::Question, 0});
 }
 
+// Why the file cannot be replaced by a new one without losing what the old one had beyond its
+// bytes; empty when it can. A second name (hard link) would keep the old text.
+QString cannotReplace(const QString& fileName, const struct stat& st) {
+    if (st.st_nlink > 1)
+        return QStringLiteral(
+                   "%1 has %2 names (hard links): a new file would part them, the others keeping "
+                   "the old text. The file is unchanged")
+            .arg(fileName)
+            .arg(static_cast<qulonglong>(st.st_nlink));
+    return {};
+}
+
+// Gives the new file the old one's owner, group and mode: the owner, or nothing, while the
+// group and mode are kept where this user may set them. False when the owner cannot be kept.
+bool keepOwnership(int fd, const struct stat& st) {
+    if (::fchown(fd, st.st_uid, static_cast<gid_t>(-1)) != 0) return false;
+    (void)::fchown(fd, static_cast<uid_t>(-1), st.st_gid);  // a group this user is not in stays his
+    (void)::fchmod(fd, st.st_mode & 07777);                 // after fchown, which clears set-id bits
+    return true;
+}
+
 }  // namespace
 
 TabFileOutcome mktabFile(Dialogs& dialogs, const QString& fileName) {
@@ -90,6 +162,15 @@ TabFileOutcome mktabFile(Dialogs& dialogs, const QString& fileName) {
         warn(dialogs, Unable + QStringLiteral("\nCannot read %1: %2").arg(fileName, in.errorString()));
         return {};
     }
+    struct stat st {};
+    if (::fstat(in.handle(), &st) != 0) {
+        warn(dialogs, Unable + QStringLiteral("\nCannot read %1: %2").arg(fileName, in.errorString()));
+        return {};
+    }
+    if (const QString why = cannotReplace(fileName, st); !why.isEmpty()) {
+        warn(dialogs, Unable + QLatin1Char('\n') + why);
+        return {};
+    }
     const QByteArray original = in.readAll();
     in.close();
     const auto [bytes, blocks] = rewritten(original);
@@ -100,6 +181,15 @@ TabFileOutcome mktabFile(Dialogs& dialogs, const QString& fileName) {
     if (!out.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
         warn(dialogs,
              QStringLiteral("Cannot open or create output file\n%1: %2").arg(fileName, out.errorString()));
+        return {};
+    }
+    if (!keepOwnership(static_cast<int>(out.handle()), st)) {
+        out.cancelWriting();
+        warn(dialogs, Unable + QStringLiteral("\n%1 belongs to another user (user id %2), and a new file "
+                                              "made by this user could not keep that owner. The file is "
+                                              "unchanged")
+                                   .arg(fileName)
+                                   .arg(static_cast<qulonglong>(st.st_uid)));
         return {};
     }
     if (!writeAll(out, bytes) || out.size() != bytes.size() || !out.commit()) {

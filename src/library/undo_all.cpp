@@ -1,5 +1,6 @@
 #include "library/undo_all.h"
 
+#include <QStringList>
 #include <optional>
 #include <vector>
 
@@ -7,6 +8,7 @@
 #include "data/account_contents.h"
 #include "data/bookkeeping.h"
 #include "data/database.h"
+#include "data/record_locks.h"
 #include "data/unreconcile_queries.h"
 
 namespace {
@@ -70,9 +72,31 @@ bool unreconcile(Database& db, const Bank& account, const UndoAllHooks& hooks) {
     return true;
 }
 
+// The tables an un-reconcile rewrites, every record of each locked for its length: a record
+// that another copy has locked, or a table it holds alone, refuses it before anything changes.
+const QStringList RewrittenTables = {QStringLiteral("banks"), QStringLiteral("bankstat"),
+                                     QStringLiteral("trans")};
+
+std::optional<LockFiles::Conflict> lockEveryRecord(RecordLocks& locks) {
+    for (const QString& table : RewrittenTables)
+        if (!locks.lockEveryRecord(table)) {
+            std::optional<LockFiles::Conflict> conflict = locks.conflictOn(table);
+            return conflict ? conflict : LockFiles::Conflict{table, {}, {}};
+        }
+    return std::nullopt;
+}
+
 }  // namespace
 
 bool UndoALL(Database& db, Dialogs& dialogs, qint64 bankRecno, const UndoAllHooks& hooks) {
+    RecordLocks locks(db.folder());
+    if (const std::optional<LockFiles::Conflict> conflict = lockEveryRecord(locks)) {
+        dialogs.message({QStringLiteral("Warning"),
+                         QStringLiteral("UnReconcile ALL cannot go ahead: %1\n\nNothing has been changed")
+                             .arg(conflict->describe()),
+                         Icon::Exclamation});
+        return false;
+    }
     const std::optional<Bank> account = bankByRecno(db, bankRecno);
     if (!account || !unreconcile(db, *account, hooks)) {
         dialogs.message(

@@ -1,8 +1,11 @@
 #include "services/error_trap.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <cstdio>
 #include <new>
 
+#include "core/terminal_text.h"
 #include "data/database.h"
 #include "data/error_records.h"
 #include "data/holds.h"
@@ -25,16 +28,31 @@ void signal2091(int number, TrapSignals* flags) {
 
 QString timeText(const QDateTime& at) { return at.time().toString(QStringLiteral("hh:mm:ss")); }
 
-// What the platform said, and that the disk is full when that was the cause.
-QString causeText(const TallivarError& e) {
-    if (e.fullDiskFolder().isEmpty()) return e.message();
-    return e.message() + QLatin1Char('\n') + ErrorMessages::diskFullText(e.fullDiskFolder());
+// What the failure met besides the error number's text: the full disk, or the folder and why.
+QString realCause(const TallivarError& e) {
+    if (!e.fullDiskFolder().isEmpty()) return ErrorMessages::diskFullText(e.fullDiskFolder());
+    return e.cause();
 }
 
-// A handler's closing text, followed by the full disk when that is what the write met.
+// What the platform said, and the real cause when there is one.
+QString causeText(const TallivarError& e) {
+    const QString cause = realCause(e);
+    return cause.isEmpty() ? e.message() : e.message() + QLatin1Char('\n') + cause;
+}
+
+// Why the record of `e` could not be written: a folder's cause only when the handler's text
+// does not say it already.
+QString recordFailureText(const TallivarError& failed, const TallivarError& e) {
+    const bool saidAlready =
+        failed.fullDiskFolder().isEmpty() && !failed.cause().isEmpty() && failed.cause() == e.cause();
+    return saidAlready ? failed.message() : causeText(failed);
+}
+
+// A handler's closing text, followed by the real cause when there is one.
 QString closingText(const QString& text, const TallivarError& e) {
-    if (e.fullDiskFolder().isEmpty()) return text;
-    return text + QStringLiteral("\n\n") + ErrorMessages::diskFullText(e.fullDiskFolder());
+    if (e.explainsItself()) return e.message();
+    const QString cause = realCause(e);
+    return cause.isEmpty() ? text : text + QStringLiteral("\n\n") + cause;
 }
 
 // errfile and errlog are opened shared: another copy of the suite may append at the same time,
@@ -224,22 +242,47 @@ TrapOutcome ErrorTrap::endByDefault(const TallivarError& e) {
     return TrapOutcome::End;
 }
 
+namespace {
+
+bool isSameFile(const QString& a, const QString& b) {
+    const QFileInfo x(a), y(b);
+    const QString cx = x.canonicalFilePath(), cy = y.canonicalFilePath();
+    return !cx.isEmpty() && !cy.isEmpty() ? cx == cy : x.absoluteFilePath() == y.absoluteFilePath();
+}
+
+// Why the error's record may not go into the folder's file: it is the damaged file.
+QString damagedHere(const TallivarError& e, const QString& folder) {
+    const QString file = QDir(folder).filePath(Database::FileName);
+    if (e.damagedFile().isEmpty() || !isSameFile(e.damagedFile(), file)) return {};
+    return QStringLiteral("%1 is the damaged file: nothing is written into it").arg(file);
+}
+
+}  // namespace
+
+// A damaged file takes no row: the record goes to the next place that is another file.
 TrapRecord ErrorTrap::record(const QString& progna, const QString& program, const TallivarError& e) {
     const ErrfileRecord row = errfileRecord(progna, program, e, setup_.now());
     TrapRecord where;
     try {
-        appendShared(setup_.programFolder, Database::Folder::Program, "errfile", row, &appendErrfileRecord);
+        where.errfileFailure = damagedHere(e, setup_.programFolder);
+        if (where.errfileFailure.isEmpty())
+            appendShared(setup_.programFolder, Database::Folder::Program, "errfile", row,
+                         &appendErrfileRecord);
     } catch (const TallivarError& failed) {
-        where.place = TrapRecord::Place::Errlog;
-        where.errfileFailure = causeText(failed);
+        where.errfileFailure = recordFailureText(failed, e);
     }
-    if (where.place == TrapRecord::Place::Errlog) {
+    if (!where.errfileFailure.isEmpty()) {
+        where.place = TrapRecord::Place::Errlog;
         try {
-            appendShared(setup_.commonFolder, Database::Folder::Common, "errlog",
-                         errlogRecord(row, where.errfileFailure), &appendErrlogRecord);
+            where.errlogFailure = damagedHere(e, setup_.commonFolder);
+            if (where.errlogFailure.isEmpty())
+                appendShared(setup_.commonFolder, Database::Folder::Common, "errlog",
+                             errlogRecord(row, where.errfileFailure), &appendErrlogRecord);
         } catch (const TallivarError& failed) {
+            where.errlogFailure = recordFailureText(failed, e);
+        }
+        if (!where.errlogFailure.isEmpty()) {
             where.place = TrapRecord::Place::StandardError;
-            where.errlogFailure = causeText(failed);
             writeStandardError(errfileRowLine(row));
         }
     }
@@ -267,7 +310,7 @@ void ErrorTrap::writeStandardError(const QString& line) {
         setup_.standardError(line);
         return;
     }
-    std::fprintf(stderr, "%s\n", qUtf8Printable(line));
+    std::fprintf(stderr, "%s\n", terminalUtf8(line).constData());  // the row holds texts of the file
     std::fflush(stderr);
 }
 

@@ -675,8 +675,10 @@ TEST_F(ImportCommandTest, TheLastLineSaysWhereTheErrorWasLogged) {
     } cases[] = {
         {"errfile", home(),
          "bs419 import: stopped by an unexpected error (not logged in errfile: File is in use by another: "
-         "errfile; "
-         "logged in errlog of " +
+         "errfile (the table errfile is in use by " +
+             LockHolder::self().describe() +
+             "); "
+             "logged in errlog of " +
              home() + ")",
          1},
         {"catcodes", data(), "bs419 import: stopped by an unexpected error (nothing logged)", 0},

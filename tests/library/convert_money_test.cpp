@@ -113,6 +113,8 @@ TEST_F(ConvertMoneyTest, TheRateIsTheNumberRightAfterTheEqualsSignOfTheVisibleTe
         {"a minus sign", plain("1 USD = -0.75 EUR"), 0, rateFailure("-0.75")},
         {"zero", plain("1 USD = 0.000 EUR"), 0, rateFailure("0.000")},
         {"letters run on", plain("1 USD = 0.75EUR"), 0, rateFailure("0.75EUR")},
+        {"too large for a number: infinity is no rate", plain("1 USD = " + QByteArray(400, '9') + " EUR"), 0,
+         rateFailure("99999999999999999999")},
         {"an error status", response("503 Service Unavailable", "text/plain", "x = 1"), 0,
          QStringLiteral(
              "Wartning | Currency conversion failed: the service answered 503 Service Unavailable\n\n") +

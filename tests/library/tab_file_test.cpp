@@ -10,6 +10,7 @@
 #include <csignal>
 
 #include "library/tab_file.h"
+#include "support/program_run.h"
 #include "support/recording_dialogs.h"
 #include "support/small_disk.h"
 
@@ -60,6 +61,12 @@ TEST_F(TabFileTest, RunsOfThreeOrMoreBlanksBecomeOneTabAndTheBytesAroundThemStay
         {"UTF-16 is worked on in UTF-16", utf16le(QStringLiteral("  a   \u20AC  b    c\r\n")),
          utf16le(QStringLiteral("a\t\u20AC  b\tc\r\n")), 2},
         {"an empty file", "", "", 0},
+        {"the odd last byte of a UTF-16 file stays", utf16le(QStringLiteral("a   b")) + "\x41",
+         utf16le(QStringLiteral("a\tb")) + "\x41", 1},
+        // Half a surrogate pair is no character; decoded, it would become U+FFFD.
+        {"a file that only begins like UTF-16 keeps its bytes",
+         QByteArray("\xFF\xFE\x00\xD8 \x00 \x00 \x00\x41\x00", 12),
+         QByteArray("\xFF\xFE\x00\xD8\t\x00\x41\x00", 8), 1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -85,6 +92,57 @@ TEST_F(TabFileTest, TheRewrittenFileKeepsItsPermissions) {
     struct stat st {};
     ASSERT_EQ(::stat(QFile::encodeName(file).constData(), &st), 0);
     EXPECT_EQ(st.st_mode & 07777, 0640u);
+}
+
+TEST_F(TabFileTest, TheRewrittenFileKeepsItsOwnerAndGroup) {
+    if (!runsAsRoot()) GTEST_SKIP() << "only root can give the file another owner";
+    write("a   b");
+    ASSERT_EQ(::chown(QFile::encodeName(file).constData(), 65534, 65534), 0);
+    ASSERT_TRUE(mktabFile(dialogs, file).made);
+    struct stat st {};
+    ASSERT_EQ(::stat(QFile::encodeName(file).constData(), &st), 0);
+    EXPECT_EQ(st.st_uid, 65534u);
+    EXPECT_EQ(st.st_gid, 65534u);
+    EXPECT_EQ(contents(), "a\tb");
+}
+
+// A new file would part the names: the other would keep the old text.
+TEST_F(TabFileTest, AFileWithOtherNamesIsRefusedAndEveryNameKeepsItsText) {
+    write("a   b");
+    const QString other = dir.filePath("other-name.txt");
+    ASSERT_EQ(::link(QFile::encodeName(file).constData(), QFile::encodeName(other).constData()), 0);
+    EXPECT_FALSE(mktabFile(dialogs, file).made);
+    expectOnlyMessage(
+        QStringLiteral("Warning"),
+        QStringLiteral("Unable to make Tabbed file\n%1 has 2 names (hard links): a new file would part "
+                       "them, the others keeping the old text. The file is unchanged")
+            .arg(file));
+    EXPECT_EQ(contents(), "a   b");
+    struct stat st {};
+    ASSERT_EQ(::stat(QFile::encodeName(other).constData(), &st), 0);
+    EXPECT_EQ(st.st_nlink, 2u);
+}
+
+// The user may change the file but could not give a new one its owner: refused as it is.
+TEST_F(TabFileTest, AFileOfAnotherUserIsRefusedWhenItsOwnerCannotBeKept) {
+    if (!runsAsRoot()) GTEST_SKIP() << "needs a second user to run the program as";
+    write("a   b");
+    ::chmod(QFile::encodeName(dir.path()).constData(), 0777);
+    ::chmod(QFile::encodeName(file).constData(), 0666);
+    const ProgramRun r =
+        runProgram({"suite", "tabfile", file, "--home", dir.filePath("home")}, {.asAnotherUser = true});
+    EXPECT_EQ(r.exit, 1) << r.err.toStdString();
+    EXPECT_EQ(
+        r.err.toStdString(),
+        ("Warning: Unable to make Tabbed file\n    " + file +
+         " belongs to another user (user id 0), and a new file made by this user could not keep that owner. "
+         "The file is unchanged\n")
+            .toStdString());
+    EXPECT_EQ(contents(), "a   b");
+    struct stat st {};
+    ASSERT_EQ(::stat(QFile::encodeName(file).constData(), &st), 0);
+    EXPECT_EQ(st.st_uid, 0u);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"report.txt"});
 }
 
 TEST_F(TabFileTest, AMissingFileIsToldAndNothingIsCreated) {

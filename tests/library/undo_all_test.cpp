@@ -5,6 +5,7 @@
 
 #include "data/bookkeeping.h"
 #include "data/database.h"
+#include "data/record_locks.h"
 #include "data/rows.h"
 #include "data/tallivar_error.h"
 #include "library/undo_all.h"
@@ -193,4 +194,35 @@ TEST_F(UndoAllFixture, AFailureHalfWayLeavesEveryTableAsItWas) {
         EXPECT_EQ(tableSnapshot(*db, Written), before);
         EXPECT_TRUE(dialogs.messages.empty());  // no success reported
     }
+}
+
+// A record that another copy has locked in a table the un-reconcile rewrites refuses it before
+// anything changes, naming the record and who has it; unlocked, it runs.
+TEST_F(UndoAllFixture, ARecordLockedElsewhereRefusesTheUnReconcileUntilItIsUnlocked) {
+    const qint64 account = addAccount(Account, 2);
+    addStatement(Account, 1, 10000, true);
+    addStatement(Account, 2, 9000, false);
+    addTrans(Account, 1, 1);
+    const qint64 locked = addTrans(Account, 2, 2);
+    for (const QString& table : Written) {
+        SCOPED_TRACE(table.toStdString());
+        dialogs.messages.clear();
+        RecordLocks other(dir.path());
+        ASSERT_TRUE(other.lock(table, table == "trans" ? locked : 1));
+        const std::map<int, int> before = statementOfEachTransaction();
+
+        EXPECT_FALSE(UndoALL(*db, dialogs, account));
+
+        expectMessages(dialogs,
+                       {{QStringLiteral("Warning"),
+                         QStringLiteral("UnReconcile ALL cannot go ahead: record %1 of the table %2 is "
+                                        "locked by %3\n\nNothing has been changed")
+                             .arg(table == "trans" ? locked : 1)
+                             .arg(table, LockHolder::self().describe()),
+                         Icon::Exclamation}});
+        EXPECT_EQ(statementOfEachTransaction(), before);
+    }
+    dialogs.messages.clear();
+    EXPECT_TRUE(UndoALL(*db, dialogs, account));
+    expectMessages(dialogs, {Done});
 }

@@ -103,7 +103,9 @@ TEST_F(WizardFixture, CategoryTablesHeldByAnotherCopyEndTheProgramUntouched) {
     EXPECT_EQ(dialogs.last().icon, Icon::Exclamation);
     EXPECT_EQ(dialogs.last().text,
               "Operation cancelled - Files are in use\n\nPossible reasons:\n"
-              "Another Tallivar session is running and is using the files");
+              "Another Tallivar session is running and is using the files\n\n"
+              "File is in use by another: catstru (the table catstru is in use by " +
+                  LockHolder::self().describe() + ")");
     EXPECT_EQ(Database::open(home.path())->rawCount("errfile"), 0);
 }
 

@@ -15,6 +15,11 @@
 
 namespace {
 
+// How a refused hold names the holder that has the table: here another holder of this process.
+QString heldBy(const QString& table) {
+    return QStringLiteral(" (the table %1 is in use by %2)").arg(table, LockHolder::self().describe());
+}
+
 const QString Support = QStringLiteral("support@tallivar.example");
 
 const QString FileMissingText = QStringLiteral(
@@ -223,7 +228,7 @@ TEST_F(ErrorTrapTest, ErrfileThatCannotTakeTheRowSendsItToErrlogAndSaysWhy) {
         bool heldByAnother;
         QString why;
     } cases[] = {
-        {home.path(), true, "File is in use by another: errfile"},
+        {home.path(), true, "File is in use by another: errfile" + heldBy("errfile")},
         {missing, false, "Folder not found: " + missing},
     };
     for (const auto& c : cases) {
@@ -285,10 +290,10 @@ TEST_F(ErrorTrapTest, WhenErrlogCannotTakeTheRowEitherItGoesToStandardError) {
     ASSERT_EQ(dialogs.messages.size(), 2u);
     expectWarning(dialogs.messages[1],
                   "Error writing record \n\nTo update files on a CD drive you must use a Rewritable drive\n\n"
-                  "The error could not be written to errfile: File is in use by another: errfile\n"
-                  "Nor to errlog in " +
-                      common.path() +
-                      ": File is in use by another: errlog\n"
+                  "The error could not be written to errfile: File is in use by another: errfile" +
+                      heldBy("errfile") + "\nNor to errlog in " + common.path() +
+                      ": File is in use by another: errlog" + heldBy("errlog") +
+                      "\n"
                       "It was written to standard error");
     EXPECT_EQ(standardError,
               QStringList{
@@ -297,7 +302,7 @@ TEST_F(ErrorTrapTest, WhenErrlogCannotTakeTheRowEitherItGoesToStandardError) {
                   "errtime=14:07:09"});
     ASSERT_TRUE(t.lastRecord());
     EXPECT_EQ(t.lastRecord()->place, TrapRecord::Place::StandardError);
-    EXPECT_EQ(t.lastRecord()->errlogFailure, "File is in use by another: errlog");
+    EXPECT_EQ(t.lastRecord()->errlogFailure, "File is in use by another: errlog" + heldBy("errlog"));
     other.releaseAll();
     otherCommon.releaseAll();
     EXPECT_TRUE(errfileRows(home.path()).empty());
@@ -404,8 +409,10 @@ TEST_F(ErrorTrapTest, OnAReadOnlyDiskTheErrorIsReadOnlyMediaAndTheRowGoesToErrlo
     const QString why = "Cannot write " + disk.path() + "/tallivar.db: Read-only file system";
     ASSERT_EQ(dialogs.messages.size(), 1u);
     expectWarning(dialogs.last(),
-                  "Critical Error:\n\nYou cannot change the files on this media e.g. CD\n\n"
-                  "The error could not be written to errfile: " +
+                  "Critical Error:\n\nYou cannot change the files on this media e.g. CD\n\nThe folder " +
+                      disk.path() +
+                      " is on a file system mounted read-only\n\n"
+                      "The error could not be written to errfile: " +
                       why + "\nIt was written to errlog in " + common.path());
     const auto rows = errlogRows(common.path());
     ASSERT_EQ(rows.size(), 1u);

@@ -1,12 +1,14 @@
 #include "import/history/import_undo.h"
 
 #include <QDir>
+#include <QFile>
 #include <QHash>
 #include <QSet>
 #include <map>
 #include <optional>
 #include <variant>
 
+#include "data/checked_copy.h"
 #include "data/database.h"
 #include "data/holds.h"
 #include "data/import_history_queries.h"
@@ -259,15 +261,34 @@ public:
         return std::nullopt;
     }
 
-private:
     static QStringList tables() {
         QStringList t = ImportRecord::bookTables();
         t << QStringLiteral("imports") << QStringLiteral("importrows");
         return t;
     }
+
+private:
     TableHolds& holds_;
     QHash<QString, HoldMode> former_;
 };
+
+const QString IncompleteSuffix = QStringLiteral(".incomplete");
+
+// What an undo killed while it wrote its safety copy left behind: never a copy, so it goes. No
+// other undo or ZAP of the folder is running, as this one holds the tables they write.
+void removeIncompleteCopies(const QString& folder) {
+    const QDir dir(folder);
+    for (const QString& name :
+         dir.entryList({QStringLiteral("tallivar-before-undo-*") + IncompleteSuffix + '*'},
+                       QDir::Files | QDir::Hidden | QDir::System))
+        QFile::remove(dir.filePath(name));
+}
+
+std::vector<ExpectedRows> rowsOfTablesWritten(Database& db) {
+    std::vector<ExpectedRows> rows;
+    for (const QString& table : UndoHolds::tables()) rows.push_back({table, db.rawCount(table)});
+    return rows;
+}
 
 }  // namespace
 
@@ -291,10 +312,13 @@ UndoResult undoImport(Database& db, TableHolds& holds, int importno, int usercd,
     if (auto* r = std::get_if<UndoResult>(&planned)) return *r;
     const UndoPlan& p = std::get<UndoPlan>(planned);
 
+    // As ZAP's: a damaged file gets no copy; the copy is whole under its name or not there.
+    db.checkBeforeFirstWrite();
+    removeIncompleteCopies(db.folder());
     const QDateTime now = hooks.now ? hooks.now() : QDateTime::currentDateTime();
     const QString copy = QDir(db.folder()).filePath(undoSafetyCopyName(importno, now));
     try {
-        db.copyTo(copy);
+        writeCheckedCopy(db, copy, copy + IncompleteSuffix, rowsOfTablesWritten(db));
     } catch (const TallivarError& e) {
         return refused(
             QStringLiteral("Import %1 cannot be undone: the safety copy of the database could not be "

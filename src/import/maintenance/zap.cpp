@@ -1,9 +1,11 @@
 #include "import/maintenance/zap.h"
 
 #include <QDir>
+#include <QFile>
 #include <QHash>
 #include <optional>
 
+#include "data/checked_copy.h"
 #include "data/database.h"
 #include "data/holds.h"
 #include "data/schema.h"
@@ -14,6 +16,7 @@
 namespace {
 
 const QString NothingDeleted = QStringLiteral("\n\nNothing has been deleted");
+const QString IncompleteSuffix = QStringLiteral(".incomplete");
 
 // The exclusive holds a ZAP needs on top of the run's own holds.
 class ZapHolds {
@@ -68,17 +71,37 @@ ZapResult refused(const QString& why) {
     return r;
 }
 
-QString heldText(const QString& table, const std::optional<QString>& holder) {
-    return QStringLiteral("the table %1 is in use by %2")
-        .arg(table, holder.value_or(QStringLiteral("another user")));
+// The table's holder, or the record of it that another holder has locked, and who that is.
+QString heldText(const QString& table, const std::optional<LockFiles::Conflict>& conflict) {
+    return conflict ? conflict->describe() : LockFiles::Conflict{table, {}, {}}.describe();
 }
 
-// Holds taken: the safety copy, then the emptying in one transaction.
+// What a ZAP killed while it wrote its safety copy left behind: never a copy, so it goes. No
+// other ZAP of the folder is running, as this one holds every table.
+void removeIncompleteCopies(const QString& folder) {
+    const QDir dir(folder);
+    for (const QString& name :
+         dir.entryList({QStringLiteral("tallivar-before-zap-*") + IncompleteSuffix + '*'},
+                       QDir::Files | QDir::Hidden | QDir::System))
+        QFile::remove(dir.filePath(name));
+}
+
+std::vector<ExpectedRows> rowsOfTablesToEmpty(Database& db) {
+    std::vector<ExpectedRows> rows;
+    for (const QString& table : Schema::zapEmptyOrder()) rows.push_back({table, db.rawCount(table)});
+    return rows;
+}
+
+// Holds taken: the check of the file, the safety copy, then the emptying in one transaction.
 ZapResult copyThenEmpty(Database& db, const ZapHooks& hooks) {
+    // A damaged file is refused before anything is written, the copy included: a copy of it
+    // would be no safety copy, and each try would leave another.
+    db.checkBeforeFirstWrite();
+    removeIncompleteCopies(db.folder());
     const QDateTime now = hooks.now ? hooks.now() : QDateTime::currentDateTime();
     const QString copy = QDir(db.folder()).filePath(safetyCopyName(now));
     try {
-        db.copyTo(copy);
+        writeCheckedCopy(db, copy, copy + IncompleteSuffix, rowsOfTablesToEmpty(db));
     } catch (const TallivarError& e) {
         return refused(QStringLiteral("the safety copy of the database could not be written\n\n") +
                        e.message());
@@ -106,7 +129,7 @@ QString safetyCopyName(const QDateTime& at) {
 ZapResult zapDatabase(ImportSession& s, const ZapHooks& hooks) {
     ZapHolds holds(s.holds());
     if (const std::optional<QString> held = holds.holdEveryTable())
-        return refused(heldText(*held, s.holds().holderOf(*held)));
+        return refused(heldText(*held, s.holds().conflictOn(*held, HoldMode::Exclusive)));
     ZapResult result;
     try {
         result = copyThenEmpty(s.database(), hooks);

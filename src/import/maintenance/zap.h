@@ -32,10 +32,12 @@ QString safetyCopyName(const QDateTime& at);
 
 // Clears all data: empties the twenty-eight tables of the data folder's database that ZAP
 // empties, in their order, and nothing else. Every one of them is held exclusively before the
-// first is emptied, and the database is copied beside itself (safetyCopyName) before anything
-// is emptied: a table another holder keeps or a copy that cannot be written refuses the ZAP
-// with nothing emptied. The emptying is one database transaction, so a failure half-way
-// (thrown as TallivarError) leaves every table as it was. Afterwards the run's eight
-// bookkeeping tables are held shared and the other tables released; refused or failed, the
-// run's holds are as they were.
+// first is emptied. A damaged file is refused then (TallivarError 2091), with nothing written.
+// The database is copied beside itself (safetyCopyName) before anything is emptied: written
+// as "<name>.incomplete", synced and checked, then renamed, so that a copy under the name is
+// always whole; the leftover of a ZAP killed half-way through its copy is removed. A table
+// another holder keeps or a copy that cannot be written refuses the ZAP with nothing emptied. The emptying is
+// one database transaction, so a failure half-way (thrown as TallivarError) leaves every table as it was.
+// Afterwards the run's eight bookkeeping tables are held shared and the other tables released; refused or
+// failed, the run's holds are as they were.
 ZapResult zapDatabase(ImportSession& s, const ZapHooks& hooks = {});

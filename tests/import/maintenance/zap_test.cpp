@@ -7,12 +7,14 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QSysInfo>
 #include <QTemporaryDir>
 #include <memory>
 
 #include "core/host.h"
 #include "data/database.h"
 #include "data/holds.h"
+#include "data/record_locks.h"
 #include "data/schema.h"
 #include "data/tallivar_error.h"
 #include "import/maintenance/zap.h"
@@ -290,13 +292,15 @@ TEST_F(ZapFixture, ATableHeldElsewhereRefusesTheZapWithNothingEmptied) {
             std::unique_ptr<TableHolds> sameProcess;
             if (c.inAnotherProcess) {
                 process = std::make_unique<OtherHolder>(db().folder(), c.table);
-                holder = QStringLiteral("process %1 (engine_tests) of user %2")
+                holder = QStringLiteral("process %1 (engine_tests) of user %2 on machine %3")
                              .arg(process->pid())
-                             .arg(userName());
+                             .arg(userName(), QSysInfo::machineHostName());
             } else {
                 sameProcess = std::make_unique<TableHolds>(db().folder());
                 sameProcess->hold(c.table, HoldMode::Shared);
-                holder = QStringLiteral("process %1 (engine_tests) of user %2").arg(getpid()).arg(userName());
+                holder = QStringLiteral("process %1 (engine_tests) of user %2 on machine %3")
+                             .arg(getpid())
+                             .arg(userName(), QSysInfo::machineHostName());
             }
             EXPECT_FALSE(zapAllData(*wizard).zapped);
         }
@@ -313,6 +317,27 @@ TEST_F(ZapFixture, ATableHeldElsewhereRefusesTheZapWithNothingEmptied) {
     }
 }
 
+TEST_F(ZapFixture, ARecordLockedElsewhereRefusesTheZapNamingTheRecordUntilItIsUnlocked) {
+    const TableSnapshot before = everything();
+    confirmOnScreen();
+    RecordLocks other(db().folder());
+    ASSERT_TRUE(other.lock("trans", 2));
+    dialogs.clear();
+    EXPECT_FALSE(zapAllData(*wizard).zapped);
+    EXPECT_EQ(messages(),
+              (std::vector<std::string>{
+                  shown(Warning),
+                  shown({QStringLiteral("Warning"),
+                         QStringLiteral("ZAP cannot go ahead: record 2 of the table trans is locked by "
+                                        "%1\n\nNothing has been deleted")
+                             .arg(LockHolder::self().describe()),
+                         Icon::Question})}));
+    EXPECT_EQ(everything(), before);
+    expectTheRunsOwnHolds();
+    other.unlockAll();
+    EXPECT_TRUE(zapAllData(*wizard).zapped);
+}
+
 TEST_F(ZapFixture, ASafetyCopyThatCannotBeWrittenRefusesTheZap) {
     const QDateTime at(QDate(2024, 6, 30), QTime(23, 59, 58));
     const QString copy = QDir(db().folder()).filePath("tallivar-before-zap-20240630-235958.db");
@@ -325,22 +350,29 @@ TEST_F(ZapFixture, ASafetyCopyThatCannotBeWrittenRefusesTheZap) {
     };
     const Case cases[] = {
         {"a copy of the same second is there", [&] { QDir().mkpath(copy); }, copy + " already exists"},
-        // SQLite itself cannot create the file: it would go into a folder that does not exist.
-        {"the file cannot be created", [&] { QFile::link(QDir(home.path()).filePath("gone/copy.db"), copy); },
-         "Cannot write " + copy + ": unable to open database file"},
+        // The copy is renamed into place at the end, never over what has the name meanwhile.
+        {"the name is a link to nowhere",
+         [&] { QFile::link(QDir(home.path()).filePath("gone/copy.db"), copy); }, copy + " already exists"},
+        // The temporary name is taken by what no ZAP leaves (a leftover file would be removed).
+        {"the temporary name is a folder", [&] { QDir().mkpath(copy + ".incomplete"); },
+         copy + ".incomplete already exists"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         c.obstruct();
         const ZapResult result = zapDatabase(wizard->session(), {[&] { return at; }, {}});
         EXPECT_FALSE(result.zapped);
-        EXPECT_EQ(result.refusal,
-                  "ZAP cannot go ahead: the safety copy of the database could not be written\n\n" + c.why +
-                      "\n\nNothing has been deleted");
+        EXPECT_EQ(result.refusal.toStdString(),
+                  ("ZAP cannot go ahead: the safety copy of the database could not be written\n\n" + c.why +
+                   "\n\nNothing has been deleted")
+                      .toStdString());
         EXPECT_EQ(everything(), before);
         expectTheRunsOwnHolds();
-        QFile::remove(copy);
-        QDir(copy).removeRecursively();
+        EXPECT_FALSE(QFileInfo::exists(copy + ".incomplete-journal"));
+        for (const QString& name : {copy, copy + ".incomplete"}) {
+            QFile::remove(name);
+            QDir(name).removeRecursively();
+        }
     }
 }
 
@@ -358,4 +390,24 @@ TEST_F(ZapFixture, AFailureHalfWayLeavesEveryTableAsItWas) {
         EXPECT_EQ(everything(), before);
         expectTheRunsOwnHolds();
     }
+}
+
+// A ZAP killed while it wrote its copy leaves the copy only under its temporary name, with no
+// data to speak of: the next ZAP takes it away, and every copy under a final name is whole.
+TEST_F(ZapFixture, TheLeftoverOfAZapKilledWhileCopyingIsRemovedByTheNext) {
+    const QString folder = home.host.dataFolder();
+    const QString leftover = QDir(folder).filePath("tallivar-before-zap-20240101-000000.db.incomplete");
+    for (const QString& name : {leftover, leftover + "-journal"}) {
+        QFile f(name);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("half a copy");
+    }
+    confirmOnScreen();
+    const ZapResult result = zapAllData(*wizard);
+    ASSERT_TRUE(result.zapped);
+    EXPECT_EQ(safetyCopies(), QStringList{QFileInfo(result.safetyCopy).fileName()});
+    QTemporaryDir restored;
+    ASSERT_TRUE(QFile::copy(result.safetyCopy, QDir(restored.path()).filePath("tallivar.db")));
+    const std::unique_ptr<Database> copy = Database::open(restored.path());
+    for (const QString& t : zapTables()) EXPECT_EQ(copy->rawCount(t), 2) << t.toStdString();
 }
