@@ -25,6 +25,7 @@
 #include "core/navigator.h"
 #include "data/database.h"
 #include "data/tallivar_error.h"
+#include "import/history/import_undo.h"
 #include "import/import_session.h"
 #include "models/import_wizard.h"
 #include "models/review_screen.h"
@@ -174,7 +175,14 @@ public:
         stepStart_.start();
         runTransactionsStep(*wizard_);
         if (inTransactionStep_) endTransactionStep();
+        // Taking the posted import back, its safety copy included: no part of the import.
+        if (!dryRun_ && dialogs_.posting.importno > 0)
+            time(QStringLiteral("undo"), [&] {
+                undone_ =
+                    undoImport(session_->database(), session_->holds(), dialogs_.posting.importno, 1).undone;
+            });
     }
+    bool undone() const { return undone_; }
 
     const std::vector<Phase>& phases() const { return phases_; }
     ImportWizard& wizard() { return *wizard_; }
@@ -222,13 +230,15 @@ private:
     QElapsedTimer stepStart_;
     bool inTransactionStep_ = false;
     qint64 parseEndNs_ = 0;
+    bool undone_ = false;
     long parsePeakKib_ = 0;
 };
 
 // Opening the database is the host's start, not the import; the listing is also built inside
 // the review opening, so its own timing would count it twice.
 bool countsInTotal(const QString& phase) {
-    return phase != QLatin1String("open") && phase != QLatin1String("listing");
+    return phase != QLatin1String("open") && phase != QLatin1String("listing") &&
+           phase != QLatin1String("undo");
 }
 
 QString firstLine(const QString& text) { return text.section(u'\n', 0, 0); }
@@ -297,9 +307,14 @@ bool report(ImportRun& run, const BenchDialogs& dialogs, qint64 fileBytes) {
               << "\n";
     const long importPeak = dialogs.importPeakKib > 0 ? dialogs.importPeakKib : peakRssKib();
     const std::pair<const char*, qint64> figures[] = {
-        {"peak_kib", importPeak},           {"file_bytes", fileBytes},   {"trans", posted.transactionsPosted},
-        {"expelts", posted.elementsPosted}, {"tags", posted.tagsPosted}, {"wkerrlog", ws.wkerrlog.size()},
+        {"peak_kib", importPeak},
+        {"file_bytes", fileBytes},
+        {"trans", posted.transactionsPosted},
+        {"expelts", posted.elementsPosted},
+        {"tags", posted.tagsPosted},
+        {"wkerrlog", ws.wkerrlog.size()},
         {"posted", posted.posted ? 1 : 0},
+        {"undone", run.undone() ? 1 : 0},
     };
     out() << "result total_ms " << totalMs << "\n";
     for (const auto& [name, value] : figures) out() << "result " << name << " " << value << "\n";

@@ -11,8 +11,8 @@
 #include "cli/account_command.h"
 #include "cli/commands.h"
 #include "cli/help_command.h"
-#include "core/terminal_text.h"
 #include "core/install_paths.h"
+#include "core/terminal_text.h"
 #include "core/version.h"
 #include "data/database.h"
 #include "data/network_folders.h"
@@ -136,6 +136,8 @@ private:
     void readAccount();
     void readZap();
     void readDataCopy();
+    void readImports();
+    void readUndoImport();
     void readBalance();
     void readSuite();
 
@@ -279,6 +281,22 @@ void CommandReader::readDataCopy() {
     c_.dataCopy.json = isSet("json");
 }
 
+void CommandReader::readImports() {
+    readNoArguments();
+    c_.imports.json = isSet("json");
+    if (isSet("account")) c_.imports.account = text(QStringLiteral("--account"), value("account"));
+}
+
+void CommandReader::readUndoImport() {
+    bool ok = false;
+    const int n = positional_.size() == 1 ? positional_.front().toInt(&ok) : 0;
+    if (!ok || n < 1)
+        return fail(QStringLiteral("undo-import takes one import number N, as bs419 imports lists it"));
+    c_.undoImport.importno = n;
+    c_.undoImport.yes = isSet("yes");
+    c_.undoImport.json = isSet("json");
+}
+
 void CommandReader::readAccount() {
     if (positional_.isEmpty() || positional_.front() != QLatin1String("add"))
         return fail(QStringLiteral("account needs an action: account add NAME"));
@@ -349,6 +367,10 @@ void CommandReader::read() {
         readZap();
     else if (command == QLatin1String("data"))
         readDataCopy();
+    else if (command == QLatin1String("imports"))
+        readImports();
+    else if (command == QLatin1String("undo-import"))
+        readUndoImport();
     else if (command == QLatin1String("suite"))
         readSuite();
     else
@@ -440,6 +462,14 @@ int runZap(const ParsedCommand& c) {
     return runZapCommand(host, c.zap);
 }
 
+int runImports(const ParsedCommand& c) { return runImportsCommand(loadHost(c.host), c.imports); }
+
+int runUndoImport(const ParsedCommand& c) {
+    Host host = loadHost(c.host);
+    if (const auto refused = missingDataFolder(host, c.command)) return *refused;
+    return runUndoImportCommand(host, c.undoImport);
+}
+
 int runShow(const ParsedCommand& c) { return runShowCommand(loadHost(c.host), c.show); }
 
 int runHelp(const ParsedCommand& c) {
@@ -522,6 +552,8 @@ int runParsedCommand(const ParsedCommand& c) {
         if (c.command == QLatin1String("account")) return runAccount(c);
         if (c.command == QLatin1String("zap")) return runZap(c);
         if (c.command == QLatin1String("data")) return runDataCopyCommand(loadHost(c.host), c.dataCopy);
+        if (c.command == QLatin1String("imports")) return runImports(c);
+        if (c.command == QLatin1String("undo-import")) return runUndoImport(c);
         if (c.command == QLatin1String("suite")) return runSuiteCommand(loadHost(c.host), c.suite);
     } catch (const TallivarError& e) {
         // The host values could not be read or written.

@@ -6,6 +6,7 @@
 #include "cli/arguments.h"
 #include "cli/data_command.h"
 #include "cli/import_command.h"
+#include "cli/imports_command.h"
 #include "cli/show_command.h"
 #include "cli/suite_command.h"
 #include "cli/zap_command.h"
@@ -43,6 +44,8 @@ struct ParsedCommand {
     NamedAccount account;  // account add
     ZapOptions zap;
     DataCopyOptions dataCopy;  // data copy
+    ImportsOptions imports;
+    UndoImportOptions undoImport;
     SuiteRequest suite;
     QString usageError;    // without the "bs419: " that begins it
     QString usageCommand;  // the command whose help the usage error points to

@@ -399,6 +399,8 @@ ImportSummary ImportRun::summary(bool posted) {
     s.errors = wizard_.workspace().wkerrlog.rows();
     s.messageLog = wizard_.workspace().msglog.rows();
     if (options_.listing && options_.json) s.listing = listing_;
+    s.previousImports = wizard_.session().importRecord().previousImports();
+    s.importno = posting_.importno;
     if (trapped_) return s;
     s.written = TableCounts::of(wizard_.database()) - before_;
     if (options_.dryRun) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "data/rows.h"
+#include "import/history/import_record.h"
 #include "import/intake/header_census.h"
 #include "import/intake/qif_lines.h"
 #include "import/staging/staging.h"
@@ -103,6 +104,8 @@ public:
     const SharedProperties& props() const { return props_; }
     RunValues& run() { return run_; }
     const RunValues& run() const { return run_; }
+    // What the run has written since its file was chosen, for the import history.
+    ImportRecord& importRecord() { return record_; }
 
     // The run-wide error trap; every event handler runs inside errorTrap().guarded(...).
     ErrorTrap& errorTrap() { return *trap_; }
@@ -131,6 +134,7 @@ private:
     std::optional<QifLines> qifdata_;
     SharedProperties props_;
     RunValues run_;
+    ImportRecord record_;
     std::unique_ptr<ErrorTrap> trap_;
     std::unique_ptr<ScreenServices> ownServices_;
     ScreenServices* services_;

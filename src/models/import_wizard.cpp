@@ -10,6 +10,7 @@
 #include "import/intake/qif_viewer.h"
 #include "import/steps/open_qif_file.h"
 #include "import/steps/qif_checks.h"
+#include "models/chosen_file_history.h"
 #include "models/log_windows.h"
 #include "services/error_trap.h"
 
@@ -199,6 +200,10 @@ void ImportWizard::takeFile(const std::function<std::optional<QString>()>& choos
     }
     if (opened.isQifFile) showCensus(opened);
     showMessages(dialogs(), opened);
+    if (opened.file)
+        beginImportRecord(
+            *this, {*opened.file, opened.bytes, opened.sha256,
+                    state().value("OG1") == 2 ? QStringLiteral("MS Money") : QStringLiteral("Quicken")});
 }
 
 void ImportWizard::showTakenFile(const QString& path) {

@@ -271,7 +271,10 @@ void ReviewScreen::unreconcileAll() {
         question.text = GetMesage(host, QStringLiteral("BS419S0201"));
     }
     if (!session_.dialogs().ask(question)) return;
-    UndoALL(session_.database(), session_.dialogs(), props_.oBankRecNo);
+    ImportRecord& record = session_.importRecord();
+    record.keepAccount(session_.database(), session_.run().bankno);
+    record.keepTransactionStatements(session_.database(), session_.run().bankno);
+    if (UndoALL(session_.database(), session_.dialogs(), props_.oBankRecNo)) record.noteUnreconciled();
 
     state().setEnabled("cmdUndoSTAT", false);
     const int bankno = session_.run().bankno;

@@ -14,6 +14,7 @@
 #include "data/caption_store.h"
 #include "data/flag_store.h"
 #include "models/bypass_confirmation.h"
+#include "models/imports_screen.h"
 #include "models/opening_balance_editor.h"
 #include "models/review_screen.h"
 #include "models/split_view.h"
@@ -26,6 +27,7 @@
 #include "screens/bs419s04.h"
 #include "screens/bs419s06.h"
 #include "screens/bs419s07.h"
+#include "screens/bs419s08.h"
 #include "services/screen_services.h"
 #include "services/shipped_content.h"
 #include "support/open_wizard.h"
@@ -70,6 +72,7 @@ struct AllScreens {
     std::unique_ptr<OpeningBalanceEditor> editor;
     std::unique_ptr<ZapConfirmation> zap;
     std::unique_ptr<BypassConfirmation> bypass;
+    std::unique_ptr<ImportsScreen> imports;
 
     explicit AllScreens(bool otherLanguage) {
         loadShippedContent(home.path(), programDataFolder());
@@ -116,6 +119,8 @@ struct AllScreens {
         zap = std::make_unique<ZapConfirmation>(wizard->session());
         bypass = std::make_unique<BypassConfirmation>(wizard->session(), QStringLiteral("BS419S0702"));
         bypass->open();
+        imports = std::make_unique<ImportsScreen>(wizard->session());
+        imports->open();
     }
 
     // The window of a screen code, made over its model.
@@ -133,6 +138,7 @@ struct AllScreens {
         if (code == QLatin1String("BS419S04")) return std::make_unique<BS419S04>(*editor);
         if (code == QLatin1String("BS419S06")) return std::make_unique<BS419S06>(*zap);
         if (code == QLatin1String("BS419S07")) return std::make_unique<BS419S07>(*bypass);
+        if (code == QLatin1String("BS419S08")) return std::make_unique<BS419S08>(*imports);
         qFatal("no screen %s", qPrintable(code));
     }
 };
@@ -237,7 +243,7 @@ void ShippedCaptionsTest::everyShippedCaptionNamesAControlWithItsDesignText() {
     AllScreens screens(false);
     QSet<QString> controls;
     for (const char* code :
-         {"BS419S00", "BS419S01", "BS419S02", "BS419S03", "BS419S04", "BS419S06", "BS419S07"}) {
+         {"BS419S00", "BS419S01", "BS419S02", "BS419S03", "BS419S04", "BS419S06", "BS419S07", "BS419S08"}) {
         const std::unique_ptr<QWidget> window = screens.window(code);
         for (const QWidget* w : window->findChildren<QWidget*>())
             controls.insert(servicesNameOf(code) + "." + w->objectName());
@@ -253,7 +259,7 @@ void ShippedCaptionsTest::everyScreenOpensInEitherLanguageAndReadsWhole_data() {
     QTest::addColumn<QString>("code");
     QTest::addColumn<bool>("other");
     for (const char* code :
-         {"BS419S00", "BS419S01", "BS419S02", "BS419S03", "BS419S04", "BS419S06", "BS419S07"}) {
+         {"BS419S00", "BS419S01", "BS419S02", "BS419S03", "BS419S04", "BS419S06", "BS419S07", "BS419S08"}) {
         QTest::newRow(qPrintable(QStringLiteral("%1 English").arg(code)))
             << QString::fromLatin1(code) << false;
         QTest::newRow(qPrintable(QStringLiteral("%1 French").arg(code))) << QString::fromLatin1(code) << true;

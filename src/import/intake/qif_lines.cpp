@@ -11,6 +11,8 @@
 #include <cstring>
 #include <utility>
 
+#include "import/intake/sha256.h"
+
 namespace {
 
 // Windows-1252 differs from Latin-1 only in 0x80..0x9F. The five bytes it leaves undefined
@@ -165,7 +167,7 @@ namespace {
 // failed, if it did. Address space for the whole file is set aside first, so that a file the
 // process cannot map is refused before it is copied.
 std::optional<QString> copyBounded(int fd, const QString& path, qint64 size, const SizeLimit& limit,
-                                   ScratchFile& file, bool& utf8, bool& nul) {
+                                   ScratchFile& file, bool& utf8, bool& nul, Sha256& sha256) {
     file.reserve(static_cast<std::size_t>(std::min(size, limit.bytes) + 1));
     const auto buffer =
         std::make_unique_for_overwrite<char[]>(static_cast<std::size_t>(PieceBytes + Utf8Check::MostCarried));
@@ -185,6 +187,7 @@ std::optional<QString> copyBounded(int fd, const QString& path, qint64 size, con
         if (n == 0) break;
         got += n;
         file.append(into, static_cast<std::size_t>(n));
+        sha256.add(QByteArrayView(into, n));
         nul = nul || std::memchr(into, 0, static_cast<size_t>(n)) != nullptr;
         char* piece = into - carried;
         const qsizetype keep = check.look(piece, carried + n);
@@ -233,8 +236,11 @@ QifLines::ReadResult QifLines::readFile(const QString& path, qint64 maxBytes) {
     if (::fstat(fd.get(), &st) != 0) return {std::nullopt, cannotReadText(path, errno)};
     if (const auto why = refusal(path, st, limit)) return {std::nullopt, *why};
     Copy copy;
-    if (const auto failed = copyBounded(fd.get(), path, st.st_size, limit, copy.file, copy.utf8, copy.nul))
+    Sha256 sha256;
+    if (const auto failed =
+            copyBounded(fd.get(), path, st.st_size, limit, copy.file, copy.utf8, copy.nul, sha256))
         return {std::nullopt, *failed};
+    const qint64 bytesRead = static_cast<qint64>(copy.file.size());
     QifLines lines = fromCopy(std::move(copy));
     // Windows-1252 text grows when it becomes UTF-8.
     if (lines.size_ > IndexLimit)
@@ -244,7 +250,7 @@ QifLines::ReadResult QifLines::readFile(const QString& path, qint64 maxBytes) {
                     .arg(path)
                     .arg(lines.size_)
                     .arg(IndexLimit)};
-    return {std::move(lines), {}};
+    return {std::move(lines), {}, bytesRead, sha256.hex()};
 }
 
 QifLines QifLines::fromBytes(QByteArray bytes) {

@@ -120,5 +120,7 @@ private:
 
 struct QifLines::ReadResult {
     std::optional<QifLines> lines;
-    QString error;  // why the file could not be read, when lines is empty
+    QString error;     // why the file could not be read, when lines is empty
+    qint64 bytes = 0;  // the file's size as read
+    QString sha256{};  // the SHA-256 of the file's bytes, in hex as sha256sum prints it
 };

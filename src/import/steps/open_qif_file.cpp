@@ -61,6 +61,8 @@ OpenedFile openQifFile(ImportSession& run, const std::function<std::optional<QSt
         return outcome;
     }
     outcome.file = *file;
+    outcome.bytes = read.bytes;
+    outcome.sha256 = read.sha256;
     run.run().fname = *file;
     rebuildWorkspace(run, outcome);
     run.setQifdata(std::move(*read.lines));

@@ -14,6 +14,8 @@ struct OpenedFile : StepOutcome {
     std::optional<QString> file;  // set once a readable file was taken into the run
     bool isQifFile = false;       // the census was taken (ProgressNotes shows census.list)
     bool allRecognised = false;   // every header known: the Categories step may start
+    qint64 bytes = 0;             // the file's size as read
+    QString sha256{};             // the SHA-256 of its bytes, as sha256sum prints it
 };
 
 // "Get a QIF file": only the System Administrator may import; `choose` names the file (empty

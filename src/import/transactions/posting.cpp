@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/dialogs.h"
+#include "core/host.h"
 #include "data/bookkeeping.h"
 #include "data/database.h"
 #include "data/posting_queries.h"
@@ -362,6 +363,7 @@ PostingResult postTransactions(ImportSession& session, const PostingInput& in, c
     bool cutAny = false;
     retryOnServerConflict(session.database(), [&] {
         Transaction tx(session.database());
+        if (!session.run().dryRun) session.importRecord().keepAccount(session.database(), bankno);
         {
             Poster poster(session, in, hooks, plan, *target, statnumber, openingBalance);
             if (!in.AddingMore) poster.setUpOpeningStatement(openingBalance);
@@ -370,6 +372,11 @@ PostingResult postTransactions(ImportSession& session, const PostingInput& in, c
             lastStatement = poster.statnumber();
             cutAny = poster.cutAny();
         }  // the prepared statements end before the transaction does
+        if (!session.run().dryRun && session.importRecord().active())
+            result.importno = session.importRecord().write(
+                session.database(),
+                {bankno, target->account.bank_desc, in.AddingMore, in.option, in.statno1, in.OpeningBal,
+                 in.PLUSopBal, static_cast<int>(plan.transactions()), session.host().dbUsercd});
         tx.commit();
     });
 

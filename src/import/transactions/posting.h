@@ -34,6 +34,7 @@ struct PostingResult {
     int elementsPosted = 0;
     int tagsPosted = 0;
     bool showErrors = false;  // the error log holds what the person must see
+    int importno = 0;         // the import history's number of this posting
 };
 
 // Posts the staged transactions of one account (NewTrans, newElts, newTags) into trans,
