@@ -172,6 +172,10 @@ bool ImportWizard::linesHoldAQifFile() {
         dialogs().message(warning(QStringLiteral("Empty file\nNo Transactions in this file")));
         return false;
     }
+    if (const std::optional<QString> why = lines->changeSinceRead(false)) {
+        dialogs().message(warning(*why));
+        return false;
+    }
     if (lines->firstByte(lines->firstLive()) != '!') {
         dialogs().message(warning(QStringLiteral(
             "Wrong file format. This is NOT a QIF file. Try another button\nNo Transactions were imported")));

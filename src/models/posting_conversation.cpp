@@ -4,6 +4,7 @@
 
 #include "core/dialogs.h"
 #include "import/import_session.h"
+#include "import/intake/qif_lines.h"
 
 namespace {
 
@@ -82,6 +83,12 @@ PostingResult confirmAndPost(ImportSession& s, const PostingInput& in, const Pos
     if (appendRefused(s, in, in.statno1)) return {};
     const std::optional<QString> notice = statementNotice(s, in);
     if (!notice || !confirmed(s, *notice)) return {};
+    // The staged rows came from the file as it was read; one that changed since is not posted.
+    if (const QifLines* lines = s.qifdata())
+        if (const std::optional<QString> why = lines->changeSinceRead(true)) {
+            warn(s, *why);
+            return {};
+        }
     const PostingResult result = postTransactions(s, in, hooks);
     if (result.posted && result.transactionsPosted > 0)
         s.dialogs().message({QStringLiteral("Information Only"),

@@ -4,7 +4,8 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
-#include <QCryptographicHash>
+#include <openssl/evp.h>
+
 #include <atomic>
 #include <cerrno>
 #include <cstring>
@@ -90,7 +91,31 @@ std::size_t roundUpToPages(std::size_t bytes) {
 
 bool sameTime(const timespec& a, const timespec& b) { return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec; }
 
+// A SHA-256 taken in pieces; no error is expected from a digest OpenSSL always has.
+class Sha256 {
+public:
+    Sha256() : context_(EVP_MD_CTX_new()) {
+        if (!context_ || EVP_DigestInit_ex(context_, EVP_sha256(), nullptr) != 1) throw std::bad_alloc();
+    }
+    ~Sha256() { EVP_MD_CTX_free(context_); }
+    Sha256(const Sha256&) = delete;
+    Sha256& operator=(const Sha256&) = delete;
+    void add(const char* bytes, std::size_t n) { EVP_DigestUpdate(context_, bytes, n); }
+    QByteArray result() {
+        unsigned char digest[EVP_MAX_MD_SIZE];
+        unsigned int size = 0;
+        EVP_DigestFinal_ex(context_, digest, &size);
+        return QByteArray(reinterpret_cast<const char*>(digest), static_cast<qsizetype>(size));
+    }
+
+private:
+    EVP_MD_CTX* context_;
+};
+
 }  // namespace
+
+struct SourceFile::Hashing : Sha256 {};
+void SourceFile::EndHashing::operator()(Hashing* h) const noexcept { delete h; }
 
 SourceFile::~SourceFile() { close(); }
 
@@ -118,7 +143,7 @@ std::optional<QString> SourceFile::map(int fd, const QString& path, const struct
     fd_ = fd;
     path_ = path;
     read_ = st;
-    hashing_ = std::make_unique<QCryptographicHash>(QCryptographicHash::Sha256);
+    hashing_.reset(new Hashing);
     size_ = static_cast<std::size_t>(st.st_size);
     if (size_ == 0) return std::nullopt;
     const std::size_t mapped = roundUpToPages(size_);
@@ -143,9 +168,7 @@ std::optional<QString> SourceFile::map(int fd, const QString& path, const struct
     return std::nullopt;
 }
 
-void SourceFile::hashRead(const char* piece, std::size_t bytes) {
-    hashing_->addData(QByteArrayView(piece, static_cast<qsizetype>(bytes)));
-}
+void SourceFile::hashRead(const char* piece, std::size_t bytes) { hashing_->add(piece, bytes); }
 
 void SourceFile::finishHash() {
     sha256_ = hashing_->result();
@@ -171,7 +194,11 @@ void SourceFile::close() noexcept {
 std::optional<QString> SourceFile::change(bool readAgain) const {
     if (fd_ < 0) return std::nullopt;  // not read from a file
     const auto changed = [&](const QString& why) {
-        return QStringLiteral("The file %1 has changed since it was read: %2").arg(path_, why);
+        return QStringLiteral(
+                   "The file %1 has changed since it was read: %2\n\n"
+                   "No Transactions were imported. Get the QIF file again to import what it "
+                   "holds now")
+            .arg(path_, why);
     };
     struct stat now {};
     if ((guard_ >= 0 && guards[guard_].lost) || read_.st_size < 0 || ::fstat(fd_, &now) != 0)
@@ -180,13 +207,13 @@ std::optional<QString> SourceFile::change(bool readAgain) const {
     if (!sameTime(now.st_mtim, read_.st_mtim))
         return changed(QStringLiteral("its modification time is not the same"));
     if (!readAgain) return std::nullopt;
-    QCryptographicHash hash(QCryptographicHash::Sha256);
+    Sha256 hash;
     std::vector<char> buffer(std::size_t{1} << 18);
     for (off_t at = 0; at < read_.st_size;) {
         const ssize_t n = ::pread(fd_, buffer.data(), buffer.size(), at);
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) return changed(QStringLiteral("part of it can no longer be read"));
-        hash.addData(QByteArrayView(buffer.data(), n));
+        hash.add(buffer.data(), static_cast<std::size_t>(n));
         at += n;
     }
     if (hash.result() != sha256_) return changed(QStringLiteral("its contents are not the same"));

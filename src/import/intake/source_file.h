@@ -3,7 +3,6 @@
 #include <sys/stat.h>
 
 #include <QByteArray>
-#include <QCryptographicHash>
 #include <QString>
 #include <cstddef>
 #include <memory>
@@ -55,6 +54,10 @@ private:
     void* reserved_ = nullptr;  // the address space the mapping lies in
     std::size_t reservedBytes_ = 0;
     int guard_ = -1;  // the slot that guards the mapping
-    std::unique_ptr<QCryptographicHash> hashing_;
+    struct Hashing;
+    struct EndHashing {
+        void operator()(Hashing* h) const noexcept;
+    };
+    std::unique_ptr<Hashing, EndHashing> hashing_;
     QByteArray sha256_;
 };
