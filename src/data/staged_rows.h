@@ -8,11 +8,10 @@
 
 // The staged transactions of one account, as the parser writes them and posting reads them.
 // recno is the row's number in its table (from 1, in staging order); 0 for a row not yet staged.
+// The account and the statement are the run's, not the rows': posting takes both from the run.
 
 struct NewTran {
     int transno = 0;
-    int bankno = 0;
-    int statno = 0;
     int xferfrom = 0;
     int beginrec = 0;
     bool doit = false;
@@ -38,7 +37,6 @@ struct NewTran {
 struct NewElt {
     int transno = 0;
     int eltno = 0;
-    int bankno = 0;
     int catno = 0;
     int xferfrom = 0;
     int tagnum = 0;
@@ -94,8 +92,6 @@ struct NewEltSummary {
 // staging changes.
 struct NewTranText {
     int transno = 0;
-    int bankno = 0;
-    int statno = 0;
     int xferfrom = 0;
     int beginrec = 0;
     bool doit = false;
@@ -121,7 +117,6 @@ struct NewTranText {
 struct NewEltText {
     int transno = 0;
     int eltno = 0;
-    int bankno = 0;
     int catno = 0;
     int xferfrom = 0;
     int tagnum = 0;

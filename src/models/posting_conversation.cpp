@@ -84,8 +84,9 @@ PostingResult confirmAndPost(ImportSession& s, const PostingInput& in, const Pos
     const std::optional<QString> notice = statementNotice(s, in);
     if (!notice || !confirmed(s, *notice)) return {};
     // The staged rows came from the file as it was read; one that changed since is not posted.
+    // A dry run writes nothing, so its check reads no file again: size, time and lost pages.
     if (const QifLines* lines = s.qifdata())
-        if (const std::optional<QString> why = lines->changeSinceRead(true)) {
+        if (const std::optional<QString> why = lines->changeSinceRead(!s.run().dryRun)) {
             warn(s, *why);
             return {};
         }

@@ -56,7 +56,7 @@ struct ReviewFixture : ::testing::Test {
     StagedTransactions& store() { return wizard->workspace().staged; }
     std::vector<NewTran> staged() { return store().transactions(); }
     void stage(NewTran t) {
-        t.bankno = t.bankno ? t.bankno : Checking;
+        wizard->run().bankno = Checking;  // the account the transactions step staged for
         t.transno = static_cast<int>(store().transactionCount()) + 1;
         store().add(t);
     }

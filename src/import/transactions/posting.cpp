@@ -128,10 +128,10 @@ PostingPlan planPosting(const StagedTransactions& staged) {
     return plan;
 }
 
-PostedTrans transRow(const NewTranText& t, int statno) {
+PostedTrans transRow(const NewTranText& t, int bankno, int statno) {
     PostedTrans row;
     row.transno = t.transno;
-    row.bankno = t.bankno;
+    row.bankno = bankno;
     row.statno = statno;
     row.cheqno = stored(t.cheqno);
     row.cheqdt = t.cheqdt;
@@ -148,11 +148,11 @@ PostedTrans transRow(const NewTranText& t, int statno) {
     return row;
 }
 
-PostedElt elementRow(const NewEltText& e) {
+PostedElt elementRow(const NewEltText& e, int bankno) {
     PostedElt row;
     row.transno = e.transno;
     row.eltno = e.eltno;
-    row.bankno = e.bankno;
+    row.bankno = bankno;
     row.cheqno = stored(e.cheqno);
     row.catno = e.catno;
     row.catcd = stored(e.catcd);
@@ -208,7 +208,7 @@ public:
         const StagedTransactions& staged = w_.workspace().staged;
         staged.forEachElementText([this](const NewEltText& e) {
             if (!plan_.posts(e)) return;
-            if (writesRows_) q_.addElement(elementRow(e));
+            if (writesRows_) q_.addElement(elementRow(e, bankno_));
             wroteStagedRow();
         });
         staged.forEachTag([this](const NewTag& t) {
@@ -244,7 +244,7 @@ private:
 
     void post(const NewTranText& t) {
         balance_ += signedAmount(t);
-        if (writesRows_) q_.addTrans(transRow(t, statnumber_));
+        if (writesRows_) q_.addTrans(transRow(t, bankno_, statnumber_));
         ++inStatement_;
         wroteStagedRow();
     }
@@ -317,8 +317,7 @@ PostingResult postTransactions(ImportSession& w, const PostingInput& in, const P
     const int statnumber = in.statno1;
     const Money openingBalance = in.OpeningBal + in.PLUSopBal;
     const StagedTransactions& staged = w.workspace().staged;
-    const int bankno = staged.empty() ? w.run().bankno : staged.transactionText(1)->bankno;
-    const std::optional<Target> target = lookUpTarget(w, in, bankno);
+    const std::optional<Target> target = lookUpTarget(w, in, w.run().bankno);
     if (!target) {
         result.showErrors = true;
         return result;

@@ -126,7 +126,6 @@ struct PostingFixture : ::testing::Test {
                    const QString& cleared) {
         NewTran t;
         t.transno = transno;
-        t.bankno = AccountNo;
         t.cheqdt = date;
         t.AMOUNT = cents(amountCents);
         t.xType = xtype;
@@ -136,7 +135,6 @@ struct PostingFixture : ::testing::Test {
         NewElt e;
         e.transno = transno;
         e.eltno = 1;
-        e.bankno = AccountNo;
         e.catno = 10;
         e.AMOUNT = cents(amountCents);
         elts_.push_back(e);
@@ -318,7 +316,7 @@ TEST_F(PostingFixture, TheQuestionNamesTheStatementOptionAndNoWritesNothing) {
 TEST_F(PostingFixture, AMissingAccountOrStatementIsLoggedAndNothingIsWritten) {
     struct Case {
         const char* code;
-        int stagedBankno;
+        int runBankno;  // the account posting looks up
         int ostatno;
         QString text;
         QString logText;
@@ -336,7 +334,8 @@ TEST_F(PostingFixture, AMissingAccountOrStatementIsLoggedAndNothingIsWritten) {
         unstage();
         ws().wkerrlog.clear();
         dialogs.clear();
-        stage(1, QDate(2025, 1, 10), 6000, "D", "X").bankno = c.stagedBankno;
+        stage(1, QDate(2025, 1, 10), 6000, "D", "X");
+        s().run().bankno = c.runBankno;
         const Snapshot before = snapshot(s().database());
         PostingInput in = input(1, 1, 0, 1);
         in.ostatno = c.ostatno;
@@ -537,7 +536,6 @@ TEST_F(PostingFixture, PostedRowsReadBackFieldByField) {
     NewElt transfer;
     transfer.transno = 41;
     transfer.eltno = 2;
-    transfer.bankno = AccountNo;
     transfer.cheqno = "101";
     transfer.catno = 3;
     transfer.catcd = "TRANSFER";
