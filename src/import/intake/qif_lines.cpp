@@ -9,6 +9,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <system_error>
+#include <thread>
 #include <utility>
 
 namespace {
@@ -167,14 +169,25 @@ struct FileLook {
 FileLook lookAtFile(SourceFile& source) {
     const char* const data = source.data();
     const auto size = static_cast<qsizetype>(source.size());
+    const auto hash = [&] {
+        forEachPiece(data, size,
+                     [&](const char* p, qsizetype n) { source.hashRead(p, static_cast<std::size_t>(n)); });
+    };
+    // The hash costs about what the checks do, so it runs beside them on a thread of its own.
+    std::thread hashing;
+    try {
+        hashing = std::thread(hash);
+    } catch (const std::system_error&) {
+        hash();  // no thread to be had: one after the other
+    }
     FileLook found;
     Utf8Check check;
     qsizetype carried = 0;
     forEachPiece(data, size, [&](const char* p, qsizetype n) {
-        source.hashRead(p, static_cast<std::size_t>(n));
         found.nul = found.nul || std::memchr(p, 0, static_cast<size_t>(n)) != nullptr;
         carried = check.look(p - carried, carried + n);
     });
+    if (hashing.joinable()) hashing.join();
     source.finishHash();
     found.utf8 = check.finish(data + size - carried, carried);
     return found;

@@ -205,15 +205,21 @@ public:
     }
 
     void postElementsAndTags() {
+        if (!writesRows_) {
+            // A dry run only counts, and the plan has counted the rows each table would get.
+            for (qint64 i = 0; i < plan_.elements + plan_.tags; ++i) wroteStagedRow();
+            if (stagedDone_ % ProgressEvery != 0) progress();
+            return;
+        }
         const StagedTransactions& staged = w_.workspace().staged;
         staged.forEachElementText([this](const NewEltText& e) {
             if (!plan_.posts(e)) return;
-            if (writesRows_) q_.addElement(elementRow(e, bankno_));
+            q_.addElement(elementRow(e, bankno_));
             wroteStagedRow();
         });
         staged.forEachTag([this](const NewTag& t) {
             if (!plan_.posts(t.transno)) return;
-            if (writesRows_) q_.addTag(Tag{0, t.transno, t.eltno, t.tagnum});
+            q_.addTag(Tag{0, t.transno, t.eltno, t.tagnum});
             wroteStagedRow();
         });
         if (stagedDone_ % ProgressEvery != 0) progress();
