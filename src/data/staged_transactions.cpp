@@ -512,6 +512,11 @@ std::optional<NewTranText> StagedTransactions::transactionText(qint64 recno) con
     return tables_->readTransaction(recno);
 }
 
+std::optional<NewTranSummary> StagedTransactions::summary(qint64 recno) const {
+    if (!tables_ || !tables_->has(recno)) return std::nullopt;
+    return tables_->summary(recno);
+}
+
 // The first row that carries the number, as a keyed search finds it.
 std::optional<NewTran> StagedTransactions::transactionNumbered(int transno) const {
     if (!tables_) return std::nullopt;

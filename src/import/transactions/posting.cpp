@@ -198,8 +198,15 @@ public:
     void postTransactions() {
         progress();
         for (size_t i = 0; i < plan_.posted.size(); ++i) {
+            if (!writesRows_) {
+                // A dry run counts: the summary has what the statements need.
+                const NewTranSummary t = summary(plan_.posted[i]);
+                if (in_.option == SplitByMonth && i < plan_.clearedCount) startMonthOf(t.cheqdt);
+                count(t.xType == QLatin1String("C") ? t.AMOUNT : -t.AMOUNT);
+                continue;
+            }
             const NewTranText t = staged(plan_.posted[i]);
-            if (in_.option == SplitByMonth && i < plan_.clearedCount) startMonthOf(t);
+            if (in_.option == SplitByMonth && i < plan_.clearedCount) startMonthOf(t.cheqdt);
             post(t);
         }
     }
@@ -240,8 +247,17 @@ private:
     }
 
     // A cleared transaction of a later month closes the statement in use, unless it is still empty.
-    void startMonthOf(const NewTranText& t) {
-        const int month = yearMonthOf(t.cheqdt);
+    NewTranSummary summary(qint64 recno) const {
+        const std::optional<NewTranSummary> t = w_.workspace().staged.summary(recno);
+        if (!t)
+            throw TallivarError(ErrorNumber::TableCorrupted,
+                                QStringLiteral("The staged transaction %1 is missing").arg(recno), {},
+                                QStringLiteral("postTransactions"));
+        return *t;
+    }
+
+    void startMonthOf(const QDate& cheqdt) {
+        const int month = yearMonthOf(cheqdt);
         if (month <= currentMonth_) return;
         if (inStatement_ > 0) cutStatement(currentMonth_, month);
         currentMonth_ = month;
@@ -249,8 +265,12 @@ private:
     }
 
     void post(const NewTranText& t) {
-        balance_ += signedAmount(t);
-        if (writesRows_) q_.addTrans(transRow(t, bankno_, statnumber_));
+        q_.addTrans(transRow(t, bankno_, statnumber_));
+        count(signedAmount(t));
+    }
+
+    void count(Money signedAmount) {
+        balance_ += signedAmount;
         ++inStatement_;
         wroteStagedRow();
     }
