@@ -132,6 +132,16 @@ struct NewEltText {
     qint64 recno = 0;
 };
 
+// What a staged amount does to the balance: a credit ("C") adds, anything else takes away.
+inline Money signedAmount(QByteArrayView xType, Money amount) {
+    return xType == QByteArrayView("C") ? amount : -amount;
+}
+inline Money signedAmount(const QString& xType, Money amount) {
+    return xType == QLatin1String("C") ? amount : -amount;
+}
+inline Money signedAmount(const NewTranText& t) { return signedAmount(t.xType, t.AMOUNT); }
+inline Money signedAmount(const NewTranSummary& t) { return signedAmount(t.xType, t.AMOUNT); }
+
 class Utf8Arena;
 // The row with its texts as UTF-8 copies kept by the arena.
 NewTranText utf8Of(const NewTran& row, Utf8Arena& arena);

@@ -29,7 +29,6 @@ QByteArrayView stored(QByteArrayView text) {
     return text.first(end);
 }
 
-Money signedAmount(const NewTranText& t) { return t.xType == QByteArrayView("C") ? t.AMOUNT : -t.AMOUNT; }
 bool isCleared(const NewTranSummary& t) { return t.cleared == QLatin1String("X"); }
 bool isPostable(const NewTranSummary& t) { return t.delflag != QLatin1String("D") && !t.opngbalrec; }
 
@@ -202,7 +201,7 @@ public:
                 // A dry run counts: the summary has what the statements need.
                 const NewTranSummary t = summary(plan_.posted[i]);
                 if (in_.option == SplitByMonth && i < plan_.clearedCount) startMonthOf(t.cheqdt);
-                count(t.xType == QLatin1String("C") ? t.AMOUNT : -t.AMOUNT);
+                count(signedAmount(t));
                 continue;
             }
             const NewTranText t = staged(plan_.posted[i]);

@@ -156,7 +156,6 @@ void appendDate(QString& out, const QDate& date, const ListingDateStyle& style) 
 
 bool isBlank(const QString& flag) { return flag.trimmed().isEmpty(); }
 bool isCredit(const QString& xType) { return xType == QLatin1String("C"); }
-Money signedAmount(const NewTranSummary& t) { return isCredit(t.xType) ? t.AMOUNT : -t.AMOUNT; }
 
 // The row format up to and including the payee.
 void appendUpToPayee(QString& out, const NewTran& t, const QDate& date, const ListingDateStyle& dates) {
