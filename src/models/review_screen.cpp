@@ -118,10 +118,9 @@ void ReviewScreen::showChosenOption() {
     state().setText("OPTSx", value == 0 ? QString() : props_.OPTS.at(value - 1));
 }
 
-// Every staged row carries the target account.
+// The staged rows are the run's target account's, the one the transactions step staged for.
 void ReviewScreen::lookUpAccount() {
-    const int bankno = session_.workspace().staged.transaction(1)->bankno;
-    session_.run().bankno = bankno;
+    const int bankno = session_.run().bankno;
     const std::optional<Bank> account = session_.bookkeeping().bankByNo(bankno);
     if (account)
         openOnAccount(*account);

@@ -139,7 +139,6 @@ TEST_F(TransactionStepFixture, CleanFileIsStagedOnceAndHandedToTheReviewScreen) 
     const Bank checking = *w().bookkeeping().bankByName("Checking");
     EXPECT_EQ(w().run().bankno, checking.bankno);
     EXPECT_EQ(w().run().statno, 1);
-    EXPECT_EQ(trans()[0].bankno, checking.bankno);
     EXPECT_EQ(trans()[0].cheqdt, QDate(2005, 1, 31));  // the ticked day/month box decides
     EXPECT_EQ(trans()[1].AMOUNT.cents(), 120000);
 
@@ -393,8 +392,6 @@ TEST_F(TransactionStepFixture, ConfirmedAppendSkipsThePreCheckAndParsesIntoThatA
     EXPECT_EQ(recordingNavigator(*wizard).timesOpened("BS419S02"), 1);
     EXPECT_TRUE(addingMore);
     ASSERT_EQ(ws().staged.transactionCount(), 2);
-    EXPECT_EQ(trans()[0].bankno, 5);
-    EXPECT_EQ(trans()[0].statno, 3);
     EXPECT_EQ(trans()[0].transno, 41);
 }
 

@@ -92,7 +92,6 @@ struct AllScreens {
             QifLines::fromBytes("!Type:Bank\nD01/02/2005\nT25.00\nPOpening Balance\n^\n"));
         StagedTransactions& staged = wizard->workspace().staged;
         const qint64 opening = staged.add(NewTran{.transno = 1,
-                                                  .bankno = Checking,
                                                   .beginrec = 2,
                                                   .paidto = "Opening Balance",
                                                   .AMOUNT = Money::fromCents(2500),
@@ -100,7 +99,6 @@ struct AllScreens {
                                                   .xType = "C",
                                                   .opngbalrec = true});
         staged.add(NewTran{.transno = 2,
-                           .bankno = Checking,
                            .paidto = "Grocer",
                            .AMOUNT = Money::fromCents(5750),
                            .cheqdt = QDate(2005, 1, 3),

@@ -34,12 +34,8 @@ struct StagedSessionFixture : ::testing::Test {
 
     // Stages a transaction numbered after the last one; its row number.
     qint64 stage(NewTran t) {
-        t.bankno = Checking;
         t.transno = t.transno ? t.transno : store().highestTransno() + 1;
         return store().add(t);
     }
-    void stage(NewElt e) {
-        e.bankno = Checking;
-        store().add(e);
-    }
+    void stage(NewElt e) { store().add(e); }
 };

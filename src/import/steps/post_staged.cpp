@@ -2,6 +2,8 @@
 
 #include <optional>
 
+#include "import/import_session.h"
+#include "import/intake/qif_lines.h"
 #include "import/steps/message_capture.h"
 
 namespace {
@@ -84,6 +86,13 @@ PostedStaged postStaged(ImportSession& run, const PostingInput& in, const Postin
         outcome.result = StepResult::Refused;
         return outcome;
     }
+    // The staged rows came from the file as it was read; one that changed since is not posted.
+    // A dry run writes nothing, so its check reads no file again: size, time and lost pages.
+    if (const QifLines* lines = run.qifdata())
+        if (const std::optional<QString> why = lines->changeSinceRead(!run.run().dryRun)) {
+            outcome.refuse(warning(*why));
+            return outcome;
+        }
     {
         MessageCapture capture(run, outcome.messages);
         outcome.posting = postTransactions(run, in, hooks);

@@ -31,7 +31,6 @@ QByteArrayView stored(QByteArrayView text) {
     return text.first(end);
 }
 
-Money signedAmount(const NewTranText& t) { return t.xType == QByteArrayView("C") ? t.AMOUNT : -t.AMOUNT; }
 bool isCleared(const NewTranSummary& t) { return t.cleared == QLatin1String("X"); }
 bool isPostable(const NewTranSummary& t) { return t.delflag != QLatin1String("D") && !t.opngbalrec; }
 
@@ -134,10 +133,10 @@ PostingPlan planPosting(const StagedTransactions& staged) {
     return plan;
 }
 
-PostedTrans transRow(const NewTranText& t, int statno) {
+PostedTrans transRow(const NewTranText& t, int bankno, int statno) {
     PostedTrans row;
     row.transno = t.transno;
-    row.bankno = t.bankno;
+    row.bankno = bankno;
     row.statno = statno;
     row.cheqno = stored(t.cheqno);
     row.cheqdt = t.cheqdt;
@@ -154,11 +153,11 @@ PostedTrans transRow(const NewTranText& t, int statno) {
     return row;
 }
 
-PostedElt elementRow(const NewEltText& e) {
+PostedElt elementRow(const NewEltText& e, int bankno) {
     PostedElt row;
     row.transno = e.transno;
     row.eltno = e.eltno;
-    row.bankno = e.bankno;
+    row.bankno = bankno;
     row.cheqno = stored(e.cheqno);
     row.catno = e.catno;
     row.catcd = stored(e.catcd);
@@ -204,22 +203,35 @@ public:
     void postTransactions() {
         progress();
         for (size_t i = 0; i < plan_.posted.size(); ++i) {
+            if (!writesRows_) {
+                // A dry run counts: the summary has what the statements need.
+                const NewTranSummary t = summary(plan_.posted[i]);
+                if (in_.option == SplitByMonth && i < plan_.clearedCount) startMonthOf(t.cheqdt);
+                count(signedAmount(t));
+                continue;
+            }
             const NewTranText t = staged(plan_.posted[i]);
-            if (in_.option == SplitByMonth && i < plan_.clearedCount) startMonthOf(t);
+            if (in_.option == SplitByMonth && i < plan_.clearedCount) startMonthOf(t.cheqdt);
             post(t);
         }
     }
 
     void postElementsAndTags() {
+        if (!writesRows_) {
+            // A dry run only counts, and the plan has counted the rows each table would get.
+            for (qint64 i = 0; i < plan_.elements + plan_.tags; ++i) wroteStagedRow();
+            if (stagedDone_ % ProgressEvery != 0) progress();
+            return;
+        }
         const StagedTransactions& staged = session_.workspace().staged;
         staged.forEachElementText([this](const NewEltText& e) {
             if (!plan_.posts(e)) return;
-            if (writesRows_) q_.addElement(elementRow(e));
+            q_.addElement(elementRow(e, bankno_));
             wroteStagedRow();
         });
         staged.forEachTag([this](const NewTag& t) {
             if (!plan_.posts(t.transno)) return;
-            if (writesRows_) q_.addTag(Tag{0, t.transno, t.eltno, t.tagnum});
+            q_.addTag(Tag{0, t.transno, t.eltno, t.tagnum});
             wroteStagedRow();
         });
         if (stagedDone_ % ProgressEvery != 0) progress();
@@ -240,8 +252,17 @@ private:
     }
 
     // A cleared transaction of a later month closes the statement in use, unless it is still empty.
-    void startMonthOf(const NewTranText& t) {
-        const int month = yearMonthOf(t.cheqdt);
+    NewTranSummary summary(qint64 recno) const {
+        const std::optional<NewTranSummary> t = session_.workspace().staged.summary(recno);
+        if (!t)
+            throw TallivarError(ErrorNumber::TableCorrupted,
+                                QStringLiteral("The staged transaction %1 is missing").arg(recno), {},
+                                QStringLiteral("postTransactions"));
+        return *t;
+    }
+
+    void startMonthOf(const QDate& cheqdt) {
+        const int month = yearMonthOf(cheqdt);
         if (month <= currentMonth_) return;
         if (inStatement_ > 0) cutStatement(currentMonth_, month);
         currentMonth_ = month;
@@ -249,8 +270,12 @@ private:
     }
 
     void post(const NewTranText& t) {
-        balance_ += signedAmount(t);
-        if (writesRows_) q_.addTrans(transRow(t, statnumber_));
+        q_.addTrans(transRow(t, bankno_, statnumber_));
+        count(signedAmount(t));
+    }
+
+    void count(Money signedAmount) {
+        balance_ += signedAmount;
         ++inStatement_;
         wroteStagedRow();
     }
@@ -351,8 +376,7 @@ PostingResult postTransactions(ImportSession& session, const PostingInput& in, c
     const int statnumber = in.statno1;
     const Money openingBalance = in.OpeningBal + in.PLUSopBal;
     const StagedTransactions& staged = session.workspace().staged;
-    const int bankno = staged.empty() ? session.run().bankno : staged.transactionText(1)->bankno;
-    const std::optional<Target> target = lookUpTarget(session, in, bankno);
+    const std::optional<Target> target = lookUpTarget(session, in, session.run().bankno);
     if (!target) {
         result.showErrors = true;
         return result;
@@ -363,7 +387,8 @@ PostingResult postTransactions(ImportSession& session, const PostingInput& in, c
     bool cutAny = false;
     retryOnServerConflict(session.database(), [&] {
         Transaction tx(session.database());
-        if (!session.run().dryRun) session.importRecord().keepAccount(session.database(), bankno);
+        if (!session.run().dryRun)
+            session.importRecord().keepAccount(session.database(), session.run().bankno);
         {
             Poster poster(session, in, hooks, plan, *target, statnumber, openingBalance);
             if (!in.AddingMore) poster.setUpOpeningStatement(openingBalance);
@@ -374,9 +399,9 @@ PostingResult postTransactions(ImportSession& session, const PostingInput& in, c
         }  // the prepared statements end before the transaction does
         if (!session.run().dryRun && session.importRecord().active())
             result.importno = session.importRecord().write(
-                session.database(),
-                {bankno, target->account.bank_desc, in.AddingMore, in.option, in.statno1, in.OpeningBal,
-                 in.PLUSopBal, static_cast<int>(plan.transactions()), session.host().dbUsercd});
+                session.database(), {session.run().bankno, target->account.bank_desc, in.AddingMore,
+                                     in.option, in.statno1, in.OpeningBal, in.PLUSopBal,
+                                     static_cast<int>(plan.transactions()), session.host().dbUsercd});
         tx.commit();
     });
 

@@ -409,8 +409,6 @@ void SectionParser::writeTransactionRow() {
     transno_ = nextTransno_++;
     NewTranText& t = written_.emplace();
     t.transno = transno_;
-    t.bankno = target_.bankno;
-    t.statno = target_.statno;
     t.spenton = memo_;
     t.xferfrom = xferfrom_;
     t.beginrec = firstRow_;
@@ -424,7 +422,6 @@ void SectionParser::writeElementRow(Money amount, bool writtenPositive) {
     NewEltText& e = session.row;
     e.transno = transno_;
     e.eltno = eltno_;
-    e.bankno = target_.bankno;
     e.catno = catno_;
     e.catcd = catcd_;
     e.xferfrom = xferfrom_;

@@ -65,7 +65,6 @@ struct PostingFaults : ::testing::TestWithParam<Fault> {
         for (const auto& r : rows) {
             NewTran t;
             t.transno = r.transno;
-            t.bankno = AccountNo;
             t.cheqdt = r.date;
             t.AMOUNT = Money::fromCents(r.cents);
             t.xType = r.xtype;
@@ -76,7 +75,6 @@ struct PostingFaults : ::testing::TestWithParam<Fault> {
             NewElt e;
             e.transno = r.transno;
             e.eltno = 1;
-            e.bankno = AccountNo;
             e.catno = 10;
             e.AMOUNT = t.AMOUNT;
             e.opngbalrec = t.opngbalrec;

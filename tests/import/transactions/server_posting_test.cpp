@@ -43,7 +43,6 @@ struct ServerPostingTest : ::testing::Test {
         for (int transno = 1; transno <= 3; ++transno) {
             NewTran t;
             t.transno = transno;
-            t.bankno = AccountNo;
             t.cheqdt = QDate(2023, 1, transno);
             t.AMOUNT = Money::fromCents(100 * transno);
             t.xType = QStringLiteral("D");
@@ -52,7 +51,6 @@ struct ServerPostingTest : ::testing::Test {
             NewElt e;
             e.transno = transno;
             e.eltno = 1;
-            e.bankno = AccountNo;
             e.catno = 10;
             e.AMOUNT = t.AMOUNT;
             session->workspace().staged.add(e);

@@ -110,7 +110,6 @@ struct ParserFixture : ::testing::Test {
             SCOPED_TRACE(testing::Message() << "element " << x.transno << "/" << x.eltno);
             EXPECT_EQ(e.transno, x.transno);
             EXPECT_EQ(e.eltno, x.eltno);
-            EXPECT_EQ(e.bankno, Checking);
             EXPECT_EQ(e.catno, x.catno);
             const QString code = !x.catcd.isEmpty()     ? x.catcd
                                  : x.catno == BrokenXfr ? w().props().xfercatcd
@@ -148,8 +147,6 @@ TEST_F(ParserFixture, UnsplitTransactionsFillEveryField) {
     EXPECT_EQ(t.desc2, "");
     EXPECT_EQ(t.AMOUNT.cents(), 123456);
     EXPECT_EQ(t.xType, "D");
-    EXPECT_EQ(t.bankno, Checking);
-    EXPECT_EQ(t.statno, TargetStatno);
     EXPECT_EQ(t.cheqdt, QDate(2005, 1, 31));
     EXPECT_EQ(t.effdt, QDate(2005, 1, 31));
     EXPECT_EQ(t.cheqno, "CHQ1234");
