@@ -122,6 +122,8 @@ void BS419S01::buildNotesRows(QGridLayout& grid) {
     grid.addWidget(heading, 12, 0, 1, 5);
     auto* notes = make<QPlainTextEdit>("ProgressNotes");
     notes->setTabChangesFocus(true);  // Tab leaves the box, so the keyboard can go on down the form
+    // Two lines at least: on a small screen the box gives its height up before the buttons go.
+    notes->setMinimumHeight(notes->fontMetrics().lineSpacing() * 2 + 2 * notes->frameWidth() + 8);
     grid.addWidget(notes, 13, 0, 1, 5);
     grid.setRowStretch(13, 1);
 

@@ -11,6 +11,7 @@
 #include "core/screen_model.h"
 #include "import/import_session.h"
 #include "screens/kit/qt_screen_window.h"
+#include "screens/kit/screen_fit.h"
 #include "screens/kit/screen_help_attachment.h"
 #include "screens/kit/shade_widget.h"
 #include "screens/kit/state_mirror.h"
@@ -158,6 +159,8 @@ void FormWindow::opened() {
     watchFlag();
     handle([this] { services_->opened(model_, *screenWindow_); });
     fitCaptions();
+    fitIntoScreen(window_, screenWindow_->placedSize());
+    screenWindow_->holdFramePosition();
 }
 
 // After the error trap ended the program nothing more is written: the screens only go.
