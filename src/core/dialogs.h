@@ -43,7 +43,8 @@ public:
     virtual std::optional<QString> chooseFile(const QString& folder, const QString& pattern) = 0;
     // Waits until the person closes the window.
     virtual void browse(const BrowseTable& table) = 0;
-    // A wait message that goes away by itself.
+    // A wait message that goes away by itself after `ms`; with 0 it is shown without waiting:
+    // it stays a moment while the program goes on.
     virtual void wait(const QString& text, int ms) = 0;
     // Progress of a long step: done of total items; done == total ends the notice.
     virtual void progress(const QString& text, qint64 done, qint64 total) = 0;
