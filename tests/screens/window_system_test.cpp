@@ -14,20 +14,22 @@
 
 namespace {
 
-// Waits (at most two seconds) until the manager has framed the window and stopped moving it.
-void settle(QWidget& w) {
-    QVERIFY(QTest::qWaitForWindowExposed(&w));
+// Waits (at most five seconds) until the manager has framed the window and stopped moving it;
+// false when it never did.
+bool settle(QWidget& w) {
+    if (!QTest::qWaitForWindowExposed(&w)) return false;
     QElapsedTimer timer;
     timer.start();
     QRect last = w.frameGeometry();
     int still = 0;
-    while (timer.elapsed() < 2000 && still < 4) {
+    while (timer.elapsed() < 5000 && still < 4) {
         QTest::qWait(50);
         const QRect now = w.frameGeometry();
         const bool framed = now != w.geometry();
         still = framed && now == last ? still + 1 : 0;
         last = now;
     }
+    return still >= 4;
 }
 
 void shoot(const QString& name) {
@@ -80,10 +82,10 @@ void WindowSystemTest::eachScreenOpensWhereItWasClosed() {
         for (int cycle = 0; cycle < 3; ++cycle) {
             const std::unique_ptr<QWidget> window = all.window(code);
             window->show();
-            settle(*window);
+            QVERIFY2(settle(*window), qPrintable(code + QStringLiteral(" was never framed")));
             if (cycle == 0) {
                 window->move(area.left() + 40 + 17 * n, area.top() + 60 + 11 * n);
-                settle(*window);
+                QVERIFY2(settle(*window), qPrintable(code + QStringLiteral(" was never framed")));
                 placed = window->frameGeometry().topLeft();
             } else {
                 const QPoint at = window->frameGeometry().topLeft();
@@ -110,7 +112,7 @@ void WindowSystemTest::eachScreenFitsTheScreen() {
     for (const QString& code : EveryScreen::codes()) {
         const std::unique_ptr<QWidget> window = all.window(code);
         window->show();
-        settle(*window);
+        QVERIFY2(settle(*window), qPrintable(code + QStringLiteral(" was never framed")));
         QVERIFY2(area.contains(window->frameGeometry()),
                  qPrintable(QStringLiteral("%1 at %2,%3 %4x%5 is not inside the screen's %6x%7")
                                 .arg(code)

@@ -4,6 +4,7 @@
 #include <QDialog>
 #include <QEvent>
 #include <QPointer>
+#include <QTimer>
 #include <memory>
 
 #include "core/screen_model.h"
@@ -30,9 +31,12 @@ void QtNavigator::open(ScreenModel& screen) {
     window->setAttribute(Qt::WA_DeleteOnClose);
     // The opener acts on getting the focus back (the review screen rebuilds its listing after
     // the editor); when the closing window leaves the focus nowhere, it goes back to the opener.
+    // It is looked at once the closing is over and the system has said where the focus went.
     if (opener)
         QObject::connect(window, &QObject::destroyed, opener, [opener] {
-            if (opener->isVisible() && !QApplication::activeWindow()) opener->activateWindow();
+            QTimer::singleShot(0, opener, [opener] {
+                if (opener->isVisible() && !QApplication::activeWindow()) opener->activateWindow();
+            });
         });
     window->show();
 }
