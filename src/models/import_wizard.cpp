@@ -194,15 +194,26 @@ void ImportWizard::openFile(const QString& path) {
 }
 
 void ImportWizard::takeFile(const std::function<std::optional<QString>()>& choose) {
+    const bool addMoreData = props().AddMoreData;
+    QStringList names = stepGroup();
+    names << QStringLiteral("cmdBypass");
+    QHash<QString, bool> shown;
+    for (const QString& name : names) shown.insert(name, state().isVisible(name));
+    // Nothing changes: the file in use, its lines, what was staged and the steps stay as they were.
+    const auto keepAsItWas = [&] {
+        props().AddMoreData = addMoreData;
+        for (auto it = shown.cbegin(); it != shown.cend(); ++it) state().setVisible(it.key(), it.value());
+    };
     props().AddMoreData = false;
     state().setVisible("cmdBypass", false);
     if (!isAdministrator()) return;
-
-    QHash<QString, bool> shown;
-    for (const QString& name : stepGroup()) shown.insert(name, state().isVisible(name));
     setviz(false);
 
     const std::optional<QString> file = choose();
+    if ((!file || file->isEmpty()) && run().fname != RunValues::initchar) {
+        keepAsItWas();  // a slip of the file dialog loses no step done
+        return;
+    }
     if (!file || file->isEmpty()) {
         state().setText("fname", QStringLiteral("None"));
         run().fname = RunValues::initchar;
@@ -211,8 +222,7 @@ void ImportWizard::takeFile(const std::function<std::optional<QString>()>& choos
     }
     QifLines::ReadResult read = QifLines::readFile(*file, host().maxQifBytes);
     if (!read.lines) {
-        // Nothing changes: the file in use, its lines and the steps stay as they were.
-        for (auto it = shown.cbegin(); it != shown.cend(); ++it) state().setVisible(it.key(), it.value());
+        keepAsItWas();
         dialogs().message(warning(QStringLiteral("Unable to read this file\n\n%1").arg(read.error)));
         return;
     }
@@ -309,6 +319,17 @@ void ImportWizard::activated() {
         }
     }
     offdoing.clear();
+}
+
+void ImportWizard::quit() {
+    if (isClosed()) return;
+    if (run().fname != RunValues::initchar && !run().alldone &&
+        !dialogs().ask({QStringLiteral("Confirmation Required"),
+                        QStringLiteral("The QIF file %1 is read and its transactions are not imported.\n\n"
+                                       "Close the program and abandon this import?")
+                            .arg(QDir::toNativeSeparators(run().fname))}))
+        return;
+    close();
 }
 
 void ImportWizard::close() {

@@ -173,7 +173,7 @@ void BS419S01::connectEvents() {
     onClick("cmdMsgLog", model_, &ImportWizard::showMessageLog);
     onClick("cmdLastBank", model_, &ImportWizard::lastBank);
     onClick("cmdGoNext", model_, &ImportWizard::goNext);
-    onClick("QUIT", model_, &ImportWizard::close);
+    onClick("QUIT", model_, &ImportWizard::quit);
     onClick("cmdCAT", model_, runCategoriesStep);
     onClick("cmdImportCA", model_, importCategories);
     onClick("cmdShowCats", model_, showCategories);
@@ -215,10 +215,13 @@ void BS419S01::refillAccountList() {
     if (hasMirror()) mirror().apply(QStringLiteral("BKSx"));
 }
 
-// The close box closes as "Close" does.
+// The close box closes as "Close" does, and the screen stays when the person keeps the import.
 void BS419S01::closeEvent(QCloseEvent* event) {
-    if (!model_.isClosed()) handle([&] { model_.close(); });
-    event->accept();
+    if (!model_.isClosed()) handle([&] { model_.quit(); });
+    if (model_.isClosed() || (model_.session().hasEnded()))
+        event->accept();
+    else
+        event->ignore();
 }
 
 namespace {
