@@ -13,11 +13,13 @@
 #include <QMessageBox>
 #include <QMimeData>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QTableView>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QUrl>
 #include <QtTest>
 #include <functional>
@@ -123,6 +125,7 @@ private slots:
     void droppedQifFileIsTakenAsTheChosenOne();
     void maintenanceButtonsCheckTheAdministrator();
     void aScreenOpenOverTheMainScreenKeepsItsReturnPending();
+    void aHandlersMessageOpensOverItsScreen();
     void theScreenServicesProtocolRuns_data();
     void theScreenServicesProtocolRuns();
 };
@@ -417,6 +420,31 @@ void BS419S01Test::droppedQifFileIsTakenAsTheChosenOne() {
 }
 
 // ZAP and Bypass Warnings run their handlers: for another user both stop at the check.
+// A message a handler shows opens over the screen whose handler it is, so that the focus comes
+// back to that screen when it closes, not to an opener that would close the screens over it.
+void BS419S01Test::aHandlersMessageOpensOverItsScreen() {
+    TempHome home;
+    QtDialogs qt;  // no parent: as a screen opened over another finds them
+    auto model = openWizard(home.host, qt);
+    BS419S01 screen(*model);
+    screen.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&screen));
+    QPointer<QWidget> parentOfTheMessage;
+    QString text;
+    QTimer::singleShot(0, qApp, [&] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            parentOfTheMessage = box->parentWidget();
+            text = box->text();
+            box->done(QMessageBox::Ok);
+        }
+    });
+    QTest::mouseClick(screen.findChild<QWidget*>(QStringLiteral("cmdShowErrs")), Qt::LeftButton);
+    QCOMPARE(text, QStringLiteral("There are no errors"));
+    QCOMPARE(parentOfTheMessage.data(), &screen);
+    QCOMPARE(qt.parentWidget(), nullptr);  // as it was before the handler
+    model->close();
+}
+
 void BS419S01Test::maintenanceButtonsCheckTheAdministrator() {
     MainFixture f([](Host& host) { host.dbUsercd = 2; });
     f.click("cmdZAP");
