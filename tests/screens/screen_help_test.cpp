@@ -229,11 +229,19 @@ void ScreenHelpTest::theUserGuideLinkOpensThePageAndHasItsMenu() {
     // No navigator: the options line waits for one.
     QCOMPARE(rightClick(link),
              (QStringList{"&User Guide-Online", "-", "&User Guide-Local", "-", "&User Guide Options"}));
-    // The on-line guide is not set: said, nothing opened.
-    rightClick(link, [](QMenu& menu) { menu.actions().at(0)->trigger(); });
+    // The on-line guide is not set on this installation: its line is disabled and says why.
+    bool onlineEnabled = true;
+    QString onlineTip;
+    rightClick(link, [&](QMenu& menu) {
+        onlineEnabled = menu.actions().at(0)->isEnabled();
+        onlineTip = menu.actions().at(0)->toolTip();
+        QVERIFY(menu.toolTipsVisible());
+    });
+    QVERIFY(!onlineEnabled);
+    QCOMPARE(onlineTip, QStringLiteral("No address of the on-line User Guide is set on this installation "
+                                       "(ugRemPath in host.ini)"));
     QCOMPARE(f.dialogs.links.size(), size_t(1));
-    QVERIFY(f.dialogs.last().text.contains(
-        QStringLiteral("no address of the on-line User Guide (ugRemPath) for UG419S0101")));
+    QCOMPARE(f.dialogs.messages.size(), size_t(0));
 
     QCOMPARE(rightClick(f.get("chkBalloons"), [](QMenu& menu) { menu.actions().at(1)->trigger(); }),
              (QStringList{"&User Guide-Online", "&User Guide-Local"}));
