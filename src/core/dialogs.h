@@ -21,7 +21,9 @@ struct Message {
 // A read-only view of a table for the browse window: no editing, adding or deleting.
 struct BrowseTable {
     QString title;
-    QStringList columns;
+    QStringList columns;   // the table's field names: the CSV heading, and each heading's tooltip
+    QStringList headings;  // what each column's heading reads; where empty, the field name
+    int textColumn = -1;   // the column of long text: it takes the spare width, its whole text in a tooltip
     int rowCount = 0;
     std::function<QString(int row, int column)> cell;
     int currentRow = 0;   // the row the window opens on; rowCount means past the last row

@@ -294,7 +294,10 @@ TEST_F(WizardFixture, EmptyLogsSayThereAreNoErrors) {
     wizard->showErrors();
     ASSERT_EQ(dialogs.browsed.size(), 1u);
     const BrowseTable& t = dialogs.browsed[0];
+    EXPECT_EQ(t.title, "Errors found in the file - wkerrlog");
     EXPECT_EQ(t.columns, QStringList({"errcode", "errdate", "errmsg", "errmsg2", "qifline"}));
+    EXPECT_EQ(t.headings, QStringList({"Code", "Date", "Message", "More", "QIF line"}));
+    EXPECT_EQ(t.textColumn, 2);
     EXPECT_EQ(t.columnChars, 50);
     EXPECT_EQ(t.cell(0, 4), "7");
     EXPECT_EQ(t.cell(1, 4), "");  // a row about no line of the file

@@ -507,6 +507,7 @@ private slots:
     void browseWindowOpensOnTheCurrentRow();
     void browseWindowLimitsColumnWidth();
     void browseWindowCopiesAndSavesRows();
+    void browseWindowReadsAsAPersonsTable();
 };
 
 namespace {
@@ -735,6 +736,40 @@ void QtDialogsTest::browseWindowCopiesAndSavesRows() {
     QVERIFY(!w.saveCsv(folder.filePath("missing/errors.csv"), &error));
     QVERIFY(!error.isEmpty());
     QVERIFY(w.findChild<QPushButton*>("cmdSaveCsv"));
+}
+
+// Headings a person reads with the field names in their tooltips; the text column takes the
+// spare width with its whole text in a tooltip; padding shows nowhere, copied or saved.
+void QtDialogsTest::browseWindowReadsAsAPersonsTable() {
+    const QString longText =
+        QStringLiteral("A long message that says what went wrong ") + QString(150, QLatin1Char('!'));
+    BrowseTable t;
+    t.title = "Errors found in the file - wkerrlog";
+    t.columns = {"errcode", "errmsg", "qifline"};
+    t.headings = {"Code", "Message", ""};
+    t.textColumn = 1;
+    t.columnChars = 50;
+    t.rowCount = 1;
+    t.cell = [&](int, int c) {
+        return c == 0   ? QStringLiteral("CAT1      ")
+               : c == 1 ? longText + QString(40, ' ')
+                        : QStringLiteral("7");
+    };
+    BrowseWindow w(t);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    const QAbstractItemModel* m = w.view()->model();
+    QCOMPARE(m->headerData(0, Qt::Horizontal).toString(), QStringLiteral("Code"));
+    QCOMPARE(m->headerData(0, Qt::Horizontal, Qt::ToolTipRole).toString(), QStringLiteral("errcode"));
+    QCOMPARE(m->headerData(2, Qt::Horizontal).toString(), QStringLiteral("qifline"));  // no heading given
+    QCOMPARE(m->index(0, 0).data().toString(), QStringLiteral("CAT1"));
+    QCOMPARE(m->index(0, 1).data(Qt::ToolTipRole).toString(), longText);
+    QCOMPARE(w.view()->horizontalHeader()->sectionResizeMode(1), QHeaderView::Stretch);
+    // The text column has what the code and line columns leave.
+    QVERIFY(w.view()->columnWidth(1) > w.view()->columnWidth(0) + w.view()->columnWidth(2));
+    w.view()->selectRow(0);
+    QCOMPARE(w.selectedRowsText(), "CAT1\t" + longText + "\t7\n");
+    QCOMPARE(w.csvText(), "errcode,errmsg,qifline\nCAT1," + longText + ",7\n");
 }
 
 void BS419S01Test::theScreenServicesProtocolRuns_data() {
