@@ -207,8 +207,14 @@ void ScreenHelpTest::bothPicturesOfTheClassLibrary() {
     QCOMPARE(tl.size(), helpballoontl::classSize());
     QCOMPARE(tl.tailTip(), QPoint(0, 0));
     QCOMPARE(bl.tailTip(), QPoint(0, bl.height()));
+    // Cut to its shape, so that no window system draws its corners black: the corner across
+    // from the tail is outside the balloon, its middle inside.
+    QVERIFY(!tl.mask().contains(QPoint(tl.width() - 2, 1)));
+    QVERIFY(tl.mask().contains(tl.rect().center()));
     tl.turn(Qt::Horizontal | Qt::Vertical);
     QCOMPARE(tl.tailTip(), QPoint(tl.width(), tl.height()));
+    QVERIFY(!tl.mask().contains(QPoint(1, tl.height() - 2)));
+    QVERIFY(tl.mask().contains(tl.rect().center()));
     bl.turn(Qt::Vertical);
     QVERIFY(bl.tailAtTop());
     for (auto* b : {&tl, static_cast<helpballoontl*>(&bl)}) {
