@@ -1,9 +1,14 @@
+#include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QScreen>
 #include <QScrollArea>
+#include <QTableView>
 #include <QtTest>
+
+#include "models/log_windows.h"
+#include "screens/kit/browse_window.h"
 
 #include "support/every_screen.h"
 
@@ -72,6 +77,7 @@ private slots:
     }
     void eachScreenOpensWhereItWasClosed();
     void eachScreenFitsTheScreen();
+    void theFrenchMainScreenAndALongErrorRead();
 };
 
 // The person moves the screen once; then it opens at that place each time.
@@ -138,6 +144,36 @@ void WindowSystemTest::eachScreenFitsTheScreen() {
         }
         window->hide();
     }
+}
+
+// The French captions fit their controls, and a long error reads whole in its window.
+void WindowSystemTest::theFrenchMainScreenAndALongErrorRead() {
+    EveryScreen all(true);
+    const std::unique_ptr<QWidget> window = all.window(QStringLiteral("BS419S01"));
+    window->show();
+    QVERIFY2(settle(*window), "BS419S01 was never shown");
+    for (QWidget* control : window->findChildren<QWidget*>())
+        if (isControl(*control) && qobject_cast<QAbstractButton*>(control))
+            QVERIFY2(control->width() >= control->minimumSizeHint().width(),
+                     qPrintable(control->objectName() + QStringLiteral(" cuts its caption")));
+    shoot(QStringLiteral("BS419S01-french"));
+
+    const QString text = QStringLiteral(
+        "The category Groceries:Household:Cleaning:Kitchen:Under the sink:Sponges has more levels than "
+        "the six the books keep, so the transaction of 12 March cannot be given it");
+    all.wizard->workspace().wkerrlog.addAt(12, QStringLiteral("TransCAT2"), text, QStringLiteral("Line 12"),
+                                           {});
+    showErrorLog(all.wizard->session());
+    QCOMPARE(all.dialogs.browsed.size(), size_t(1));
+    BrowseWindow errors(all.dialogs.browsed[0], window.get());
+    errors.show();
+    QVERIFY2(settle(errors), "the errors window was never shown");
+    QCOMPARE(errors.windowTitle(), QStringLiteral("Errors found in the file - wkerrlog"));
+    // The whole of what the log keeps: its texts are 150 characters.
+    QCOMPARE(errors.view()->model()->index(0, 2).data(Qt::ToolTipRole).toString(), text.left(150));
+    shoot(QStringLiteral("show-errors-long-message"));
+    errors.hide();
+    window->hide();
 }
 
 QTEST_MAIN(WindowSystemTest)
