@@ -32,7 +32,7 @@ bool settle(QWidget& w) {
         const QRect now = w.frameGeometry();
         // Qt may never hear of a frame that the manager drew late: after a second, a window
         // that stays put is taken as placed.
-        const bool framed = now != w.geometry() || timer.elapsed() > 1000;
+        const bool framed = (now != w.geometry() && now.contains(w.geometry())) || timer.elapsed() > 1000;
         still = framed && now == last ? still + 1 : 0;
         last = now;
     }
@@ -61,6 +61,13 @@ QRect shownPlace(QWidget& control) {
 }
 
 // A named control that a person can act on: a label wider than the screen scrolls, and reads.
+// The window's frame as Qt knows it; while the manager is still framing the window Qt may report
+// a frame that does not even hold the window, and then the window itself counts.
+QRect frameOf(const QWidget& w) {
+    const QRect frame = w.frameGeometry();
+    return frame.contains(w.geometry()) ? frame : w.geometry();
+}
+
 bool isControl(const QWidget& w) {
     return w.isVisible() && !w.objectName().isEmpty() && !w.objectName().startsWith(QLatin1String("qt_")) &&
            !w.isWindow() && w.focusPolicy() != Qt::NoFocus;
@@ -121,13 +128,13 @@ void WindowSystemTest::eachScreenFitsTheScreen() {
         const std::unique_ptr<QWidget> window = all.window(code);
         window->show();
         QVERIFY2(settle(*window), qPrintable(code + QStringLiteral(" was never shown")));
-        QVERIFY2(area.contains(window->frameGeometry()),
+        QVERIFY2(area.contains(frameOf(*window)),
                  qPrintable(QStringLiteral("%1 at %2,%3 %4x%5 is not inside the screen's %6x%7")
                                 .arg(code)
-                                .arg(window->frameGeometry().x())
-                                .arg(window->frameGeometry().y())
-                                .arg(window->frameGeometry().width())
-                                .arg(window->frameGeometry().height())
+                                .arg(frameOf(*window).x())
+                                .arg(frameOf(*window).y())
+                                .arg(frameOf(*window).width())
+                                .arg(frameOf(*window).height())
                                 .arg(area.width())
                                 .arg(area.height())));
         shoot(code + QStringLiteral("-scale-") + scale);
