@@ -14,6 +14,7 @@
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
@@ -508,6 +509,7 @@ private slots:
     void browseWindowLimitsColumnWidth();
     void browseWindowCopiesAndSavesRows();
     void browseWindowReadsAsAPersonsTable();
+    void progressIsTitledWithTheStep();
 };
 
 namespace {
@@ -770,6 +772,16 @@ void QtDialogsTest::browseWindowReadsAsAPersonsTable() {
     w.view()->selectRow(0);
     QCOMPARE(w.selectedRowsText(), "CAT1\t" + longText + "\t7\n");
     QCOMPARE(w.csvText(), "errcode,errmsg,qifline\nCAT1," + longText + ",7\n");
+}
+
+void QtDialogsTest::progressIsTitledWithTheStep() {
+    QWidget screen;
+    QtDialogs qt(&screen);
+    qt.progress(QStringLiteral("Importing transactions"), 1, 10);
+    auto* dialog = screen.findChild<QProgressDialog*>();
+    QVERIFY(dialog);
+    QCOMPARE(dialog->windowTitle(), QStringLiteral("Importing transactions"));
+    qt.endProgress();
 }
 
 void BS419S01Test::theScreenServicesProtocolRuns_data() {

@@ -105,6 +105,7 @@ void QtDialogs::progress(const QString& text, qint64 done, qint64 total) {
     if (total <= 0) return;
     if (!progress_) {
         progress_ = std::make_unique<QProgressDialog>(text, QString(), 0, 1000, parent_);
+        progress_->setWindowTitle(text);  // not the program's file name
         progress_->setWindowModality(Qt::WindowModal);
         progress_->setMinimumDuration(500);
         progress_->setAutoClose(false);
