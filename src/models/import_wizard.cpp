@@ -272,6 +272,7 @@ void ImportWizard::showMessageLog() { ::showMessageLog(session_); }
 
 void ImportWizard::startOver() {
     state().setText("fname", QString());
+    state().setText("ProgressNotes", QString());  // the notes were the last file's
     run().fname = RunValues::initchar;
     setviz(false);
     setviz2(false);

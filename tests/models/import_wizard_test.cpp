@@ -344,6 +344,7 @@ TEST_F(WizardFixture, AfterPostingYesStartsOverAndNoEndsTheProgram) {
     start();
     wizard->activated();
     getFile(writeFile("clean.qif", CleanFile));
+    ASSERT_FALSE(state().text("ProgressNotes").isEmpty());
     dialogs.clear();
 
     wizard->activated();  // back from a review closed without posting: nothing happens
@@ -358,6 +359,7 @@ TEST_F(WizardFixture, AfterPostingYesStartsOverAndNoEndsTheProgram) {
     EXPECT_EQ(dialogs.questions[0].message.title, "Confirmation required");
     EXPECT_EQ(dialogs.questions[0].message.text, "Do you wish to import another QIF file?");
     EXPECT_EQ(state().visibleNames(), StepOne);
+    EXPECT_EQ(state().text("ProgressNotes"), "");  // no notes of the file before
     EXPECT_EQ(wizard->offdoing, "");
     EXPECT_FALSE(wizard->isClosed());
 
