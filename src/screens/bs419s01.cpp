@@ -37,6 +37,8 @@ BS419S01::BS419S01(ImportWizard& model, QWidget* parent)
     mirrorModel();
     connectEvents();
     setAcceptDrops(true);
+    // The step a person takes first, not the notes box.
+    findChild<QWidget*>(QStringLiteral("cmdGetFile"))->setFocus(Qt::OtherFocusReason);
 }
 
 // Controls are made top to bottom, left to right: that is their tab order.
@@ -129,8 +131,15 @@ void BS419S01::buildNotesRows(QGridLayout& grid) {
 
     auto* tools = new QHBoxLayout;
     tools->addWidget(make<QPushButton>("cmdViewQIF"));
-    tools->addWidget(make<QLineEdit>("lookuptxt"), 1);
+    // The viewer's look-up has no caption of its own: its tooltip and accessible name say what it is.
+    auto* lookup = make<QLineEdit>("lookuptxt");
+    lookup->setPlaceholderText(QStringLiteral("Text to look up"));
+    lookup->setToolTip(QStringLiteral("Browse QIF opens the file at the line holding this text"));
+    lookup->setAccessibleName(QStringLiteral("Text to look up in the QIF file"));
+    tools->addWidget(lookup, 1);
     auto* occurrence = make<QSpinBox>("LookupNo");
+    occurrence->setToolTip(QStringLiteral("Which line holding the text Browse QIF opens at"));
+    occurrence->setAccessibleName(QStringLiteral("Occurrence of the text to look up"));
     occurrence->setRange(1, 999999);
     tools->addWidget(occurrence);
     tools->addStretch();

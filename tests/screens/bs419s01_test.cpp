@@ -154,6 +154,10 @@ void BS419S01Test::openingShowsOnlyStepOne() {
     QCOMPARE(bks->itemText(0), QStringLiteral("Pending Analysis"));
     QCOMPARE(bks->currentIndex(), 0);
     QCOMPARE(f.dialogs.messages.size(), size_t(0));
+    // The keyboard starts at the first step; the look-up's box and spinner say what they are.
+    QCOMPARE(QApplication::focusWidget(), f.get("cmdGetFile"));
+    QCOMPARE(f.get("lookuptxt")->accessibleName(), QStringLiteral("Text to look up in the QIF file"));
+    QCOMPARE(f.get("LookupNo")->accessibleName(), QStringLiteral("Occurrence of the text to look up"));
 }
 
 void BS419S01Test::openingPresetsTheSourceOption() {

@@ -116,6 +116,7 @@ private slots:
     void everyShippedBalloonTextFitsTheBalloon();
     void bothPicturesOfTheClassLibrary();
     void theUserGuideLinkOpensThePageAndHasItsMenu();
+    void f1OpensTheScreensUserGuidePage();
     void theOptionsLineOpensTheOptionsScreen();
     void helpMessageScreen();
     void helpMessageScreenForAMaintainer();
@@ -221,6 +222,14 @@ void ScreenHelpTest::bothPicturesOfTheClassLibrary() {
         QVERIFY(b->findChild<QWidget*>(QStringLiteral("Image1")));
         QVERIFY(b->findChild<QWidget*>(QStringLiteral("Shape1")));
     }
+}
+
+// F1 opens the page the screen's User Guide link opens, wherever the focus is on the screen.
+void ScreenHelpTest::f1OpensTheScreensUserGuidePage() {
+    HelpScreenFixture f;
+    QTest::keyClick(f.get("lookuptxt"), Qt::Key_F1);
+    const QUrl page = QUrl::fromLocalFile(QFileInfo(Shipped + "/guide/UG419S0101.html").canonicalFilePath());
+    QCOMPARE(f.dialogs.links, std::vector<QUrl>{page});
 }
 
 void ScreenHelpTest::theUserGuideLinkOpensThePageAndHasItsMenu() {
