@@ -4,6 +4,8 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
+#include <QRegion>
+#include <QTransform>
 
 namespace {
 
@@ -26,6 +28,14 @@ QPainterPath balloonShape() {
     return body.united(tail);
 }
 
+// The shape turned so that its tail is at the given corner: mirrored across the box.
+QTransform turned(Qt::Orientations tail) {
+    QTransform mirror;
+    mirror.translate(tail & Qt::Horizontal ? Width : 0, tail & Qt::Vertical ? Height : 0);
+    mirror.scale(tail & Qt::Horizontal ? -1 : 1, tail & Qt::Vertical ? -1 : 1);
+    return mirror;
+}
+
 }  // namespace
 
 // Image1: the picture, drawn mirrored as the balloon is turned.
@@ -41,11 +51,7 @@ protected:
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
-        const Qt::Orientations tail = balloon_.tail();
-        QTransform mirror;
-        mirror.translate(tail & Qt::Horizontal ? Width : 0, tail & Qt::Vertical ? Height : 0);
-        mirror.scale(tail & Qt::Horizontal ? -1 : 1, tail & Qt::Vertical ? -1 : 1);
-        p.setTransform(mirror);
+        p.setTransform(turned(balloon_.tail()));
         p.setPen(QPen(palette().color(QPalette::ToolTipText), 1));
         p.setBrush(palette().color(QPalette::ToolTipBase));
         p.drawPath(balloonShape());
@@ -81,6 +87,14 @@ helpballoontl::helpballoontl(QWidget* screen, Qt::Orientations drawn, int textTo
     shape_->setFrameShape(QFrame::HLine);
     shape_->setForegroundRole(QPalette::ToolTipText);
     placeText(textTop, shapeTop);
+    maskToTheShape();
+}
+
+// Without a compositor a translucent window shows black where nothing is drawn; the window is
+// cut to the balloon's shape, so that the corners around it show what is under them either way.
+void helpballoontl::maskToTheShape() {
+    const QPolygonF outline = turned(tail()).map(balloonShape()).toFillPolygon();
+    setMask(QRegion(outline.toPolygon(), Qt::WindingFill));
 }
 
 QSize helpballoontl::classSize() { return {Width, Height}; }
@@ -91,6 +105,7 @@ QString helpballoontl::text() const { return text_->text(); }
 
 void helpballoontl::turn(Qt::Orientations flips) {
     flips_ = flips;
+    maskToTheShape();
     picture_->update();
 }
 

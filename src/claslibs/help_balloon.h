@@ -46,6 +46,7 @@ protected:
 private:
     class Picture;
     Qt::Orientations tail() const { return drawn_ ^ flips_; }
+    void maskToTheShape();
 
     Qt::Orientations drawn_;
     Qt::Orientations flips_;

@@ -181,6 +181,7 @@ void CommandReader::readHost() {
 
 // bs419 [FILE]: a word that is no command is the file to open, when there is such a file.
 void CommandReader::readScreens() {
+    if (isSet("json")) return fail(QStringLiteral("--json goes with --version"));
     if (positional_.isEmpty()) return;
     const QString& first = positional_.front();
     if (positional_.size() > 1) return fail(QStringLiteral("\"%1\" is not a command").arg(first));
@@ -210,6 +211,7 @@ void CommandReader::readGuide() {
 }
 
 void CommandReader::readNoArguments() {
+    if (c_.command == QLatin1String("version")) c_.versionNumberOnly = isSet("json");
     if (!positional_.isEmpty())
         fail(QStringLiteral("%1 takes no arguments, not \"%2\"")
                  .arg(c_.command, positional_.join(QLatin1Char(' '))));
@@ -525,6 +527,7 @@ ParsedCommand parseCommandLine(const Arguments& arguments) {
     }
     if (entry->name.isEmpty() && parser.isSet(versionOption())) {
         c.command = QStringLiteral("version");
+        c.versionNumberOnly = parser.isSet(QStringLiteral("json"));
         return c;
     }
     CommandReader(c, *entry, parser, arguments).read();
@@ -537,7 +540,8 @@ int runParsedCommand(const ParsedCommand& c) {
     if (!c.usageError.isEmpty()) return usageError(c.usageError, c.usageCommand);
     if (c.command == QLatin1String("help") && c.helpCode.isEmpty()) return runHelp(c);
     if (c.command == QLatin1String("version")) {
-        printOut(QString::number(ProgramVersion));
+        const QString number = QString::number(ProgramVersion);
+        printOut(c.versionNumberOnly ? number : QStringLiteral("bs419 ") + number);
         return ExitCode::Done;
     }
     try {

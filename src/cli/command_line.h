@@ -36,7 +36,8 @@ struct ParsedCommand {
     QString command;    // "", "help", "version", "init", "import", "show", "account", "zap", "suite", "guide"
     QString helpTopic;  // help: the command whose help to show; empty for bs419's own
     QString helpCode;   // help CODE: the call code of a help message; guide CODE: the User Guide code
-    bool otherLanguage = false;  // help CODE --lang other
+    bool otherLanguage = false;      // help CODE --lang other
+    bool versionNumberOnly = false;  // --version --json: the number without the program's name
     HostOptions host;
     QString screensFile;  // bs419 FILE: the file "Get a QIF file" takes first
     ImportOptions import;

@@ -39,6 +39,10 @@ QCommandLineOption flag(const QString& name, const QString& description) {
     return QCommandLineOption(name, description);
 }
 
+QCommandLineOption versionJsonOption() {
+    return flag("json", "with the version: print the version number alone, for a script");
+}
+
 QList<CommandEntry> makeCommands() {
     return {
         {QStringLiteral("init"),
@@ -168,8 +172,8 @@ QList<CommandEntry> makeCommands() {
         {QStringLiteral("version"),
          QString(),
          QStringLiteral("show the program version"),
-         QStringLiteral("Shows the program version."),
-         {}},
+         QStringLiteral("Shows the program's name and version (\"bs419 61\"); with --json the number alone."),
+         {versionJsonOption()}},
     };
 }
 
@@ -232,7 +236,8 @@ QString programHelp() {
                               "\"Get a QIF file\" takes. The screens need a graphical session."),
                0) +
            QStringLiteral("\n\nCommands:\n") + commandLines() + QStringLiteral("\nOptions:\n") +
-           optionLines(commonOptions() + QList<QCommandLineOption>{helpOption(), versionOption()}) +
+           optionLines(commonOptions() +
+                       QList<QCommandLineOption>{helpOption(), versionOption(), versionJsonOption()}) +
            QStringLiteral("\nRun 'bs419 COMMAND --help' for the options of a command.\n") + ExitStatus;
 }
 
@@ -292,7 +297,7 @@ const QCommandLineOption& versionOption() {
 QList<QCommandLineOption> parserOptions(const CommandEntry& entry) {
     QList<QCommandLineOption> options = entry.options + commonOptions();
     options << helpOption();
-    if (entry.name.isEmpty()) options << versionOption();
+    if (entry.name.isEmpty()) options << versionOption() << versionJsonOption();
     return options;
 }
 

@@ -28,7 +28,9 @@ inline Message information(const QString& text, Icon icon = Icon::Information) {
 // A read-only view of a table for the browse window: no editing, adding or deleting.
 struct BrowseTable {
     QString title;
-    QStringList columns;
+    QStringList columns;   // the table's field names: the CSV heading, and each heading's tooltip
+    QStringList headings;  // what each column's heading reads; where empty, the field name
+    int textColumn = -1;   // the column of long text: it takes the spare width, its whole text in a tooltip
     int rowCount = 0;
     std::function<QString(int row, int column)> cell;
     int currentRow = 0;   // the row the window opens on; rowCount means past the last row
@@ -50,7 +52,8 @@ public:
     virtual std::optional<QString> chooseFile(const QString& folder, const QString& pattern) = 0;
     // Waits until the person closes the window.
     virtual void browse(const BrowseTable& table) = 0;
-    // A wait message that goes away by itself.
+    // A wait message that goes away by itself after `ms`; with 0 it is shown without waiting:
+    // it stays a moment while the program goes on.
     virtual void wait(const QString& text, int ms) = 0;
     // Progress of a long step: done of total items; done == total ends the notice.
     virtual void progress(const QString& text, qint64 done, qint64 total) = 0;

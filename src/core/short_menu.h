@@ -12,6 +12,7 @@ struct MenuEntry {
     QChar accessKey;  // the letter of the prompt that chooses the line from the keyboard
     bool enabled = true;
     std::function<void()> chosen;
+    QString reason;  // why a line that cannot work here is disabled: its tooltip
 
     bool isSeparator() const { return prompt.isEmpty(); }
 };

@@ -6,8 +6,6 @@
 
 namespace {
 
-constexpr int InvalidDateNoticeMs = 2000;
-
 int centuryOf(int year) { return year / 100 * 100; }
 
 // Two characters of the text as a number: blanks before the digits are allowed, as the
@@ -46,7 +44,7 @@ QDate numtodt(int number, const CenturyWindow& window) {
 
 bool valnumtodt(int number, const CenturyWindow& window, Dialogs& dialogs) {
     if (numtodt(number, window).isValid()) return true;
-    dialogs.wait(QStringLiteral("Invalid date. "), InvalidDateNoticeMs);
+    dialogs.wait(QStringLiteral("Invalid date. "), 0);  // shown without holding the caller
     return false;
 }
 

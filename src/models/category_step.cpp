@@ -42,9 +42,14 @@ void showCategories(ImportWizard& w) {
     std::stable_sort(rows->begin(), rows->end(),
                      [](const QifCat& a, const QifCat& b) { return a.ucatcds < b.ucatcds; });
     BrowseTable t;
-    t.title = QStringLiteral("qifcats");
+    t.title = QStringLiteral("Categories found in the file - qifcats");
     t.columns = {"existing", "dadno",      "catno",  "ucatcds",  "dadcd",   "catcd",
                  "catde",    "taxrelated", "inorex", "budgetam", "taxinfo", "moneyrec"};
+    t.headings = {"In the books", "Parent no.",  "Number",      "Path key",          "Parent",
+                  "Category",     "Description", "Tax related", "Income or expense", "Budget",
+                  "Tax info",     "MS Money"};
+    t.textColumn = 6;
+    t.columnChars = 40;  // the path key is six padded blocks: it shows its start
     t.rowCount = static_cast<int>(rows->size());
     t.cell = [rows](int r, int c) -> QString {
         const QifCat& cat = (*rows)[r];

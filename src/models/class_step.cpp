@@ -39,8 +39,10 @@ void showClasses(ImportWizard& w) {
         return a.tagcd.toUpper() < b.tagcd.toUpper();
     });
     BrowseTable t;
-    t.title = QStringLiteral("qifClasses");
+    t.title = QStringLiteral("Classes found in the file - qifClasses");
     t.columns = {"existing", "tagnum", "tagcd", "tagde"};
+    t.headings = {"In the books", "Number", "Class", "Description"};
+    t.textColumn = 3;
     t.rowCount = static_cast<int>(rows->size());
     t.cell = [rows](int r, int c) -> QString {
         const QifClass& cls = (*rows)[r];

@@ -181,21 +181,29 @@ void ImportWizard::openFile(const QString& path) {
 }
 
 void ImportWizard::takeFile(const std::function<std::optional<QString>()>& choose) {
+    const bool addMoreData = props().AddMoreData;
+    QStringList names = stepGroup();
+    names << QStringLiteral("cmdBypass");
+    QHash<QString, bool> shown;
+    for (const QString& name : names) shown.insert(name, state().isVisible(name));
+    // Nothing changes: the file in use, its lines, what was staged and the steps stay as they were.
+    const auto keepAsItWas = [&] {
+        props().AddMoreData = addMoreData;
+        for (auto it = shown.cbegin(); it != shown.cend(); ++it) state().setVisible(it.key(), it.value());
+    };
     props().AddMoreData = false;
     state().setVisible("cmdBypass", false);
-    // The steps are put away while the person chooses, and come back as they were when the
-    // chosen file cannot be read.
-    QHash<QString, bool> shown;
+    bool asked = false;
     const OpenedFile opened = openQifFile(session_, [&] {
-        for (const QString& name : stepGroup()) shown.insert(name, state().isVisible(name));
+        asked = true;
         setviz(false);
         return choose();
     });
     if (opened.file) {
         showTakenFile(*opened.file);
-    } else if (opened.result == StepResult::Failed) {
-        for (auto it = shown.cbegin(); it != shown.cend(); ++it) state().setVisible(it.key(), it.value());
-    } else if (!shown.isEmpty()) {
+    } else if (opened.keptAsItWas || opened.result == StepResult::Failed) {
+        keepAsItWas();  // a slip of the file dialog, or a file that cannot be read, loses no step done
+    } else if (asked) {
         state().setText("fname", QStringLiteral("None"));
     }
     if (opened.isQifFile) showCensus(opened);
@@ -233,6 +241,7 @@ void ImportWizard::showMessageLog() { ::showMessageLog(session_); }
 
 void ImportWizard::startOver() {
     state().setText("fname", QString());
+    state().setText("ProgressNotes", QString());  // the notes were the last file's
     run().fname = RunValues::initchar;
     setviz(false);
     setviz2(false);
@@ -279,6 +288,17 @@ void ImportWizard::activated() {
         }
     }
     offdoing.clear();
+}
+
+void ImportWizard::quit() {
+    if (isClosed()) return;
+    if (run().fname != RunValues::initchar && !run().alldone &&
+        !dialogs().ask({QStringLiteral("Confirmation Required"),
+                        QStringLiteral("The QIF file %1 is read and its transactions are not imported.\n\n"
+                                       "Close the program and abandon this import?")
+                            .arg(QDir::toNativeSeparators(run().fname))}))
+        return;
+    close();
 }
 
 void ImportWizard::close() {

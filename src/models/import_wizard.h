@@ -83,7 +83,10 @@ public:
     void lastBank();                 // cmdLastBank, "Repeat"
     void goNext();                   // cmdGoNext, "GoNext"
     void activated() override;       // the screen gets the focus back
-    void close() override;           // QUIT, "Close"
+    void close() override;
+    // Close as the person asks for it (the Close button, Esc, the close box): with a file read and
+    // not posted, they are asked first whether to abandon the import; No keeps the screen open.
+    void quit();  // QUIT, "Close"
     void setLookupText(const QString& text) { state().setText("lookuptxt", text); }
     void setLookupNo(int n) { state().setValue("LookupNo", n); }
     void setBalloons(bool on) { state().setValue("chkBalloons", on ? 1 : 0); }

@@ -9,6 +9,9 @@ BrowseTable logTable(const QString& title, const QStringList& columns, const Log
     BrowseTable t;
     t.title = title;
     t.columns = columns;
+    t.headings = {QStringLiteral("Code"), QStringLiteral("Date"), QStringLiteral("Message"),
+                  QStringLiteral("More"), QStringLiteral("QIF line")};
+    t.textColumn = 2;
     t.rowCount = log.size();
     t.cell = [&log](int r, int c) {
         const LogRow& row = log[r];
@@ -42,11 +45,14 @@ void showLog(Dialogs& dialogs, const BrowseTable& table, const Log& log) {
 
 void showErrorLog(ImportSession& s) {
     const Log& log = s.workspace().wkerrlog;
-    showLog(s.dialogs(), logTable("wkerrlog", {"errcode", "errdate", "errmsg", "errmsg2", "qifline"}, log),
+    showLog(s.dialogs(),
+            logTable("Errors found in the file - wkerrlog",
+                     {"errcode", "errdate", "errmsg", "errmsg2", "qifline"}, log),
             log);
 }
 
 void showMessageLog(ImportSession& s) {
     const Log& log = s.workspace().msglog;
-    showLog(s.dialogs(), logTable("msglog", {"msgcode", "msgdate", "msg", "msg2", "qifline"}, log), log);
+    showLog(s.dialogs(),
+            logTable("Message log - msglog", {"msgcode", "msgdate", "msg", "msg2", "qifline"}, log), log);
 }

@@ -21,7 +21,7 @@ bool isCredit(const NewTran& row) { return row.xType == QLatin1String("C"); }
 
 OpeningBalanceEditor::OpeningBalanceEditor(ImportSession& session, qint64 oTRrecno, int OBRecSeq,
                                            bool addingMore)
-    : ScreenModel(QStringLiteral("BS419S04"), Modality::Modal), session_(session) {
+    : ScreenModel(QStringLiteral("BS419S04"), Modality::Modeless), session_(session) {
     props_.oTRrecno = oTRrecno;
     props_.OBRecSeq = OBRecSeq;
     props_.addingMore = addingMore;

@@ -28,8 +28,8 @@ struct EditorProperties {
 // The colour of the heading lblformhead2: red marks a record that needs a second look.
 enum class HeadingColour { Plain, Red };
 
-// The transaction disposition and opening balance editor BS419S04, modal over the review
-// screen: how the import treats one staged transaction. Apply writes the choice into the
+// The transaction disposition and opening balance editor BS419S04, modeless beside the review
+// screen, which owns it: how the import treats one staged transaction. Apply writes the choice into the
 // staged row; nothing reaches the bookkeeping tables.
 class OpeningBalanceEditor : public ScreenModel {
     Q_OBJECT

@@ -35,6 +35,7 @@ ReviewScreen::ReviewScreen(ImportSession& session, Navigator& navigator, bool ad
     declareControls();
     // The split view belongs to this screen and goes with it, however it ends.
     connect(this, &ScreenModel::closeRequested, this, &ReviewScreen::closeSplitView);
+    connect(this, &ScreenModel::closeRequested, this, &ReviewScreen::closeEditor);
     connect(this, &ScreenModel::closeRequested, this, &ReviewScreen::closeHelpMessage);
 }
 
@@ -377,11 +378,16 @@ bool ReviewScreen::isTransactionRow(int row) {
 void ReviewScreen::edit(int row) {
     if (!isTransactionRow(row)) return;
     const XnsRow& chosen = listing()[row - 1];
-    OpeningBalanceEditor editor(session_, chosen.recno, chosen.obSeq, props_.AddingMore);
-    editor.open();
+    closeEditor();
+    editor_ = std::make_unique<OpeningBalanceEditor>(session_, chosen.recno, chosen.obSeq, props_.AddingMore);
+    editor_->open();
     lbImageClick(*this, session_.host(), true);
     offdoing = QStringLiteral("VIEWQIF");
-    navigator_.open(editor);
+    navigator_.open(*editor_);
+}
+
+void ReviewScreen::closeEditor() {
+    if (editor_ && !editor_->isClosed()) editor_->close();
 }
 
 void ReviewScreen::viewDetails(int row) {

@@ -16,6 +16,7 @@
 class HelpMessage;
 class ImportSession;
 class Navigator;
+class OpeningBalanceEditor;
 class SplitView;
 struct Bank;
 struct BankStat;
@@ -106,6 +107,7 @@ private:
     bool isTransactionRow(int row);
     PostingInput postingInput() const;
     void closeSplitView();
+    void closeEditor();
     void openHelpMessage(const QString& callcode);
     void closeHelpMessage();
 
@@ -120,5 +122,6 @@ private:
     // The split view is modeless: its model lives here until the next one replaces it or
     // this screen goes.
     std::unique_ptr<SplitView> splitView_;
-    std::unique_ptr<HelpMessage> helpMessage_;  // the same for the help message
+    std::unique_ptr<OpeningBalanceEditor> editor_;  // one at a time, closed with the screen
+    std::unique_ptr<HelpMessage> helpMessage_;      // the same for the help message
 };

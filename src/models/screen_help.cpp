@@ -21,23 +21,31 @@ void ScreenHelp::showPage(const QString& code, const QString& which) {
 
 void ScreenHelp::guideLinkClicked() { showPage(guideCode(), session_.host().puUserGuid); }
 
+// The on-line guide needs its address (ugRemPath); without it the line would only report an error.
+MenuEntry ScreenHelp::onlineEntry(const QString& code) {
+    const bool configured = !session_.host().ugRemPath.trimmed().isEmpty();
+    return {QStringLiteral("User Guide-Online"), QLatin1Char('U'), configured,
+            [this, code] { showPage(code, QStringLiteral("R")); },
+            configured ? QString()
+                       : QStringLiteral("No address of the on-line User Guide is set on this installation "
+                                        "(ugRemPath in host.ini)")};
+}
+
 ShortMenu ScreenHelp::guideLinkMenu() {
     return {
-        {QStringLiteral("User Guide-Online"), QLatin1Char('U'), true,
-         [this] { showPage(guideCode(), QStringLiteral("R")); }},
+        onlineEntry(guideCode()),
         {},
         {QStringLiteral("User Guide-Local"), QLatin1Char('U'), true,
          [this] { showPage(guideCode(), QStringLiteral("L")); }},
         {},
         {QStringLiteral("User Guide Options"), QLatin1Char('U'), navigator_ != nullptr,
-         [this] { openGuideOptions(); }},
+         [this] { openGuideOptions(); }, QStringLiteral("The User Guide options cannot be opened from here")},
     };
 }
 
 ShortMenu ScreenHelp::balloonBoxMenu() {
     return {
-        {QStringLiteral("User Guide-Online"), QLatin1Char('U'), true,
-         [this] { showPage(BalloonBoxGuideCode, QStringLiteral("R")); }},
+        onlineEntry(BalloonBoxGuideCode),
         {QStringLiteral("User Guide-Local"), QLatin1Char('U'), true,
          [this] { showPage(BalloonBoxGuideCode, QStringLiteral("L")); }},
     };

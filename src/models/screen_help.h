@@ -35,6 +35,7 @@ public:
     void setNavigator(Navigator* navigator) { navigator_ = navigator; }
 
 private:
+    MenuEntry onlineEntry(const QString& code);
     void showPage(const QString& code, const QString& which);
 
     ScreenModel& screen_;

@@ -12,4 +12,9 @@ ZapConfirmation::ZapConfirmation(ImportSession& session)
         QStringLiteral("lblDataSource"),
         QStringLiteral("Data Source") + (host.isCoreDataFolder() ? QStringLiteral(": Core data folder")
                                                                  : QStringLiteral(": ") + host.fipath));
+    // What a ZAP keeps: the person decides knowing the way back.
+    state().declare(
+        QStringLiteral("lblSafetyCopy"),
+        QStringLiteral("Before anything is deleted, a safety copy of the database is made beside it, "
+                       "as tallivar-before-zap-YYYYMMDD-HHMMSS.db"));
 }

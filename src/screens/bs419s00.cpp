@@ -53,6 +53,7 @@ void BS419S00::buildControls() {
     auto* cancel = make<QPushButton>("cmdcancel");
     cancel->setAutoDefault(true);
     buttons->addWidget(cancel);
+    setEscapeButton("cmdcancel");  // Esc cancels, as on any dialog
     grid->addLayout(buttons, 5, 0, 1, 2);
     grid->setRowStretch(4, 1);
 }

@@ -40,6 +40,8 @@ BS419S01::BS419S01(ImportWizard& model, QWidget* parent)
     connectEvents();
     addImportsMenu();
     setAcceptDrops(true);
+    // The step a person takes first, not the notes box.
+    findChild<QWidget*>(QStringLiteral("cmdGetFile"))->setFocus(Qt::OtherFocusReason);
 }
 
 // Controls are made top to bottom, left to right: that is their tab order.
@@ -125,13 +127,22 @@ void BS419S01::buildNotesRows(QGridLayout& grid) {
     grid.addWidget(heading, 12, 0, 1, 5);
     auto* notes = make<QPlainTextEdit>("ProgressNotes");
     notes->setTabChangesFocus(true);  // Tab leaves the box, so the keyboard can go on down the form
+    // Two lines at least: on a small screen the box gives its height up before the buttons go.
+    notes->setMinimumHeight(notes->fontMetrics().lineSpacing() * 2 + 2 * notes->frameWidth() + 8);
     grid.addWidget(notes, 13, 0, 1, 5);
     grid.setRowStretch(13, 1);
 
     auto* tools = new QHBoxLayout;
     tools->addWidget(make<QPushButton>("cmdViewQIF"));
-    tools->addWidget(make<QLineEdit>("lookuptxt"), 1);
+    // The viewer's look-up has no caption of its own: its tooltip and accessible name say what it is.
+    auto* lookup = make<QLineEdit>("lookuptxt");
+    lookup->setPlaceholderText(QStringLiteral("Text to look up"));
+    lookup->setToolTip(QStringLiteral("Browse QIF opens the file at the line holding this text"));
+    lookup->setAccessibleName(QStringLiteral("Text to look up in the QIF file"));
+    tools->addWidget(lookup, 1);
     auto* occurrence = make<QSpinBox>("LookupNo");
+    occurrence->setToolTip(QStringLiteral("Which line holding the text Browse QIF opens at"));
+    occurrence->setAccessibleName(QStringLiteral("Occurrence of the text to look up"));
     occurrence->setRange(1, 999999);
     tools->addWidget(occurrence);
     tools->addStretch();
@@ -187,7 +198,7 @@ void BS419S01::connectEvents() {
     onClick("cmdMsgLog", model_, &ImportWizard::showMessageLog);
     onClick("cmdLastBank", model_, &ImportWizard::lastBank);
     onClick("cmdGoNext", model_, &ImportWizard::goNext);
-    onClick("QUIT", model_, &ImportWizard::close);
+    onClick("QUIT", model_, &ImportWizard::quit);
     onClick("cmdCAT", model_, runCategoriesStep);
     onClick("cmdImportCA", model_, importCategories);
     onClick("cmdShowCats", model_, showCategories);
@@ -229,10 +240,13 @@ void BS419S01::refillAccountList() {
     if (hasMirror()) mirror().apply(QStringLiteral("BKSx"));
 }
 
-// The close box closes as "Close" does.
+// The close box closes as "Close" does, and the screen stays when the person keeps the import.
 void BS419S01::closeEvent(QCloseEvent* event) {
-    if (!model_.isClosed()) handle([&] { model_.close(); });
-    event->accept();
+    if (!model_.isClosed()) handle([&] { model_.quit(); });
+    if (model_.isClosed() || (model_.session().hasEnded()))
+        event->accept();
+    else
+        event->ignore();
 }
 
 namespace {

@@ -30,7 +30,7 @@ BS419S04::BS419S04(OpeningBalanceEditor& model, QWidget* parent)
               Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
       FormWindow(*this, model, &model.session()),
       model_(model) {
-    setModal(true);
+    setModal(false);
     buildControls();
     mirrorModel();
     colourHeading();
@@ -130,6 +130,8 @@ void BS419S04::connectEvents() {
         if (name == QLatin1String("lblformhead2")) colourHeading();
     });
     connect(&model_, &ScreenModel::closeRequested, this, [this] { QDialog::done(Rejected); });
+    // The window only ever shows its model: when the model goes, so does the window.
+    connect(&model_, &QObject::destroyed, this, [this] { delete this; });
 }
 
 void BS419S04::colourHeading() {

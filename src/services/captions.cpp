@@ -111,3 +111,12 @@ void getcaptions(ScreenWindow& screen, const QString& screenName, const QString&
             switchButtons(switchOne, control->name(), *control);
     }
 }
+
+QString getcaption(const QString& key, const QString& code, CaptionStore& captions, const QString& notFound) {
+    const auto part = [&](int from, int width) { return key.mid(from, width).trimmed(); };
+    const std::optional<CaptionRecord> record = captions.find(
+        part(0, ScreenWidth), part(ScreenWidth, PathWidth), part(ScreenWidth + PathWidth, ControlWidth));
+    if (!record) return notFound;
+    if (code == QLatin1String("o") && !record->ocaption.isEmpty()) return record->ocaption;
+    return record->ecaption;
+}

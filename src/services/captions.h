@@ -46,3 +46,8 @@ void readcaptions(const QString& screenName, const QString& path, ScreenControl&
 // resetcaptions: one control back to the caption recorded at its first switch.
 void resetcaptions(const QString& screenName, const QString& path, ScreenControl& control,
                    CaptionCursor& wfCaptions);
+
+// getcaption: one caption by its key (as CaptionCursor::key builds it): for code "o" the other
+// language's when it is not empty, else the English one; for any other code the English one;
+// the placeholder `notFound` (the run's initchar) when no record has the key.
+QString getcaption(const QString& key, const QString& code, CaptionStore& captions, const QString& notFound);

@@ -1,5 +1,7 @@
 #include "services/help_balloons.h"
 
+#include "data/balloon_settings.h"
+
 #include "core/host.h"
 #include "services/balloon_table.h"
 #include "services/help_texts.h"
@@ -33,4 +35,10 @@ void HelpBalloons::burstBalloon() {
     if (objBalloon_.isEmpty()) return;
     view_.removeBalloon();
     objBalloon_.clear();
+}
+
+BalloonStatus getBalloonStatus(const QString& programFolder, const QString& screenName) {
+    BalloonStatus status;
+    status.boxTicked = BalloonSettings(programFolder).showthem(screenName).value_or(false);
+    return status;
 }

@@ -46,3 +46,13 @@ private:
     BalloonView& view_;
     QString objBalloon_;
 };
+
+// getBalloonStatus, for the suite's screens that keep their balloon choice per screen in the
+// table balloons rather than per user: the screen's showBalloons and objBalloon as they start
+// (false, empty) and its "Show Help Balloons" box, ticked when the screen's record says so.
+struct BalloonStatus {
+    bool showBalloons = false;
+    QString objBalloon;
+    bool boxTicked = false;
+};
+BalloonStatus getBalloonStatus(const QString& programFolder, const QString& screenName);

@@ -49,7 +49,7 @@ struct InstallTest : ::testing::Test {
 
 TEST_F(InstallTest, TheInstalledProgramRunsAndFindsItsData) {
     const QString bs419 = installed("bin/bs419");
-    EXPECT_EQ(run(bs419, {"--version"}).out, "61\n");
+    EXPECT_EQ(run(bs419, {"--version"}).out, "bs419 61\n");
 
     const Outcome init = run(bs419, {"init", "--home", home.path()});
     ASSERT_EQ(init.exit, 0) << init.err.toStdString();

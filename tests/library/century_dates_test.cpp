@@ -38,6 +38,7 @@ TEST(CenturyDates, ValnumtodtSaysInvalidDate) {
     EXPECT_TRUE(dialogs.waits.isEmpty());
     EXPECT_FALSE(valnumtodt(300224, {2024, 10}, dialogs));
     EXPECT_EQ(dialogs.waits, QStringList{"Invalid date. "});
+    EXPECT_EQ(dialogs.waitTimes, QList<int>{0});  // shown without waiting
     EXPECT_TRUE(dialogs.messages.empty());
 }
 

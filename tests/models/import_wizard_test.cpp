@@ -122,15 +122,26 @@ TEST_F(WizardFixture, GetFileRefusesUsersWhoAreNotAdministrators) {
     EXPECT_EQ(dialogs.last().text, "Access denied\n\nLog in as System Administrator to use this program");
 }
 
-TEST_F(WizardFixture, CancelledDialogShowsNoneAndKeepsNoEarlierFile) {
+// A cancelled dialog before any file asks for one; after a file was taken it is a slip that
+// changes nothing: the file, its staged rows and the steps shown stay.
+TEST_F(WizardFixture, CancelledDialogAsksForAFileAndKeepsAnEarlierOne) {
     start();
-    getFile(writeFile("first.qif", CleanFile));
-    dialogs.clear();
-    wizard->getFile();  // cancelled
+    wizard->getFile();  // cancelled, no file yet
     EXPECT_EQ(state().text("fname"), "None");
     EXPECT_EQ(wizard->run().fname, "xxxxxxxxxxxxxx");
     EXPECT_EQ(dialogs.texts(), QStringList{"Select a file"});
     EXPECT_EQ(state().visibleNames(), StepOne);
+
+    const QString first = writeFile("first.qif", CleanFile);
+    getFile(first);
+    const QStringList shown = state().visibleNames();
+    const QString shownName = state().text("fname");
+    dialogs.clear();
+    wizard->getFile();  // cancelled
+    EXPECT_EQ(state().text("fname"), shownName);
+    EXPECT_EQ(wizard->run().fname, first);
+    EXPECT_EQ(state().visibleNames(), shown);
+    EXPECT_TRUE(dialogs.texts().isEmpty());
 }
 
 TEST_F(WizardFixture, RememberedFolderOpensTheDialogWithThePatternAndArmsTheTrap) {
@@ -285,7 +296,10 @@ TEST_F(WizardFixture, EmptyLogsSayThereAreNoErrors) {
     wizard->showErrors();
     ASSERT_EQ(dialogs.browsed.size(), 1u);
     const BrowseTable& t = dialogs.browsed[0];
+    EXPECT_EQ(t.title, "Errors found in the file - wkerrlog");
     EXPECT_EQ(t.columns, QStringList({"errcode", "errdate", "errmsg", "errmsg2", "qifline"}));
+    EXPECT_EQ(t.headings, QStringList({"Code", "Date", "Message", "More", "QIF line"}));
+    EXPECT_EQ(t.textColumn, 2);
     EXPECT_EQ(t.columnChars, 50);
     EXPECT_EQ(t.cell(0, 4), "7");
     EXPECT_EQ(t.cell(1, 4), "");  // a row about no line of the file
@@ -332,6 +346,7 @@ TEST_F(WizardFixture, AfterPostingYesStartsOverAndNoEndsTheProgram) {
     start();
     wizard->activated();
     getFile(writeFile("clean.qif", CleanFile));
+    ASSERT_FALSE(state().text("ProgressNotes").isEmpty());
     dialogs.clear();
 
     wizard->activated();  // back from a review closed without posting: nothing happens
@@ -346,6 +361,7 @@ TEST_F(WizardFixture, AfterPostingYesStartsOverAndNoEndsTheProgram) {
     EXPECT_EQ(dialogs.questions[0].message.title, "Confirmation required");
     EXPECT_EQ(dialogs.questions[0].message.text, "Do you wish to import another QIF file?");
     EXPECT_EQ(state().visibleNames(), StepOne);
+    EXPECT_EQ(state().text("ProgressNotes"), "");  // no notes of the file before
     EXPECT_EQ(wizard->offdoing, "");
     EXPECT_FALSE(wizard->isClosed());
 
@@ -356,6 +372,42 @@ TEST_F(WizardFixture, AfterPostingYesStartsOverAndNoEndsTheProgram) {
     wizard->activated();
     EXPECT_TRUE(closed);
     EXPECT_TRUE(wizard->isClosed());
+}
+
+// Close as the person asks for it: a file read and not posted is abandoned only on Yes.
+TEST_F(WizardFixture, ClosingWithAFileReadAsksBeforeTheImportIsAbandoned) {
+    const struct {
+        const char* form;
+        bool fileRead;
+        bool posted;
+        std::optional<bool> answer;  // nothing: no question is asked
+        bool closed;
+    } cases[] = {
+        {"no file", false, false, std::nullopt, true},
+        {"file read, kept", true, false, false, false},
+        {"file read, abandoned", true, false, true, true},
+        {"file posted", true, true, std::nullopt, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.form);
+        start();
+        const QString file = writeFile("books.qif", CleanFile);
+        if (c.fileRead) getFile(file);
+        wizard->run().alldone = c.posted;
+        dialogs.clear();
+        if (c.answer) dialogs.answers = {*c.answer};
+        wizard->quit();
+        EXPECT_EQ(wizard->isClosed(), c.closed);
+        ASSERT_EQ(dialogs.questions.size(), c.answer ? 1u : 0u);
+        if (c.answer) {
+            EXPECT_EQ(dialogs.questions[0].message.title, "Confirmation Required");
+            EXPECT_EQ(dialogs.questions[0].message.text,
+                      "The QIF file " + QDir::toNativeSeparators(file) +
+                          " is read and its transactions are not imported.\n\n"
+                          "Close the program and abandon this import?");
+        }
+        wizard->close();
+    }
 }
 
 TEST_F(WizardFixture, ClosingKeepsTheBalloonChoiceAndReleasesTheTables) {

@@ -76,10 +76,10 @@ struct EditorFixture : StagedSessionFixture {
 
 }  // namespace
 
-TEST_F(EditorFixture, OpensModalWithItsArgumentsAndFixedTexts) {
+TEST_F(EditorFixture, OpensModelessWithItsArgumentsAndFixedTexts) {
     Editor& e = open({.opngbalrec = true, .cleared = "*"}, 1, true);
     EXPECT_EQ(e.name(), "BS419S04");
-    EXPECT_TRUE(e.isModal());
+    EXPECT_FALSE(e.isModal());
     EXPECT_EQ(e.caption(), "How Import should deal with this Opening Balance - BS419S04");
     EXPECT_EQ(e.props().oTRrecno, 1);
     EXPECT_EQ(e.props().OBRecSeq, 1);

@@ -502,6 +502,53 @@ TEST_F(ReviewFixture, EditOpensTheEditorAndTheListingIsRebuiltOnReturn) {
     }
 }
 
+// The editor is modeless: it stays open beside the screen after Edit returns, the next Edit
+// replaces it, and it closes when the screen posts or closes.
+TEST_F(ReviewFixture, EditKeepsOneEditorThatClosesWhenTheScreenPostsOrCloses) {
+    addAccount(1);
+    addStatement(1, 0, false);
+    RecordingNavigator& navigator = recordingNavigator(*wizard);
+    std::vector<QPointer<OpeningBalanceEditor>> editors;
+    navigator.onScreen<OpeningBalanceEditor>(
+        "BS419S04", [&](OpeningBalanceEditor& editor) { editors.emplace_back(&editor); });
+    const auto transactionRows = [&] {
+        std::vector<int> rows;
+        for (int i = 0; i < static_cast<int>(xns().size()); ++i)
+            if (xns()[i].recno != RunValues::initno) rows.push_back(i + 1);
+        return rows;
+    };
+    for (const bool posts : {false, true}) {
+        SCOPED_TRACE(posts);
+        store().clear();
+        editors.clear();
+        stage(transaction(jan(3), 100, "D"));
+        stage(transaction(jan(4), 200, "D"));
+        openScreen();
+        const std::vector<int> rows = transactionRows();
+        ASSERT_EQ(rows.size(), 2u);
+
+        screen->edit(rows[0]);
+        ASSERT_EQ(editors.size(), 1u);
+        ASSERT_TRUE(editors[0]);
+        EXPECT_FALSE(editors[0]->isModal());
+        EXPECT_FALSE(editors[0]->isClosed());  // open beside the screen
+        screen->edit(rows[1]);
+        ASSERT_EQ(editors.size(), 2u);
+        EXPECT_FALSE(editors[0]);  // one editor at a time: the first went
+        ASSERT_TRUE(editors[1]);
+        EXPECT_FALSE(editors[1]->isClosed());
+
+        if (posts) {
+            dialogs.answers = {true};
+            screen->process();
+            ASSERT_TRUE(screen->lastPosting().posted);
+        } else {
+            screen->close();
+        }
+        EXPECT_TRUE(!editors[1] || editors[1]->isClosed());
+    }
+}
+
 // The split view is modeless: it stays open after View Details returns, the next View Details
 // replaces it, and it closes with this screen.
 TEST_F(ReviewFixture, ViewDetailsKeepsOneSplitViewThatClosesWithTheScreen) {

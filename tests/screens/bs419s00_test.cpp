@@ -115,18 +115,21 @@ void BS419S00Test::continueStoresTheChoiceAndOpensTheMainScreen() {
 }
 
 void BS419S00Test::cancelOpensNothingAndKeepsTheSource_data() {
-    QTest::addColumn<bool>("byCloseBox");
-    QTest::newRow("Cancel clicked") << false;
-    QTest::newRow("close box") << true;
+    QTest::addColumn<QString>("how");
+    QTest::newRow("Cancel clicked") << "Cancel";
+    QTest::newRow("close box") << "close box";
+    QTest::newRow("Esc") << "Esc";
 }
 
 void BS419S00Test::cancelOpensNothingAndKeepsTheSource() {
-    QFETCH(bool, byCloseBox);
+    QFETCH(QString, how);
     StartFixture f(1);
     QSignalSpy continued(f.screen.get(), &BS419S00::continued);
     QTest::mouseClick(f.option(2), Qt::LeftButton);
-    if (byCloseBox)
+    if (how == QLatin1String("close box"))
         f.screen->close();
+    else if (how == QLatin1String("Esc"))
+        QTest::keyClick(f.option(2), Qt::Key_Escape);
     else
         QTest::mouseClick(f.get<QPushButton>("cmdcancel"), Qt::LeftButton);
     QCOMPARE(f.home.host.puQIFfiletype, std::optional<int>(1));

@@ -13,11 +13,14 @@
 #include <QMessageBox>
 #include <QMimeData>
 #include <QPlainTextEdit>
+#include <QPointer>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QTableView>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QUrl>
 #include <QtTest>
 #include <functional>
@@ -123,6 +126,7 @@ private slots:
     void droppedQifFileIsTakenAsTheChosenOne();
     void maintenanceButtonsCheckTheAdministrator();
     void aScreenOpenOverTheMainScreenKeepsItsReturnPending();
+    void aHandlersMessageOpensOverItsScreen();
     void theScreenServicesProtocolRuns_data();
     void theScreenServicesProtocolRuns();
 };
@@ -150,6 +154,10 @@ void BS419S01Test::openingShowsOnlyStepOne() {
     QCOMPARE(bks->itemText(0), QStringLiteral("Pending Analysis"));
     QCOMPARE(bks->currentIndex(), 0);
     QCOMPARE(f.dialogs.messages.size(), size_t(0));
+    // The keyboard starts at the first step; the look-up's box and spinner say what they are.
+    QCOMPARE(QApplication::focusWidget(), f.get("cmdGetFile"));
+    QCOMPARE(f.get("lookuptxt")->accessibleName(), QStringLiteral("Text to look up in the QIF file"));
+    QCOMPARE(f.get("LookupNo")->accessibleName(), QStringLiteral("Occurrence of the text to look up"));
 }
 
 void BS419S01Test::openingPresetsTheSourceOption() {
@@ -417,6 +425,31 @@ void BS419S01Test::droppedQifFileIsTakenAsTheChosenOne() {
 }
 
 // ZAP and Bypass Warnings run their handlers: for another user both stop at the check.
+// A message a handler shows opens over the screen whose handler it is, so that the focus comes
+// back to that screen when it closes, not to an opener that would close the screens over it.
+void BS419S01Test::aHandlersMessageOpensOverItsScreen() {
+    TempHome home;
+    QtDialogs qt;  // no parent: as a screen opened over another finds them
+    auto model = openWizard(home.host, qt);
+    BS419S01 screen(*model);
+    screen.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&screen));
+    QPointer<QWidget> parentOfTheMessage;
+    QString text;
+    QTimer::singleShot(0, qApp, [&] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            parentOfTheMessage = box->parentWidget();
+            text = box->text();
+            box->done(QMessageBox::Ok);
+        }
+    });
+    QTest::mouseClick(screen.findChild<QWidget*>(QStringLiteral("cmdShowErrs")), Qt::LeftButton);
+    QCOMPARE(text, QStringLiteral("There are no errors"));
+    QCOMPARE(parentOfTheMessage.data(), &screen);
+    QCOMPARE(qt.parentWidget(), nullptr);  // as it was before the handler
+    model->close();
+}
+
 void BS419S01Test::maintenanceButtonsCheckTheAdministrator() {
     MainFixture f([](Host& host) { host.dbUsercd = 2; });
     f.click("cmdZAP");
@@ -479,6 +512,8 @@ private slots:
     void browseWindowOpensOnTheCurrentRow();
     void browseWindowLimitsColumnWidth();
     void browseWindowCopiesAndSavesRows();
+    void browseWindowReadsAsAPersonsTable();
+    void progressIsTitledWithTheStep();
 };
 
 namespace {
@@ -707,6 +742,50 @@ void QtDialogsTest::browseWindowCopiesAndSavesRows() {
     QVERIFY(!w.saveCsv(folder.filePath("missing/errors.csv"), &error));
     QVERIFY(!error.isEmpty());
     QVERIFY(w.findChild<QPushButton*>("cmdSaveCsv"));
+}
+
+// Headings a person reads with the field names in their tooltips; the text column takes the
+// spare width with its whole text in a tooltip; padding shows nowhere, copied or saved.
+void QtDialogsTest::browseWindowReadsAsAPersonsTable() {
+    const QString longText =
+        QStringLiteral("A long message that says what went wrong ") + QString(150, QLatin1Char('!'));
+    BrowseTable t;
+    t.title = "Errors found in the file - wkerrlog";
+    t.columns = {"errcode", "errmsg", "qifline"};
+    t.headings = {"Code", "Message", ""};
+    t.textColumn = 1;
+    t.columnChars = 50;
+    t.rowCount = 1;
+    t.cell = [&](int, int c) {
+        return c == 0   ? QStringLiteral("CAT1      ")
+               : c == 1 ? longText + QString(40, ' ')
+                        : QStringLiteral("7");
+    };
+    BrowseWindow w(t);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    const QAbstractItemModel* m = w.view()->model();
+    QCOMPARE(m->headerData(0, Qt::Horizontal).toString(), QStringLiteral("Code"));
+    QCOMPARE(m->headerData(0, Qt::Horizontal, Qt::ToolTipRole).toString(), QStringLiteral("errcode"));
+    QCOMPARE(m->headerData(2, Qt::Horizontal).toString(), QStringLiteral("qifline"));  // no heading given
+    QCOMPARE(m->index(0, 0).data().toString(), QStringLiteral("CAT1"));
+    QCOMPARE(m->index(0, 1).data(Qt::ToolTipRole).toString(), longText);
+    QCOMPARE(w.view()->horizontalHeader()->sectionResizeMode(1), QHeaderView::Stretch);
+    // The text column has what the code and line columns leave.
+    QVERIFY(w.view()->columnWidth(1) > w.view()->columnWidth(0) + w.view()->columnWidth(2));
+    w.view()->selectRow(0);
+    QCOMPARE(w.selectedRowsText(), "CAT1\t" + longText + "\t7\n");
+    QCOMPARE(w.csvText(), "errcode,errmsg,qifline\nCAT1," + longText + ",7\n");
+}
+
+void QtDialogsTest::progressIsTitledWithTheStep() {
+    QWidget screen;
+    QtDialogs qt(&screen);
+    qt.progress(QStringLiteral("Importing transactions"), 1, 10);
+    auto* dialog = screen.findChild<QProgressDialog*>();
+    QVERIFY(dialog);
+    QCOMPARE(dialog->windowTitle(), QStringLiteral("Importing transactions"));
+    qt.endProgress();
 }
 
 void BS419S01Test::theScreenServicesProtocolRuns_data() {

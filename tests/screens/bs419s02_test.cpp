@@ -226,7 +226,7 @@ void BS419S02Test::editAndViewDetailsOpenTheirScreens() {
 
     QPointer<BS419S03> split;
     QStringList splitRows, editorLines;
-    bool editorWasModal = false, rebuilt = false;
+    bool editorWasModeless = false, rebuilt = false;
     QTimer::singleShot(0, qApp, [&] {
         auto* review = qobject_cast<BS419S02*>(QApplication::activeModalWidget());
         if (!review || !QTest::qWaitForWindowActive(review)) return;
@@ -241,13 +241,13 @@ void BS419S02Test::editAndViewDetailsOpenTheirScreens() {
             auto* rows = split->findChild<QListWidget*>(QStringLiteral("ELTSx"));
             for (int i = 0; i < rows->count(); ++i) splitRows << rows->item(i)->text();
         }
-        // The editor runs its own event loop: it is played once it is up.
+        // The editor opens beside the review screen; it is played once it is up.
         QTimer editorScript;
         QObject::connect(&editorScript, &QTimer::timeout, [&] {
-            auto* editor = qobject_cast<BS419S04*>(QApplication::activeModalWidget());
-            if (!editor) return;
+            auto* editor = review->findChild<BS419S04*>();
+            if (!editor || !editor->isVisible()) return;
             editorScript.stop();
-            editorWasModal = true;
+            editorWasModeless = !editor->isModal() && QApplication::activeModalWidget() == review;
             auto* lines = editor->findChild<QListWidget*>(QStringLiteral("LINSx"));
             for (int i = 0; i < lines->count(); ++i) editorLines << lines->item(i)->text();
             QTest::mouseClick(editor->findChild<QWidget*>(QStringLiteral("OG_3")), Qt::LeftButton);
@@ -271,7 +271,7 @@ void BS419S02Test::editAndViewDetailsOpenTheirScreens() {
     QCOMPARE(splitRows.size(), 1);
     QVERIFY2(splitRows.first().startsWith(QStringLiteral("Debit         12.50 Groceries")),
              qPrintable(splitRows.first()));
-    QVERIFY(editorWasModal);
+    QVERIFY(editorWasModeless);
     QCOMPARE(editorLines, QStringList{"None"});  // no QIF file behind these staged rows
     QVERIFY(rebuilt);
     QCOMPARE(f.model->state().text("lblFormHead3"), QStringLiteral(" 1 transactions will NOT be imported "));

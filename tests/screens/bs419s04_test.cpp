@@ -105,7 +105,7 @@ void BS419S04Test::openingShowsTheModel() {
     QCOMPARE(f.screen->objectName(), QStringLiteral("BS419S04"));
     QCOMPARE(f.screen->windowTitle(),
              QStringLiteral("How Import should deal with this Opening Balance - BS419S04"));
-    QVERIFY(f.screen->isModal());
+    QVERIFY(!f.screen->isModal());  // beside the review screen, which rebuilds on getting the focus back
     for (const char* name :
          {"BankDesc", "LINSx", "lblformhead2", "amount", "OG", "chkCleared", "cmdApply", "ESCAPE"})
         QVERIFY2(f.screen->findChild<QWidget*>(QLatin1String(name)), name);

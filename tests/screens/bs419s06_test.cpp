@@ -61,7 +61,10 @@ void BS419S06Test::controlsCarryTheirNamesAndTexts() {
     const QList<std::pair<QString, QString>> labels = {
         {"lblFormHead1", "Confirm your action"},
         {"lblFormHead2", "ALL data will be deleted from this database"},
-        {"lblDataSource", "Data Source: Core data folder"}};
+        {"lblDataSource", "Data Source: Core data folder"},
+        {"lblSafetyCopy",
+         "Before anything is deleted, a safety copy of the database is made beside it, "
+         "as tallivar-before-zap-YYYYMMDD-HHMMSS.db"}};
     for (const auto& [name, text] : labels) QCOMPARE(f.get<QLabel>(name)->text(), text);
     QVERIFY(f.get("OG1"));
     QCOMPARE(f.get<QRadioButton>("OG1_1")->text(),

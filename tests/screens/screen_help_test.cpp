@@ -116,6 +116,7 @@ private slots:
     void everyShippedBalloonTextFitsTheBalloon();
     void bothPicturesOfTheClassLibrary();
     void theUserGuideLinkOpensThePageAndHasItsMenu();
+    void f1OpensTheScreensUserGuidePage();
     void theOptionsLineOpensTheOptionsScreen();
     void helpMessageScreen();
     void helpMessageScreenForAMaintainer();
@@ -207,14 +208,28 @@ void ScreenHelpTest::bothPicturesOfTheClassLibrary() {
     QCOMPARE(tl.size(), helpballoontl::classSize());
     QCOMPARE(tl.tailTip(), QPoint(0, 0));
     QCOMPARE(bl.tailTip(), QPoint(0, bl.height()));
+    // Cut to its shape, so that no window system draws its corners black: the corner across
+    // from the tail is outside the balloon, its middle inside.
+    QVERIFY(!tl.mask().contains(QPoint(tl.width() - 2, 1)));
+    QVERIFY(tl.mask().contains(tl.rect().center()));
     tl.turn(Qt::Horizontal | Qt::Vertical);
     QCOMPARE(tl.tailTip(), QPoint(tl.width(), tl.height()));
+    QVERIFY(!tl.mask().contains(QPoint(1, tl.height() - 2)));
+    QVERIFY(tl.mask().contains(tl.rect().center()));
     bl.turn(Qt::Vertical);
     QVERIFY(bl.tailAtTop());
     for (auto* b : {&tl, static_cast<helpballoontl*>(&bl)}) {
         QVERIFY(b->findChild<QWidget*>(QStringLiteral("Image1")));
         QVERIFY(b->findChild<QWidget*>(QStringLiteral("Shape1")));
     }
+}
+
+// F1 opens the page the screen's User Guide link opens, wherever the focus is on the screen.
+void ScreenHelpTest::f1OpensTheScreensUserGuidePage() {
+    HelpScreenFixture f;
+    QTest::keyClick(f.get("lookuptxt"), Qt::Key_F1);
+    const QUrl page = QUrl::fromLocalFile(QFileInfo(Shipped + "/guide/UG419S0101.html").canonicalFilePath());
+    QCOMPARE(f.dialogs.links, std::vector<QUrl>{page});
 }
 
 void ScreenHelpTest::theUserGuideLinkOpensThePageAndHasItsMenu() {
@@ -229,11 +244,19 @@ void ScreenHelpTest::theUserGuideLinkOpensThePageAndHasItsMenu() {
     // No navigator: the options line waits for one.
     QCOMPARE(rightClick(link),
              (QStringList{"&User Guide-Online", "-", "&User Guide-Local", "-", "&User Guide Options"}));
-    // The on-line guide is not set: said, nothing opened.
-    rightClick(link, [](QMenu& menu) { menu.actions().at(0)->trigger(); });
+    // The on-line guide is not set on this installation: its line is disabled and says why.
+    bool onlineEnabled = true;
+    QString onlineTip;
+    rightClick(link, [&](QMenu& menu) {
+        onlineEnabled = menu.actions().at(0)->isEnabled();
+        onlineTip = menu.actions().at(0)->toolTip();
+        QVERIFY(menu.toolTipsVisible());
+    });
+    QVERIFY(!onlineEnabled);
+    QCOMPARE(onlineTip, QStringLiteral("No address of the on-line User Guide is set on this installation "
+                                       "(ugRemPath in host.ini)"));
     QCOMPARE(f.dialogs.links.size(), size_t(1));
-    QVERIFY(f.dialogs.last().text.contains(
-        QStringLiteral("no address of the on-line User Guide (ugRemPath) for UG419S0101")));
+    QCOMPARE(f.dialogs.messages.size(), size_t(0));
 
     QCOMPARE(rightClick(f.get("chkBalloons"), [](QMenu& menu) { menu.actions().at(1)->trigger(); }),
              (QStringList{"&User Guide-Online", "&User Guide-Local"}));

@@ -258,3 +258,30 @@ TEST_F(LanguageFixture, OpeningAndClosingCarryTheGeometryAndTheBalloonBox) {
     EXPECT_EQ(QRect(saved.l, saved.t, saved.w, saved.h), QRect(30, 0, 700, 500));
     EXPECT_TRUE(saved.balloons);
 }
+
+// One caption by its key, as the suite's other programs ask for it: the other language only
+// where it has a text, the placeholder for a key without a record.
+TEST_F(CaptionsFixture, GetcaptionReturnsOneCaptionByItsKey) {
+    const QString placeholder(14, 'x');
+    storeCaptions(
+        {{"BS419S01", "BS419S01", "cmdGetFile", "Get a QIF file", "Choisir un fichier QIF", false, 1},
+         {"BS419S01", "BS419S01", "QUIT", "Close", "", false, 1}});
+    CaptionStore captions(home.path());
+    const struct {
+        const char* control;
+        const char* code;
+        QString expected;
+    } cases[] = {
+        {"cmdGetFile", "o", "Choisir un fichier QIF"},
+        {"cmdGetFile", "e", "Get a QIF file"},
+        {"cmdgetfile", "x", "Get a QIF file"},  // keys compare upper-cased; any code but "o" is English
+        {"QUIT", "o", "Close"},                 // no translation: the English caption
+        {"cmdNothing", "o", placeholder},
+        {"cmdNothing", "e", placeholder},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.control) + " " + c.code);
+        const QString key = CaptionCursor::key("BS419S01", "BS419S01", QString::fromLatin1(c.control));
+        EXPECT_EQ(getcaption(key, QString::fromLatin1(c.code), captions, placeholder), c.expected);
+    }
+}

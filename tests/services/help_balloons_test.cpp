@@ -5,6 +5,7 @@
 #include <QSet>
 #include <vector>
 
+#include "data/balloon_settings.h"
 #include "data/message_store.h"
 #include "services/balloon_placement.h"
 #include "services/balloon_table.h"
@@ -186,3 +187,22 @@ TEST(BalloonTable, TheControlsTheirCodesAndWhatBurstsThem) {
 }
 
 }  // namespace
+
+// The per-screen balloon choice of the suite's other screens: the box is ticked only by a
+// record that says so; the screen starts with no balloon and showBalloons false.
+TEST(BalloonStatus, TheBoxFollowsTheScreensRecord) {
+    TempHome home;
+    BalloonSettings(home.path()).add("BS100S01", true);
+    BalloonSettings(home.path()).add("BS100S02", false);
+    const struct {
+        const char* screen;
+        bool ticked;
+    } cases[] = {{"BS100S01", true}, {"BS100S02", false}, {"BS100S03", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.screen);
+        const BalloonStatus status = getBalloonStatus(home.path(), QString::fromLatin1(c.screen));
+        EXPECT_EQ(status.boxTicked, c.ticked);
+        EXPECT_FALSE(status.showBalloons);
+        EXPECT_TRUE(status.objBalloon.isEmpty());
+    }
+}

@@ -75,10 +75,20 @@ private:
 
 class FakeWindow : public ScreenWindow {
 public:
+    // Built by appending: GCC takes a QList made from a braced list in a member's initializer
+    // for one that may be read uninitialised.
+    static Desktop oneScreen() {
+        Desktop d;
+        d.mainWindow = QSize(1280, 1000);
+        d.titleBarHeight = 30;
+        d.screens.append(QRect(0, 0, 1280, 1000));
+        return d;
+    }
+
     QString title;
     FakeControls placed;
     QRect where{100, 80, 600, 400};
-    Desktop area{QSize(1280, 1000), 30, {QRect(0, 0, 1280, 1000)}};
+    Desktop area = oneScreen();
     QByteArray flag;  // the picture FLAG shows
     int flagsShown = 0;
 

@@ -19,6 +19,7 @@ public:
     std::vector<Asked> questions;   // every ask() call with the answer given
     std::vector<BrowseTable> browsed;
     QStringList waits;
+    QList<int> waitTimes;           // the ms of each wait(), 0 for one shown without waiting
     QStringList fileDialogFolders;  // the folder each chooseFile() opened in
     QStringList fileDialogPatterns;
 
@@ -63,7 +64,10 @@ public:
         return path;
     }
     void browse(const BrowseTable& t) override { browsed.push_back(t); }
-    void wait(const QString& text, int) override { waits << text; }
+    void wait(const QString& text, int ms) override {
+        waits << text;
+        waitTimes << ms;
+    }
     void progress(const QString& text, qint64 done, qint64 total) override {
         progressShown.push_back({text, done, total});
     }
@@ -95,6 +99,7 @@ public:
         questions.clear();
         browsed.clear();
         waits.clear();
+        waitTimes.clear();
         printed.clear();
         links.clear();
     }

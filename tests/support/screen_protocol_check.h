@@ -20,7 +20,9 @@ struct ProtocolCase {
     bool flags = true;  // flags shown, the other language in force
 };
 
-inline const QRect StoredPlacement(70, 60, 760, 540);
+// Inside the test screen (800x600) with room for a frame: a placement partly outside the screen
+// is moved in.
+inline const QRect StoredPlacement(40, 30, 700, 520);
 
 inline QByteArray flagPicture(Qt::GlobalColor colour) {
     QImage image(24, 16, QImage::Format_RGB32);

@@ -49,6 +49,11 @@ OpenedFile openQifFile(ImportSession& run, const std::function<std::optional<QSt
                          outcome))
         return outcome;
     const std::optional<QString> file = choose();
+    if ((!file || file->isEmpty()) && run.run().fname != RunValues::initchar) {
+        outcome.result = StepResult::Refused;
+        outcome.keptAsItWas = true;
+        return outcome;
+    }
     if (!file || file->isEmpty()) {
         run.run().fname = RunValues::initchar;
         outcome.refuse(warning(QStringLiteral("Select a file")));

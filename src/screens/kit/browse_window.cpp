@@ -18,6 +18,17 @@
 
 #include "core/csv.h"
 
+namespace {
+
+// Stored texts are padded to their widths in keys and displays only: none of it is read or copied.
+QString withoutPadding(const QString& text) {
+    qsizetype end = text.size();
+    while (end > 0 && text.at(end - 1).isSpace()) --end;
+    return text.left(end);
+}
+
+}  // namespace
+
 BrowseTableModel::BrowseTableModel(BrowseTable table, QObject* parent)
     : QAbstractTableModel(parent), table_(std::move(table)) {}
 
@@ -30,8 +41,12 @@ int BrowseTableModel::columnCount(const QModelIndex& parent) const {
 }
 
 QVariant BrowseTableModel::data(const QModelIndex& index, int role) const {
-    if ((role != Qt::DisplayRole && role != Qt::EditRole) || !index.isValid() || !table_.cell) return {};
-    return table_.cell(index.row(), index.column());
+    if (!index.isValid() || !table_.cell) return {};
+    if (role == Qt::EditRole) return table_.cell(index.row(), index.column());
+    if (role == Qt::DisplayRole) return withoutPadding(table_.cell(index.row(), index.column()));
+    if (role == Qt::ToolTipRole && index.column() == table_.textColumn)
+        return withoutPadding(table_.cell(index.row(), index.column()));
+    return {};
 }
 
 bool BrowseTableModel::setData(const QModelIndex& index, const QVariant& value, int role) {
@@ -41,9 +56,13 @@ bool BrowseTableModel::setData(const QModelIndex& index, const QVariant& value, 
     return true;
 }
 
+// The heading a person reads, the field's name in its tooltip.
 QVariant BrowseTableModel::headerData(int section, Qt::Orientation orientation, int role) const {
-    if (role != Qt::DisplayRole || orientation != Qt::Horizontal) return {};
-    return table_.columns.value(section);
+    if (orientation != Qt::Horizontal) return {};
+    if (role == Qt::ToolTipRole) return table_.columns.value(section);
+    if (role != Qt::DisplayRole) return {};
+    const QString heading = table_.headings.value(section);
+    return heading.isEmpty() ? table_.columns.value(section) : heading;
 }
 
 Qt::ItemFlags BrowseTableModel::flags(const QModelIndex& index) const {
@@ -113,6 +132,16 @@ void BrowseWindow::sizeColumns() {
     const int widest = widthForChars(columnChars_);
     for (int c = 0; c < view_->model()->columnCount(); ++c)
         if (view_->columnWidth(c) > widest) view_->setColumnWidth(c, widest);
+    stretchTextColumn();
+}
+
+// The text column takes what the other columns leave of the view's width, however wide its
+// longest text: the whole of it is in the cell's tooltip.
+void BrowseWindow::stretchTextColumn() {
+    const int text = table_.textColumn;
+    if (text < 0 || text >= view_->model()->columnCount()) return;
+    view_->horizontalHeader()->setStretchLastSection(false);
+    view_->horizontalHeader()->setSectionResizeMode(text, QHeaderView::Stretch);
 }
 
 void BrowseWindow::scrollToCurrentRow() {
@@ -130,7 +159,7 @@ QString BrowseWindow::selectedRowsText() const {
     QString out;
     for (const QModelIndex& index : rows) {
         QStringList cells;
-        for (int c = 0; c < table_.columns.size(); ++c) cells << table_.cell(index.row(), c);
+        for (int c = 0; c < table_.columns.size(); ++c) cells << withoutPadding(table_.cell(index.row(), c));
         out += cells.join(QLatin1Char('\t')) + QLatin1Char('\n');
     }
     return out;
@@ -140,7 +169,7 @@ QString BrowseWindow::csvText() const {
     QString out = csvLine(table_.columns);
     for (int r = 0; r < table_.rowCount; ++r) {
         QStringList cells;
-        for (int c = 0; c < table_.columns.size(); ++c) cells << table_.cell(r, c);
+        for (int c = 0; c < table_.columns.size(); ++c) cells << withoutPadding(table_.cell(r, c));
         out += csvLine(cells);
     }
     return out;

@@ -50,6 +50,7 @@ protected:
 
 private:
     void sizeColumns();
+    void stretchTextColumn();
     void scrollToCurrentRow();
     void copySelectedRows() const;
     void askAndSaveCsv();

@@ -10,7 +10,9 @@
 
 #include "core/screen_model.h"
 #include "import/import_session.h"
+#include "screens/kit/qt_dialogs.h"
 #include "screens/kit/qt_screen_window.h"
+#include "screens/kit/screen_fit.h"
 #include "screens/kit/screen_help_attachment.h"
 #include "screens/kit/shade_widget.h"
 #include "screens/kit/state_mirror.h"
@@ -130,11 +132,19 @@ bool FormWindow::escapePressed() {
     return true;
 }
 
+// What a handler shows (a message, the printer dialog) opens over this window, so that the
+// focus comes back here when it closes: were it to go to the opener, the opener would close the
+// screens over it, this one among them.
 void FormWindow::handle(const std::function<void()>& handler) {
-    if (session_)
-        session_->errorTrap().guarded(handler);
-    else
+    if (!session_) {
         handler();
+        return;
+    }
+    auto* qt = dynamic_cast<QtDialogs*>(&session_->dialogs());
+    const QPointer<QWidget> before = qt ? qt->parentWidget() : nullptr;
+    if (qt) qt->setParentWidget(&window_);
+    session_->errorTrap().guarded(handler);
+    if (qt) qt->setParentWidget(before);
 }
 
 void FormWindow::onClick(const char* name, std::function<void()> handler) {
@@ -158,6 +168,8 @@ void FormWindow::opened() {
     watchFlag();
     handle([this] { services_->opened(model_, *screenWindow_); });
     fitCaptions();
+    fitIntoScreen(window_, screenWindow_->placedSize());
+    screenWindow_->holdFramePosition();
 }
 
 // After the error trap ended the program nothing more is written: the screens only go.

@@ -1,5 +1,6 @@
 #include "screens/kit/qt_dialogs.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QDialog>
@@ -66,8 +67,23 @@ void QtDialogs::browse(const BrowseTable& table) {
     window.exec();
 }
 
+// A notice shown without waiting stays two seconds and holds no one.
 void QtDialogs::wait(const QString& text, int ms) {
-    if (ms <= 0) return;  // a wait message that never went away would hang the handler
+    if (ms < 0) return;
+    if (ms == 0) {
+        constexpr int NoticeMs = 2000;
+        auto* notice = new QLabel(text, parent_, Qt::ToolTip);
+        notice->setAttribute(Qt::WA_DeleteOnClose);
+        notice->setObjectName(QStringLiteral("waitNotice"));
+        notice->setMargin(8);
+        notice->setFrameShape(QFrame::Box);
+        notice->adjustSize();
+        const QWidget* over = parent_ ? parent_.data() : QApplication::activeWindow();
+        if (over) notice->move(over->geometry().center() - notice->rect().center());
+        notice->show();
+        QTimer::singleShot(NoticeMs, notice, &QWidget::close);
+        return;
+    }
     QDialog dialog(parent_, Qt::Dialog | Qt::FramelessWindowHint);
     auto* layout = new QVBoxLayout(&dialog);
     layout->addWidget(new QLabel(text, &dialog));
@@ -89,6 +105,7 @@ void QtDialogs::progress(const QString& text, qint64 done, qint64 total) {
     if (total <= 0) return;
     if (!progress_) {
         progress_ = std::make_unique<QProgressDialog>(text, QString(), 0, 1000, parent_);
+        progress_->setWindowTitle(text);  // not the program's file name
         progress_->setWindowModality(Qt::WindowModal);
         progress_->setMinimumDuration(500);
         progress_->setAutoClose(false);

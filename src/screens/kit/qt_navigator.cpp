@@ -4,6 +4,7 @@
 #include <QDialog>
 #include <QEvent>
 #include <QPointer>
+#include <QTimer>
 #include <memory>
 
 #include "core/screen_model.h"
@@ -24,9 +25,19 @@ void QtNavigator::open(ScreenModel& screen) {
         openModal(screen, *make);
         return;
     }
-    QWidget* window = (*make)(screen, dialogs_.parentWidget());
+    const QPointer<QWidget> opener = dialogs_.parentWidget();
+    QWidget* window = (*make)(screen, opener);
     FormWindow::setNavigatorOf(window, *this);
     window->setAttribute(Qt::WA_DeleteOnClose);
+    // The opener acts on getting the focus back (the review screen rebuilds its listing after
+    // the editor); when the closing window leaves the focus nowhere, it goes back to the opener.
+    // It is looked at once the closing is over and the system has said where the focus went.
+    if (opener)
+        QObject::connect(window, &QObject::destroyed, opener, [opener] {
+            QTimer::singleShot(0, opener, [opener] {
+                if (opener->isVisible() && !QApplication::activeWindow()) opener->activateWindow();
+            });
+        });
     window->show();
 }
 

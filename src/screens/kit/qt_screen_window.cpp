@@ -13,6 +13,7 @@
 #include <QScreen>
 #include <QStyle>
 #include <QTabWidget>
+#include <QWindow>
 
 namespace {
 
@@ -157,6 +158,7 @@ bool QtScreenWindow::fillsTheScreen() const {
 }
 
 void QtScreenWindow::windowMovedOrResized() {
+    framePositionSeen();
     if (!fillsTheScreen()) normal_ = QRect(window_.pos(), window_.size());
 }
 
@@ -168,10 +170,33 @@ QRect QtScreenWindow::placement() const {
     return {window_.pos(), window_.size()};
 }
 
-// Where the window system places windows itself (Wayland), the position is a wish; the size holds.
 void QtScreenWindow::place(const QRect& placement) {
-    window_.move(placement.topLeft());
+    placedSize_ = placement.size();
     window_.resize(placement.size());
+    window_.move(placement.topLeft());
+}
+
+// On X11, until the window manager has drawn a frame, move() and every resize put the window's
+// inside at the corner, so that the frame goes above and left of it and the window creeps by a
+// title bar at each opening: the frame's corner is asked of the window system itself, once the
+// window's size is settled, and asked again when the frame turns up elsewhere. Other platforms
+// place the frame as asked (or, like Wayland, not at all).
+void QtScreenWindow::holdFramePosition() {
+    if (QGuiApplication::platformName() != QLatin1String("xcb") || !window_.testAttribute(Qt::WA_Moved))
+        return;
+    heldCorner_ = window_.pos();
+    QWindow* handle = window_.windowHandle();
+    if (!handle) return;
+    // Sizes that differ make the window's showing set the inside's position again.
+    handle->resize(window_.size());
+    handle->setFramePosition(*heldCorner_);
+}
+
+void QtScreenWindow::framePositionSeen() {
+    if (!heldCorner_ || window_.frameGeometry() == window_.geometry()) return;  // no frame yet
+    const QPoint wanted = *heldCorner_;
+    heldCorner_.reset();
+    if (window_.pos() != wanted) window_.move(wanted);
 }
 
 Desktop QtScreenWindow::desktop() const {

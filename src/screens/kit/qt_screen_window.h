@@ -2,6 +2,7 @@
 
 #include <QPointer>
 #include <QWidget>
+#include <optional>
 
 #include "services/screen_window.h"
 
@@ -25,12 +26,20 @@ public:
     // The window moved or changed its size: while it is neither maximised nor full screen, that
     // is its normal placement.
     void windowMovedOrResized();
+    // Called once a window being shown has its size: a window that was placed keeps its frame's
+    // corner where it was placed, whatever frame the window manager draws.
+    void holdFramePosition();
+    // The size the screen services gave the window, if they placed it.
+    std::optional<QSize> placedSize() const { return placedSize_; }
 
 private:
     bool fillsTheScreen() const;
+    void framePositionSeen();
 
     QWidget& window_;
     QRect normal_;
+    std::optional<QPoint> heldCorner_;
+    std::optional<QSize> placedSize_;
 };
 
 // The controls placed inside `parent` (a window or a page), by the rules above.

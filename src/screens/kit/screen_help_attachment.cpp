@@ -1,5 +1,7 @@
 #include "screens/kit/screen_help_attachment.h"
 
+#include <QShortcut>
+
 #include <QCheckBox>
 #include <QEvent>
 #include <QPointer>
@@ -93,6 +95,11 @@ void ScreenHelpAttachment::attachGuideLink() {
     auto* link = window_.findChild<LinkLabel*>(QStringLiteral("UGlink"));
     if (!link) return;
     connect(link, &LinkLabel::clicked, this, [this] { run_([this] { help_->guideLinkClicked(); }); });
+    // F1 opens the screen's User Guide page, as its link does, from wherever the focus is.
+    auto* f1 = new QShortcut(QKeySequence(Qt::Key_F1), &window_);
+    f1->setObjectName(QStringLiteral("helpKey"));
+    f1->setContext(Qt::WindowShortcut);
+    connect(f1, &QShortcut::activated, this, [this] { run_([this] { help_->guideLinkClicked(); }); });
     attachShortMenu(
         *link, [this] { return help_->guideLinkMenu(); }, run_);
 }

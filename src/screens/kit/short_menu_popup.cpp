@@ -25,6 +25,7 @@ void attachShortMenu(QWidget& control, std::function<ShortMenu()> menu,
                          if (entries.empty()) return;
                          QMenu popup(&control);
                          popup.setObjectName(control.objectName() + QStringLiteral("Menu"));
+                         popup.setToolTipsVisible(true);
                          std::function<void()> chosen;
                          for (const MenuEntry& entry : entries) {
                              if (entry.isSeparator()) {
@@ -33,6 +34,7 @@ void attachShortMenu(QWidget& control, std::function<ShortMenu()> menu,
                              }
                              QAction* line = popup.addAction(withAccessKey(entry));
                              line->setEnabled(entry.enabled);
+                             if (!entry.enabled && !entry.reason.isEmpty()) line->setToolTip(entry.reason);
                              QObject::connect(line, &QAction::triggered, &popup,
                                               [&chosen, &entry] { chosen = entry.chosen; });
                          }
