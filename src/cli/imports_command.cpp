@@ -61,7 +61,7 @@ QJsonObject importJson(const ImportEntry& e) {
 
 int runImportsCommand(const Host& host, const ImportsOptions& options) {
     const QString folder = host.dataFolder();
-    if (!QFileInfo::exists(QDir(folder).filePath(Database::FileName))) {
+    if (!host.isServerDataFolder() && !QFileInfo::exists(QDir(folder).filePath(Database::FileName))) {
         printErr(QStringLiteral("There is no database in %1 (bs419 init creates one)").arg(folder));
         return ExitCode::Refused;
     }
