@@ -11,8 +11,8 @@
 #include "cli/account_command.h"
 #include "cli/commands.h"
 #include "cli/help_command.h"
-#include "core/terminal_text.h"
 #include "core/install_paths.h"
+#include "core/terminal_text.h"
 #include "core/version.h"
 #include "data/database.h"
 #include "data/network_folders.h"
@@ -393,9 +393,22 @@ std::optional<int> missingDataFolder(const Host& host, const QString& command) {
                       command);
 }
 
+// The import's screens read the program's help texts (the bypass confirmation among them), so a
+// program folder that no init or screen run has filled gets them first, as the screens do. A dry
+// run leaves a core data folder's file as it was, so there the help is not loaded.
+void loadImportHelp(const Host& host, const ImportOptions& options) {
+    if (options.dryRun && host.isCoreDataFolder()) return;
+    try {
+        loadProgramHelp(host.programFolder, programDataFolder());
+    } catch (const TallivarError& e) {
+        printErr(QStringLiteral("bs419: the help texts could not be loaded: %1").arg(e.message()));
+    }
+}
+
 int runImport(const ParsedCommand& c) {
     Host host = loadHost(c.host);
     if (const auto refused = missingDataFolder(host, c.command)) return *refused;
+    loadImportHelp(host, c.import);
     return runImportCommand(host, c.import);
 }
 

@@ -707,4 +707,25 @@ TEST_F(ImportCommandTest, TheLastLineSaysWhereTheErrorWasLogged) {
     }
 }
 
+// A first run with no bs419 init before it: the program folder is made by the import itself,
+// and appending still finds the help texts its confirmation reads, instead of calling the
+// message store empty.
+struct FreshProgramFolderTest : ImportCommandTest {
+    void SetUp() override {
+        QDir(dir.path()).mkpath("home");
+        QDir(dir.path()).mkpath("data");
+    }
+};
+
+TEST_F(FreshProgramFolderTest, AppendWithoutInitReadsTheShippedHelp) {
+    const QString april =
+        QDir(QStringLiteral(FIXTURES_DIR)).filePath("../../samples/quicken_sample_april.qif");
+    ASSERT_EQ(bs419({"import", Sample, "--yes", "--statements", "monthly"}).exit, 0);
+    const Outcome r = bs419(
+        {"import", april, "--append", "--opening-balance", "ignore", "--yes", "--statements", "monthly"});
+    EXPECT_EQ(r.exit, 0) << r.err.toStdString();
+    EXPECT_FALSE(r.err.contains("Messages file is empty")) << r.err.toStdString();
+    EXPECT_GT(Database::open(home())->rawCount("messages"), 0);
+}
+
 }  // namespace
