@@ -162,6 +162,7 @@ private:
     void writeTransactionRow();
     void writeElementRow(Money amount, bool writtenPositive);
     void completeWritten();
+    void logUnbalancedSplits();
     void stageWritten();
 
     // Field lines.
@@ -459,6 +460,20 @@ void SectionParser::completeWritten() {
         w.row.AMOUNT = -w.row.AMOUNT;
         if (w.writtenPositive) t.plusminus = true;
     }
+    if (inSplits_) logUnbalancedSplits();
+}
+
+// Splits that do not add up to the transaction leave the difference in no category; the import
+// goes on, and the message log says which transaction to look at.
+void SectionParser::logUnbalancedSplits() {
+    Money total;
+    for (const WrittenElement& w : writtenElements_) total += w.row.AMOUNT;
+    if (total == amount_) return;
+    ws_.msglog.add(QStringLiteral("SPLITSUM"),
+                   QStringLiteral("Splits add up to %1, the transaction amount is %2")
+                       .arg(total.toString(), amount_.toString()),
+                   QStringLiteral("Payee: ") + QString::fromUtf8(paidto_.data(), paidto_.size()).left(100),
+                   errorDate());
 }
 
 // The transaction row first, then its elements, each followed by its tag; then the texts the

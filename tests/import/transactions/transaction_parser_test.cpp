@@ -462,6 +462,32 @@ TEST_F(ParserFixture, OddCategoryLinesAreLoggedAndTheParseGoesOn) {
                 {4, 1, Uncoded, "", 0, 0, 400, "Undefined", false}});
 }
 
+// Splits that miss their transaction's amount are staged as written and logged, in either
+// direction; splits that add up, their T line before or after them, log nothing.
+TEST_F(ParserFixture, SplitsThatDoNotAddUpAreLogged) {
+    start();
+    chooseFixture("splits_unbalanced.qif");
+    parse();
+    EXPECT_TRUE(ws().wkerrlog.isEmpty());
+    const struct {
+        const char* date;
+        const char* detail;
+        const char* detail2;
+    } rows[] = {
+        {"04/02/2005", "Splits add up to 90.00, the transaction amount is 100.00", "Payee: Short by ten"},
+        {"04/03/2005", "Splits add up to 55.00, the transaction amount is 50.00", "Payee: Credit over"}};
+    ASSERT_EQ(ws().msglog.size(), 2);
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(rows[i].date);
+        EXPECT_EQ(ws().msglog[i].code, "SPLITSUM");
+        EXPECT_EQ(ws().msglog[i].date, rows[i].date);
+        EXPECT_EQ(ws().msglog[i].detail, rows[i].detail);
+        EXPECT_EQ(ws().msglog[i].detail2, rows[i].detail2);
+    }
+    ASSERT_EQ(elts().size(), 8u);
+    EXPECT_EQ(elts()[3].AMOUNT.cents(), 3000);
+}
+
 TEST_F(ParserFixture, TransactionsCutOffByTheirSectionEndAreCompleted) {
     start();
     chooseFixture("parse_cutoff.qif");
