@@ -707,6 +707,18 @@ TEST_F(ImportCommandTest, TheLastLineSaysWhereTheErrorWasLogged) {
     }
 }
 
+// A step stopped by a fatal parse error shows no message of its own: the refusal says so and
+// points at the error printed before it, rather than quoting what an earlier step said.
+TEST_F(ImportCommandTest, ARefusalWithoutAMessageOfItsOwnNamesTheErrorLog) {
+    ASSERT_EQ(bs419({"account", "add", "Checking"}).exit, 0);
+    const QString file = QDir(QStringLiteral(FIXTURES_DIR)).filePath("trans_category_too_long.qif");
+    const Outcome r = bs419({"import", file, "--account", "checking", "--yes"});
+    EXPECT_EQ(r.exit, 1);
+    EXPECT_TRUE(r.err.contains("bs419 import: error CATX32 (line 5): Groceries and household supplies X"))
+        << r.err.toStdString();
+    EXPECT_EQ(r.lastErrLine(), "bs419 import: \"Transactions\" refused: the error log holds 1 rows");
+}
+
 // A first run with no bs419 init before it: the program folder is made by the import itself,
 // and appending still finds the help texts its confirmation reads, instead of calling the
 // message store empty.
