@@ -235,6 +235,7 @@ private:
     QDate cheqdt_;
     QByteArrayView cdate_;
     Money amount_;
+    bool amountFromT_ = false;  // a T line has set amount_
     QByteArrayView xType_;
     QByteArrayView cheqno_;
     QByteArrayView cleared_;
@@ -387,6 +388,7 @@ void SectionParser::resetTransaction() {
     cheqdt_ = QDate();
     cdate_ = {};
     amount_ = Money();
+    amountFromT_ = false;
     xType_ = {};
     cheqno_ = {};
     cleared_ = {};
@@ -498,8 +500,12 @@ Outcome SectionParser::readField(char16_t flag, const FieldValue& value, int row
             readDate(value);
             break;
         case 'T':
-        case 'U':
             readTransactionAmount(value, row);
+            amountFromT_ = true;
+            break;
+        case 'U':
+            // The amount of an exporter that writes no T line; beside a T line, T is the amount.
+            if (!amountFromT_) readTransactionAmount(value, row);
             break;
         case '$':
             readSplitAmount(value, row);
@@ -559,7 +565,7 @@ void SectionParser::readDate(const FieldValue& value) {
     cdate_ = dates_.insert(value.bytes, {d.date, Utf8Arena::encoded(cdate)}).cdate;
 }
 
-// U is the amount again, as newer exporters add it beside T; read the same way, the later stands.
+// T, or U where an exporter writes no T line, is the transaction's amount.
 // An amount that cannot be read whole is taken as 0 and logged: the error row blocks the import,
 // so no part of a number is ever posted.
 void SectionParser::readTransactionAmount(const FieldValue& field, int row) {

@@ -321,7 +321,10 @@ TEST_F(ParserFixture, AmountsAreReadWholeOrLoggedWithTheirLine) {
          "5000",
          "D", 500000, 500000, 0},
         {"T", "C", 0, 0, 0},
-        {"U-$41.94", "D", 4194, 4194, 0},  // newer exporters' copy of the amount
+        {"U-$41.94", "D", 4194, 4194, 0},           // newer exporters' copy of the amount
+        {"T-10.00\nU-100.00", "D", 1000, 1000, 0},  // beside a T line, T is the amount
+        {"U-100.00\nT-10.00", "D", 1000, 1000, 0},
+        {"T-10.00\nU12.3x4", "D", 1000, 1000, 0},
         {"T-5.00\nSFood\n$-$5.00", "D", 500, 500, 0},
         {"T12.3x4", "C", 0, 0, 3},
         {"T12,50", "C", 0, 0, 3},  // a decimal comma
