@@ -219,7 +219,8 @@ private:
 
     // The transaction. Its texts are UTF-8 views, of its lines (which nothing changes while the
     // parse runs), of the values kept above or of utf8_, that last until it is staged.
-    bool open_ = false;  // a line of it has been read since the last "^"
+    bool open_ = false;       // a line of it has been read since the last "^"
+    bool hasFields_ = false;  // one of those lines was a field the parser reads
     int firstRow_ = 0;
     int transno_ = 0;
     // Its rows as written so far; they are staged when it ends, its plus/minus flag known.
@@ -281,8 +282,10 @@ int SectionParser::run(int headerRow) {
         if (!open_) firstRow_ = lines_.nextLive(row + 1);
     }
     // A transaction cut off by the end of its section still holds money: close it as its "^" would.
+    // Lines without a field of a transaction (the end-of-file mark 0x1A of DOS-era exporters, an
+    // address) after the last "^" are no transaction.
     cursor.at(lastRead);
-    if (open_) endTransaction();
+    if (open_ && hasFields_) endTransaction();
     showOpeningBalanceCount();
     return row <= n ? row - 1 : lastRead;
 }
@@ -382,6 +385,7 @@ void SectionParser::startSplit() {
 
 void SectionParser::resetTransaction() {
     open_ = false;
+    hasFields_ = false;
     inSplits_ = false;
     eltno_ = 0;
     paidto_ = {};
@@ -495,6 +499,7 @@ void SectionParser::stageWritten() {
 }
 
 Outcome SectionParser::readField(char16_t flag, const FieldValue& value, int row) {
+    if (flag == Euro.unicode() || (flag < 0x80 && isReadFlag(static_cast<char>(flag)))) hasFields_ = true;
     switch (flag) {
         case 'D':
             readDate(value);

@@ -509,6 +509,26 @@ TEST_F(ParserFixture, TransactionsCutOffByTheirSectionEndAreCompleted) {
                 {2, 1, 1, pad32("Food"), 0, 0, 700, "Undefined", false}});
 }
 
+// What follows the last "^" without a field of a transaction is none: the end-of-file mark of
+// DOS-era exporters, or an address line, is not staged as a transaction of 0.00.
+TEST_F(ParserFixture, LinesWithoutFieldsAfterTheLastRecordAreNoTransaction) {
+    for (const char* tail : {"\x1A", "\x1A\r\n", "A10 High Street\n"}) {
+        SCOPED_TRACE(QByteArray(tail).toHex().constData());
+        wizard.reset();
+        QFile::remove(home.path(Database::FileName));
+        start();
+        if (QByteArray(tail) == "\x1A")
+            chooseFixture("dos_end_of_file.qif");
+        else
+            chooseText(QByteArray("!Type:Bank\nD01/13/2024\nT-1.00\nPShop\n^\n") + tail);
+        parse();
+        expectNoLogsOrMessages();
+        ASSERT_EQ(trans().size(), 1u);
+        EXPECT_EQ(trans()[0].paidto, "Shop");
+        EXPECT_EQ(elts().size(), 1u);
+    }
+}
+
 TEST_F(ParserFixture, DatesThatDoNotConvertAreErrorsAndNeverTakeThePreviousDate) {
     start();
     chooseFixture("parse_dates.qif");
