@@ -282,8 +282,8 @@ int SectionParser::run(int headerRow) {
         if (!open_) firstRow_ = lines_.nextLive(row + 1);
     }
     // A transaction cut off by the end of its section still holds money: close it as its "^" would.
-    // Lines without a field of a transaction (the end-of-file mark 0x1A of DOS-era exporters, an
-    // address) after the last "^" are no transaction.
+    // Lines without a field (the end-of-file mark 0x1A of DOS-era exporters, an address) after
+    // the last "^" are no transaction, as a record of them is none.
     cursor.at(lastRead);
     if (open_ && hasFields_) endTransaction();
     showOpeningBalanceCount();
@@ -293,7 +293,12 @@ int SectionParser::run(int headerRow) {
 Outcome SectionParser::readLine(int row) {
     const char first = lines_.firstByte(row);
     if (first == '^') {
-        endTransaction();
+        // A record without a field (a "^" doubled, or after lines the parser does not read) holds
+        // no date and no money: it is no transaction.
+        if (hasFields_)
+            endTransaction();
+        else
+            resetTransaction();
         return Outcome::Go;
     }
     open_ = true;

@@ -509,23 +509,33 @@ TEST_F(ParserFixture, TransactionsCutOffByTheirSectionEndAreCompleted) {
                 {2, 1, 1, pad32("Food"), 0, 0, 700, "Undefined", false}});
 }
 
-// What follows the last "^" without a field of a transaction is none: the end-of-file mark of
-// DOS-era exporters, or an address line, is not staged as a transaction of 0.00.
-TEST_F(ParserFixture, LinesWithoutFieldsAfterTheLastRecordAreNoTransaction) {
-    for (const char* tail : {"\x1A", "\x1A\r\n", "A10 High Street\n"}) {
-        SCOPED_TRACE(QByteArray(tail).toHex().constData());
+// A record without a field, and what follows the last "^" without one (the end-of-file mark of
+// DOS-era exporters, an address line), are no transaction: none is staged as an undated 0.00.
+TEST_F(ParserFixture, RecordsAndTailsWithoutFieldsAreNoTransaction) {
+    const struct {
+        const char* tail;  // after a first record, paid to Shop
+        QStringList payees;
+    } cases[] = {{"\x1A", {"Shop"}},  // the fixture
+                 {"\x1A\r\n", {"Shop"}},
+                 {"A10 High Street\n", {"Shop"}},
+                 {"^\n\n^\n", {"Shop"}},
+                 {"A10 High Street\n^\nD01/14/2024\nT-2.00\nPNext\n^\n", {"Shop", "Next"}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(QByteArray(c.tail).toHex().constData());
         wizard.reset();
         QFile::remove(home.path(Database::FileName));
         start();
-        if (QByteArray(tail) == "\x1A")
+        if (QByteArray(c.tail) == "\x1A")
             chooseFixture("dos_end_of_file.qif");
         else
-            chooseText(QByteArray("!Type:Bank\nD01/13/2024\nT-1.00\nPShop\n^\n") + tail);
+            chooseText(QByteArray("!Type:Bank\nD01/13/2024\nT-1.00\nPShop\n^\n") + c.tail);
         parse();
         expectNoLogsOrMessages();
-        ASSERT_EQ(trans().size(), 1u);
-        EXPECT_EQ(trans()[0].paidto, "Shop");
-        EXPECT_EQ(elts().size(), 1u);
+        QStringList payees;
+        for (const NewTran& t : trans()) payees << t.paidto;
+        EXPECT_EQ(payees, c.payees);
+        EXPECT_EQ(trans().back().transno, c.payees.size());
+        EXPECT_EQ(elts().size(), static_cast<std::size_t>(c.payees.size()));
     }
 }
 
