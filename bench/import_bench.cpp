@@ -25,6 +25,8 @@
 #include "core/navigator.h"
 #include "data/database.h"
 #include "data/tallivar_error.h"
+#include "footprint.h"
+#include "import/history/import_undo.h"
 #include "import/import_session.h"
 #include "models/import_wizard.h"
 #include "models/review_screen.h"
@@ -38,6 +40,9 @@ struct Phase {
     double ms = 0;
     long peakKib = 0;      // process peak once the phase ended
     long residentKib = 0;  // resident size once the phase ended; -1: not read (the parse's)
+    // Peaks within the phase, scratch pages counted wherever they are; -1: measured with the
+    // next phase (the parse's, with the review opening).
+    FootprintSampler::Peaks memory{-1, -1, -1};
 };
 
 // Plays the person: takes the one file, answers Yes to every question, and on the review
@@ -55,6 +60,8 @@ public:
     bool reviewed = false;
     PostingResult posting;
     long importPeakKib = 0;
+    long importFootprintKib = 0;
+    FootprintSampler* sampler = nullptr;
 
     void message(const Message& m) override { shown.push_back(m); }
     bool ask(const Message& m) override {
@@ -83,6 +90,7 @@ public:
         // A rebuild (as Clear All makes one) is no part of the import: it comes last, once the
         // import's peak is known.
         importPeakKib = peakRssKib();
+        importFootprintKib = sampler->peakFootprintKib();
         timed(QStringLiteral("listing"), [&] { screen.buildListing(); });
         if (!screen.isClosed()) screen.close();
     }
@@ -151,6 +159,7 @@ public:
     }
 
     void run() {
+        dialogs_.sampler = &sampler_;
         session_ = std::make_unique<ImportSession>(host_, dialogs_);
         wizard_ = std::make_unique<ImportWizard>(*session_, dialogs_);
         time(QStringLiteral("open"), [&] {
@@ -174,7 +183,14 @@ public:
         stepStart_.start();
         runTransactionsStep(*wizard_);
         if (inTransactionStep_) endTransactionStep();
+        // Taking the posted import back, its safety copy included: no part of the import.
+        if (!dryRun_ && dialogs_.posting.importno > 0)
+            time(QStringLiteral("undo"), [&] {
+                undone_ =
+                    undoImport(session_->database(), session_->holds(), dialogs_.posting.importno, 1).undone;
+            });
     }
+    bool undone() const { return undone_; }
 
     const std::vector<Phase>& phases() const { return phases_; }
     ImportWizard& wizard() { return *wizard_; }
@@ -196,7 +212,8 @@ private:
         endPhase(name, timer);
     }
     void endPhase(const QString& name, const QElapsedTimer& timer) {
-        phases_.push_back({name, timer.nsecsElapsed() / 1e6, peakRssKib(), currentRssKib()});
+        phases_.push_back(
+            {name, timer.nsecsElapsed() / 1e6, peakRssKib(), currentRssKib(), sampler_.endPhase()});
     }
     // The step parses, then opens the review screen (which builds the listing once): the
     // parse ends with its last progress report, the opening with the hand-over.
@@ -205,11 +222,12 @@ private:
         const qint64 now = stepStart_.nsecsElapsed();
         const long peak = peakRssKib(), resident = currentRssKib();
         if (parseEndNs_ == 0) {
-            phases_.push_back({QStringLiteral("parse"), now / 1e6, peak, resident});
+            phases_.push_back({QStringLiteral("parse"), now / 1e6, peak, resident, sampler_.endPhase()});
             return;
         }
         phases_.push_back({QStringLiteral("parse"), parseEndNs_ / 1e6, parsePeakKib_, -1});
-        phases_.push_back({QStringLiteral("review"), (now - parseEndNs_) / 1e6, peak, resident});
+        phases_.push_back(
+            {QStringLiteral("review"), (now - parseEndNs_) / 1e6, peak, resident, sampler_.endPhase()});
     }
 
     Host& host_;
@@ -219,16 +237,19 @@ private:
     std::unique_ptr<ImportWizard> wizard_;
     std::optional<Transaction> dryRunWrites_;  // declared after the wizard: undone before it closes
     std::vector<Phase> phases_;
+    FootprintSampler sampler_;
     QElapsedTimer stepStart_;
     bool inTransactionStep_ = false;
     qint64 parseEndNs_ = 0;
+    bool undone_ = false;
     long parsePeakKib_ = 0;
 };
 
 // Opening the database is the host's start, not the import; the listing is also built inside
 // the review opening, so its own timing would count it twice.
 bool countsInTotal(const QString& phase) {
-    return phase != QLatin1String("open") && phase != QLatin1String("listing");
+    return phase != QLatin1String("open") && phase != QLatin1String("listing") &&
+           phase != QLatin1String("undo");
 }
 
 QString firstLine(const QString& text) { return text.section(u'\n', 0, 0); }
@@ -271,35 +292,52 @@ bool report(ImportRun& run, const BenchDialogs& dialogs, qint64 fileBytes) {
     listLog(QStringLiteral("msglog"), ws.msglog);
 
     out() << "\n"
-          << QStringLiteral("%1 %2 %3 %4\n")
+          << QStringLiteral("%1 %2 %3 %4 %5 %6 %7\n")
                  .arg("phase", -8)
                  .arg("ms", 10)
                  .arg("peak MiB", 9)
-                 .arg("RSS MiB", 8);
+                 .arg("RSS MiB", 8)
+                 .arg("footprint", 10)
+                 .arg("scratch", 8)
+                 .arg("anon MiB", 9);
     double totalMs = 0;
+    const auto mib = [](long kib) {
+        return kib < 0 ? QStringLiteral("-") : QString::number(kib / 1024.0, 'f', 1);
+    };
     for (const Phase& p : run.phases()) {
-        out() << QStringLiteral("%1 %2 %3 %4\n")
+        out() << QStringLiteral("%1 %2 %3 %4 %5 %6 %7\n")
                      .arg(p.name, -8)
                      .arg(p.ms, 10, 'f', 1)
                      .arg(p.peakKib / 1024.0, 9, 'f', 1)
-                     .arg(p.residentKib < 0 ? QStringLiteral("-")
-                                            : QString::number(p.residentKib / 1024.0, 'f', 1),
-                          8);
+                     .arg(mib(p.residentKib), 8)
+                     .arg(mib(p.memory.footprintKib), 10)
+                     .arg(mib(p.memory.scratchCachedKib), 8)
+                     .arg(mib(p.memory.anonymousKib), 9);
         if (countsInTotal(p.name)) totalMs += p.ms;
     }
     out() << "total    " << QString::number(totalMs, 'f', 1).rightJustified(10) << " "
           << QString::number(dialogs.importPeakKib / 1024.0, 'f', 1).rightJustified(9)
           << "  (intake, scans, parse, review opening with its listing, posting; opening the database\n"
-             "                     and the listing rebuilt after posting are not counted)\n\n";
+             "                     and the listing rebuilt after posting are not counted)\n"
+          << "footprint peak of the import: " << mib(dialogs.importFootprintKib)
+          << " MiB (RSS with the scratch files' pages in memory counted, mapped or not;\n"
+             "  the parse's peaks are in the review's row; scratch and anon are each phase's peaks)\n\n";
 
-    for (const Phase& p : run.phases())
+    for (const Phase& p : run.phases()) {
         out() << "result " << p.name << "_ms " << p.ms << "\nresult " << p.name << "_peak_kib " << p.peakKib
               << "\n";
+        if (p.memory.footprintKib >= 0)
+            out() << "result " << p.name << "_footprint_kib " << p.memory.footprintKib << "\nresult "
+                  << p.name << "_anon_kib " << p.memory.anonymousKib << "\nresult " << p.name
+                  << "_scratch_kib " << p.memory.scratchCachedKib << "\n";
+    }
     const long importPeak = dialogs.importPeakKib > 0 ? dialogs.importPeakKib : peakRssKib();
     const std::pair<const char*, qint64> figures[] = {
-        {"peak_kib", importPeak},           {"file_bytes", fileBytes},   {"trans", posted.transactionsPosted},
-        {"expelts", posted.elementsPosted}, {"tags", posted.tagsPosted}, {"wkerrlog", ws.wkerrlog.size()},
-        {"posted", posted.posted ? 1 : 0},
+        {"peak_kib", importPeak},           {"footprint_kib", dialogs.importFootprintKib},
+        {"file_bytes", fileBytes},          {"trans", posted.transactionsPosted},
+        {"expelts", posted.elementsPosted}, {"tags", posted.tagsPosted},
+        {"wkerrlog", ws.wkerrlog.size()},   {"posted", posted.posted ? 1 : 0},
+        {"undone", run.undone() ? 1 : 0},
     };
     out() << "result total_ms " << totalMs << "\n";
     for (const auto& [name, value] : figures) out() << "result " << name << " " << value << "\n";

@@ -17,6 +17,9 @@
 #include "data/database.h"
 #include "data/network_folders.h"
 #include "data/schema.h"
+#include "data/server_connection.h"
+#include "data/server_location.h"
+#include "data/server_schema.h"
 #include "data/tallivar_error.h"
 #include "services/help_content.h"
 #include "services/shipped_content.h"
@@ -132,6 +135,9 @@ private:
     void readShow();
     void readAccount();
     void readZap();
+    void readDataCopy();
+    void readImports();
+    void readUndoImport();
     void readBalance();
     void readSuite();
 
@@ -265,6 +271,32 @@ void CommandReader::readZap() {
     c_.zap.json = isSet("json");
 }
 
+void CommandReader::readDataCopy() {
+    if (positional_.size() != 1 || positional_.front() != QLatin1String("copy"))
+        return fail(QStringLiteral("data needs an action: data copy --from DATA --to DATA"));
+    if (!isSet("from") || !isSet("to"))
+        return fail(QStringLiteral("data copy needs --from DATA and --to DATA"));
+    c_.dataCopy.from = text(QStringLiteral("--from"), value("from"));
+    c_.dataCopy.to = text(QStringLiteral("--to"), value("to"));
+    c_.dataCopy.json = isSet("json");
+}
+
+void CommandReader::readImports() {
+    readNoArguments();
+    c_.imports.json = isSet("json");
+    if (isSet("account")) c_.imports.account = text(QStringLiteral("--account"), value("account"));
+}
+
+void CommandReader::readUndoImport() {
+    bool ok = false;
+    const int n = positional_.size() == 1 ? positional_.front().toInt(&ok) : 0;
+    if (!ok || n < 1)
+        return fail(QStringLiteral("undo-import takes one import number N, as bs419 imports lists it"));
+    c_.undoImport.importno = n;
+    c_.undoImport.yes = isSet("yes");
+    c_.undoImport.json = isSet("json");
+}
+
 void CommandReader::readAccount() {
     if (positional_.isEmpty() || positional_.front() != QLatin1String("add"))
         return fail(QStringLiteral("account needs an action: account add NAME"));
@@ -333,6 +365,12 @@ void CommandReader::read() {
         readAccount();
     else if (command == QLatin1String("zap"))
         readZap();
+    else if (command == QLatin1String("data"))
+        readDataCopy();
+    else if (command == QLatin1String("imports"))
+        readImports();
+    else if (command == QLatin1String("undo-import"))
+        readUndoImport();
     else if (command == QLatin1String("suite"))
         readSuite();
     else
@@ -346,10 +384,21 @@ QString programDataLine() {
     return QStringLiteral("Program data:   %1").arg(folder.isEmpty() ? QStringLiteral("not found") : folder);
 }
 
+// The owner of the schema may empty the books; other people's roles get what their rights
+// code allows, from the administrator.
+void printGrantAdvice(ServerConnection& server) {
+    printOut(QStringLiteral("The books belong to the role %1; it alone may clear all data or copy books in.")
+                 .arg(serverSchemaOwner(server)));
+    printOut(QStringLiteral("To let other roles read (reader_role) or import (importer_role), run as %1:")
+                 .arg(serverSchemaOwner(server)));
+    for (const QString& line : serverGrantAdvice(server.location().schema))
+        printOut(QStringLiteral("  ") + line);
+}
+
 int runInit(const ParsedCommand& c) {
     Host host = loadHost(c.host);
     const QString data = host.dataFolder();
-    if (!QDir().mkpath(data)) {
+    if (!host.isServerDataFolder() && !QDir().mkpath(data)) {
         printErr(QStringLiteral("Cannot create the data folder %1").arg(data));
         return ExitCode::Unexpected;
     }
@@ -371,6 +420,7 @@ int runInit(const ParsedCommand& c) {
             printOut(QStringLiteral("  %1 %2")
                          .arg(QString::fromLatin1(t->name), -10)
                          .arg(bookkeeping->rawCount(t->name)));
+        if (ServerConnection* server = bookkeeping->server()) printGrantAdvice(*server);
     } catch (const TallivarError& e) {
         printErr(QStringLiteral("Error %1: %2").arg(e.number()).arg(e.message()));
         return ExitCode::Unexpected;
@@ -387,7 +437,8 @@ int usageError(const QString& error, const QString& command) {
 
 // The commands that write need the data folder that init or the person made.
 std::optional<int> missingDataFolder(const Host& host, const QString& command) {
-    if (QFileInfo(host.dataFolder()).isDir()) return std::nullopt;
+    // A server is reached when the books are opened, and its own reason given if it is not.
+    if (host.isServerDataFolder() || QFileInfo(host.dataFolder()).isDir()) return std::nullopt;
     return usageError(QStringLiteral("the data folder %1 does not exist (bs419 init --data DIR creates it)")
                           .arg(host.dataFolder()),
                       command);
@@ -424,6 +475,14 @@ int runZap(const ParsedCommand& c) {
     return runZapCommand(host, c.zap);
 }
 
+int runImports(const ParsedCommand& c) { return runImportsCommand(loadHost(c.host), c.imports); }
+
+int runUndoImport(const ParsedCommand& c) {
+    Host host = loadHost(c.host);
+    if (const auto refused = missingDataFolder(host, c.command)) return *refused;
+    return runUndoImportCommand(host, c.undoImport);
+}
+
 int runShow(const ParsedCommand& c) { return runShowCommand(loadHost(c.host), c.show); }
 
 int runHelp(const ParsedCommand& c) {
@@ -440,7 +499,8 @@ int runHelp(const ParsedCommand& c) {
 
 Host loadHost(const HostOptions& options) {
     Host host = Host::load(resolveProgramFolder(options.home));
-    if (!options.data.isEmpty()) host.fipath = QDir(options.data).absolutePath();
+    if (!options.data.isEmpty())
+        host.fipath = ServerLocation::names(options.data) ? options.data : QDir(options.data).absolutePath();
     if (options.user) host.dbUsercd = *options.user;
     return host;
 }
@@ -504,6 +564,9 @@ int runParsedCommand(const ParsedCommand& c) {
         if (c.command == QLatin1String("show")) return runShow(c);
         if (c.command == QLatin1String("account")) return runAccount(c);
         if (c.command == QLatin1String("zap")) return runZap(c);
+        if (c.command == QLatin1String("data")) return runDataCopyCommand(loadHost(c.host), c.dataCopy);
+        if (c.command == QLatin1String("imports")) return runImports(c);
+        if (c.command == QLatin1String("undo-import")) return runUndoImport(c);
         if (c.command == QLatin1String("suite")) return runSuiteCommand(loadHost(c.host), c.suite);
     } catch (const TallivarError& e) {
         // The host values could not be read or written.

@@ -4,7 +4,9 @@
 #include <optional>
 
 #include "cli/arguments.h"
+#include "cli/data_command.h"
 #include "cli/import_command.h"
+#include "cli/imports_command.h"
 #include "cli/show_command.h"
 #include "cli/suite_command.h"
 #include "cli/zap_command.h"
@@ -41,6 +43,9 @@ struct ParsedCommand {
     ShowOptions show;
     NamedAccount account;  // account add
     ZapOptions zap;
+    DataCopyOptions dataCopy;  // data copy
+    ImportsOptions imports;
+    UndoImportOptions undoImport;
     SuiteRequest suite;
     QString usageError;    // without the "bs419: " that begins it
     QString usageCommand;  // the command whose help the usage error points to

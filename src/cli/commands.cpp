@@ -109,6 +109,38 @@ QList<CommandEntry> makeCommands() {
              "empties is emptied in one transaction."),
          {flag("yes", "answer Yes to the warning and to the confirmation"),
           flag("json", "print the outcome, the tables emptied and the safety copy as one JSON object")}},
+        {QStringLiteral("data"),
+         QStringLiteral("copy"),
+         QStringLiteral("copy the books from one data folder to another (a file or a server)"),
+         QStringLiteral(
+             "Copies every table of the data folder's set from --from to --to, keeping each row's "
+             "record number: from a folder to a PostgreSQL server (postgresql://... or service=NAME) "
+             "or back. A destination that holds books is refused; a missing destination folder is "
+             "created. The copy is one transaction, verified by row counts and a SHA-256 checksum "
+             "per table, which it prints."),
+         {valued("from", "DATA", "the data folder or server to copy from"),
+          valued("to", "DATA", "the data folder or server to copy to"),
+          flag("json", "print the tables copied, their rows and checksums as one JSON object")}},
+        {QStringLiteral("imports"),
+         QString(),
+         QStringLiteral("list the import history, newest first"),
+         QStringLiteral(
+             "Lists every posted import of the data folder, newest first: its number, when and by whom it "
+             "was made, the file, the account, the mode, the transactions and statements it posted, and "
+             "whether it is still posted or has been undone."),
+         {valued("account", "NAME", "only the imports into this account, in any letter case"),
+          flag("json", "print the history as one JSON object")}},
+        {QStringLiteral("undo-import"),
+         QStringLiteral("N"),
+         QStringLiteral("take import N back (administrator only)"),
+         QStringLiteral(
+             "Takes import N back in one transaction: the rows it wrote are marked deleted, the rows it "
+             "changed are put back as they were, the categories, classes and accounts it created go unless "
+             "rows that stay use them. The database is first copied beside itself as "
+             "tallivar-before-undo-N-YYYYMMDD-HHMMSS.db. Refused when a later import into the same account "
+             "is still posted, or when a row the import wrote or changed has been changed since."),
+         {flag("yes", "answer Yes to the question"),
+          flag("json", "print the outcome, the rows kept and the safety copy as one JSON object")}},
         {QStringLiteral("suite"), QStringLiteral("SUBCOMMAND"),
          QStringLiteral("run a shared procedure of the suite"),
          QStringLiteral(

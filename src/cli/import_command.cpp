@@ -254,7 +254,7 @@ bool ImportRun::dateFormat() {
 }
 
 std::optional<int> ImportRun::findAccountRow() {
-    const std::vector<BksRow>& bks = wizard_.run().bks;
+    const std::vector<BksRow>& bks = wizard_.accountRows();
     StagingWorkspace& ws = wizard_.workspace();
     for (std::size_t i = 0; i < bks.size(); ++i) {
         if (isPlaceholder(bks[i])) continue;
@@ -271,7 +271,7 @@ bool ImportRun::targetAccount() {
     const std::optional<int> row = findAccountRow();
     if (!row) {
         QStringList names;
-        for (const BksRow& r : wizard_.run().bks)
+        for (const BksRow& r : wizard_.accountRows())
             if (!isPlaceholder(r)) names << wizard_.workspace().bankRow(r.qifBanksRow).bank_desc.trimmed();
         refusal_ = QStringLiteral("No account named \"%1\" in the list of target accounts (%2)")
                        .arg(options_.account, names.join(QLatin1String(", ")));
@@ -405,6 +405,8 @@ ImportSummary ImportRun::summary(bool posted) {
     s.errors = wizard_.workspace().wkerrlog.rows();
     s.messageLog = wizard_.workspace().msglog.rows();
     if (options_.listing && options_.json) s.listing = listing_;
+    s.previousImports = wizard_.session().importRecord().previousImports();
+    s.importno = posting_.importno;
     if (trapped_) return s;
     s.written = TableCounts::of(wizard_.database()) - before_;
     if (options_.dryRun) {
@@ -413,7 +415,7 @@ ImportSummary ImportRun::summary(bool posted) {
         s.written->elements += posting_.elementsPosted;
         s.written->tags += posting_.tagsPosted;
     }
-    const std::vector<BksRow>& bks = wizard_.run().bks;
+    const std::vector<BksRow>& bks = wizard_.accountRows();
     const int row = wizard_.selectedBksRow();
     if (row < 1 || row > static_cast<int>(bks.size()) || isPlaceholder(bks[row - 1])) return s;
     s.bankno = bks[row - 1].bankno;

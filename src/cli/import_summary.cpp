@@ -1,5 +1,7 @@
 #include "cli/import_summary.h"
 
+#include "cli/imports_command.h"
+
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -110,6 +112,10 @@ QByteArray summaryJson(const ImportSummary& s) {
                                  : QJsonValue());
     o.insert("written", s.written ? QJsonValue(countsObject(*s.written)) : QJsonValue());
     o.insert("statements", statementsArray(s.statements));
+    o.insert("import", s.importno ? QJsonValue(s.importno) : QJsonValue());
+    QJsonArray previous;
+    for (const ImportEntry& e : s.previousImports) previous.append(importJson(e));
+    o.insert("previous_imports", previous);
     if (s.listing)
         o.insert("listing",
                  QJsonArray::fromStringList(s.listing->split(QLatin1Char('\n'), Qt::SkipEmptyParts)));

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "cli/console_dialogs.h"
+#include "data/import_history_queries.h"
 #include "data/rows.h"
 #include "import/staging/logs.h"
 
@@ -39,9 +40,11 @@ struct ImportSummary {
     std::optional<TableCounts> written;  // unknown when the error trap closed the tables
     std::vector<BankStat> statements;    // the target account's, after posting
     std::vector<ConsoleDialogs::Shown> messages;
-    std::vector<LogRow> errors;      // the error log wkerrlog as the run left it
-    std::vector<LogRow> messageLog;  // the message log msglog: the anomalies the steps noted
-    std::optional<QString> listing;  // the review listing, in the JSON when asked for
+    std::vector<LogRow> errors;                // the error log wkerrlog as the run left it
+    std::vector<LogRow> messageLog;            // the message log msglog: the anomalies the steps noted
+    std::optional<QString> listing;            // the review listing, in the JSON when asked for
+    int importno = 0;                          // the posting's number in the import history
+    std::vector<ImportEntry> previousImports;  // imports still posted of a file with the same bytes
 };
 
 // One row of the error log as a line of text: code, QIF line number and texts.

@@ -125,7 +125,7 @@ const QStringList& accountTopics() {
 int runShowCommand(const Host& host, const ShowOptions& options) {
     const QString folder = host.dataFolder();
     // No database yet is a refusal of its own, not an unexpected error.
-    if (!QFileInfo::exists(QDir(folder).filePath(Database::FileName))) {
+    if (!host.isServerDataFolder() && !QFileInfo::exists(QDir(folder).filePath(Database::FileName))) {
         printErr(QStringLiteral("There is no database in %1 (bs419 init creates one)").arg(folder));
         return ExitCode::Refused;
     }

@@ -109,7 +109,8 @@ QString checkCategories(const SuiteRequest& r) {
 // tables, and a database made for them would hold none of its rows.
 std::unique_ptr<Database> openBooks(const Host& host, const QString& subcommand, Database::Mode mode) {
     const QString folder = host.dataFolder();
-    if (QFileInfo::exists(QDir(folder).filePath(Database::FileName))) return Database::open(folder, mode);
+    if (host.isServerDataFolder() || QFileInfo::exists(QDir(folder).filePath(Database::FileName)))
+        return Database::open(folder, mode);
     printErr(subcommand, QStringLiteral("There is no database in %1 (bs419 init creates one)").arg(folder));
     return nullptr;
 }

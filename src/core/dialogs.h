@@ -18,6 +18,13 @@ struct Message {
     int autoCloseMs = 0;  // 0: stays until the person closes it
 };
 
+// The two messages most checks give: a "Warning" with the question mark, and "Information"
+// (with its own icon unless the check asks for the question mark).
+inline Message warning(const QString& text) { return {QStringLiteral("Warning"), text, Icon::Question}; }
+inline Message information(const QString& text, Icon icon = Icon::Information) {
+    return {QStringLiteral("Information"), text, icon};
+}
+
 // A read-only view of a table for the browse window: no editing, adding or deleting.
 struct BrowseTable {
     QString title;

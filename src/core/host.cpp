@@ -7,6 +7,7 @@
 
 #include "core/install_paths.h"
 #include "data/network_folders.h"
+#include "data/server_location.h"
 #include "data/tallivar_error.h"
 
 namespace {
@@ -29,13 +30,19 @@ void readOptional(const QSettings& s, const char* key, std::optional<T>& value) 
 
 }  // namespace
 
-QString Host::dataFolder() const { return QDir::cleanPath(resolveFolder(*this, fipath)); }
+QString Host::dataFolder() const {
+    if (isServerDataFolder()) return fipath.trimmed();
+    return QDir::cleanPath(resolveFolder(*this, fipath));
+}
+
+bool Host::isServerDataFolder() const { return ServerLocation::names(fipath); }
 
 bool Host::isCoreDataFolder() const {
     return fipath.startsWith(QLatin1String(".\\")) || fipath.startsWith(QLatin1String("./"));
 }
 
 Database::Folder Host::dataFolderKind() const {
+    if (isServerDataFolder()) return Database::Folder::Data;
     const QString data = QDir(dataFolder()).canonicalPath();
     const bool same = !data.isEmpty() && data == QDir(programFolder).canonicalPath();
     return same ? Database::Folder::CoreData : Database::Folder::Data;

@@ -70,6 +70,8 @@ struct Host {
     bool isCoreDataFolder() const;
     // The tables the data folder's file holds: both sets when it is the program folder itself.
     Database::Folder dataFolderKind() const;
+    // fipath names a PostgreSQL server (a postgresql:// URI or service=NAME), not a folder.
+    bool isServerDataFolder() const;
     // The common folder that holds the error log errlog.
     QString commonFolder() const;
     // The folder of the suite's program files as an absolute path (see progspath).

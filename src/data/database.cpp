@@ -13,12 +13,16 @@
 #include <QStringList>
 #include <QUrl>
 
+#include "data/books_copy.h"
 #include "data/database_identity.h"
 #include "data/fresh_file.h"
 #include "data/fresh_images.h"
 #include "data/network_folders.h"
 #include "data/schema.h"
 #include "data/schema_upgrade.h"
+#include "data/server_connection.h"
+#include "data/server_schema.h"
+#include "data/server_statement.h"
 #include "data/shared_files.h"
 #include "data/sqlite_settings.h"
 #include "data/tallivar_error.h"
@@ -49,6 +53,10 @@ int errorNumberFor(int sqliteCode) {
 // ---- Statement ----
 
 Statement::Statement(Database& db, const char* sql) : db_(&db), sql_(QString::fromUtf8(sql)) {
+    if (ServerConnection* server = db.server()) {
+        server_ = std::make_unique<ServerStatement>(*server, sql);
+        return;
+    }
     const int rc = sqlite3_prepare_v2(db.handle(), sql, -1, &stmt_, nullptr);
     if (rc != SQLITE_OK) db.fail(rc, sql_);
     scratch_.resize(static_cast<size_t>(sqlite3_bind_parameter_count(stmt_)) + 1);
@@ -61,11 +69,16 @@ Statement::Statement(Statement&& other) noexcept
       stmt_(other.stmt_),
       sql_(std::move(other.sql_)),
       scratch_(std::move(other.scratch_)),
-      utf8_(std::move(other.utf8_)) {
+      utf8_(std::move(other.utf8_)),
+      server_(std::move(other.server_)) {
     other.stmt_ = nullptr;
 }
 
 Statement& Statement::bind(int index, qint64 value) {
+    if (server_) {
+        server_->bindText(index, QByteArray::number(value));
+        return *this;
+    }
     sqlite3_bind_int64(stmt_, index, value);
     return *this;
 }
@@ -84,6 +97,10 @@ void Statement::bindScratch(int index, qsizetype length) {
 
 // A parameter the statement does not have is left alone, as SQLite itself refuses it.
 Statement& Statement::bind(int index, const QString& value) {
+    if (server_) {
+        server_->bindText(index, value.toUtf8());
+        return *this;
+    }
     if (!hasParameter(index)) return *this;
     QByteArray& buffer = scratch(index);
     buffer.resize(utf8_.requiredSpace(value.size()));
@@ -93,6 +110,10 @@ Statement& Statement::bind(int index, const QString& value) {
 }
 
 Statement& Statement::bind(int index, QByteArrayView utf8) {
+    if (server_) {
+        server_->bindText(index, utf8.toByteArray());
+        return *this;
+    }
     // An empty text stays a text: a null pointer would bind NULL.
     sqlite3_bind_text(stmt_, index, utf8.isEmpty() ? "" : utf8.data(), static_cast<int>(utf8.size()),
                       SQLITE_STATIC);
@@ -109,6 +130,13 @@ char* writeDigits(char* out, int value, int digits) {
 }  // namespace
 
 Statement& Statement::bind(int index, const QDate& value) {
+    if (server_) {
+        if (value.isValid())
+            server_->bindText(index, value.toString(Qt::ISODate).toUtf8());
+        else
+            server_->bindNull(index);
+        return *this;
+    }
     if (!value.isValid()) {
         sqlite3_bind_null(stmt_, index);
         return *this;
@@ -130,6 +158,10 @@ Statement& Statement::bind(int index, const QDate& value) {
 }
 
 Statement& Statement::bindBytes(int index, const QByteArray& value) {
+    if (server_) {
+        server_->bindBytes(index, value);
+        return *this;
+    }
     if (!hasParameter(index)) return *this;
     scratch(index) = value;
     // An empty picture stays a value: a null pointer would bind NULL.
@@ -139,6 +171,7 @@ Statement& Statement::bindBytes(int index, const QByteArray& value) {
 }
 
 bool Statement::step() {
+    if (server_) return server_->step();
     const int rc = sqlite3_step(stmt_);
     if (rc == SQLITE_ROW) return true;
     if (rc == SQLITE_DONE) return false;
@@ -151,13 +184,18 @@ void Statement::run() {
 }
 
 void Statement::reset() {
+    if (server_) return server_->reset();
     sqlite3_reset(stmt_);
     sqlite3_clear_bindings(stmt_);
 }
 
-qint64 Statement::integer(int column) const { return sqlite3_column_int64(stmt_, column); }
+qint64 Statement::integer(int column) const {
+    if (server_) return server_->integer(column);
+    return sqlite3_column_int64(stmt_, column);
+}
 
 QString Statement::text(int column) const {
+    if (server_) return server_->text(column);
     const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, column));
     return p ? QString::fromUtf8(p, sqlite3_column_bytes(stmt_, column)) : QString();
 }
@@ -186,6 +224,11 @@ std::optional<QDate> plainIsoDate(const char* p, int length) {
 
 QDate Statement::date(int column) const {
     if (isNull(column)) return {};
+    if (server_) {
+        const QByteArray v = server_->rawText(column);
+        if (const std::optional<QDate> d = plainIsoDate(v.constData(), static_cast<int>(v.size()))) return *d;
+        return QDate::fromString(QString::fromLatin1(v), Qt::ISODate);
+    }
     const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, column));
     if (!p) return {};
     if (const std::optional<QDate> d = plainIsoDate(p, sqlite3_column_bytes(stmt_, column))) return *d;
@@ -193,19 +236,37 @@ QDate Statement::date(int column) const {
 }
 
 QByteArray Statement::bytes(int column) const {
+    if (server_) return server_->bytes(column);
     const auto* p = static_cast<const char*>(sqlite3_column_blob(stmt_, column));
     return p ? QByteArray(p, sqlite3_column_bytes(stmt_, column)) : QByteArray();
 }
 
-bool Statement::isNull(int column) const { return sqlite3_column_type(stmt_, column) == SQLITE_NULL; }
+bool Statement::isNull(int column) const {
+    if (server_) return server_->isNull(column);
+    return sqlite3_column_type(stmt_, column) == SQLITE_NULL;
+}
+
+// SQLite's own bytes, valid until the next step: the import history's digests, a file's only.
+QByteArrayView Statement::view(int column) const {
+    if (server_)
+        throw TallivarError(ErrorNumber::WriteFailed,
+                            QStringLiteral("A byte view is read from a SQLite file only"));
+    const auto* p = static_cast<const char*>(sqlite3_column_blob(stmt_, column));
+    return p ? QByteArrayView(p, sqlite3_column_bytes(stmt_, column)) : QByteArrayView();
+}
 
 // ---- Database ----
 
 Database::Database(QString folder, sqlite3* db) : folder_(std::move(folder)), db_(db) {}
 
-Database::~Database() { sqlite3_close_v2(db_); }
+Database::~Database() {
+    if (db_) sqlite3_close_v2(db_);
+}
 
-QString Database::filePath() const { return QDir(folder_).filePath(FileName); }
+QString Database::filePath() const {
+    if (server_) return server_->displayName();
+    return QDir(folder_).filePath(FileName);
+}
 
 namespace {
 
@@ -282,6 +343,7 @@ void checkWritable(const QString& folder, const QString& path, bool isNew, const
 }  // namespace
 
 std::unique_ptr<Database> Database::open(const QString& folder, Folder kind, Mode mode) {
+    if (ServerLocation::names(folder)) return openServer(folder, mode);
     const QFileInfo dir(folder);
     if (!dir.exists() || !dir.isDir())
         throw TallivarError(ErrorNumber::FileMissing, QStringLiteral("Folder not found: %1").arg(folder),
@@ -378,6 +440,41 @@ void Database::refuse(const QString& why) const {
     throw TallivarError(ErrorNumber::NotATable, why, QStringLiteral("open %1").arg(filePath()));
 }
 
+// The server keeps its pages whole itself; its books were checked for identity on opening.
+std::unique_ptr<Database> Database::openServer(const QString& setting, Mode mode) {
+    auto server = std::make_unique<ServerConnection>(ServerLocation::parse(setting));
+    std::unique_ptr<Database> db(new Database(setting, nullptr));
+    db->homes_ = DataFolder;
+    db->checked_ = true;
+    db->readOnly_ = mode == Mode::ReadOnly;
+    prepareServerBooks(*server, mode == Mode::ReadWrite, db->homes_);
+    if (db->readOnly_) server->exec("SET default_transaction_read_only = on");
+    db->server_ = std::move(server);
+    return db;
+}
+
+qint64 Database::changes() const {
+    if (server_) return server_->changes();
+    return sqlite3_changes(db_);
+}
+
+bool Database::isReadOnly() const {
+    if (server_) return readOnly_;
+    return sqlite3_db_readonly(db_, "main") == 1;
+}
+
+bool Database::hasTable(const QString& name) {
+    if (server_) return serverHasTable(*server_, name);
+    Statement s = prepare("SELECT 1 FROM sqlite_schema WHERE type = 'table' AND name = ?1");
+    s.bind(1, name);
+    return s.step();
+}
+
+bool Database::tryExec(const char* sql) {
+    if (server_) return server_->tryExec(sql);
+    return sqlite3_exec(db_, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
+}
+
 void Database::checkBeforeFirstWrite() {
     if (checked_) return;
     Statement s(*this, "PRAGMA quick_check(1)");
@@ -390,19 +487,24 @@ void Database::checkBeforeFirstWrite() {
 }
 
 int Database::schemaVersion() {
+    if (server_) return serverSchemaVersion(*server_);
     Statement s(*this, "PRAGMA user_version");
     s.step();
     return static_cast<int>(s.integer(0));
 }
 
 void Database::exec(const char* sql) {
+    if (server_) return server_->exec(sql);
     char* err = nullptr;
     const int rc = sqlite3_exec(db_, sql, nullptr, nullptr, &err);
     sqlite3_free(err);
     if (rc != SQLITE_OK) fail(rc, QString::fromUtf8(sql));
 }
 
-qint64 Database::lastInsertedRecno() const { return sqlite3_last_insert_rowid(db_); }
+qint64 Database::lastInsertedRecno() const {
+    if (server_) return server_->value("SELECT lastval()").toLongLong();
+    return sqlite3_last_insert_rowid(db_);
+}
 
 qint64 Database::rawCount(const QString& table) {
     if (!Schema::find(table)) throw TallivarError(ErrorNumber::FileMissing, "No table " + table);
@@ -412,6 +514,7 @@ qint64 Database::rawCount(const QString& table) {
 }
 
 void Database::copyTo(const QString& path) {
+    if (server_) return copyBooksToFile(*this, path);
     const QString statement = QStringLiteral("copy %1 to %2").arg(filePath(), path);
     if (QFileInfo::exists(path))
         throw TallivarError(ErrorNumber::WriteFailed, QStringLiteral("%1 already exists").arg(path),
@@ -438,6 +541,7 @@ void Database::copyTo(const QString& path) {
 }
 
 void Database::fail(int code, const QString& statement) const {
+    if (server_) server_->fail(nullptr, statement);
     const QString message = QStringLiteral("%1 (%2)").arg(QString::fromUtf8(sqlite3_errmsg(db_)), filePath());
     // Where SQLite's code leaves the cause open, the platform's errno decides the number.
     const QString& folder = folder_;
@@ -475,15 +579,14 @@ Transaction::Transaction(Database& db) : db_(db) {
 Transaction::~Transaction() {
     if (!done_) {
         if (isOutermost()) {
-            sqlite3_exec(db_.handle(), "ROLLBACK", nullptr, nullptr, nullptr);
+            db_.tryExec("ROLLBACK");
         } else {
             // Should rolling back to the savepoint fail, releasing it would keep the half-done
             // writes: undo the whole transaction instead, so the outer commit fails loudly.
-            if (sqlite3_exec(db_.handle(), ("ROLLBACK TO " + name_).constData(), nullptr, nullptr, nullptr) ==
-                SQLITE_OK)
-                sqlite3_exec(db_.handle(), ("RELEASE " + name_).constData(), nullptr, nullptr, nullptr);
+            if (db_.tryExec(("ROLLBACK TO " + name_).constData()))
+                db_.tryExec(("RELEASE " + name_).constData());
             else
-                sqlite3_exec(db_.handle(), "ROLLBACK", nullptr, nullptr, nullptr);
+                db_.tryExec("ROLLBACK");
         }
     }
     --db_.transactionDepth();

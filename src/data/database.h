@@ -15,6 +15,8 @@ struct sqlite3;
 struct sqlite3_stmt;
 
 class Database;
+class ServerConnection;
+class ServerStatement;
 
 // A prepared SQL statement: bind by position (from 1), step, read columns (from 0).
 class Statement {
@@ -22,6 +24,8 @@ public:
     Statement(Database& db, const char* sql);
     ~Statement();
     Statement(Statement&& other) noexcept;
+    // Bulk-row writers (see ServerCopy) need to know which engine runs the statement.
+    bool onServer() const { return server_ != nullptr; }
     Statement(const Statement&) = delete;
     Statement& operator=(const Statement&) = delete;
 
@@ -48,6 +52,9 @@ public:
     QString text(int column) const;
     QDate date(int column) const;
     QByteArray bytes(int column) const;
+    // The column's bytes as SQLite keeps them (a number as its text), without a copy: valid
+    // until the statement steps again.
+    QByteArrayView view(int column) const;
     bool isNull(int column) const;
 
 private:
@@ -62,6 +69,7 @@ private:
     QString sql_;
     std::vector<QByteArray> scratch_;  // by parameter index, from 1
     QStringEncoder utf8_{QStringEncoder::Utf8, QStringConverter::Flag::Stateless};
+    std::unique_ptr<ServerStatement> server_;  // set when the database is on a server
 };
 
 // One tallivar.db: the tables of a folder, marked as this program's by its application id and
@@ -91,7 +99,8 @@ public:
         Common,    // the suite's common folder: the error log
     };
 
-    // Opens the database of an existing folder.
+    // Opens the database of an existing folder. A folder that names a PostgreSQL server (see
+    // ServerLocation) opens the books in that server's schema, always as a data folder.
     static std::unique_ptr<Database> open(const QString& folder, Folder kind, Mode mode = Mode::ReadWrite);
     // The same for a folder that holds every table (a core data folder).
     static std::unique_ptr<Database> open(const QString& folder, Mode mode = Mode::ReadWrite) {
@@ -118,6 +127,15 @@ public:
     void copyTo(const QString& path);
 
     sqlite3* handle() const { return db_; }
+    // The server session when the books are on a server; null for a SQLite file.
+    ServerConnection* server() const { return server_.get(); }
+    bool isServer() const { return server_ != nullptr; }
+    // Rows changed by the last INSERT, UPDATE or DELETE.
+    qint64 changes() const;
+    bool isReadOnly() const;
+    bool hasTable(const QString& name);
+    // Runs a statement, false instead of an error: for rolling back.
+    bool tryExec(const char* sql);
     // Depth of open Transactions, for naming their savepoints.
     int& transactionDepth() { return transactionDepth_; }
     // Throws the SQLite error of the last call as a TallivarError.
@@ -133,6 +151,7 @@ public:
 
 private:
     Database(QString folder, sqlite3* db);
+    static std::unique_ptr<Database> openServer(const QString& setting, Mode mode);
     void takeOver(Mode mode, unsigned homes);
     void makeOurs(unsigned homes);
     [[noreturn]] void refuse(const QString& why) const;
@@ -143,6 +162,8 @@ private:
     int transactionDepth_ = 0;
     bool checked_ = false;
     bool network_ = false;
+    bool readOnly_ = false;
+    std::unique_ptr<ServerConnection> server_;
 };
 
 // All writes that belong together: commit() makes them last, destruction without commit()

@@ -4,6 +4,8 @@
 
 #include <vector>
 
+#include "data/server_location.h"
+#include "data/server_locks.h"
 #include "data/tallivar_error.h"
 
 namespace {
@@ -15,7 +17,18 @@ LockRange rangeOf(HoldMode mode) {
 }  // namespace
 
 TableHolds::TableHolds(QString folder)
-    : folder_(std::move(folder)), holderFile_(LockFiles::lockFolderOf(folder_)) {}
+    : folder_(std::move(folder)), holderFile_(LockFiles::lockFolderOf(folder_)) {
+    if (ServerLocation::names(folder_)) server_ = std::make_unique<ServerLocks>(folder_);
+}
+
+// A change of mode gives the former lock back first, and takes it again when the new one is
+// refused; false when the hold is refused.
+bool TableHolds::holdOnServer(const QString& table, std::optional<HoldMode> former, HoldMode mode) {
+    if (former) server_->releaseHold(table, *former);
+    if (server_->tryHold(table, mode)) return true;
+    if (former && !server_->tryHold(table, *former)) held_.remove(table.toLower());
+    return false;
+}
 
 TableHolds::~TableHolds() { releaseAll(); }
 
@@ -39,6 +52,18 @@ bool TableHolds::holdOne(const QString& table, HoldMode mode) {
     const std::optional<HoldMode> former =
         found == held_.cend() ? std::nullopt : std::optional<HoldMode>(found->mode);
     if (former == mode) return false;
+    if (server_) {
+        if (!holdOnServer(table, former, mode)) {
+            const std::optional<LockFiles::Conflict> conflict = server_->holdConflict(table, mode);
+            throw TallivarError(
+                ErrorNumber::FileInUse,
+                QStringLiteral("File is in use by another: %1 (%2)")
+                    .arg(table, conflict ? conflict->describe() : QStringLiteral("held by another")),
+                statement);
+        }
+        held_.insert(key, {-1, mode});
+        return true;
+    }
     const int fd = former ? found->fd : LockFiles::openLockFile(folder_, table, statement);
     if (!take(fd, former, mode, statement)) {
         const std::optional<LockFiles::Conflict> conflict =
@@ -70,18 +95,25 @@ void TableHolds::holdAll(const QStringList& tables, HoldMode mode) {
 void TableHolds::release(const QString& table) {
     const auto held = held_.constFind(table.toLower());
     if (held == held_.constEnd()) return;
-    ::close(held->fd);  // closing the only descriptor of the open file drops its locks
+    if (server_)
+        server_->releaseHold(held.key(), held->mode);
+    else
+        ::close(held->fd);  // closing the only descriptor of the open file drops its locks
     held_.erase(held);
     sayWhatIsHeld();
 }
 
 void TableHolds::releaseAll() {
-    for (const Held& h : std::as_const(held_)) ::close(h.fd);
+    if (server_)
+        for (auto h = held_.cbegin(); h != held_.cend(); ++h) server_->releaseHold(h.key(), h->mode);
+    else
+        for (const Held& h : std::as_const(held_)) ::close(h.fd);
     held_.clear();
     sayWhatIsHeld();
 }
 
 void TableHolds::sayWhatIsHeld() {
+    if (server_) return;  // the server's own lock table says who holds what
     QHash<QString, std::vector<LockRange>> locks;
     for (auto h = held_.cbegin(); h != held_.cend(); ++h) locks.insert(h.key(), {rangeOf(h->mode)});
     holderFile_.update(locks);
@@ -94,6 +126,7 @@ std::optional<HoldMode> TableHolds::mode(const QString& table) const {
 }
 
 std::optional<LockFiles::Conflict> TableHolds::conflictOn(const QString& table, HoldMode mode) const {
+    if (server_) return server_->holdConflict(table, mode);
     const auto held = held_.constFind(table.toLower());
     if (held != held_.cend())
         return LockFiles::conflictWith(held->fd, folder_, table, rangeOf(mode), holderFile_.path());

@@ -3,6 +3,7 @@
 #include <QHash>
 #include <QString>
 #include <QStringList>
+#include <memory>
 #include <optional>
 
 #include "data/lock_files.h"
@@ -10,10 +11,13 @@
 
 enum class HoldMode { Shared, Exclusive };
 
+class ServerLocks;
+
 // Shared and exclusive holds on the tables of one folder, seen by every process and user: a
 // lock on the table's lock file (lock_files.h), which a record lock of the table stands in the
 // way of too. A hold that cannot be had is refused at once (error 1705, naming what is in the
 // way and who has it), never waited for; the system releases every hold of a process that ends.
+// For books on a server the holds are the server's advisory locks (server_locks.h).
 class TableHolds {
 public:
     explicit TableHolds(QString folder);
@@ -53,4 +57,6 @@ private:
     QString folder_;
     QHash<QString, Held> held_;  // lower-cased table name -> its lock file and mode
     HolderFile holderFile_;
+    std::unique_ptr<ServerLocks> server_;
+    bool holdOnServer(const QString& table, std::optional<HoldMode> former, HoldMode mode);
 };

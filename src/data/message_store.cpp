@@ -75,7 +75,5 @@ bool MessageStore::storeTexts(const QString& callcode, const QString& mesage, co
         "(SELECT recno FROM messages WHERE deleted = 0 AND callcode = ?1 ORDER BY recno LIMIT 1)");
     s.bind(1, callcode.trimmed()).bind(2, mesage).bind(3, omesage);
     s.step();
-    Statement changed = db_->prepare("SELECT changes()");
-    changed.step();
-    return changed.integer(0) > 0;
+    return db_->changes() > 0;
 }

@@ -1,14 +1,9 @@
 #include "data/predicts_queries.h"
 
-#include <sqlite3.h>
-
 #include "data/database.h"
 #include "data/schema.h"
 
-bool PredictsQueries::tableExists() {
-    Statement s = db_.prepare("SELECT 1 FROM sqlite_schema WHERE type = 'table' AND name = 'predicts'");
-    return s.step();
-}
+bool PredictsQueries::tableExists() { return db_.hasTable(QStringLiteral("predicts")); }
 
 void PredictsQueries::createTable() {
     Transaction tx(db_);
@@ -35,5 +30,5 @@ bool PredictsQueries::setUsepredict(const QString& predictcd, bool usepredict) {
     Statement s = db_.prepare("UPDATE predicts SET usepredict = ?2 WHERE deleted = 0 AND predictcd = ?1");
     s.bind(1, predictcd).bind(2, usepredict);
     s.run();
-    return sqlite3_changes(db_.handle()) > 0;
+    return db_.changes() > 0;
 }

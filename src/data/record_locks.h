@@ -2,16 +2,20 @@
 
 #include <QHash>
 #include <QString>
+#include <memory>
 #include <optional>
 #include <vector>
 
 #include "data/lock_files.h"
 #include "data/lock_holder.h"
 
+class ServerLocks;
+
 // Locks on single records of the tables of one folder, seen by every process and user: a lock
 // on the table's lock file at the record number (lock_files.h), so that a record lock and a
 // hold on the whole table exclude each other. A lock that another holder has is refused at
-// once, never waited for; the system releases every lock of a process that ends.
+// once, never waited for; the system releases every lock of a process that ends. For books on
+// a server the locks are the server's advisory locks (server_locks.h).
 class RecordLocks {
 public:
     explicit RecordLocks(QString folder);
@@ -50,4 +54,5 @@ private:
     QString folder_;
     QHash<QString, TableLocks> tables_;  // lower-cased table name -> its lock file and locks
     HolderFile holderFile_;
+    std::unique_ptr<ServerLocks> server_;
 };

@@ -175,6 +175,30 @@ std::vector<TableDef> dataFolderTables() {
                   {"nov", K::Date},
                   {"dec", K::Date}},
                  {{"acc_ccyy", "acc_ccyy"}}});
+    // The import history: one row per posted import, with what it wrote and the rows it
+    // changed as they were before it, so that it can be taken back.
+    t.push_back({"imports",
+                 {{"importno", K::Number, 6},   {"importdt", K::DateTime},    {"usercd", K::Number, 10},
+                  {"version", K::Text, 20},     {"filename", K::Text, 254},   {"filesize", K::Number, 15},
+                  {"sha256", K::Text, 64},      {"source", K::Text, 10},      {"bankno", K::Number, 3},
+                  {"bank_desc", K::Text, 40},   {"appending", K::Logical},    {"statopt", K::Number, 1},
+                  {"firststat", K::Number, 6},  {"openingbal", K::Money, 12}, {"plusopbal", K::Money, 12},
+                  {"unreconc", K::Logical},     {"ntrans", K::Number, 8},     {"nstats", K::Number, 6},
+                  {"firsttrans", K::Number, 6}, {"lasttrans", K::Number, 6},  {"undone", K::Logical},
+                  {"undonedt", K::DateTime},    {"undoneby", K::Number, 10}},
+                 {{"importno", "importno"}, {"sha256", "sha256"}, {"bankno", "bankno"}}});
+    // Per import and table: the record numbers it created (kind "C", firstrec to lastrec, with
+    // the digest of each row as the import left it), or one row it changed (kind "B", its
+    // before-image as JSON and the digest of the row as the import left it).
+    t.push_back({"importrows",
+                 {{"importno", K::Number, 6},
+                  {"tblname", K::Text, 10},
+                  {"kind", K::Text, 1},
+                  {"firstrec", K::Number, 10},
+                  {"lastrec", K::Number, 10},
+                  {"image", K::Memo},
+                  {"digests", K::Picture}},
+                 {{"importno", "importno, tblname"}}});
     return t;
 }
 
@@ -334,19 +358,19 @@ const TableDef* find(const QString& name) {
 
 const std::vector<QString>& zapOpenOrder() {
     static const std::vector<QString> order = {
-        "catcodes", "catstru",  "banks",    "bankstat", "trans",    "expelts",  "tags",
-        "tagcodes", "myexgrps", "errfile",  "translog", "accgrps",  "bankgrps", "mybkgrps",
-        "catsxags", "expgrps",  "lodgment", "PANDLOSS", "TAXYEARS", "PLheads",  "PLtrans",
-        "SREPheds", "SREPdets", "STorders", "SUPPlier", "SUPPinvs", "SUPPxCDS", "wsecuser"};
+        "catcodes", "catstru",  "banks",    "bankstat", "trans",    "expelts",   "tags",     "tagcodes",
+        "myexgrps", "errfile",  "translog", "accgrps",  "bankgrps", "mybkgrps",  "catsxags", "expgrps",
+        "lodgment", "PANDLOSS", "TAXYEARS", "PLheads",  "PLtrans",  "SREPheds",  "SREPdets", "STorders",
+        "SUPPlier", "SUPPinvs", "SUPPxCDS", "wsecuser", "imports",  "importrows"};
     return order;
 }
 
 const std::vector<QString>& zapEmptyOrder() {
     static const std::vector<QString> order = {
-        "accgrps",  "bankgrps", "mybkgrps", "myexgrps", "catsxags", "lodgment", "PANDLOSS",
-        "PLheads",  "PLtrans",  "SREPheds", "SREPdets", "STorders", "SUPPlier", "SUPPinvs",
-        "SUPPxCDS", "TAXYEARS", "wsecuser", "translog", "errfile",  "expgrps",  "catcodes",
-        "catstru",  "banks",    "bankstat", "trans",    "expelts",  "tags",     "tagcodes"};
+        "accgrps",  "bankgrps", "mybkgrps", "myexgrps", "catsxags", "lodgment",  "PANDLOSS", "PLheads",
+        "PLtrans",  "SREPheds", "SREPdets", "STorders", "SUPPlier", "SUPPinvs",  "SUPPxCDS", "TAXYEARS",
+        "wsecuser", "translog", "errfile",  "expgrps",  "catcodes", "catstru",   "banks",    "bankstat",
+        "trans",    "expelts",  "tags",     "tagcodes", "imports",  "importrows"};
     return order;
 }
 

@@ -44,7 +44,8 @@ namespace Schema {
 // 3: the screen services' tables formposn, formlist, captions, flags, balloons, uglinks and
 //    userpref, one folder's tables per file; the suite's access rights, viewing log, prediction
 //    switches, menu, standing orders, tax groups and month ends with their fields
-constexpr int Version = 3;
+// 4: the import history, imports and importrows
+constexpr int Version = 4;
 // Marks a file as a tallivar.db (PRAGMA application_id): "TALV".
 constexpr qint32 ApplicationId = 0x54414C56;
 // The version that files made before the marking carry, with application id 0.
@@ -57,7 +58,8 @@ const TableDef* find(const QString& name);
 // The tables that live in any of the folders (TableHome flags), in the order of tables().
 std::vector<const TableDef*> tablesIn(unsigned folders);
 
-// The tables that clearing all data empties, in the order they are opened.
+// The tables that clearing all data empties, in the order they are opened: the twenty-eight of
+// the books, then the import history, which describes them.
 const std::vector<QString>& zapOpenOrder();
 // ...and in the order they are emptied.
 const std::vector<QString>& zapEmptyOrder();

@@ -8,11 +8,10 @@
 
 // The staged transactions of one account, as the parser writes them and posting reads them.
 // recno is the row's number in its table (from 1, in staging order); 0 for a row not yet staged.
+// The account and the statement are the run's, not the rows': posting takes both from the run.
 
 struct NewTran {
     int transno = 0;
-    int bankno = 0;
-    int statno = 0;
     int xferfrom = 0;
     int beginrec = 0;
     bool doit = false;
@@ -38,7 +37,6 @@ struct NewTran {
 struct NewElt {
     int transno = 0;
     int eltno = 0;
-    int bankno = 0;
     int catno = 0;
     int xferfrom = 0;
     int tagnum = 0;
@@ -94,8 +92,6 @@ struct NewEltSummary {
 // staging changes.
 struct NewTranText {
     int transno = 0;
-    int bankno = 0;
-    int statno = 0;
     int xferfrom = 0;
     int beginrec = 0;
     bool doit = false;
@@ -121,7 +117,6 @@ struct NewTranText {
 struct NewEltText {
     int transno = 0;
     int eltno = 0;
-    int bankno = 0;
     int catno = 0;
     int xferfrom = 0;
     int tagnum = 0;
@@ -136,6 +131,16 @@ struct NewEltText {
     QByteArrayView expnotes{};
     qint64 recno = 0;
 };
+
+// What a staged amount does to the balance: a credit ("C") adds, anything else takes away.
+inline Money signedAmount(QByteArrayView xType, Money amount) {
+    return xType == QByteArrayView("C") ? amount : -amount;
+}
+inline Money signedAmount(const QString& xType, Money amount) {
+    return xType == QLatin1String("C") ? amount : -amount;
+}
+inline Money signedAmount(const NewTranText& t) { return signedAmount(t.xType, t.AMOUNT); }
+inline Money signedAmount(const NewTranSummary& t) { return signedAmount(t.xType, t.AMOUNT); }
 
 class Utf8Arena;
 // The row with its texts as UTF-8 copies kept by the arena.

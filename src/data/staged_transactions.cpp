@@ -136,8 +136,6 @@ struct StagedTransactions::Tables {
         t.cleared = h.cleared;
         t.delflag = h.delflag;
         t.cheqno = h.cheqno;
-        t.bankno = r.integer();
-        t.statno = r.integer();
         t.xferfrom = r.integer();
         t.beginrec = r.integer();
         t.effdt = effdtOf(r.unsignedNumber(), t.cheqdt);
@@ -160,8 +158,6 @@ struct StagedTransactions::Tables {
         w.unsignedNumber(dateNumber(t.cheqdt));
         w.number(t.AMOUNT.cents());
         for (QByteArrayView text : {t.xType, t.cleared, t.delflag, t.cheqno}) texts.write(w, text);
-        w.number(t.bankno);
-        w.number(t.statno);
         w.number(t.xferfrom);
         w.number(t.beginrec);
         w.unsignedNumber(effdtNumber(t.effdt, t.cheqdt));
@@ -248,7 +244,6 @@ struct StagedTransactions::Tables {
         e.transferec = flags & EltTransferec;
         e.opngbalrec = flags & EltOpngbalrec;
         e.eltno = r.integer();
-        e.bankno = r.integer();
         e.catno = r.integer();
         e.xferfrom = r.integer();
         e.tagnum = r.integer();
@@ -268,7 +263,7 @@ struct StagedTransactions::Tables {
         w.clear();
         w.number(e.transno);
         w.unsignedNumber((e.transferec ? EltTransferec : 0u) | (e.opngbalrec ? EltOpngbalrec : 0u));
-        for (int n : {e.eltno, e.bankno, e.catno, e.xferfrom, e.tagnum}) w.number(n);
+        for (int n : {e.eltno, e.catno, e.xferfrom, e.tagnum}) w.number(n);
         w.number(e.AMOUNT.cents());
         for (QByteArrayView text : {e.cheqno, e.catcd, e.classcd, e.paidto, e.spenton, e.expnotes})
             texts.write(w, text);
@@ -302,8 +297,6 @@ namespace {
 NewTran toNewTran(const NewTranText& t) {
     NewTran n;
     n.transno = t.transno;
-    n.bankno = t.bankno;
-    n.statno = t.statno;
     n.xferfrom = t.xferfrom;
     n.beginrec = t.beginrec;
     n.doit = t.doit;
@@ -332,8 +325,6 @@ NewTran toNewTran(const NewTranText& t) {
 NewTranText utf8Of(const NewTran& n, Utf8Arena& utf8) {
     NewTranText t;
     t.transno = n.transno;
-    t.bankno = n.bankno;
-    t.statno = n.statno;
     t.xferfrom = n.xferfrom;
     t.beginrec = n.beginrec;
     t.doit = n.doit;
@@ -361,7 +352,6 @@ NewEltText utf8Of(const NewElt& row, Utf8Arena& utf8) {
     NewEltText e;
     e.transno = row.transno;
     e.eltno = row.eltno;
-    e.bankno = row.bankno;
     e.catno = row.catno;
     e.xferfrom = row.xferfrom;
     e.tagnum = row.tagnum;
@@ -384,7 +374,6 @@ NewElt toNewElt(const NewEltText& e) {
     NewElt n;
     n.transno = e.transno;
     n.eltno = e.eltno;
-    n.bankno = e.bankno;
     n.catno = e.catno;
     n.xferfrom = e.xferfrom;
     n.tagnum = e.tagnum;
@@ -521,6 +510,11 @@ std::optional<NewTran> StagedTransactions::transaction(qint64 recno) const {
 std::optional<NewTranText> StagedTransactions::transactionText(qint64 recno) const {
     if (!tables_ || !tables_->has(recno)) return std::nullopt;
     return tables_->readTransaction(recno);
+}
+
+std::optional<NewTranSummary> StagedTransactions::summary(qint64 recno) const {
+    if (!tables_ || !tables_->has(recno)) return std::nullopt;
+    return tables_->summary(recno);
 }
 
 // The first row that carries the number, as a keyed search finds it.

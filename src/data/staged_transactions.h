@@ -43,6 +43,8 @@ public:
     std::optional<NewTran> transaction(qint64 recno) const;
     // The row with its texts as the staging keeps them; the views last until the staging changes.
     std::optional<NewTranText> transactionText(qint64 recno) const;
+    // What places the row in the listing and a posting, without its texts.
+    std::optional<NewTranSummary> summary(qint64 recno) const;
     // The transaction numbered transno, and its elements in staging order.
     std::optional<NewTran> transactionNumbered(int transno) const;
     std::vector<NewElt> elementsOf(int transno) const;

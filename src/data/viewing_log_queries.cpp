@@ -1,7 +1,5 @@
 #include "data/viewing_log_queries.h"
 
-#include <sqlite3.h>
-
 #include "data/database.h"
 
 std::optional<int> purgeDaysOf(Database& db, int usercd) {
@@ -12,7 +10,7 @@ std::optional<int> purgeDaysOf(Database& db, int usercd) {
     return static_cast<int>(s.integer(0));
 }
 
-bool isReadOnly(Database& db) { return sqlite3_db_readonly(db.handle(), "main") == 1; }
+bool isReadOnly(Database& db) { return db.isReadOnly(); }
 
 int purgeViewedBefore(Database& db, const QDate& firstKept) {
     // viewdtti begins with its day (YYYY-MM-DD), so the text order of the first ten characters
@@ -20,5 +18,5 @@ int purgeViewedBefore(Database& db, const QDate& firstKept) {
     Statement s = db.prepare("UPDATE translog SET deleted = 1 WHERE substr(viewdtti, 1, 10) < ?1");
     s.bind(1, firstKept);
     s.run();
-    return sqlite3_changes(db.handle());
+    return static_cast<int>(db.changes());
 }

@@ -19,7 +19,7 @@ const QStringList BookkeepingExclusive = {"catcodes", "catstru"};
 
 ImportSession::ImportSession(Host& host, Dialogs& dialogs, ScreenServices* services)
     : host_(host),
-      dialogs_(dialogs),
+      dialogs_(&dialogs),
       ownServices_(services ? nullptr : std::make_unique<ScreenServices>(host, dialogs)),
       services_(services ? services : ownServices_.get()) {
     ErrorTrapSetup setup;
@@ -32,7 +32,7 @@ ImportSession::ImportSession(Host& host, Dialogs& dialogs, ScreenServices* servi
         emit quitRequested();
     };
     setup.closeScreens = [this] { emit closeScreensRequested(); };
-    trap_ = std::make_unique<ErrorTrap>(dialogs_, setup);
+    trap_ = std::make_unique<ErrorTrap>(dialogs, setup);
 }
 
 ImportSession::~ImportSession() { closeTables(); }
@@ -48,7 +48,7 @@ void ImportSession::load() {
     NetworkFolders::setAllowed(host_.allowNetworkFolder);
     db_ = Database::open(host_.dataFolder(), host_.dataFolderKind());
     if (const std::optional<QString> notice = NetworkFolders::takeNotice())
-        dialogs_.message({QStringLiteral("Information"), *notice, Icon::Information});
+        dialogs_->message({QStringLiteral("Information"), *notice, Icon::Information});
     holds_ = std::make_unique<TableHolds>(db_->folder());
     holds_->holdAll(BookkeepingExclusive, HoldMode::Exclusive);
     holds_->holdAll(BookkeepingShared, HoldMode::Shared);
@@ -60,8 +60,9 @@ void ImportSession::reportLoadFailure(const TallivarError& e) {
     if (e.number() == ErrorNumber::FileInUse) {
         closeTables();
         // The standard text, then which table and who has it.
-        dialogs_.message({ErrorMessages::Title,
-                          ErrorMessages::errtrapaText(e.number()) + "\n\n" + e.message(), Icon::Exclamation});
+        dialogs_->message({ErrorMessages::Title,
+                           ErrorMessages::errtrapaText(e.number()) + "\n\n" + e.message(),
+                           Icon::Exclamation});
         ended_ = true;
         emit quitRequested();
         return;

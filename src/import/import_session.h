@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "data/rows.h"
+#include "import/history/import_record.h"
 #include "import/intake/header_census.h"
 #include "import/intake/qif_lines.h"
 #include "import/staging/staging.h"
-#include "import/transactions/review_listing.h"
 
 struct Host;
 class Dialogs;
@@ -23,17 +23,18 @@ class TallivarError;
 
 // One row of the target-account list bks.
 struct BksRow {
-    QString text{};         // what BKSx shows
+    QString text{};         // what the list shows
     int qifBanksRow = 0;    // row in qifBANKS, or initno
     int bankno = 0;         // account number, or initno
     QString existing{};     // existing flag as the list keeps it
     qint64 banksRecno = 0;  // row in banks, initno or 0 when none
 };
 
-// The source of the QIF file (the option group OG1 and puQIFfiletype).
+// Where the QIF file came from (as puQIFfiletype keeps it).
 enum class QifSource { None = 0, Quicken = 1, MsMoney = 2 };
 
-// The properties of the main screen that the steps share.
+// The values the steps of a run share: the staging counters, the header census, the special
+// categories. fatalErr is the engine's own stop signal; a step's outcome reports it.
 struct SharedProperties {
     bool fatalErr = false;
     StagingCounters counters;  // lastcatno, lasttagnum, lastbankno
@@ -43,16 +44,10 @@ struct SharedProperties {
     QString xfercatcd;
     int UNCODcatno = 0;
     QString UNCODcatcd;
-    bool AddMoreData = false;
-    bool catImported = false;
-    bool clsImported = false;
-    bool BksImported = false;
     QString shortCLde;
-    int fieldsize1 = 32;
-    int fieldsize2 = 40;
 };
 
-// The run-wide values the main screen creates for the steps.
+// The run-wide values of the steps: the file in use, the target account and statement.
 struct RunValues {
     static constexpr int initno = 9999999;                                    // no row in a pick list
     static inline const QString initchar = QStringLiteral("xxxxxxxxxxxxxx");  // no file chosen
@@ -64,17 +59,15 @@ struct RunValues {
     QString cheqno;
     int mm = 0;
     QString bank_desc;
-    std::vector<BksRow> bks;
-    std::vector<XnsRow> XNS;  // the review listing
     // A dry run, rolled back at its end: posting counts the trans, expelts and tags rows it
     // would write instead of writing them.
     bool dryRun = false;
 };
 
-// What one run of the import shares: the data folder's database and its bookkeeping tables
-// with their holds, the staging workspace, the QIF line table, the properties and run-wide
-// values of the steps, and the run-wide error trap. The engine works on it; the screen models
-// decide what their controls show.
+// The resources of one run of the import: the data folder's database and its bookkeeping
+// tables with their holds, the staging workspace, the QIF line table, the values the steps
+// share (counters, census, special categories) and the run-wide error trap with its signals.
+// The steps work on it and hand back outcomes; the screen models keep their own properties.
 class ImportSession : public QObject {
     Q_OBJECT
 public:
@@ -94,7 +87,9 @@ public:
 
     Host& host() { return host_; }
     const Host& host() const { return host_; }
-    Dialogs& dialogs() { return dialogs_; }
+    Dialogs& dialogs() { return *dialogs_; }
+    // The dialogs the engine speaks through until set again (a step's MessageCapture).
+    void setDialogs(Dialogs& dialogs) { dialogs_ = &dialogs; }
     ScreenServices& screenServices() { return *services_; }
     Database& database() { return *db_; }
     Bookkeeping& bookkeeping() { return *bookkeeping_; }
@@ -109,6 +104,8 @@ public:
     const SharedProperties& props() const { return props_; }
     RunValues& run() { return run_; }
     const RunValues& run() const { return run_; }
+    // What the run has written since its file was chosen, for the import history.
+    ImportRecord& importRecord() { return record_; }
 
     // The run-wide error trap; every event handler runs inside errorTrap().guarded(...).
     ErrorTrap& errorTrap() { return *trap_; }
@@ -129,7 +126,7 @@ signals:
 
 private:
     Host& host_;
-    Dialogs& dialogs_;
+    Dialogs* dialogs_;
     std::unique_ptr<Database> db_;
     std::unique_ptr<Bookkeeping> bookkeeping_;
     std::unique_ptr<TableHolds> holds_;
@@ -137,6 +134,7 @@ private:
     std::optional<QifLines> qifdata_;
     SharedProperties props_;
     RunValues run_;
+    ImportRecord record_;
     std::unique_ptr<ErrorTrap> trap_;
     std::unique_ptr<ScreenServices> ownServices_;
     ScreenServices* services_;

@@ -4,61 +4,13 @@
 
 #include <optional>
 
-#include "core/dialogs.h"
 #include "core/host.h"
-#include "import/intake/dates.h"
-#include "import/reference/account_import.h"
 #include "import/reference/account_list.h"
-#include "import/reference/account_scan.h"
+#include "import/steps/account_steps.h"
 #include "models/import_wizard.h"
 #include "models/steps.h"
 
 namespace {
-
-void inform(ImportWizard& w, const QString& text, Icon icon) {
-    w.dialogs().message({QStringLiteral("Information"), text, icon});
-}
-
-// The refusals of the Accounts button; true when the scan may run.
-bool mayScanAccounts(ImportWizard& w) {
-    if (w.state().isVisible("cmdImportBK")) {
-        inform(w, QStringLiteral("Click the Import button to add your new Accounts to Tallivar"),
-               Icon::Information);
-        return false;
-    }
-    if (w.props().BksImported) {
-        inform(w, QStringLiteral("Accounts have already been imported from this file"), Icon::Information);
-        return false;
-    }
-    return w.linesHoldAQifFile();
-}
-
-// A name too long for banks was logged: the person can read the row in the error log.
-bool stoppedByFatalError(ImportWizard& w) {
-    if (!w.props().fatalErr) return false;
-    w.state().setVisible("cmdShowErrs", true);
-    return true;
-}
-
-int stagedButNotImported(const StagingWorkspace& ws) {
-    int count = 0;
-    for (const QifBank& b : ws.qifBANKS)
-        if (b.bankrecno == 0) ++count;
-    return count;
-}
-
-void announceNewAccounts(ImportWizard& w) {
-    const int count = stagedButNotImported(w.workspace());
-    if (count > 0) {
-        w.dialogs().message({QStringLiteral("Info"),
-                             QString::number(count).rightJustified(10) +
-                                 QStringLiteral(" new Accounts found in this file and are ready for import"),
-                             Icon::Question});
-        w.state().setVisible("cmdImportBK", true);
-    } else if (!w.state().isVisible("cmdImportBK")) {
-        w.state().setVisible("lblformheadA", true);
-    }
-}
 
 void showAccountPicker(ImportWizard& w) {
     w.state().setVisible({"lblBKSx", "BKSx", "cmdLastBank", "cmdGoNext", "cmdTrans"}, true);
@@ -75,16 +27,7 @@ void showDateFinding(ImportWizard& w, const DateFinding& finding) {
         s.setEnabled(name, finding.boxesEnabled);
     }
     s.setText("datemsg", finding.datemsg);
-    if (finding.conflict) w.dialogs().message(dateConflictMessage(w.host().supportSite));
     s.setVisible("datemsg", true);
-}
-
-// Dates as the file writes them decide how step 5 reads them; an MS Money file had its dates
-// repaired by the category step already.
-void detectDateFormat(ImportWizard& w) {
-    QifLines& lines = *w.qifdata();
-    if (w.source() != QifSource::MsMoney) fixmsy2kdates(lines);
-    showDateFinding(w, getdateformat(lines));
 }
 
 void disableTransactions(ImportWizard& w) {
@@ -98,7 +41,7 @@ bool applyAccountPick(ImportWizard& w, int row) {
     ScreenState& s = w.state();
     w.props().AddMoreData = false;
     s.setVisible("cmdBypass", false);
-    const std::vector<BksRow>& bks = w.run().bks;
+    const std::vector<BksRow>& bks = w.accountRows();
     if (row < 1 || row > static_cast<int>(bks.size()) || isPlaceholder(bks[row - 1])) {
         s.setEnabled("cmdTrans", true);
         s.setVisible("lblformhead8", false);
@@ -110,81 +53,47 @@ bool applyAccountPick(ImportWizard& w, int row) {
     return true;
 }
 
-// Every staged account in name order, row 1 selected and its pick applied (pu419S01A kept).
-void fillbksall(ImportWizard& w) {
-    disableTransactions(w);
-    w.setAccountList(allAccountRows(w.session()));
-    applyAccountPick(w, 1);
-}
-
-// Only the account whose block follows the "!CLEAR:AUTOSWITCH" line.
-void fillbksqif(ImportWizard& w) {
-    disableTransactions(w);
-    w.setAccountList({placeholderRow(QStringLiteral("No Bank Accounts found in QIF file"))});
-    const std::optional<BksRow> row = fileAccountRow(w.session());
-    if (!row) return;
-    w.setAccountList({*row});
-    const bool existing = isExistingAccount(*row);
-    w.state().setEnabled("cmdTrans", existing);
-    w.state().setVisible("lblformhead8", !existing);
-}
-
-// Fills the list as both step 4 buttons do: the file's own account when it has an account list,
-// else (or when that account is not found) every account.
-void fillAccountList(ImportWizard& w) {
-    const HeaderCensus& census = w.props().census;
-    if (census.CLRAutoSwitchRec > 0 && census.hasoptAutoSw) {
-        fillbksqif(w);
-        if (w.props().fatalErr) return;
-        const std::vector<BksRow>& bks = w.run().bks;
-        if (!(bks.size() == 1 && isPlaceholder(bks.front()))) return;
+// BKSx shows the list the step left in bks: the file's own account offers Transactions only
+// when banks holds it; every account applies the pick of its first row (pu419S01A kept). The
+// row an opening-balance record names is selected without applying the pick.
+void showAccountList(ImportWizard& w, const AccountsListed& listed) {
+    if (listed.listing != AccountListing::None) {
+        disableTransactions(w);
+        w.setAccountList(listed.rows);
     }
-    fillbksall(w);
-}
-
-// Selects the account an opening-balance record at the top of the file names, without applying
-// the pick.
-void setbksx(ImportWizard& w) {
-    if (const std::optional<int> row = openingBalanceAccountRow(w.session()))
-        w.state().setValue("BKSx", *row);
+    const std::vector<BksRow>& bks = w.accountRows();
+    if (listed.listing == AccountListing::FileAccount && bks.size() == 1 && !isPlaceholder(bks.front())) {
+        const bool existing = isExistingAccount(bks.front());
+        w.state().setEnabled("cmdTrans", existing);
+        w.state().setVisible("lblformhead8", !existing);
+    }
+    if (listed.listing == AccountListing::AllAccounts) applyAccountPick(w, 1);
+    if (listed.openingBalanceRow) w.state().setValue("BKSx", *listed.openingBalanceRow);
+    if (listed.showErrors) w.state().setVisible("cmdShowErrs", true);
 }
 
 }  // namespace
 
 void runAccountsStep(ImportWizard& w) {
-    if (!mayScanAccounts(w)) return;
-    if (!stageFileAccounts(w.session(), w.source())) {
-        stoppedByFatalError(w);
-        return;
-    }
-    announceNewAccounts(w);
-    showAccountPicker(w);
-    fillAccountList(w);
-    if (stoppedByFatalError(w)) return;
-    detectDateFormat(w);
-    setbksx(w);
-    stoppedByFatalError(w);
+    const AccountsScanned scanned =
+        scanAccounts(w.session(), {w.state().isVisible("cmdImportBK"), w.props().BksImported, w.source()});
+    if (scanned.newAccounts > 0)
+        w.state().setVisible("cmdImportBK", true);
+    else if (scanned.listed && !w.state().isVisible("cmdImportBK"))
+        w.state().setVisible("lblformheadA", true);
+    if (scanned.listed) showAccountPicker(w);
+    showAccountList(w, scanned);
+    if (scanned.dates) showDateFinding(w, *scanned.dates);
+    showMessages(w.dialogs(), scanned);
 }
 
 void importAccounts(ImportWizard& w) {
-    const int count = writeNewAccounts(w.session());
-    if (count > 0) {
-        inform(w,
-               QString::number(count) +
-                   QStringLiteral(" new Bank Account Profiles have been added to your Tallivar database"),
-               Icon::Question);
-        w.props().BksImported = true;
-    } else {
-        inform(w, QStringLiteral("NO New Bank Accounts were added to your Tallivar database"),
-               Icon::Question);
-    }
+    const AccountsImported imported = importStagedAccounts(w.session());
+    if (imported.written > 0) w.props().BksImported = true;
     w.state().setVisible("cmdImportBK", false);
     showAccountPicker(w);
-    w.props().fatalErr = false;
-    fillAccountList(w);
-    if (stoppedByFatalError(w)) return;
-    setbksx(w);
-    stoppedByFatalError(w);
+    showAccountList(w, imported);
+    showMessages(w.dialogs(), imported);
 }
 
 void accountPicked(ImportWizard& w, int row) {

@@ -1,9 +1,9 @@
 // "Bypass Warnings" of the main screen: after the confirmation on BS419S07 the transactions of
 // the file are appended to the account that already holds some.
 
-#include "core/dialogs.h"
 #include "core/host.h"
 #include "core/navigator.h"
+#include "import/steps/append_check.h"
 #include "models/bypass_confirmation.h"
 #include "models/import_wizard.h"
 #include "models/steps.h"
@@ -26,18 +26,9 @@ bool confirmedOnScreen(ImportWizard& w) {
 }  // namespace
 
 void bypassWarnings(ImportWizard& w) {
-    if (w.host().dbUsercd != 1) {
-        w.dialogs().message(
-            {QStringLiteral("Warning"),
-             QStringLiteral("Access denied\n\nLog in as System Administrator to allow Override"),
-             Icon::Question});
-        return;
-    }
-    if (!confirmedOnScreen(w)) {
-        w.dialogs().message(
-            {QStringLiteral("Information"), QStringLiteral("Action has been cancelled"), Icon::Question});
-        return;
-    }
+    const StepOutcome outcome = checkAppend(w.session(), [&] { return confirmedOnScreen(w); });
+    showMessages(w.dialogs(), outcome);
+    if (!outcome.done()) return;
     w.props().AddMoreData = true;
     runTransactionsStep(w);
 }

@@ -3,128 +3,31 @@
 #include <memory>
 
 #include "core/dialogs.h"
-#include "import/intake/dates.h"
-#include "import/reference/builtin_categories.h"
-#include "import/reference/category_import.h"
-#include "import/reference/category_scan.h"
-#include "import/reference/msmoney_categories.h"
+#include "import/steps/category_steps.h"
 #include "models/import_wizard.h"
 #include "models/steps.h"
 
 namespace {
-
-Message information(const QString& text) { return {QStringLiteral("Information"), text, Icon::Information}; }
-Message warning(const QString& text) { return {QStringLiteral("Warning"), text, Icon::Question}; }
-
-const QString ErrorsDetected = QStringLiteral(
-    "Errors were detected.\nClick Show Errors button for details\n\nNo Transactions can be imported");
-
-// The step runs once per file, and not again while its staged rows wait for the Import.
-bool refusedAgain(ImportWizard& w) {
-    if (w.props().catImported) {
-        w.dialogs().message(
-            information(QStringLiteral("Categories have already been imported from this file")));
-        return true;
-    }
-    if (w.state().isVisible("cmdImportCA")) {
-        w.dialogs().message(
-            information(QStringLiteral("Click the Import button to add your new Categories to Tallivar")));
-        return true;
-    }
-    return false;
-}
-
-void reportErrors(ImportWizard& w) {
-    w.state().setVisible("cmdShowErrs", true);
-    w.dialogs().message(warning(ErrorsDetected));
-}
-
-// A clean scan offers the staged rows and the next step.
-void showScanned(ImportWizard& w, const ScanResult& scan) {
-    ScreenState& s = w.state();
-    s.setVisible({"cmdShowCats", "cmdCLS"}, true);
-    if (scan.newClasses > 0) s.setVisible({"cmdShowCLS", "cmdImportCLS", "cmdAccount"}, true);
-    if (scan.newCategories > 0) s.setVisible("cmdImportCA", true);
-}
-
-// The special categories missing from the database are staged; when the Import is not offered
-// yet, the person is told why it now is.
-void stageSpecialCategories(ImportWizard& w) {
-    const int staged = writetransfer(w.session());
-    if (staged == 0 || w.state().isVisible("cmdImportCA")) return;
-    w.dialogs().message(
-        information(QStringLiteral("%1 special categories are required and will be created\n\n"
-                                   "Click the Import button to add the Required Categories to Tallivar")
-                        .arg(staged)));
-    w.state().setVisible("cmdImportCA", true);
-}
-
-void runMsMoneyCategories(ImportWizard& w) {
-    fixmsy2kdates(*w.qifdata());
-    const ScanResult scan = writemscats(w.session());
-    if (!w.workspace().msglog.isEmpty()) w.state().setVisible("cmdMsgLog", true);
-    if (scan.outcome == ScanOutcome::Aborted) return;
-    if (scan.outcome == ScanOutcome::Clean) showScanned(w, scan);
-    if (!w.workspace().wkerrlog.isEmpty()) {
-        reportErrors(w);
-        return;
-    }
-    stageSpecialCategories(w);
-    if (!w.workspace().msglog.isEmpty()) {
-        w.dialogs().message(
-            warning(QStringLiteral("Anomalies were detected.\nClick the MessageLog button for details\n\nYou "
-                                   "may continue with the import")));
-    }
-}
-
-// The row of the first category list header; a second list in the same file is not read.
-std::optional<int> categoryListHeader(const QifLines& lines) {
-    for (int row = lines.firstLive(); row <= lines.rowCount(); row = lines.nextLive(row + 1))
-        if (lines.firstByte(row) == '!' &&
-            lines.text(row).trimmed().toUpper().startsWith(QLatin1String("!TYPE:CAT")))
-            return row;
-    return std::nullopt;
-}
-
-void runQuickenCategories(ImportWizard& w) {
-    const std::optional<int> header = categoryListHeader(*w.qifdata());
-    if (!header) {
-        // No list: only the special categories can be new, and the class step follows at once.
-        stageSpecialCategories(w);
-        if (!w.state().isVisible("cmdImportCA")) w.state().setVisible("lblformhead7", true);
-        w.state().setVisible("cmdCLS", true);
-        runClassesStep(w);
-        return;
-    }
-    const ScanResult scan = writecats(w.session(), *header);
-    if (scan.outcome == ScanOutcome::Errors) w.state().setVisible("cmdShowErrs", true);
-    if (scan.outcome == ScanOutcome::Aborted) return;
-    if (scan.outcome == ScanOutcome::Clean) showScanned(w, {ScanOutcome::Clean, scan.newCategories, 0});
-    if (scan.outcome == ScanOutcome::Stopped || !w.workspace().wkerrlog.isEmpty()) {
-        reportErrors(w);
-        return;
-    }
-    stageSpecialCategories(w);
-}
 
 QString logical(bool b) { return b ? QStringLiteral("Yes") : QStringLiteral("No"); }
 
 }  // namespace
 
 void runCategoriesStep(ImportWizard& w) {
-    if (!w.qifdata() || refusedAgain(w)) return;
-    w.run().bankno = 1;
-    w.run().statno = 1;
-    switch (w.source()) {
-        case QifSource::MsMoney:
-            runMsMoneyCategories(w);
-            break;
-        case QifSource::Quicken:
-            runQuickenCategories(w);
-            break;
-        case QifSource::None:
-            break;
+    const CategoriesScanned scanned =
+        scanCategories(w.session(), {w.props().catImported, w.state().isVisible("cmdImportCA"), w.source()});
+    ScreenState& s = w.state();
+    if (scanned.showMessageLog) s.setVisible("cmdMsgLog", true);
+    if (scanned.listed) s.setVisible({"cmdShowCats", "cmdCLS"}, true);
+    if (scanned.newClasses > 0) s.setVisible({"cmdShowCLS", "cmdImportCLS", "cmdAccount"}, true);
+    if (scanned.offerImport) s.setVisible("cmdImportCA", true);
+    if (scanned.showErrors) s.setVisible("cmdShowErrs", true);
+    if (scanned.noList) {
+        if (!scanned.offerImport) s.setVisible("lblformhead7", true);
+        s.setVisible("cmdCLS", true);
     }
+    showMessages(w.dialogs(), scanned);
+    if (scanned.noList) runClassesStep(w);
 }
 
 void showCategories(ImportWizard& w) {
@@ -176,17 +79,8 @@ void showCategories(ImportWizard& w) {
 }
 
 void importCategories(ImportWizard& w) {
-    const int written = writeStagedCategories(w.session());
-    if (written > 0) {
-        w.props().catImported = true;
-        w.dialogs().message(
-            {QStringLiteral("Information"),
-             QStringLiteral("%1 New Categories have been added to your Tallivar database").arg(written),
-             Icon::Question});
-    } else {
-        w.dialogs().message({QStringLiteral("Information"),
-                             QStringLiteral("NO New Categories were added to your Tallivar database"),
-                             Icon::Question});
-    }
+    const ReferenceImported imported = importStagedCategories(w.session());
+    if (imported.written > 0) w.props().catImported = true;
     w.state().setVisible("cmdImportCA", false);
+    showMessages(w.dialogs(), imported);
 }

@@ -13,8 +13,6 @@ namespace {
 
 const QString NoFlags = QStringLiteral("No Flags: DO NOT EDIT");
 
-Message warning(const QString& text) { return {QStringLiteral("Warning"), text, Icon::Question}; }
-
 }  // namespace
 
 HelpMessage::HelpMessage(ImportSession& session, QString callcode)

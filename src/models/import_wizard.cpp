@@ -8,18 +8,11 @@
 #include "core/version.h"
 #include "data/syspaths.h"
 #include "import/intake/qif_viewer.h"
+#include "import/steps/open_qif_file.h"
+#include "import/steps/qif_checks.h"
+#include "models/chosen_file_history.h"
 #include "models/log_windows.h"
 #include "services/error_trap.h"
-
-namespace {
-
-Message warning(const QString& text) { return {QStringLiteral("Warning"), text, Icon::Question}; }
-
-QString accessDeniedText() {
-    return QStringLiteral("Access denied\n\nLog in as System Administrator to use this program");
-}
-
-}  // namespace
 
 ImportWizard::ImportWizard(ImportSession& session, Navigator& navigator)
     : ScreenModel(QStringLiteral("BS419S01"), Modality::Modeless), session_(session), navigator_(navigator) {
@@ -104,7 +97,8 @@ void ImportWizard::load() {
 }
 
 void ImportWizard::open() {
-    props() = SharedProperties();
+    session_.props() = SharedProperties();
+    props_ = MainScreenProperties();
     offdoing.clear();
     formlogged = false;
     resetAccountList();
@@ -137,21 +131,21 @@ void ImportWizard::resetAccountList() {
 }
 
 void ImportWizard::setAccountList(std::vector<BksRow> rows) {
-    run().bks = std::move(rows);
-    state().setValue("BKSx", run().bks.empty() ? 0 : 1);
+    bks_ = std::move(rows);
+    state().setValue("BKSx", bks_.empty() ? 0 : 1);
     emit accountListChanged();
+}
+
+std::optional<BksRow> ImportWizard::selectedAccount() const {
+    const int row = selectedBksRow();
+    if (row < 1 || row > static_cast<int>(bks_.size())) return std::nullopt;
+    return bks_[row - 1];
 }
 
 void ImportWizard::mktempfils() {
     const int critical = session_.rebuildWorkspace();
     if (critical > 0) dialogs().message(warning(criticalErrorsText(critical)));
     state().setVisible("cmdMsgLog", false);
-}
-
-bool ImportWizard::isAdministrator() {
-    if (host().dbUsercd == 1) return true;
-    dialogs().message(warning(accessDeniedText()));
-    return false;
 }
 
 std::optional<QString> ImportWizard::chooseQifFile() {
@@ -167,17 +161,10 @@ std::optional<QString> ImportWizard::chooseQifFile() {
 }
 
 bool ImportWizard::linesHoldAQifFile() {
-    const QifLines* lines = qifdata();
-    if (!lines || !lines->hasLiveRows()) {
-        dialogs().message(warning(QStringLiteral("Empty file\nNo Transactions in this file")));
-        return false;
-    }
-    if (lines->firstByte(lines->firstLive()) != '!') {
-        dialogs().message(warning(QStringLiteral(
-            "Wrong file format. This is NOT a QIF file. Try another button\nNo Transactions were imported")));
-        return false;
-    }
-    return true;
+    StepOutcome outcome;
+    const bool holds = ::linesHoldAQifFile(session_, outcome);
+    showMessages(dialogs(), outcome);
+    return holds;
 }
 
 void ImportWizard::rememberFolder(const QString& file) {
@@ -196,57 +183,41 @@ void ImportWizard::openFile(const QString& path) {
 void ImportWizard::takeFile(const std::function<std::optional<QString>()>& choose) {
     props().AddMoreData = false;
     state().setVisible("cmdBypass", false);
-    if (!isAdministrator()) return;
-
+    // The steps are put away while the person chooses, and come back as they were when the
+    // chosen file cannot be read.
     QHash<QString, bool> shown;
-    for (const QString& name : stepGroup()) shown.insert(name, state().isVisible(name));
-    setviz(false);
-
-    const std::optional<QString> file = choose();
-    if (!file || file->isEmpty()) {
-        state().setText("fname", QStringLiteral("None"));
-        run().fname = RunValues::initchar;
-        dialogs().message(warning(QStringLiteral("Select a file")));
-        return;
-    }
-    QifLines::ReadResult read = QifLines::readFile(*file, host().maxQifBytes);
-    if (!read.lines) {
-        // Nothing changes: the file in use, its lines and the steps stay as they were.
+    const OpenedFile opened = openQifFile(session_, [&] {
+        for (const QString& name : stepGroup()) shown.insert(name, state().isVisible(name));
+        setviz(false);
+        return choose();
+    });
+    if (opened.file) {
+        showTakenFile(*opened.file);
+    } else if (opened.result == StepResult::Failed) {
         for (auto it = shown.cbegin(); it != shown.cend(); ++it) state().setVisible(it.key(), it.value());
-        dialogs().message(warning(QStringLiteral("Unable to read this file\n\n%1").arg(read.error)));
-        return;
+    } else if (!shown.isEmpty()) {
+        state().setText("fname", QStringLiteral("None"));
     }
-    readChosenFile(*file, std::move(*read.lines));
+    if (opened.isQifFile) showCensus(opened);
+    showMessages(dialogs(), opened);
+    if (opened.file)
+        beginImportRecord(
+            *this, {*opened.file, opened.bytes, opened.sha256,
+                    state().value("OG1") == 2 ? QStringLiteral("MS Money") : QStringLiteral("Quicken")});
 }
 
-void ImportWizard::readChosenFile(const QString& path, QifLines lines) {
+void ImportWizard::showTakenFile(const QString& path) {
     state().setText("fname", QDir::toNativeSeparators(path));
-    run().fname = path;
     props().catImported = props().clsImported = props().BksImported = false;
     rememberFolder(path);
-    mktempfils();
+    state().setVisible("cmdMsgLog", false);
+}
 
-    session_.setQifdata(std::move(lines));
-    const QifLines& qifdata = *session_.qifdata();
-    if (!qifdata.hasLiveRows()) {
-        dialogs().message(warning(QStringLiteral("Empty file\nNo Transactions can be imported")));
-        return;
-    }
-    if (qifdata.hasNulByte() || qifdata.firstByte(qifdata.firstLive()) != '!') {
-        dialogs().message(warning(QStringLiteral(
-            "Wrong file format. This is NOT a QIF file. Try another button\nNo Transactions were imported")));
-        return;
-    }
+void ImportWizard::showCensus(const OpenedFile& opened) {
     setviz2(false);
-    props().census = takeHeaderCensus(qifdata);
-    for (const QString& header : props().census.unrecognised)
-        dialogs().message(
-            warning(QStringLiteral("Unable to process this file\n\nUnrecognised Header type: %1\n\n"
-                                   "Please report this message to %2")
-                        .arg(header, host().supportSite)));
-    state().setText("ProgressNotes", props().census.list);
+    state().setText("ProgressNotes", session_.props().census.list);
     state().setVisible({"cmdViewQIF", "lookuptxt", "LookupNo"}, true);
-    if (props().census.allRecognised()) state().setVisible({"cmdCAT", "OG1"}, true);
+    if (opened.allRecognised) state().setVisible({"cmdCAT", "OG1"}, true);
 }
 
 void ImportWizard::viewQif() {
@@ -277,12 +248,11 @@ void ImportWizard::sourceChanged(int option) {
 
 void ImportWizard::lastBank() {
     const int remembered = host().pu419S01A;
-    if (remembered >= 1 && remembered <= static_cast<int>(run().bks.size()))
-        state().setValue("BKSx", remembered);
+    if (remembered >= 1 && remembered <= static_cast<int>(bks_.size())) state().setValue("BKSx", remembered);
 }
 
 void ImportWizard::goNext() {
-    if (host().pu419S01A + 1 > static_cast<int>(run().bks.size())) {
+    if (host().pu419S01A + 1 > static_cast<int>(bks_.size())) {
         dialogs().message({QStringLiteral("Information"), QStringLiteral("Last account has been reached"),
                            Icon::Information});
         return;

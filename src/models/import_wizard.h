@@ -12,7 +12,16 @@
 #include "import/import_session.h"
 
 class Navigator;
+
+// What the main screen remembers between its steps for the file in use.
+struct MainScreenProperties {
+    bool AddMoreData = false;  // append mode, confirmed through Bypass Warnings
+    bool catImported = false;  // the Import of each step was done for this file
+    bool clsImported = false;
+    bool BksImported = false;
+};
 class ReviewScreen;
+struct OpenedFile;
 
 // The main import screen BS419S01: what it shows and its handlers, over the run's session.
 // The Qt screen mirrors state() and forwards events; the command line drives it the same way.
@@ -30,8 +39,8 @@ public:
     QString caption() const override;
     ImportSession& session() { return session_; }
     Navigator& navigator() { return navigator_; }
-    // The session's parts, as the steps reach them.
-    SharedProperties& props() { return session_.props(); }
+    // The screen's own properties; the run's shared values are session().props().
+    MainScreenProperties& props() { return props_; }
     RunValues& run() { return session_.run(); }
     Host& host() { return session_.host(); }
     Dialogs& dialogs() { return session_.dialogs(); }
@@ -43,8 +52,11 @@ public:
     bool errorTrapInForce() const { return session_.errorTrapInForce(); }
 
     QifSource source() const { return static_cast<QifSource>(state().value("OG1")); }
-    // The row of bks that BKSx shows selected (from 1).
+    // The row of bks that BKSx shows selected (from 1), and that row when there is one.
     int selectedBksRow() const { return state().value("BKSx"); }
+    std::optional<BksRow> selectedAccount() const;
+    // The target-account list bks that BKSx shows.
+    const std::vector<BksRow>& accountRows() const { return bks_; }
 
     // The step and notice groups.
     static const QStringList& stepGroup();
@@ -95,13 +107,15 @@ signals:
 private:
     void declareControls();
     void startOver();
-    bool isAdministrator();
     void takeFile(const std::function<std::optional<QString>()>& choose);
     std::optional<QString> chooseQifFile();
     void rememberFolder(const QString& file);
-    void readChosenFile(const QString& path, QifLines lines);
+    void showTakenFile(const QString& path);
+    void showCensus(const OpenedFile& opened);
 
     ImportSession& session_;
     Navigator& navigator_;
+    MainScreenProperties props_;
+    std::vector<BksRow> bks_;
     bool remembersFolder_ = true;
 };

@@ -23,8 +23,6 @@ namespace {
 
 constexpr int MaxStatementNumber = 99999;  // statno1 holds five digits
 
-Message warning(const QString& text) { return {QStringLiteral("Warning"), text, Icon::Question}; }
-
 const QStringList AppendOnlyControls = {"lblFormHead4", "lblClosBal1", "ClosBal1"};
 
 }  // namespace
@@ -84,7 +82,7 @@ QString ReviewScreen::caption() const {
     return QStringLiteral("Import Transactions from a QIF file- BS419S02");
 }
 
-const std::vector<XnsRow>& ReviewScreen::listing() const { return session_.run().XNS; }
+const std::vector<XnsRow>& ReviewScreen::listing() const { return XNS_; }
 
 QString ReviewScreen::rowText(int index) const {
     const std::vector<XnsRow>& rows = listing();
@@ -97,7 +95,7 @@ void ReviewScreen::open() {
     state().setVisible(QStringList{"cmdapendHelp", "cmdUndoSTAT", "cmdUndoHelp"}, false);
     if (session_.workspace().staged.empty()) {
         const XnsRow none;
-        session_.run().XNS = {none};
+        XNS_ = {none};
         widestRow_ = listingRowLength(none, session_.workspace().staged);
         state().setEnabled("cmdProcess", false);
         state().setText("BankDesc", QString());
@@ -120,10 +118,9 @@ void ReviewScreen::showChosenOption() {
     state().setText("OPTSx", value == 0 ? QString() : props_.OPTS.at(value - 1));
 }
 
-// Every staged row carries the target account.
+// The staged rows are the run's target account's, the one the transactions step staged for.
 void ReviewScreen::lookUpAccount() {
-    const int bankno = session_.workspace().staged.transaction(1)->bankno;
-    session_.run().bankno = bankno;
+    const int bankno = session_.run().bankno;
     const std::optional<Bank> account = session_.bookkeeping().bankByNo(bankno);
     if (account)
         openOnAccount(*account);
@@ -203,9 +200,9 @@ void ReviewScreen::showAmount(const QString& control, Money amount) {
 
 void ReviewScreen::buildListing() {
     // The old rows go first, so that the old listing and the new one never live at once.
-    session_.run().XNS = std::vector<XnsRow>();
+    XNS_ = std::vector<XnsRow>();
     ReviewListing built = buildReviewListing(session_.workspace().staged);
-    session_.run().XNS = std::move(built.rows);
+    XNS_ = std::move(built.rows);
     dates_ = listingDateStyle(session_.host().datefmt);
     widestRow_ = built.widest;
     props_.totCleared = built.totCleared;
@@ -273,7 +270,10 @@ void ReviewScreen::unreconcileAll() {
         question.text = GetMesage(host, QStringLiteral("BS419S0201"));
     }
     if (!session_.dialogs().ask(question)) return;
-    UndoALL(session_.database(), session_.dialogs(), props_.oBankRecNo);
+    ImportRecord& record = session_.importRecord();
+    record.keepAccount(session_.database(), session_.run().bankno);
+    record.keepTransactionStatements(session_.database(), session_.run().bankno);
+    if (UndoALL(session_.database(), session_.dialogs(), props_.oBankRecNo)) record.noteUnreconciled();
 
     state().setEnabled("cmdUndoSTAT", false);
     const int bankno = session_.run().bankno;

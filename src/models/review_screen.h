@@ -110,6 +110,7 @@ private:
     void closeHelpMessage();
 
     ImportSession& session_;
+    std::vector<XnsRow> XNS_;  // the review listing
     Navigator& navigator_;
     ReviewProperties props_;
     PostingResult posted_;

@@ -1,9 +1,9 @@
 // "ZAP" of the main screen: clears all data of the data folder after a warning and the
 // confirmation on BS419S06, keeping a safety copy of the database as it was.
 
-#include "core/dialogs.h"
 #include "core/host.h"
 #include "core/navigator.h"
+#include "import/steps/zap_all.h"
 #include "models/import_wizard.h"
 #include "models/steps.h"
 #include "models/zap_confirmation.h"
@@ -11,15 +11,8 @@
 
 namespace {
 
-void inform(ImportWizard& w, const QString& text, Icon icon) {
-    w.dialogs().message({QStringLiteral("Information"), text, icon});
-}
-
-bool confirmedOnScreen(ImportWizard& w) {
-    w.dialogs().message({QStringLiteral("Confirmation Required"),
-                         QStringLiteral("WARNING:\n\nThis will delete ALL details from your database\n\n"
-                                        "You must confirm your action in the next screen"),
-                         Icon::Question});
+bool confirmedOnScreen(ImportWizard& w, const Message& warning) {
+    w.dialogs().message(warning);
     ZapConfirmation confirmation(w.session());  // goZap starts false
     w.offdoing = confirmation.name();
     lbImageClick(w, w.host(), true);
@@ -27,41 +20,23 @@ bool confirmedOnScreen(ImportWizard& w) {
     return confirmation.goZap();
 }
 
-// The screen starts again from step 1 over staging built from the empty tables.
-void backToStepOne(ImportWizard& w, const QString& safetyCopy) {
+// The screen starts again from step 1.
+void backToStepOne(ImportWizard& w) {
     w.setviz(false);
-    w.props() = SharedProperties();
+    w.props() = MainScreenProperties();
     w.state().setVisible("cmdBypass", false);
     w.resetAccountList();
-    w.mktempfils();
-    w.host().pu419S01A = 1;
+    w.state().setVisible("cmdMsgLog", false);
     w.setviz2(false);
-    inform(w,
-           QStringLiteral("Files have been zapped\nThe data as it was before is kept in %1").arg(safetyCopy),
-           Icon::Information);
     w.state().setText("fname", QString());
-    w.run().fname = RunValues::initchar;
 }
 
 }  // namespace
 
 ZapResult zapAllData(ImportWizard& w) {
-    if (w.host().dbUsercd != 1) {
-        w.dialogs().message(
-            {QStringLiteral("Warning"),
-             QStringLiteral("Access denied\n\nLog in as System Administrator to use this program"),
-             Icon::Question});
-        return {};
-    }
-    if (!confirmedOnScreen(w)) {
-        inform(w, QStringLiteral("ZAP has been cancelled"), Icon::Question);
-        return {};
-    }
-    ZapResult result = zapDatabase(w.session());
-    if (!result.zapped) {
-        w.dialogs().message({QStringLiteral("Warning"), result.refusal, Icon::Question});
-        return result;
-    }
-    backToStepOne(w, result.safetyCopy);
-    return result;
+    const ZapOutcome outcome =
+        zapAll(w.session(), [&](const Message& warning) { return confirmedOnScreen(w, warning); });
+    if (outcome.done()) backToStepOne(w);
+    showMessages(w.dialogs(), outcome);
+    return outcome.zap;
 }

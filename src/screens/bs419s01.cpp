@@ -11,6 +11,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -19,6 +20,7 @@
 #include <optional>
 
 #include "models/import_wizard.h"
+#include "models/imports_screen.h"
 #include "models/steps.h"
 #include "screens/bs419s00.h"
 #include "screens/kit/control_style.h"
@@ -36,6 +38,7 @@ BS419S01::BS419S01(ImportWizard& model, QWidget* parent)
     refillAccountList();
     mirrorModel();
     connectEvents();
+    addImportsMenu();
     setAcceptDrops(true);
 }
 
@@ -149,6 +152,19 @@ void BS419S01::buildBottomRow(QGridLayout& grid) {
     grid.addLayout(bottom, 15, 0, 1, 5);
 }
 
+// ZAP's right-click menu opens the Imports screen; the button and its click stay as they are.
+void BS419S01::addImportsMenu() {
+    auto* zap = findChild<QPushButton*>(QStringLiteral("cmdZAP"));
+    auto* menu = new QMenu(zap);
+    menu->setObjectName(QStringLiteral("mnuZAP"));
+    QAction* imports = menu->addAction(QStringLiteral("&Imports..."));
+    imports->setObjectName(QStringLiteral("actImports"));
+    connect(imports, &QAction::triggered, this, [this] { handle([&] { showImports(model_); }); });
+    zap->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(zap, &QWidget::customContextMenuRequested, menu,
+            [zap, menu](const QPoint& at) { menu->popup(zap->mapToGlobal(at)); });
+}
+
 // The steps come and go as the import goes on; their places stay so the form does not jump.
 void BS419S01::keepPlacesOfHiddenSteps() {
     QStringList names = ImportWizard::stepGroup() + ImportWizard::noticeGroup();
@@ -208,7 +224,7 @@ void BS419S01::refillAccountList() {
     {
         const QSignalBlocker block(bks);
         bks->clear();
-        for (const BksRow& row : model_.run().bks) bks->addItem(row.text);
+        for (const BksRow& row : model_.accountRows()) bks->addItem(row.text);
     }
     if (hasMirror()) mirror().apply(QStringLiteral("BKSx"));
 }

@@ -28,6 +28,7 @@ private:
     void buildBottomRow(QGridLayout& grid);
     void keepPlacesOfHiddenSteps();
     void connectEvents();
+    void addImportsMenu();
     void refillAccountList();
 
     ImportWizard& model_;

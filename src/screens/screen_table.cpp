@@ -3,6 +3,7 @@
 #include "models/bypass_confirmation.h"
 #include "models/guide_options.h"
 #include "models/help_message.h"
+#include "models/imports_screen.h"
 #include "models/opening_balance_editor.h"
 #include "models/review_screen.h"
 #include "models/split_view.h"
@@ -14,6 +15,7 @@
 #include "screens/bs419s04.h"
 #include "screens/bs419s06.h"
 #include "screens/bs419s07.h"
+#include "screens/bs419s08.h"
 
 namespace {
 
@@ -35,5 +37,6 @@ QHash<QString, QtNavigator::Factory> screenTable() {
         {QStringLiteral("BS419S04"), windowOf<BS419S04, OpeningBalanceEditor>()},
         {QStringLiteral("BS419S06"), windowOf<BS419S06, ZapConfirmation>()},
         {QStringLiteral("BS419S07"), windowOf<BS419S07, BypassConfirmation>()},
+        {QStringLiteral("BS419S08"), windowOf<BS419S08, ImportsScreen>()},
     };
 }

@@ -33,6 +33,7 @@ QHash<QString, std::vector<ControlBalloon>> buildTable() {
                                        QStringLiteral("BL"), BalloonSwitch::Box, BurstOnRightClick}}));
     table.insert(QStringLiteral("BS419S03"), withBoxAndGuideLink({}));
     table.insert(QStringLiteral("BS419S04"), withBoxAndGuideLink({}));
+    table.insert(QStringLiteral("BS419S08"), withBoxAndGuideLink({}));
     table.insert(QStringLiteral("BS000S01"),
                  {{QStringLiteral("UGlink"), QStringLiteral("BLBS000S01"), QStringLiteral("BLL"),
                    BalloonSwitch::ShowBalloons, BurstOnClick}});

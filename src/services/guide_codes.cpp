@@ -8,6 +8,7 @@ QString screenGuideCode(const QString& screen) {
         {QStringLiteral("BS419S02"), QStringLiteral("UG419S0201")},
         {QStringLiteral("BS419S03"), QStringLiteral("UG419S0301")},
         {QStringLiteral("BS419S04"), QStringLiteral("UG419S0401")},
+        {QStringLiteral("BS419S08"), QStringLiteral("UG419S0801")},
     };
     return codes.value(screen);
 }

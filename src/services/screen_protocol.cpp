@@ -12,7 +12,7 @@ const ScreenProtocol& screenProtocol(const QString& screen) {
         {QStringLiteral("BS419S02"), reviewScreens}, {QStringLiteral("BS419S03"), reviewScreens},
         {QStringLiteral("BS419S04"), reviewScreens}, {QStringLiteral("BS419S06"), plain},
         {QStringLiteral("BS419S07"), plain},         {QStringLiteral("BS100S04"), plain},
-        {QStringLiteral("BS000S01"), none},
+        {QStringLiteral("BS419S08"), reviewScreens}, {QStringLiteral("BS000S01"), none},
     };
     const auto found = table.constFind(screen);
     return found == table.constEnd() ? none : *found;

@@ -1,5 +1,7 @@
 #include "services/shipped_content.h"
 
+#include "core/version.h"
+
 #include <QDir>
 #include <QFile>
 #include <QStringList>
@@ -68,10 +70,20 @@ Wanted wantedIn(Database& db, const QDir& data) {
     return w;
 }
 
+// The screens whose caption names the program's version. captions.tsv ships their English
+// caption without it, so that the file stays true for every release; it is added on loading.
+const QStringList VersionedScreens = {QStringLiteral("BS419S00"), QStringLiteral("BS419S01")};
+
+QString englishCaption(const QStringList& f) {
+    const bool screensOwn = f[1].isEmpty() && f[2] == f[0];
+    return screensOwn && VersionedScreens.contains(f[0]) ? f[3] + versionSuffix() : f[3];
+}
+
 int loadCaptions(Database& db, const QString& path) {
     std::vector<CaptionRecord> records;
     for (const QStringList& f : rowsOf(path, 6))
-        records.push_back({f[0], f[1], f[2], f[3], f[4], f[5] == QLatin1String("1"), OtherLanguage});
+        records.push_back(
+            {f[0], f[1], f[2], englishCaption(f), f[4], f[5] == QLatin1String("1"), OtherLanguage});
     CaptionStore(db).add(records);
     return static_cast<int>(records.size());
 }

@@ -29,8 +29,6 @@ TEST(StagedTransactions, RowsReadBackFieldByFieldUnderTheirNumbers) {
     EXPECT_EQ(staged.highestTransno(), 0);
 
     NewTran t{.transno = 41,
-              .bankno = 3,
-              .statno = 2,
               .xferfrom = 7,
               .beginrec = 12,
               .doit = true,
@@ -54,7 +52,6 @@ TEST(StagedTransactions, RowsReadBackFieldByFieldUnderTheirNumbers) {
     EXPECT_EQ(staged.add(dated(QDate(2005, 2, 1), "", 40)), 2);
     const NewElt e{.transno = 41,
                    .eltno = 2,
-                   .bankno = 3,
                    .catno = 9,
                    .xferfrom = 7,
                    .tagnum = 5,
@@ -72,8 +69,8 @@ TEST(StagedTransactions, RowsReadBackFieldByFieldUnderTheirNumbers) {
 
     t.recno = 1;
     const NewTran back = *staged.transaction(1);
-    EXPECT_EQ(std::tie(back.transno, back.bankno, back.statno, back.xferfrom, back.beginrec, back.recno),
-              std::tie(t.transno, t.bankno, t.statno, t.xferfrom, t.beginrec, t.recno));
+    EXPECT_EQ(std::tie(back.transno, back.xferfrom, back.beginrec, back.recno),
+              std::tie(t.transno, t.xferfrom, t.beginrec, t.recno));
     EXPECT_EQ(
         (std::vector<bool>{back.doit, back.transferec, back.wasanOBrec, back.plusminus, back.opngbalrec}),
         (std::vector<bool>{true, true, true, true, true}));
@@ -100,10 +97,8 @@ TEST(StagedTransactions, RowsReadBackFieldByFieldUnderTheirNumbers) {
         std::make_tuple(qint64{1}, e.transno, e.opngbalrec));
 
     const NewElt eb = staged.elements().at(0);
-    EXPECT_EQ(
-        std::tie(eb.transno, eb.eltno, eb.bankno, eb.catno, eb.xferfrom, eb.tagnum, eb.transferec,
-                 eb.opngbalrec),
-        std::tie(e.transno, e.eltno, e.bankno, e.catno, e.xferfrom, e.tagnum, e.transferec, e.opngbalrec));
+    EXPECT_EQ(std::tie(eb.transno, eb.eltno, eb.catno, eb.xferfrom, eb.tagnum, eb.transferec, eb.opngbalrec),
+              std::tie(e.transno, e.eltno, e.catno, e.xferfrom, e.tagnum, e.transferec, e.opngbalrec));
     EXPECT_EQ((QStringList{eb.cheqno, eb.catcd, eb.classcd, eb.paidto, eb.spenton, eb.expnotes}),
               (QStringList{e.cheqno, e.catcd, e.classcd, e.paidto, e.spenton, e.expnotes}));
     EXPECT_EQ(eb.AMOUNT, e.AMOUNT);

@@ -77,8 +77,7 @@ QString manPage() {
 TEST(ManPage, NamesEveryCommandAndEveryOptionThatHelpLists) {
     const QString page = manPage();
     const QStringList commands = listedCommands();
-    ASSERT_EQ(commands,
-              (QStringList{"init", "import", "show", "account", "zap", "suite", "help", "guide", "version"}));
+    ASSERT_EQ(commands, (QStringList{"init", "import", "show", "account", "zap", "data", "imports", "undo-import", "suite", "help", "guide", "version"}));
     const QSet<QString> pageOptions = optionsIn(page);
     for (const QString& command : QStringList{QString()} + commands) {
         SCOPED_TRACE(command.toStdString());
@@ -171,15 +170,16 @@ TEST(BashCompletion, CommandsValuesAndFileNames) {
         f.open(QIODevice::WriteOnly);
     }
     QDir(dir.path()).mkdir("sub");
-    const QStringList commands{"init",  "import", "show",  "account", "zap",
-                               "suite", "help",   "guide", "version"};
+    const QStringList commands{"init", "import", "show", "account", "zap", "data", "imports", "undo-import", "suite", "help", "guide", "version"};
     const QStringList qifAndFolders{"sub", "B.QIF", "a.qif"};
     const struct {
         QStringList words;
         QStringList completions;
     } cases[] = {
         {{"bs419", ""}, commands + qifAndFolders},
-        {{"bs419", "im"}, {"import"}},
+        {{"bs419", "im"}, {"import", "imports"}},
+        {{"bs419", "undo-import", ""}, {}},
+        {{"bs419", "imports", "--account", ""}, {}},
         {{"bs419", "--home", "/", "sh"}, {"show"}},
         {{"bs419", "import", ""}, qifAndFolders},
         {{"bs419", "import", "a.qif", ""}, {}},

@@ -57,7 +57,7 @@ struct AccountStepFixture : ::testing::Test {
     ImportWizard& w() { return *wizard; }
     ScreenState& state() { return wizard->state(); }
     const std::vector<QifBank>& staged() { return wizard->workspace().qifBANKS; }
-    const std::vector<BksRow>& bks() { return wizard->run().bks; }
+    const std::vector<BksRow>& bks() { return wizard->accountRows(); }
 };
 
 // An account list with an account the database holds, a new one without D and $ lines, a
@@ -102,8 +102,8 @@ TEST_F(AccountStepFixture, QuickenAccountListStagesEachNewNameOnceWithItsValues)
     expectStaged(staged()[1], 8, "Savings", "Bank", "", 0, 0);
     // Thousands commas do not end the number: the limit is 2500.00, not 2.
     expectStaged(staged()[2], 9, "Visa", "CCard", "Card", 250000, -123456);
-    EXPECT_EQ(w().props().counters.lastbankno, 9);
-    EXPECT_FALSE(w().props().fatalErr);
+    EXPECT_EQ(w().session().props().counters.lastbankno, 9);
+    EXPECT_FALSE(w().session().props().fatalErr);
 
     ASSERT_EQ(dialogs.messages.size(), 1u);
     EXPECT_EQ(dialogs.last().title, "Info");
@@ -145,7 +145,7 @@ TEST_F(AccountStepFixture, NamesOfFortyCharactersAreTakenAndLongerOnesStopTheSca
 
     ASSERT_EQ(staged().size(), 1u);  // nothing after the long name
     EXPECT_EQ(staged()[0].bank_desc, forty);
-    EXPECT_TRUE(w().props().fatalErr);
+    EXPECT_TRUE(w().session().props().fatalErr);
 
     ASSERT_EQ(dialogs.messages.size(), 1u);
     EXPECT_EQ(dialogs.last().title, "Warning");

@@ -76,7 +76,7 @@ struct AppendFixture : ::testing::Test {
         if (visible("cmdImportCLS")) importClasses(w());
         if (!visible("BKSx") && !visible("cmdImportBK")) runAccountsStep(w());
         if (visible("cmdImportBK")) importAccounts(w());
-        const std::vector<BksRow>& bks = w().run().bks;
+        const std::vector<BksRow>& bks = w().accountRows();
         for (size_t i = 0; i < bks.size(); ++i)
             if (bks[i].bankno != RunValues::initno &&
                 w().workspace().bankRow(bks[i].qifBanksRow).bank_desc.trimmed() == Account)

@@ -44,7 +44,7 @@ TEST_F(ClassStepTest, ListStagesNewClassesNumberedInFileOrderAndImportWritesThem
     EXPECT_EQ(stagedClass("Rental").tagnum, 9);
     EXPECT_EQ(stagedClass("NoDesc").tagnum, 10);
     EXPECT_EQ(stagedClass("NoDesc").tagde, "");
-    EXPECT_EQ(w().props().counters.lasttagnum, 10);
+    EXPECT_EQ(w().session().props().counters.lasttagnum, 10);
     for (const char* name : {"cmdShowCLS", "cmdAccount", "cmdImportCLS"}) EXPECT_TRUE(visible(name)) << name;
     EXPECT_FALSE(visible("cmdShowErrs"));
 

@@ -49,15 +49,15 @@ TEST_F(WizardFixture, OpensWithOnlyStepOneAndThePendingAccountRow) {
     start();
     EXPECT_EQ(wizard->caption(), "Import Quicken Data - BS419S01   Prog.Version:-  61");
     EXPECT_EQ(state().visibleNames(), StepOne);
-    ASSERT_EQ(wizard->run().bks.size(), 1u);
-    EXPECT_EQ(wizard->run().bks[0].text, "Pending Analysis");
-    EXPECT_EQ(wizard->run().bks[0].bankno, 9999999);
+    ASSERT_EQ(wizard->accountRows().size(), 1u);
+    EXPECT_EQ(wizard->accountRows()[0].text, "Pending Analysis");
+    EXPECT_EQ(wizard->accountRows()[0].bankno, 9999999);
     EXPECT_EQ(wizard->run().fname, "xxxxxxxxxxxxxx");
     EXPECT_EQ(wizard->run().zstatno, 999997);
     EXPECT_FALSE(state().isEnabled("fname"));
     EXPECT_EQ(state().value("LookupNo"), 1);
-    EXPECT_EQ(wizard->props().fieldsize1, 32);
-    EXPECT_EQ(wizard->props().fieldsize2, 40);
+    EXPECT_EQ(fieldsize1, 32);
+    EXPECT_EQ(fieldsize2, 40);
     EXPECT_EQ(wizard->ProgVersion, "61");
     EXPECT_EQ(home.host.progname, "BS419");
     EXPECT_FALSE(wizard->errorTrapInForce());
@@ -163,7 +163,7 @@ TEST_F(WizardFixture, CleanFileShowsItsHeadersTheViewerAndTheNextStep) {
     for (const char* name : {"cmdViewQIF", "lookuptxt", "LookupNo", "cmdCAT", "OG1"})
         EXPECT_TRUE(state().isVisible(name)) << name;
     EXPECT_FALSE(state().isVisible("cmdCLS"));
-    EXPECT_EQ(wizard->props().census.BankHeaders, 1);
+    EXPECT_EQ(wizard->session().props().census.BankHeaders, 1);
 
     wizard->setLookupText("shop");
     wizard->viewQif();

@@ -69,9 +69,9 @@ struct UnreconcileFixture : ::testing::Test {
         addTrans(HoldingStatno, 300, "D");
     }
     ReviewScreen& openAppending() {
+        wizard->run().bankno = Checking;
         StagedTransactions& staged = wizard->workspace().staged;
         staged.add(NewTran{.transno = 1,
-                           .bankno = Checking,
                            .paidto = "Shop",
                            .AMOUNT = cents(1000),
                            .cheqdt = QDate(2024, 5, 2),

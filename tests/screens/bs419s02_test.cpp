@@ -80,7 +80,7 @@ struct ReviewFixture {
     }
     void stage(NewTran t) {
         StagedTransactions& staged = wizard->workspace().staged;
-        t.bankno = Checking;
+        wizard->run().bankno = Checking;
         t.transno = static_cast<int>(staged.transactionCount()) + 1;
         staged.add(t);
     }

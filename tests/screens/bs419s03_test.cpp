@@ -39,11 +39,7 @@ struct SplitFixture {
         wizard->bookkeeping().add(account);
         wizard->run().bankno = Checking;
         StagedTransactions& staged = wizard->workspace().staged;
-        staged.add(NewTran{.transno = 1,
-                           .bankno = Checking,
-                           .paidto = "Grocer",
-                           .AMOUNT = Money::fromCents(5750),
-                           .xType = "D"});
+        staged.add(NewTran{.transno = 1, .paidto = "Grocer", .AMOUNT = Money::fromCents(5750), .xType = "D"});
         staged.add(NewElt{.transno = 1,
                           .catcd = "Groceries",
                           .paidto = "Grocer",

@@ -46,7 +46,6 @@ struct EditorFixture {
         wizard->session().setQifdata(
             QifLines::fromBytes("!Type:Bank\nD01/02/2005\nT25.00\nPOpening Balance\n^\n"));
         row.transno = 1;
-        row.bankno = Checking;
         row.beginrec = 2;
         recno = wizard->workspace().staged.add(row);
         model = std::make_unique<OpeningBalanceEditor>(wizard->session(), recno, seq, false);

@@ -9,9 +9,12 @@
 #include <memory>
 
 #include "core/install_paths.h"
+#include "core/version.h"
 #include "data/bookkeeping.h"
+#include "data/caption_store.h"
 #include "data/flag_store.h"
 #include "models/bypass_confirmation.h"
+#include "models/imports_screen.h"
 #include "models/opening_balance_editor.h"
 #include "models/review_screen.h"
 #include "models/split_view.h"
@@ -24,6 +27,7 @@
 #include "screens/bs419s04.h"
 #include "screens/bs419s06.h"
 #include "screens/bs419s07.h"
+#include "screens/bs419s08.h"
 #include "services/screen_services.h"
 #include "services/shipped_content.h"
 #include "support/open_wizard.h"
@@ -68,6 +72,7 @@ struct AllScreens {
     std::unique_ptr<OpeningBalanceEditor> editor;
     std::unique_ptr<ZapConfirmation> zap;
     std::unique_ptr<BypassConfirmation> bypass;
+    std::unique_ptr<ImportsScreen> imports;
 
     explicit AllScreens(bool otherLanguage) {
         loadShippedContent(home.path(), programDataFolder());
@@ -87,7 +92,6 @@ struct AllScreens {
             QifLines::fromBytes("!Type:Bank\nD01/02/2005\nT25.00\nPOpening Balance\n^\n"));
         StagedTransactions& staged = wizard->workspace().staged;
         const qint64 opening = staged.add(NewTran{.transno = 1,
-                                                  .bankno = Checking,
                                                   .beginrec = 2,
                                                   .paidto = "Opening Balance",
                                                   .AMOUNT = Money::fromCents(2500),
@@ -95,7 +99,6 @@ struct AllScreens {
                                                   .xType = "C",
                                                   .opngbalrec = true});
         staged.add(NewTran{.transno = 2,
-                           .bankno = Checking,
                            .paidto = "Grocer",
                            .AMOUNT = Money::fromCents(5750),
                            .cheqdt = QDate(2005, 1, 3),
@@ -114,6 +117,8 @@ struct AllScreens {
         zap = std::make_unique<ZapConfirmation>(wizard->session());
         bypass = std::make_unique<BypassConfirmation>(wizard->session(), QStringLiteral("BS419S0702"));
         bypass->open();
+        imports = std::make_unique<ImportsScreen>(wizard->session());
+        imports->open();
     }
 
     // The window of a screen code, made over its model.
@@ -131,6 +136,7 @@ struct AllScreens {
         if (code == QLatin1String("BS419S04")) return std::make_unique<BS419S04>(*editor);
         if (code == QLatin1String("BS419S06")) return std::make_unique<BS419S06>(*zap);
         if (code == QLatin1String("BS419S07")) return std::make_unique<BS419S07>(*bypass);
+        if (code == QLatin1String("BS419S08")) return std::make_unique<BS419S08>(*imports);
         qFatal("no screen %s", qPrintable(code));
     }
 };
@@ -217,6 +223,15 @@ void ShippedCaptionsTest::theShippedContentLoadsOnceIntoEmptyTables() {
         QVERIFY(picture);
         QVERIFY(!QImage::fromData(*picture).isNull());
     }
+    // The screens that name the program's version get it on loading; the others are as shipped.
+    CaptionStore captions(home.path());
+    QCOMPARE(captions.find("BS419S01", "", "BS419S01")->ecaption,
+             QStringLiteral("Import Quicken Data - BS419S01   Prog.Version:-  %1").arg(ProgramVersion));
+    QCOMPARE(
+        captions.find("BS419S00", "", "BS419S00")->ecaption,
+        QStringLiteral("Importing data from a QIF file- BS419S00   Prog.Version:-  %1").arg(ProgramVersion));
+    QCOMPARE(captions.find("BS419S02", "", "BS419S02")->ecaption,
+             QStringLiteral("Import Transactions from a QIF file- BS419S02"));
     const ShippedContent again = loadShippedContent(home.path(), programDataFolder());
     QCOMPARE(again.captions + again.languages + again.flags, 0);
 }
@@ -226,7 +241,7 @@ void ShippedCaptionsTest::everyShippedCaptionNamesAControlWithItsDesignText() {
     AllScreens screens(false);
     QSet<QString> controls;
     for (const char* code :
-         {"BS419S00", "BS419S01", "BS419S02", "BS419S03", "BS419S04", "BS419S06", "BS419S07"}) {
+         {"BS419S00", "BS419S01", "BS419S02", "BS419S03", "BS419S04", "BS419S06", "BS419S07", "BS419S08"}) {
         const std::unique_ptr<QWidget> window = screens.window(code);
         for (const QWidget* w : window->findChildren<QWidget*>())
             controls.insert(servicesNameOf(code) + "." + w->objectName());
@@ -242,7 +257,7 @@ void ShippedCaptionsTest::everyScreenOpensInEitherLanguageAndReadsWhole_data() {
     QTest::addColumn<QString>("code");
     QTest::addColumn<bool>("other");
     for (const char* code :
-         {"BS419S00", "BS419S01", "BS419S02", "BS419S03", "BS419S04", "BS419S06", "BS419S07"}) {
+         {"BS419S00", "BS419S01", "BS419S02", "BS419S03", "BS419S04", "BS419S06", "BS419S07", "BS419S08"}) {
         QTest::newRow(qPrintable(QStringLiteral("%1 English").arg(code)))
             << QString::fromLatin1(code) << false;
         QTest::newRow(qPrintable(QStringLiteral("%1 French").arg(code))) << QString::fromLatin1(code) << true;

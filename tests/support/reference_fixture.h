@@ -13,11 +13,12 @@
 #include "models/import_wizard.h"
 #include "support/open_wizard.h"
 #include "support/recording_dialogs.h"
+#include "support/reference_run.h"
 #include "support/temp_home.h"
 
 // A main screen over a temporary data folder, for the reference-data steps (categories,
 // classes). Messages and log rows are flattened to one text each, so a failure shows them all.
-struct ReferenceStepFixture : ::testing::Test {
+struct ReferenceStepFixture : ::testing::Test, ReferenceTexts {
     TempHome home;
     RecordingDialogs dialogs;
     std::unique_ptr<ImportWizard> wizard;
@@ -48,31 +49,14 @@ struct ReferenceStepFixture : ::testing::Test {
     StagingWorkspace& ws() { return wizard->workspace(); }
     bool visible(const char* name) { return wizard->state().isVisible(name); }
 
-    static std::string shown(const Message& m) {
-        const char* icon = m.icon == Icon::Information ? "i" : m.icon == Icon::Question ? "?" : "!";
-        return (m.title + QStringLiteral(" [") + icon + QStringLiteral("] ") + m.text).toStdString();
-    }
-    static std::string logged(const LogRow& r) {
-        return (r.code + " | " + r.detail + " | " + r.detail2 + " | " + r.date).toStdString();
-    }
     std::vector<std::string> messages() const {
         std::vector<std::string> out;
         for (const Message& m : dialogs.messages) out.push_back(shown(m));
         return out;
     }
-    static std::vector<std::string> rowsOf(const Log& log) {
-        std::vector<std::string> out;
-        for (const LogRow& r : log.rows()) out.push_back(logged(r));
-        return out;
-    }
     std::vector<std::string> errors() { return rowsOf(ws().wkerrlog); }
     std::vector<std::string> anomalies() { return rowsOf(ws().msglog); }
 
-    static QString key(const QStringList& levels) {
-        QString k;
-        for (const QString& l : levels) k += l.toUpper().leftJustified(32);
-        return k.leftJustified(192);
-    }
     const QifCat& staged(const QStringList& path) {
         const auto row = ws().findCategory(key(path));
         if (!row) throw std::runtime_error("not staged: " + path.join(':').toStdString());

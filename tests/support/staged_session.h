@@ -6,8 +6,7 @@
 
 #include "data/bookkeeping.h"
 #include "import/import_session.h"
-#include "models/import_wizard.h"
-#include "support/open_wizard.h"
+#include "support/opened_run.h"
 #include "support/recording_dialogs.h"
 #include "support/temp_home.h"
 
@@ -18,30 +17,25 @@ struct StagedSessionFixture : ::testing::Test {
 
     TempHome home;
     RecordingDialogs dialogs;
-    std::unique_ptr<ImportWizard> wizard;
+    std::unique_ptr<ImportSession> run;
 
     void SetUp() override {
-        wizard = openWizard(home.host, dialogs);
+        run = openRun(home.host, dialogs);
         Bank account;
         account.bankno = Checking;
         account.bank_desc = QStringLiteral("Checking");
         account.laststatno = 1;
-        wizard->bookkeeping().add(account);
+        run->bookkeeping().add(account);
         session().run().bankno = Checking;
         dialogs.clear();
     }
-    ImportSession& session() { return wizard->session(); }
-    StagedTransactions& store() { return wizard->workspace().staged; }
-    RecordingNavigator& navigator() { return recordingNavigator(*wizard); }
+    ImportSession& session() { return *run; }
+    StagedTransactions& store() { return run->workspace().staged; }
 
     // Stages a transaction numbered after the last one; its row number.
     qint64 stage(NewTran t) {
-        t.bankno = Checking;
         t.transno = t.transno ? t.transno : store().highestTransno() + 1;
         return store().add(t);
     }
-    void stage(NewElt e) {
-        e.bankno = Checking;
-        store().add(e);
-    }
+    void stage(NewElt e) { store().add(e); }
 };

@@ -9,6 +9,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <system_error>
+#include <thread>
 #include <utility>
 
 namespace {
@@ -97,21 +99,24 @@ public:
     FileDescriptor(const FileDescriptor&) = delete;
     FileDescriptor& operator=(const FileDescriptor&) = delete;
     int get() const { return fd_; }
+    int release() { return std::exchange(fd_, -1); }
 
 private:
     int fd_;
 };
 
-// The text is read, copied and looked at in pieces of this size, each handed back once passed.
+// The text is looked at in pieces of this size, each handed back once passed.
 constexpr qsizetype PieceBytes = qsizetype(1) << 18;
 
-// Calls `look(at, bytes)` for each piece of a mapped text in turn, then hands the piece back.
+// Calls `look(at, bytes)` for each piece of a text in turn, then, for a mapped text, hands the
+// piece back (never the process's own memory: handing that back would zero it).
+enum class Pieces { HandedBack, Kept };
 template <class Look>
-void forEachPiece(char* text, qsizetype size, Look&& look) {
+void forEachPiece(const char* text, qsizetype size, Look&& look, Pieces pieces = Pieces::HandedBack) {
     for (qsizetype at = 0; at < size; at += PieceBytes) {
         const qsizetype n = std::min(PieceBytes, size - at);
         look(text + at, n);
-        ScratchFile::release(text + at, static_cast<std::size_t>(n));
+        if (pieces == Pieces::HandedBack) ScratchFile::release(text + at, static_cast<std::size_t>(n));
     }
 }
 
@@ -152,67 +157,64 @@ private:
 
 }  // namespace
 
-// The file's bytes as they were read, copied into a scratch file, with what the copy found.
-struct QifLines::Copy {
-    ScratchFile file;
+namespace {
+
+// What a pass over the file's bytes finds, with the SHA-256 of what it read. The bytes are
+// contiguous, so a character cut by a piece's end is simply looked at again with the next one.
+struct FileLook {
     bool utf8 = true;
     bool nul = false;
 };
 
-namespace {
-
-// Reads to the end but never past the limit, copying into `copy`; returns why the reading
-// failed, if it did. Address space for the whole file is set aside first, so that a file the
-// process cannot map is refused before it is copied.
-std::optional<QString> copyBounded(int fd, const QString& path, qint64 size, const SizeLimit& limit,
-                                   ScratchFile& file, bool& utf8, bool& nul) {
-    file.reserve(static_cast<std::size_t>(std::min(size, limit.bytes) + 1));
-    const auto buffer =
-        std::make_unique_for_overwrite<char[]>(static_cast<std::size_t>(PieceBytes + Utf8Check::MostCarried));
-    char* const into = buffer.get() + Utf8Check::MostCarried;
+FileLook lookAtFile(SourceFile& source) {
+    const char* const data = source.data();
+    const auto size = static_cast<qsizetype>(source.size());
+    const auto hash = [&] {
+        forEachPiece(data, size,
+                     [&](const char* p, qsizetype n) { source.hashRead(p, static_cast<std::size_t>(n)); });
+    };
+    // The hash costs about what the checks do, so it runs beside them on a thread of its own.
+    std::thread hashing;
+    try {
+        hashing = std::thread(hash);
+    } catch (const std::system_error&) {
+        hash();  // no thread to be had: one after the other
+    }
+    FileLook found;
     Utf8Check check;
     qsizetype carried = 0;
-    qint64 got = 0;
-    for (;;) {
-        const qint64 want = std::min<qint64>(PieceBytes, limit.bytes + 1 - got);
-        if (want == 0)
-            return QStringLiteral("The file %1 grew past the limit of %2 bytes while it was read")
-                .arg(path)
-                .arg(limit.bytes);
-        const ssize_t n = ::read(fd, into, static_cast<size_t>(want));
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) return cannotReadText(path, errno);
-        if (n == 0) break;
-        got += n;
-        file.append(into, static_cast<std::size_t>(n));
-        nul = nul || std::memchr(into, 0, static_cast<size_t>(n)) != nullptr;
-        char* piece = into - carried;
-        const qsizetype keep = check.look(piece, carried + n);
-        std::memmove(into - keep, piece + carried + n - keep, static_cast<size_t>(keep));
-        carried = keep;
-    }
-    utf8 = check.finish(into - carried, carried);
-    return std::nullopt;
+    forEachPiece(data, size, [&](const char* p, qsizetype n) {
+        found.nul = found.nul || std::memchr(p, 0, static_cast<size_t>(n)) != nullptr;
+        carried = check.look(p - carried, carried + n);
+    });
+    if (hashing.joinable()) hashing.join();
+    source.finishHash();
+    found.utf8 = check.finish(data + size - carried, carried);
+    return found;
 }
 
 // Windows-1252 as UTF-8, into a scratch file of its own: a pass to size it, one to convert.
-ScratchFile windows1252ToUtf8(ScratchFile& raw) {
-    char* in = raw.map(raw.size());
-    const auto inSize = static_cast<qsizetype>(raw.size());
+ScratchFile windows1252ToUtf8(const char* in, qsizetype inSize, Pieces pieces) {
     qint64 outSize = 0;
-    forEachPiece(in, inSize, [&](const char* p, qsizetype n) {
-        for (qsizetype i = 0; i < n; ++i)
-            outSize += utf8Length(windows1252CodePoint(static_cast<unsigned char>(p[i])));
-    });
+    forEachPiece(
+        in, inSize,
+        [&](const char* p, qsizetype n) {
+            for (qsizetype i = 0; i < n; ++i)
+                outSize += utf8Length(windows1252CodePoint(static_cast<unsigned char>(p[i])));
+        },
+        pieces);
     ScratchFile out;
     out.reserve(static_cast<std::size_t>(outSize));
     const auto buffer = std::make_unique_for_overwrite<char[]>(static_cast<std::size_t>(3 * PieceBytes));
-    forEachPiece(in, inSize, [&](const char* p, qsizetype n) {
-        char* o = buffer.get();
-        for (qsizetype i = 0; i < n; ++i)
-            o = putUtf8(o, windows1252CodePoint(static_cast<unsigned char>(p[i])));
-        out.append(buffer.get(), static_cast<std::size_t>(o - buffer.get()));
-    });
+    forEachPiece(
+        in, inSize,
+        [&](const char* p, qsizetype n) {
+            char* o = buffer.get();
+            for (qsizetype i = 0; i < n; ++i)
+                o = putUtf8(o, windows1252CodePoint(static_cast<unsigned char>(p[i])));
+            out.append(buffer.get(), static_cast<std::size_t>(o - buffer.get()));
+        },
+        pieces);
     return out;
 }
 
@@ -230,9 +232,7 @@ qsizetype utf8CharLength(const char* p, qsizetype left) {
 // A file that marks itself as UTF-8 yet holds other bytes would be read as Windows-1252 with
 // its mark as three letters before the first header, and so refused as no QIF file at all.
 // Says instead which line holds the first byte that is not UTF-8.
-std::optional<QString> markedUtf8ButNotText(const QString& path, ScratchFile& raw) {
-    const auto size = static_cast<qsizetype>(raw.size());
-    const char* p = raw.map(raw.size());
+std::optional<QString> markedUtf8ButNotText(const QString& path, const char* p, qsizetype size) {
     if (size < 3 || std::memcmp(p, "\xEF\xBB\xBF", 3) != 0) return std::nullopt;
     int line = 1;
     qsizetype i = 3;
@@ -259,48 +259,62 @@ QifLines::ReadResult QifLines::readFile(const QString& path, qint64 maxBytes) {
                                               : cannotReadText(path, errno)};
     if (const auto why = refusal(path, st, limit)) return {std::nullopt, *why};
     // Without blocking, and looked at again: the path may name something else by now.
-    const FileDescriptor fd(::open(name.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    FileDescriptor fd(::open(name.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
     if (fd.get() < 0) return {std::nullopt, cannotReadText(path, errno)};
     if (::fstat(fd.get(), &st) != 0) return {std::nullopt, cannotReadText(path, errno)};
     if (const auto why = refusal(path, st, limit)) return {std::nullopt, *why};
-    Copy copy;
-    if (const auto failed = copyBounded(fd.get(), path, st.st_size, limit, copy.file, copy.utf8, copy.nul))
-        return {std::nullopt, *failed};
-    if (!copy.utf8)
-        if (const auto why = markedUtf8ButNotText(path, copy.file)) return {std::nullopt, *why};
-    QifLines lines = fromCopy(std::move(copy));
+    SourceFile source;
+    if (const auto failed = source.map(fd.release(), path, st)) return {std::nullopt, *failed};
+    const FileLook found = lookAtFile(source);
+    if (!found.utf8)
+        if (const auto why = markedUtf8ButNotText(path, source.data(), static_cast<qsizetype>(source.size())))
+            return {std::nullopt, *why};
+    QifLines lines;
+    lines.hasNul_ = found.nul;
+    if (found.utf8) {
+        lines.text_ = source.data();
+        lines.size_ = static_cast<qsizetype>(source.size());
+    } else {
+        lines.file_ =
+            windows1252ToUtf8(source.data(), static_cast<qsizetype>(source.size()), Pieces::HandedBack);
+        source.unmap();
+    }
+    lines.source_ = std::move(source);
     // Windows-1252 text grows when it becomes UTF-8.
-    if (lines.size_ > IndexLimit)
+    if (!found.utf8 && static_cast<qint64>(lines.file_.size()) > IndexLimit)
         return {std::nullopt,
                 QStringLiteral("The file %1 is too large to import: as UTF-8 text it takes %2 bytes, "
                                "more than %3")
                     .arg(path)
-                    .arg(lines.size_)
+                    .arg(lines.file_.size())
                     .arg(IndexLimit)};
-    return {std::move(lines), {}};
+    lines.indexText(found.utf8);
+    const QString sha256 = QString::fromLatin1(lines.sha256().toHex());
+    return {std::move(lines), {}, static_cast<qint64>(st.st_size), sha256};
 }
 
 QifLines QifLines::fromBytes(QByteArray bytes) {
-    Copy copy;
-    copy.file.append(bytes.constData(), static_cast<std::size_t>(bytes.size()));
-    copy.utf8 = QByteArrayView(bytes).isValidUtf8();
-    copy.nul = std::memchr(bytes.constData(), 0, static_cast<size_t>(bytes.size())) != nullptr;
-    return fromCopy(std::move(copy));
+    QifLines lines;
+    lines.hasNul_ = std::memchr(bytes.constData(), 0, static_cast<size_t>(bytes.size())) != nullptr;
+    const bool utf8 = QByteArrayView(bytes).isValidUtf8();
+    if (utf8)
+        lines.file_.append(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+    else
+        lines.file_ = windows1252ToUtf8(bytes.constData(), bytes.size(), Pieces::Kept);
+    lines.indexText(utf8);
+    return lines;
 }
 
-QifLines QifLines::fromCopy(Copy copy) {
-    QifLines lines;
-    lines.hasNul_ = copy.nul;
-    if (copy.utf8)
-        lines.file_ = std::move(copy.file);
-    else
-        lines.file_ = windows1252ToUtf8(copy.file);
-    lines.size_ = static_cast<qsizetype>(lines.file_.size());
-    if (lines.size_ > IndexLimit) return lines;  // refused by the caller
-    lines.text_ = lines.file_.map(lines.file_.size());
-    const bool bom = copy.utf8 && lines.size_ >= 3 && std::memcmp(lines.text_, "\xEF\xBB\xBF", 3) == 0;
-    lines.indexRows(bom ? 3 : 0);
-    return lines;
+// The text is the file's own when text_ is set, else the copy's. Only UTF-8 text has a
+// byte-order mark.
+void QifLines::indexText(bool utf8) {
+    if (!text_) {
+        size_ = static_cast<qsizetype>(file_.size());
+        text_ = file_.map(file_.size());
+    }
+    if (size_ == 0) text_ = "";
+    const bool bom = utf8 && size_ >= 3 && std::memcmp(text_, "\xEF\xBB\xBF", 3) == 0;
+    indexRows(bom ? 3 : 0);
 }
 
 namespace {
@@ -313,7 +327,7 @@ qsizetype countByte(const char* data, qsizetype size, char c) {
 
 // Lines in the text, to size the row index once: LF ends most lines; a file without any
 // ends its lines with CR.
-qsizetype countLines(char* data, qsizetype size) {
+qsizetype countLines(const char* data, qsizetype size) {
     qsizetype lf = 0, cr = 0;
     forEachPiece(data, size, [&](const char* p, qsizetype n) {
         lf += countByte(p, n, '\n');
@@ -325,7 +339,7 @@ qsizetype countLines(char* data, qsizetype size) {
 }  // namespace
 
 void QifLines::indexRows(qsizetype from) {
-    char* data = text_;
+    const char* data = text_;
     const qsizetype size = size_;
     const auto expected = static_cast<size_t>(countLines(data + from, size - from));
     lineLengths_.reserve(expected);
@@ -336,12 +350,9 @@ void QifLines::indexRows(qsizetype from) {
         // Lines are short: a plain scan beats a library search started for every line.
         qsizetype end = pos;
         while (end < size && data[end] != '\n' && data[end] != '\r') ++end;
-        if (end < size && data[end] == '\r') {
-            if (end + 1 < size && data[end + 1] == '\n')
-                ++end;  // the CR of a CR LF stays in the line; readers leave it out
-            else
-                data[end] = '\n';  // a CR alone ends its line as an LF does
-        }
+        // The CR of a CR LF stays in the line; readers leave it out. A CR alone ends its line
+        // as an LF does.
+        if (end + 1 < size && data[end] == '\r' && data[end + 1] == '\n') ++end;
         const int index = rows_++;
         if ((index & ((1 << BlockShift) - 1)) == 0) {
             blockStarts_.push_back(static_cast<std::uint32_t>(pos));
@@ -349,6 +360,8 @@ void QifLines::indexRows(qsizetype from) {
         }
         const qsizetype length = end - pos;
         lineLengths_.push_back(length < LongLine ? static_cast<std::uint8_t>(length) : LongLine);
+        if (length >= LongLine)
+            longLines_.emplace_back(static_cast<std::uint32_t>(index), static_cast<std::uint32_t>(length));
         if (isBlank(data + pos, keptLength(data + pos, length)))
             blank_.back() |= std::uint64_t(1) << (index & 63);
         pos = end + 1;
@@ -392,19 +405,19 @@ void QifLines::seek(int index) const {
         i = cursorIndex_ + 1;
         pos = cursorStart_ + cursorLine_ + 1;
     }
-    for (; i < index; ++i) pos += lineLength(i, pos) + 1;
+    for (; i < index; ++i) pos += lineLength(i) + 1;
     setCursor(index, pos);
 }
 
-qsizetype QifLines::lineLength(int index, qsizetype start) const {
+qsizetype QifLines::lineLength(int index) const {
     const std::uint8_t length = lineLengths_[static_cast<size_t>(index)];
-    return length != LongLine ? length : longLineLength(start);
+    return length != LongLine ? length : longLineLength(index);
 }
 
-qsizetype QifLines::longLineLength(qsizetype start) const {
-    const char* line = text_ + start;
-    const auto* lf = static_cast<const char*>(std::memchr(line, '\n', static_cast<size_t>(size_ - start)));
-    return lf ? lf - line : size_ - start;
+qsizetype QifLines::longLineLength(int index) const {
+    const auto it = std::lower_bound(longLines_.begin(), longLines_.end(), static_cast<std::uint32_t>(index),
+                                     [](const auto& line, std::uint32_t i) { return line.first < i; });
+    return it->second;
 }
 
 void QifLines::setBlank(int index, bool blank) {
@@ -423,9 +436,41 @@ QString QifLines::text(int row) const {
     return QString::fromUtf8(b);
 }
 
+// The first change of a row copies its text: the text itself is the file's and never written.
 void QifLines::replaceByte(int row, int byteIndex, char c) {
     if (byteIndex < 0 || byteIndex >= bytes(row).size() || c == '\n' || c == '\r') return;
-    text_[cursorStart_ + byteIndex] = c;
-    setCursor(row - 1, cursorStart_);
-    setBlank(row - 1, isBlank(text_ + cursorStart_, cursorKept_));
+    const int index = row - 1;
+    if (changed_.empty()) changed_.resize(blank_.size());
+    if (!isSet(changed_, index)) {
+        const auto length = static_cast<std::size_t>(cursorKept_);
+        if (changedTextsFree_ < length) {
+            constexpr std::size_t BlockBytes = std::size_t{1} << 16;  // more than a row's longest text
+            changedTexts_.push_back(std::make_unique_for_overwrite<char[]>(BlockBytes));
+            changedTextsFree_ = BlockBytes;
+        }
+        char* copy = changedTexts_.back().get() + (std::size_t{1} << 16) - changedTextsFree_;
+        changedTextsFree_ -= length;
+        std::memcpy(copy, cursorText_, length);
+        const auto at =
+            std::lower_bound(changedRows_.begin(), changedRows_.end(), static_cast<std::uint32_t>(index),
+                             [](const ChangedRow& r, std::uint32_t i) { return r.index < i; });
+        changedRows_.insert(at,
+                            {static_cast<std::uint32_t>(index), static_cast<std::uint32_t>(length), copy});
+        changed_[static_cast<size_t>(index) >> 6] |= std::uint64_t(1) << (index & 63);
+    }
+    setCursor(index, cursorStart_);
+    const_cast<char*>(cursorText_)[byteIndex] = c;
+    setCursor(index, cursorStart_);
+    setBlank(index, isBlank(cursorText_, cursorKept_));
+}
+
+// A changed row's text is its copy, without the trailing spaces a change may have left.
+void QifLines::pointAtChangedRow(int index) const {
+    const auto it =
+        std::lower_bound(changedRows_.begin(), changedRows_.end(), static_cast<std::uint32_t>(index),
+                         [](const ChangedRow& r, std::uint32_t i) { return r.index < i; });
+    cursorText_ = it->text;
+    qsizetype length = it->length;
+    while (length > 0 && cursorText_[length - 1] == ' ') --length;
+    cursorKept_ = length;
 }

@@ -5,10 +5,13 @@
 #include <QHash>
 #include <optional>
 
+#include "core/host.h"
 #include "data/checked_copy.h"
 #include "data/database.h"
 #include "data/holds.h"
 #include "data/schema.h"
+#include "data/server_connection.h"
+#include "data/server_schema.h"
 #include "data/table_emptying.h"
 #include "data/tallivar_error.h"
 #include "import/import_session.h"
@@ -93,13 +96,14 @@ std::vector<ExpectedRows> rowsOfTablesToEmpty(Database& db) {
 }
 
 // Holds taken: the check of the file, the safety copy, then the emptying in one transaction.
-ZapResult copyThenEmpty(Database& db, const ZapHooks& hooks) {
+// Books on a server have no folder: their safety copy, a SQLite file, goes to the program folder.
+ZapResult copyThenEmpty(Database& db, const QString& copyFolder, const ZapHooks& hooks) {
     // A damaged file is refused before anything is written, the copy included: a copy of it
     // would be no safety copy, and each try would leave another.
     db.checkBeforeFirstWrite();
-    removeIncompleteCopies(db.folder());
+    removeIncompleteCopies(copyFolder);
     const QDateTime now = hooks.now ? hooks.now() : QDateTime::currentDateTime();
-    const QString copy = QDir(db.folder()).filePath(safetyCopyName(now));
+    const QString copy = QDir(copyFolder).filePath(safetyCopyName(now));
     try {
         writeCheckedCopy(db, copy, copy + IncompleteSuffix, rowsOfTablesToEmpty(db));
     } catch (const TallivarError& e) {
@@ -126,13 +130,24 @@ QString safetyCopyName(const QDateTime& at) {
     return QStringLiteral("tallivar-before-zap-%1.db").arg(at.toString(QStringLiteral("yyyyMMdd-HHmmss")));
 }
 
+// The server enforces who may empty the books: only the role owning their schema, whatever
+// rights code the person claims.
+std::optional<QString> notTheOwner(Database& db) {
+    ServerConnection* server = db.server();
+    if (!server || sessionOwnsSchema(*server)) return std::nullopt;
+    return QStringLiteral("only the role %1, which owns the books on the server, may clear all data")
+        .arg(serverSchemaOwner(*server));
+}
+
 ZapResult zapDatabase(ImportSession& s, const ZapHooks& hooks) {
+    if (const std::optional<QString> why = notTheOwner(s.database())) return refused(*why);
     ZapHolds holds(s.holds());
     if (const std::optional<QString> held = holds.holdEveryTable())
         return refused(heldText(*held, s.holds().conflictOn(*held, HoldMode::Exclusive)));
     ZapResult result;
     try {
-        result = copyThenEmpty(s.database(), hooks);
+        Database& db = s.database();
+        result = copyThenEmpty(db, db.isServer() ? s.host().programFolder : db.folder(), hooks);
     } catch (...) {
         holds.restore();
         throw;

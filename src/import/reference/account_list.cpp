@@ -1,4 +1,5 @@
 #include "import/reference/account_list.h"
+#include "import/field_widths.h"
 
 #include <algorithm>
 #include <numeric>
@@ -12,7 +13,7 @@ namespace {
 constexpr int initno = RunValues::initno;
 
 BksRow accountRow(const ImportSession& s, const QifBank& bank, int stagedRow) {
-    const int width = s.props().fieldsize2;
+    const int width = fieldsize2;
     QString text = bank.bank_desc.trimmed().leftJustified(width, QLatin1Char(' '), true) + QLatin1Char(' ');
     if (!bank.existing) text += QLatin1String(NewAccountMark);
     return {text, stagedRow, bank.bankno, QString::fromLatin1(bank.existing ? ExistingYes : ExistingNo),
@@ -73,7 +74,7 @@ std::optional<BksRow> fileAccountRow(ImportSession& s) {
     return accountRow(s, s.workspace().bankRow(*found), *found);
 }
 
-std::optional<int> openingBalanceAccountRow(ImportSession& s) {
+std::optional<int> openingBalanceAccountRow(ImportSession& s, const std::vector<BksRow>& bks) {
     const QifLines& lines = *s.qifdata();
     const int first = lines.firstLive();
     if (first > lines.rowCount() || lines.firstByte(first) != '!') return std::nullopt;
@@ -84,7 +85,6 @@ std::optional<int> openingBalanceAccountRow(ImportSession& s) {
     if (!name) return std::nullopt;
     const std::optional<int> staged = s.workspace().findBankByName(*name);
     if (!staged) return std::nullopt;
-    const std::vector<BksRow>& bks = s.run().bks;
     for (std::size_t i = 0; i < bks.size(); ++i)
         if (bks[i].qifBanksRow == *staged) return static_cast<int>(i) + 1;
     return std::nullopt;

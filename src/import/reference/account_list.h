@@ -8,7 +8,7 @@ class ImportSession;
 class StagingWorkspace;
 struct BksRow;
 
-// The rows of the target-account list bks, shown by BKSx, from which the transaction step
+// The rows of the target-account list bks, from which the transaction step
 // takes the account that receives the file's transactions.
 
 inline constexpr const char* NewAccountMark = "***NEW";
@@ -30,6 +30,6 @@ std::vector<BksRow> allAccountRows(ImportSession& s);
 // fillbksqif: only the account whose block follows the "!CLEAR:AUTOSWITCH" line, or nothing
 // when there is no such account. Sets fatalErr on a name longer than fieldsize2.
 std::optional<BksRow> fileAccountRow(ImportSession& s);
-// setbksx: the row of bks (from 1) naming the account that an opening-balance record at the
+// setbksx: the row of `bks` (from 1) naming the account that an opening-balance record at the
 // top of the file names. Sets fatalErr on a name longer than fieldsize2.
-std::optional<int> openingBalanceAccountRow(ImportSession& s);
+std::optional<int> openingBalanceAccountRow(ImportSession& s, const std::vector<BksRow>& bks);

@@ -1,4 +1,5 @@
 #include "import/reference/account_scan.h"
+#include "import/field_widths.h"
 
 #include <QStringList>
 
@@ -66,27 +67,27 @@ void readAccountLine(AccountBlock& block, const FlaggedLine& line) {
 
 // Appends a new staged account unless one of that name is staged already. False when the name
 // is too long (fatalErr is set then).
-bool stageAccount(ImportSession& w, QifBank row, const QString& name, const QString& emptyName) {
-    const std::optional<QString> staged = stagedAccountName(w, name, emptyName);
+bool stageAccount(ImportSession& session, QifBank row, const QString& name, const QString& emptyName) {
+    const std::optional<QString> staged = stagedAccountName(session, name, emptyName);
     if (!staged) return false;
-    StagingWorkspace& ws = w.workspace();
+    StagingWorkspace& ws = session.workspace();
     if (ws.findBankByName(*staged)) return true;
     row.bank_desc = *staged;
-    row.bankno = ++w.props().counters.lastbankno;
+    row.bankno = ++session.props().counters.lastbankno;
     row.existing = false;
     row.bankrecno = 0;
     ws.addBank(row);
     return true;
 }
 
-bool stageBlock(ImportSession& w, const AccountBlock& block) {
+bool stageBlock(ImportSession& session, const AccountBlock& block) {
     if (!block.hasData) return true;
     QifBank row;
     row.acctype = block.acctype;
     row.descript = block.descript;
     row.credlimit = block.credlimit;
     row.statbal = block.statbal;
-    return stageAccount(w, row, block.name, QString::fromLatin1(NoQuickenName));
+    return stageAccount(session, row, block.name, QString::fromLatin1(NoQuickenName));
 }
 
 QString limitText(int limit) { return QString::number(limit).rightJustified(2); }
@@ -103,9 +104,9 @@ std::optional<QString> msMoneyAccountType(const QString& header) {
 
 }  // namespace
 
-void showbigaccmsg(ImportSession& w, const QString& name, const QString& date) {
+void showbigaccmsg(ImportSession& session, const QString& name, const QString& date) {
     const QString trimmed = name.trimmed();
-    const QString limit = limitText(w.props().fieldsize2);
+    const QString limit = limitText(fieldsize2);
     const QStringList lines{
         QStringLiteral("IMPORT PROBLEM FOUND (can be easily fixed)"),
         QString(),
@@ -118,32 +119,32 @@ void showbigaccmsg(ImportSession& w, const QString& name, const QString& date) {
         QString(),
         QStringLiteral("More info: Tallivar allows a maximum of ") + limit +
             QStringLiteral(" characters for Bank Account description")};
-    w.dialogs().message({QStringLiteral("Warning"), lines.join(u'\n'), Icon::Question});
-    w.workspace().wkerrlog.add(
+    session.dialogs().message({QStringLiteral("Warning"), lines.join(u'\n'), Icon::Question});
+    session.workspace().wkerrlog.add(
         QStringLiteral("BANKNOT40"), trimmed,
         QStringLiteral("This Bank name is %1 characters long<> Max of %2 characters allowed")
             .arg(QString::number(trimmed.size()), limit),
         date);
 }
 
-std::optional<QString> stagedAccountName(ImportSession& w, const QString& name, const QString& emptyName,
-                                         const QString& date) {
-    const int limit = w.props().fieldsize2;
+std::optional<QString> stagedAccountName(ImportSession& session, const QString& name,
+                                         const QString& emptyName, const QString& date) {
+    const int limit = fieldsize2;
     const QString trimmed = name.trimmed();
     if (trimmed.isEmpty()) return emptyName.leftJustified(limit);
     if (trimmed.size() > limit) {
-        showbigaccmsg(w, trimmed, date);
-        w.props().fatalErr = true;
+        showbigaccmsg(session, trimmed, date);
+        session.props().fatalErr = true;
         return std::nullopt;
     }
     return trimmed.leftJustified(limit);
 }
 
-int writeaccs(ImportSession& w, int headerRow) {
-    w.props().fatalErr = false;
-    const QifLines& lines = *w.qifdata();
+int writeaccs(ImportSession& session, int headerRow) {
+    session.props().fatalErr = false;
+    const QifLines& lines = *session.qifdata();
     AccountBlock block;
-    LogLineCursor cursor(w.workspace());
+    LogLineCursor cursor(session.workspace());
     int row = lines.nextLive(headerRow + 1);
     for (; row <= lines.rowCount() && !isHeader(lines, row); row = lines.nextLive(row + 1)) {
         cursor.at(row);
@@ -152,7 +153,7 @@ int writeaccs(ImportSession& w, int headerRow) {
             readAccountLine(block, line);
             continue;
         }
-        if (!stageBlock(w, block)) return row;
+        if (!stageBlock(session, block)) return row;
         block = AccountBlock();
     }
     return row - 1;
@@ -185,23 +186,23 @@ OpeningBalanceRecord readOpeningBalanceRecord(const QifLines& lines, int headerR
     return record;
 }
 
-int writemsacc(ImportSession& w, int headerRow, const QString& type) {
-    w.props().fatalErr = false;
-    const OpeningBalanceRecord record = readOpeningBalanceRecord(*w.qifdata(), headerRow);
+int writemsacc(ImportSession& session, int headerRow, const QString& type) {
+    session.props().fatalErr = false;
+    const OpeningBalanceRecord record = readOpeningBalanceRecord(*session.qifdata(), headerRow);
     if (record.namesAccount()) {
-        LogLineCursor cursor(w.workspace());
+        LogLineCursor cursor(session.workspace());
         cursor.at(record.lastRow);
         QifBank row;
         row.acctype = type.toUpper();
         row.descript = record.descript;
-        stageAccount(w, row, record.account, QString::fromLatin1(NoMsMoneyName));
+        stageAccount(session, row, record.account, QString::fromLatin1(NoMsMoneyName));
     }
     return record.lastRow;
 }
 
-bool stageFileAccounts(ImportSession& w, QifSource source) {
-    w.props().fatalErr = false;
-    const QifLines& lines = *w.qifdata();
+bool stageFileAccounts(ImportSession& session, QifSource source) {
+    session.props().fatalErr = false;
+    const QifLines& lines = *session.qifdata();
     const bool msMoney = source == QifSource::MsMoney;
     bool inAccountList = false;
     for (int row = lines.firstLive(); row <= lines.rowCount(); row = lines.nextLive(row + 1)) {
@@ -212,14 +213,14 @@ bool stageFileAccounts(ImportSession& w, QifSource source) {
         } else if (header.startsWith(QLatin1String("!CLEAR:AUTOSWITCH"))) {
             break;
         } else if (header.startsWith(QLatin1String("!ACCOUNT"))) {
-            if (inAccountList) row = writeaccs(w, row);
+            if (inAccountList) row = writeaccs(session, row);
         } else if (msMoney) {
             const std::optional<QString> type = msMoneyAccountType(header);
             if (!type) continue;
-            writemsacc(w, row, *type);
+            writemsacc(session, row, *type);
             break;
         }
-        if (w.props().fatalErr) return false;
+        if (session.props().fatalErr) return false;
     }
-    return !w.props().fatalErr;
+    return !session.props().fatalErr;
 }

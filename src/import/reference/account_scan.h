@@ -15,12 +15,12 @@ inline constexpr const char* NoMsMoneyName = "No name in MS Money";
 
 // Shows the too-long account name message and logs BANKNOT40 (date: the date text of the
 // transaction being read, empty for the account scan). The caller sets fatalErr.
-void showbigaccmsg(ImportSession& w, const QString& name, const QString& date = {});
+void showbigaccmsg(ImportSession& session, const QString& name, const QString& date = {});
 
 // An account name as staged: trimmed and padded to fieldsize2, `emptyName` when empty. A longer
 // name runs showbigaccmsg, sets fatalErr and gives nothing.
-std::optional<QString> stagedAccountName(ImportSession& w, const QString& name, const QString& emptyName,
-                                         const QString& date = {});
+std::optional<QString> stagedAccountName(ImportSession& session, const QString& name,
+                                         const QString& emptyName, const QString& date = {});
 
 // Stages the accounts of the file, reading the headers from the top: the Quicken account list
 // between "!OPTION:AUTOSWITCH" and "!CLEAR:AUTOSWITCH", or the first transaction section of an
@@ -30,12 +30,12 @@ bool stageFileAccounts(ImportSession& s, QifSource source);
 // Stages every account block of a Quicken account list, from the "!ACCOUNT" line at `headerRow`
 // up to the next header line. Returns the last row read, so that the caller's scan meets the
 // next header. Sets fatalErr (and stops) on a name longer than fieldsize2.
-int writeaccs(ImportSession& w, int headerRow);
+int writeaccs(ImportSession& session, int headerRow);
 
 // Stages the account named by the first transaction after the header at `headerRow`, when it
 // is an opening-balance record with a bracketed account: the way MS Money names its account.
 // Returns the last row read.
-int writemsacc(ImportSession& w, int headerRow, const QString& type);
+int writemsacc(ImportSession& session, int headerRow, const QString& type);
 
 // The first transaction after a header row, read for an MS Money opening-balance record.
 struct OpeningBalanceRecord {

@@ -16,8 +16,8 @@ constexpr SpecialCategory SpecialCategories[] = {
     {"UNCODED", "Uncoded transactions"},
 };
 
-int stageMissingSpecials(ImportSession& w) {
-    StagingWorkspace& ws = w.workspace();
+int stageMissingSpecials(ImportSession& session) {
+    StagingWorkspace& ws = session.workspace();
     int staged = 0;
     for (const SpecialCategory& special : SpecialCategories) {
         const QString code = QString::fromLatin1(special.code);
@@ -25,7 +25,7 @@ int stageMissingSpecials(ImportSession& w) {
         if (ws.findCategory(key)) continue;
         QifCat cat;
         cat.existing = false;
-        cat.catno = ++w.props().counters.lastcatno;
+        cat.catno = ++session.props().counters.lastcatno;
         cat.ucatcds = key;
         cat.catcd = code;
         cat.catde = QString::fromLatin1(special.description);
@@ -36,9 +36,9 @@ int stageMissingSpecials(ImportSession& w) {
 }
 
 // The last staged row of each code wins, as the transaction step expects.
-void rememberSpecialNumbers(ImportSession& w) {
-    SharedProperties& p = w.props();
-    for (const QifCat& cat : w.workspace().qifcats) {
+void rememberSpecialNumbers(ImportSession& session) {
+    SharedProperties& p = session.props();
+    for (const QifCat& cat : session.workspace().qifcats) {
         const QString code = cat.catcd.trimmed().toUpper();
         if (code == QLatin1String("BROKEN XFR")) {
             p.xfercatno = cat.catno;

@@ -34,12 +34,12 @@ CatCode catCodeOf(const QifCat& cat) {
 
 // Writes every new staged category and every missing structure row in one transaction and
 // returns the staged rows written. Nothing is written when any write fails.
-std::vector<int> writeRows(ImportSession& w) {
-    Bookkeeping& db = w.bookkeeping();
+std::vector<int> writeRows(ImportSession& session) {
+    Bookkeeping& db = session.bookkeeping();
     QSet<StructurePair> pairs = structurePairs(db);
     std::vector<int> written;
-    Transaction tx(w.database());
-    const auto& cats = w.workspace().qifcats;
+    Transaction tx(session.database());
+    const auto& cats = session.workspace().qifcats;
     for (int r = 1; r <= static_cast<int>(cats.size()); ++r) {
         const QifCat& cat = cats[r - 1];
         if (!cat.existing) {

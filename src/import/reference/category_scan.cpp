@@ -12,9 +12,6 @@ namespace {
 constexpr int DescriptionWidth = 60;
 constexpr int TaxMarkerWidth = 10;
 
-Message warning(const QString& text) { return {QStringLiteral("Warning"), text, Icon::Question}; }
-Message information(const QString& text) { return {QStringLiteral("Information"), text, Icon::Information}; }
-
 QString trimmedRight(const QString& s) {
     qsizetype n = s.size();
     while (n > 0 && s[n - 1].isSpace()) --n;
@@ -64,7 +61,7 @@ private:
 
 class CategoryListScan {
 public:
-    explicit CategoryListScan(ImportSession& w) : w_(w), ws_(w.workspace()) {}
+    explicit CategoryListScan(ImportSession& session) : session_(session), ws_(session.workspace()) {}
 
     ScanResult run(int headerRow);
 
@@ -83,13 +80,13 @@ private:
     void numberNewRows();
     bool linkNewRows();
 
-    ImportSession& w_;
+    ImportSession& session_;
     StagingWorkspace& ws_;
     int newRows_ = 0;
 };
 
 ScanResult CategoryListScan::run(int headerRow) {
-    const QifLines& lines = *w_.qifdata();
+    const QifLines& lines = *session_.qifdata();
     CategoryRecord record;
     LogLineCursor cursor(ws_);
     for (int row = lines.nextLive(headerRow + 1); row <= lines.rowCount() && lines.firstByte(row) != '!';
@@ -106,21 +103,21 @@ ScanResult CategoryListScan::run(int headerRow) {
     }
 
     if (!ws_.wkerrlog.isEmpty()) {
-        w_.dialogs().message({QStringLiteral("WARNING"),
-                              QStringLiteral("Errors were found. Do NOT continue\n\n"
-                                             "Click the Show Errors button to Review Errors"),
-                              Icon::Information});
+        session_.dialogs().message({QStringLiteral("WARNING"),
+                                    QStringLiteral("Errors were found. Do NOT continue\n\n"
+                                                   "Click the Show Errors button to Review Errors"),
+                                    Icon::Information});
         return {ScanOutcome::Errors};
     }
     numberNewRows();
     if (!linkNewRows()) return {ScanOutcome::Aborted};
 
     if (newRows_ == 0) {
-        w_.dialogs().message(
+        session_.dialogs().message(
             warning(QStringLiteral("No NEW Category Records were found in the selected file")));
         return {ScanOutcome::Clean};
     }
-    w_.dialogs().message(
+    session_.dialogs().message(
         information(QStringLiteral("Scan was successful\n\nData has been staged\n"
                                    "%1 NEW category records are ready for import\n\n"
                                    "Click the Import button to add your new Categories to Tallivar")
@@ -166,7 +163,7 @@ void CategoryListScan::readLine(const QString& line, CategoryRecord& record, Pla
 void CategoryListScan::endRecord(const CategoryRecord& record) {
     if (!record.hasName) {
         const QString found = record.hasFieldLine ? record.lastValue : QStringLiteral("Data not found");
-        w_.dialogs().message(warning(QStringLiteral("Category not found for this record\n\n") + found));
+        session_.dialogs().message(warning(QStringLiteral("Category not found for this record\n\n") + found));
         return;
     }
     if (!record.row) return;
@@ -186,7 +183,7 @@ CategoryListScan::Placement CategoryListScan::placePath(const QString& path, std
         logError(QStringLiteral("CAT6"), path, QStringLiteral("This category path has more than 6 levels"));
         return Placement::Refused;
     }
-    PathLevels levels(raw, ws_.wkerrlog, w_.props().fatalErr);
+    PathLevels levels(raw, ws_.wkerrlog, session_.props().fatalErr);
     return placeLevels(levels, row);
 }
 
@@ -253,7 +250,7 @@ int CategoryListScan::stage(const QStringList& codes) {
 // with a parent is noted for linking.
 void CategoryListScan::numberNewRows() {
     ws_.wkdadrecs.clear();
-    int& last = w_.props().counters.lastcatno;
+    int& last = session_.props().counters.lastcatno;
     for (int r = 1; r <= static_cast<int>(ws_.qifcats.size()); ++r) {
         QifCat& cat = ws_.categoryRow(r);
         if (cat.existing) continue;
@@ -266,7 +263,7 @@ void CategoryListScan::numberNewRows() {
 // own last level, so a child listed before its parent is linked all the same.
 bool CategoryListScan::linkNewRows() {
     auto abort = [this](int code) {
-        w_.dialogs().message(warning(QStringLiteral("Error Code %1: Processing aborted").arg(code)));
+        session_.dialogs().message(warning(QStringLiteral("Error Code %1: Processing aborted").arg(code)));
         return false;
     };
     for (const WkDadRec& rec : ws_.wkdadrecs) {

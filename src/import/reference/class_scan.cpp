@@ -1,4 +1,5 @@
 #include "import/reference/class_scan.h"
+#include "import/field_widths.h"
 
 #include <optional>
 
@@ -7,9 +8,7 @@
 
 namespace {
 
-constexpr int ClassWidth = 32;  // fieldsize1
-
-Message warning(const QString& text) { return {QStringLiteral("Warning"), text, Icon::Question}; }
+constexpr int ClassWidth = fieldsize1;
 
 // What the lines of one record (up to its "^") have said so far.
 struct ClassRecord {
@@ -21,10 +20,10 @@ struct ClassRecord {
 
 class ClassListScan {
 public:
-    explicit ClassListScan(ImportSession& w) : w_(w), ws_(w.workspace()) {}
+    explicit ClassListScan(ImportSession& session) : session_(session), ws_(session.workspace()) {}
 
     ScanResult run(int headerRow) {
-        const QifLines& lines = *w_.qifdata();
+        const QifLines& lines = *session_.qifdata();
         LogLineCursor cursor(ws_);
         for (int row = lines.nextLive(headerRow + 1); row <= lines.rowCount() && lines.firstByte(row) != '!';
              row = lines.nextLive(row + 1)) {
@@ -52,10 +51,10 @@ private:
 
     void endRecord() {
         if (!record_.hasCode) {
-            w_.dialogs().message(warning(QStringLiteral("Class not found for this record\n\n") +
-                                         record_.lastValue.value_or(QStringLiteral("Data not found"))));
+            session_.dialogs().message(warning(QStringLiteral("Class not found for this record\n\n") +
+                                               record_.lastValue.value_or(QStringLiteral("Data not found"))));
         } else if (record_.newRow) {
-            ws_.classRow(*record_.newRow).tagde = record_.description.left(w_.props().fieldsize2);
+            ws_.classRow(*record_.newRow).tagde = record_.description.left(fieldsize2);
         }
         record_ = ClassRecord();
     }
@@ -86,7 +85,7 @@ private:
             }
             return true;
         }
-        int& lasttagnum = w_.props().counters.lasttagnum;
+        int& lasttagnum = session_.props().counters.lasttagnum;
         ++lasttagnum;
         record_.newRow = ws_.addClass({false, lasttagnum, code, QString()});
         ++newClasses_;
@@ -99,29 +98,30 @@ private:
     }
 
     ScanResult classErrorReport() {
-        w_.dialogs().message({QStringLiteral("WARNING"),
-                              QStringLiteral("Class Errors were found. Do NOT continue\n\n"
-                                             "Click the Show Errors button to Review Errors"),
-                              Icon::Information});
+        session_.dialogs().message({QStringLiteral("WARNING"),
+                                    QStringLiteral("Class Errors were found. Do NOT continue\n\n"
+                                                   "Click the Show Errors button to Review Errors"),
+                                    Icon::Information});
         return {ScanOutcome::Errors};
     }
 
     ScanResult successReport() {
         if (newClasses_ == 0) {
-            w_.dialogs().message(
+            session_.dialogs().message(
                 warning(QStringLiteral("No NEW CLASS Records were found in the selected file")));
             return {ScanOutcome::Clean};
         }
-        w_.dialogs().message({QStringLiteral("Information"),
-                              QStringLiteral("Scan was successful\n\nData has been staged\n%1"
-                                             " NEW Class records are ready for import\n\n"
-                                             "Click the Import button to add your new Classes to Tallivar")
-                                  .arg(newClasses_),
-                              Icon::Information});
+        session_.dialogs().message(
+            {QStringLiteral("Information"),
+             QStringLiteral("Scan was successful\n\nData has been staged\n%1"
+                            " NEW Class records are ready for import\n\n"
+                            "Click the Import button to add your new Classes to Tallivar")
+                 .arg(newClasses_),
+             Icon::Information});
         return {ScanOutcome::Clean, 0, newClasses_};
     }
 
-    ImportSession& w_;
+    ImportSession& session_;
     StagingWorkspace& ws_;
     ClassRecord record_;
     int classErrors_ = 0;

@@ -1,10 +1,11 @@
 #include "import/reference/class_text.h"
+#include "import/field_widths.h"
 
 #include "import/staging/logs.h"
 
 namespace {
 
-constexpr int ClassWidth = 32;  // fieldsize1
+constexpr int ClassWidth = fieldsize1;
 
 void logChange(Log& msglog, const QString& code, const QString& before, const QString& after,
                const QString& date) {

@@ -12,8 +12,6 @@ namespace {
 constexpr int DateWidth = 12;
 constexpr int DescriptionWidth = 60;
 
-Message warning(const QString& text) { return {QStringLiteral("Warning"), text, Icon::Question}; }
-
 bool isAccountListHeader(const QifLines& lines, int row) {
     return lines.text(row).trimmed().toUpper().startsWith(QLatin1String("!ACCOUNT"));
 }
@@ -49,7 +47,7 @@ std::optional<CategoryLine> splitCategoryLine(const QString& line) {
 
 class MsMoneyDerivation {
 public:
-    explicit MsMoneyDerivation(ImportSession& w) : w_(w), ws_(w.workspace()) {}
+    explicit MsMoneyDerivation(ImportSession& session) : session_(session), ws_(session.workspace()) {}
 
     ScanResult run() {
         if (!scanLines()) return {ScanOutcome::Stopped};
@@ -63,7 +61,7 @@ public:
 private:
     // Returns false when the 32-character rule stopped the scan.
     bool scanLines() {
-        const QifLines& lines = *w_.qifdata();
+        const QifLines& lines = *session_.qifdata();
         bool inAccountList = false;
         LogLineCursor cursor(ws_);
         for (int row = lines.firstLive(); row <= lines.rowCount(); row = lines.nextLive(row + 1)) {
@@ -119,9 +117,9 @@ private:
 
     void stageClass(const QString& classText) {
         const QString cleaned = makeclas1(classText, ws_.msglog, true, logDate());
-        w_.props().shortCLde = cleaned;
+        session_.props().shortCLde = cleaned;
         if (cleaned.trimmed().isEmpty() || ws_.findClass(cleaned)) return;
-        int& lasttagnum = w_.props().counters.lasttagnum;
+        int& lasttagnum = session_.props().counters.lasttagnum;
         ++lasttagnum;
         ws_.addClass({false, lasttagnum, cleaned, cleaned});
         ++newClasses_;
@@ -133,7 +131,7 @@ private:
         QStringList levels = value.split(QLatin1Char(':'));
         if (tooDeep(levels)) return true;
         for (QString& level : levels) {
-            const std::optional<QString> code = make32(level, ws_.wkerrlog, w_.props().fatalErr);
+            const std::optional<QString> code = make32(level, ws_.wkerrlog, session_.props().fatalErr);
             if (!code) return false;
             level = code->trimmed();
         }
@@ -162,7 +160,7 @@ private:
     // Rows numbered by an earlier run keep their numbers.
     void numberNewCategories() {
         ws_.wkdadrecs.clear();
-        int& lastcatno = w_.props().counters.lastcatno;
+        int& lastcatno = session_.props().counters.lastcatno;
         for (int recnum = 1; recnum <= static_cast<int>(ws_.qifcats.size()); ++recnum) {
             QifCat& row = ws_.categoryRow(recnum);
             if (row.existing || row.catno != 0) continue;
@@ -190,7 +188,7 @@ private:
     // A parent met only as the head of a path; it is not counted among the new categories.
     int stageTopLevelParent(const QString& key) {
         QifCat row;
-        row.catno = ++w_.props().counters.lastcatno;
+        row.catno = ++session_.props().counters.lastcatno;
         row.ucatcds = key;
         row.catcd = key.left(CategoryKey::CodeWidth).trimmed();
         row.catde = key.left(DescriptionWidth).trimmed();
@@ -199,13 +197,14 @@ private:
     }
 
     bool abort(int errorCode) {
-        w_.dialogs().message(warning(QStringLiteral("Error Code %1: Processing aborted").arg(errorCode)));
+        session_.dialogs().message(
+            warning(QStringLiteral("Error Code %1: Processing aborted").arg(errorCode)));
         return false;
     }
 
     void report() {
         if (newCategories_ == 0) {
-            w_.dialogs().message(
+            session_.dialogs().message(
                 warning(QStringLiteral("No NEW Category Records were found in the selected file")));
             return;
         }
@@ -218,11 +217,11 @@ private:
         if (newClasses_ > 0)
             text << QStringLiteral("-AND")
                  << QStringLiteral("Click the Import button to add your new Classes to Tallivar");
-        w_.dialogs().message(
+        session_.dialogs().message(
             {QStringLiteral("Information"), text.join(QLatin1Char('\n')), Icon::Information});
     }
 
-    ImportSession& w_;
+    ImportSession& session_;
     StagingWorkspace& ws_;
     QString dateText_;
     int newCategories_ = 0;

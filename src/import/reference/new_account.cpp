@@ -1,4 +1,5 @@
 #include "import/reference/new_account.h"
+#include "import/field_widths.h"
 
 #include <algorithm>
 
@@ -10,7 +11,7 @@
 
 namespace {
 
-constexpr int NameWidth = 40;  // bank_desc, the fieldsize2 of the import
+constexpr int NameWidth = fieldsize2;  // bank_desc
 
 int nextBankno(Bookkeeping& books) {
     // As the staging workspace counts: the highest number of a live account, plus one.

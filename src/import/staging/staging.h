@@ -8,6 +8,7 @@
 
 #include "data/money.h"
 #include "data/staged_transactions.h"
+#include "import/field_widths.h"
 #include "import/staging/logs.h"
 
 class Bookkeeping;
@@ -58,7 +59,7 @@ struct WkDadRec {
     int recnum = 0;  // row number in qifcats
 };
 
-// The counters of the main screen that the workspace build sets.
+// The counters of the run that the workspace build sets.
 struct StagingCounters {
     int lasttagnum = 0;  // only rises within a run
     int lastcatno = 0;
@@ -66,7 +67,7 @@ struct StagingCounters {
 };
 
 namespace CategoryKey {
-constexpr int CodeWidth = 32;  // fieldsize1
+constexpr int CodeWidth = fieldsize1;
 constexpr int Levels = 6;
 constexpr int Width = CodeWidth * Levels;
 // One level's code upper-cased and padded to 32 characters.

@@ -16,10 +16,6 @@ QString folded(const QString& text) { return text.trimmed().toCaseFolded(); }
 
 bool isCandidate(const NewTranSummary& t) { return !t.opngbalrec && t.cheqdt.isValid(); }
 
-Money signedAmount(const QString& xType, Money amount) {
-    return xType == QLatin1String("C") ? amount : -amount;
-}
-
 DayAndAmount keyOf(const QDate& date, Money signedAmount) {
     return {date.toJulianDay(), signedAmount.cents()};
 }

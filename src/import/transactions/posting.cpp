@@ -1,10 +1,12 @@
 #include "import/transactions/posting.h"
 
 #include <algorithm>
+#include <functional>
 #include <optional>
 #include <vector>
 
 #include "core/dialogs.h"
+#include "core/host.h"
 #include "data/bookkeeping.h"
 #include "data/database.h"
 #include "data/posting_queries.h"
@@ -29,17 +31,20 @@ QByteArrayView stored(QByteArrayView text) {
     return text.first(end);
 }
 
-Money signedAmount(const NewTranText& t) { return t.xType == QByteArrayView("C") ? t.AMOUNT : -t.AMOUNT; }
 bool isCleared(const NewTranSummary& t) { return t.cleared == QLatin1String("X"); }
 bool isPostable(const NewTranSummary& t) { return t.delflag != QLatin1String("D") && !t.opngbalrec; }
 
-void warn(ImportSession& w, const QString& text) { w.dialogs().message({Warning, text, Icon::Question}); }
+void warn(ImportSession& session, const QString& text) {
+    session.dialogs().message({Warning, text, Icon::Question});
+}
 
-void reportLookupFailure(ImportSession& w, const QString& what, const QString& code, const QString& logText) {
-    warn(w, QStringLiteral(
-                "ERROR: Cannot update %1 with new Statment Number\n\nClick Show Errors button for details")
-                .arg(what));
-    w.workspace().wkerrlog.add(code, logText);
+void reportLookupFailure(ImportSession& session, const QString& what, const QString& code,
+                         const QString& logText) {
+    warn(session,
+         QStringLiteral(
+             "ERROR: Cannot update %1 with new Statment Number\n\nClick Show Errors button for details")
+             .arg(what));
+    session.workspace().wkerrlog.add(code, logText);
 }
 
 struct Target {
@@ -48,17 +53,17 @@ struct Target {
 };
 
 // The account and its statement ostatno, looked up before anything is written.
-std::optional<Target> lookUpTarget(ImportSession& w, const PostingInput& in, int bankno) {
-    const std::optional<Bank> account = w.bookkeeping().bankByNo(bankno);
+std::optional<Target> lookUpTarget(ImportSession& session, const PostingInput& in, int bankno) {
+    const std::optional<Bank> account = session.bookkeeping().bankByNo(bankno);
     if (!account) {
         reportLookupFailure(
-            w, QStringLiteral("BANKS"), QStringLiteral("Process01"),
+            session, QStringLiteral("BANKS"), QStringLiteral("Process01"),
             QStringLiteral("Cannot update BANKS with new Statment Number:- ") + str10(bankno));
         return std::nullopt;
     }
-    const Seek<BankStat> statement = w.bookkeeping().seekStatement(bankno, in.ostatno);
+    const Seek<BankStat> statement = session.bookkeeping().seekStatement(bankno, in.ostatno);
     if (!statement.exact) {
-        reportLookupFailure(w, QStringLiteral("BANKSTAT"), QStringLiteral("Process02"),
+        reportLookupFailure(session, QStringLiteral("BANKSTAT"), QStringLiteral("Process02"),
                             QStringLiteral("Cannot update BANKSTAT with new Statment Number:- ") +
                                 str10(bankno) + str10(in.ostatno));
         return std::nullopt;
@@ -128,10 +133,10 @@ PostingPlan planPosting(const StagedTransactions& staged) {
     return plan;
 }
 
-PostedTrans transRow(const NewTranText& t, int statno) {
+PostedTrans transRow(const NewTranText& t, int bankno, int statno) {
     PostedTrans row;
     row.transno = t.transno;
-    row.bankno = t.bankno;
+    row.bankno = bankno;
     row.statno = statno;
     row.cheqno = stored(t.cheqno);
     row.cheqdt = t.cheqdt;
@@ -148,11 +153,11 @@ PostedTrans transRow(const NewTranText& t, int statno) {
     return row;
 }
 
-PostedElt elementRow(const NewEltText& e) {
+PostedElt elementRow(const NewEltText& e, int bankno) {
     PostedElt row;
     row.transno = e.transno;
     row.eltno = e.eltno;
-    row.bankno = e.bankno;
+    row.bankno = bankno;
     row.cheqno = stored(e.cheqno);
     row.catno = e.catno;
     row.catcd = stored(e.catcd);
@@ -172,20 +177,20 @@ PostedElt elementRow(const NewEltText& e) {
 // The writing of one posting, inside the caller's database transaction.
 class Poster {
 public:
-    Poster(ImportSession& w, const PostingInput& in, const PostingHooks& hooks, const PostingPlan& plan,
+    Poster(ImportSession& session, const PostingInput& in, const PostingHooks& hooks, const PostingPlan& plan,
            const Target& target, int statnumber, Money openingBalance)
-        : w_(w),
+        : session_(session),
           in_(in),
           hooks_(hooks),
           plan_(plan),
           target_(target),
-          q_(w.database()),
+          q_(session.database()),
           bankno_(target.account.bankno),
           bankRecno_(in.oBankRecNo != 0 ? in.oBankRecNo : target.account.recno),
           statnumber_(statnumber),
           balance_(openingBalance),
           currentMonth_(plan.firstMonth),
-          writesRows_(!w.run().dryRun) {}
+          writesRows_(!session.run().dryRun) {}
 
     void setUpOpeningStatement(Money openingBalance) {
         q_.setAccountOpening(target_.account.recno, statnumber_, openingBalance);
@@ -198,22 +203,35 @@ public:
     void postTransactions() {
         progress();
         for (size_t i = 0; i < plan_.posted.size(); ++i) {
+            if (!writesRows_) {
+                // A dry run counts: the summary has what the statements need.
+                const NewTranSummary t = summary(plan_.posted[i]);
+                if (in_.option == SplitByMonth && i < plan_.clearedCount) startMonthOf(t.cheqdt);
+                count(signedAmount(t));
+                continue;
+            }
             const NewTranText t = staged(plan_.posted[i]);
-            if (in_.option == SplitByMonth && i < plan_.clearedCount) startMonthOf(t);
+            if (in_.option == SplitByMonth && i < plan_.clearedCount) startMonthOf(t.cheqdt);
             post(t);
         }
     }
 
     void postElementsAndTags() {
-        const StagedTransactions& staged = w_.workspace().staged;
+        if (!writesRows_) {
+            // A dry run only counts, and the plan has counted the rows each table would get.
+            for (qint64 i = 0; i < plan_.elements + plan_.tags; ++i) wroteStagedRow();
+            if (stagedDone_ % ProgressEvery != 0) progress();
+            return;
+        }
+        const StagedTransactions& staged = session_.workspace().staged;
         staged.forEachElementText([this](const NewEltText& e) {
             if (!plan_.posts(e)) return;
-            if (writesRows_) q_.addElement(elementRow(e));
+            q_.addElement(elementRow(e, bankno_));
             wroteStagedRow();
         });
         staged.forEachTag([this](const NewTag& t) {
             if (!plan_.posts(t.transno)) return;
-            if (writesRows_) q_.addTag(Tag{0, t.transno, t.eltno, t.tagnum});
+            q_.addTag(Tag{0, t.transno, t.eltno, t.tagnum});
             wroteStagedRow();
         });
         if (stagedDone_ % ProgressEvery != 0) progress();
@@ -225,7 +243,7 @@ public:
 private:
     // The plan holds only rows that are staged, and nothing changes them while posting runs.
     NewTranText staged(qint64 recno) const {
-        const std::optional<NewTranText> t = w_.workspace().staged.transactionText(recno);
+        const std::optional<NewTranText> t = session_.workspace().staged.transactionText(recno);
         if (!t)
             throw TallivarError(ErrorNumber::TableCorrupted,
                                 QStringLiteral("The staged transaction %1 is missing").arg(recno), {},
@@ -234,8 +252,17 @@ private:
     }
 
     // A cleared transaction of a later month closes the statement in use, unless it is still empty.
-    void startMonthOf(const NewTranText& t) {
-        const int month = yearMonthOf(t.cheqdt);
+    NewTranSummary summary(qint64 recno) const {
+        const std::optional<NewTranSummary> t = session_.workspace().staged.summary(recno);
+        if (!t)
+            throw TallivarError(ErrorNumber::TableCorrupted,
+                                QStringLiteral("The staged transaction %1 is missing").arg(recno), {},
+                                QStringLiteral("postTransactions"));
+        return *t;
+    }
+
+    void startMonthOf(const QDate& cheqdt) {
+        const int month = yearMonthOf(cheqdt);
         if (month <= currentMonth_) return;
         if (inStatement_ > 0) cutStatement(currentMonth_, month);
         currentMonth_ = month;
@@ -243,14 +270,18 @@ private:
     }
 
     void post(const NewTranText& t) {
-        balance_ += signedAmount(t);
-        if (writesRows_) q_.addTrans(transRow(t, statnumber_));
+        q_.addTrans(transRow(t, bankno_, statnumber_));
+        count(signedAmount(t));
+    }
+
+    void count(Money signedAmount) {
+        balance_ += signedAmount;
         ++inStatement_;
         wroteStagedRow();
     }
 
     void cutStatement(int closingMonth, int nextMonth) {
-        const Seek<BankStat> closing = w_.bookkeeping().seekStatement(bankno_, statnumber_);
+        const Seek<BankStat> closing = session_.bookkeeping().seekStatement(bankno_, statnumber_);
         if (closing.exact) {
             const MonthEnd end = monthEndOf(closingMonth);
             q_.completeStatement(closing.row->recno, end.date, statementRef(end));
@@ -269,11 +300,12 @@ private:
 
     // The statement is left as it is and posting goes on with the next number.
     void reportMissingStatement() {
-        warn(w_, QStringLiteral("ERROR: Cannot update BANKSTAT with new Statment Details\n\n"
-                                "Click Show Errors button for details"));
-        w_.workspace().wkerrlog.add(QStringLiteral("MkStat-3"),
-                                    QStringLiteral("Cannot update BANKSTAT with new Statement Details:- ") +
-                                        str10(bankno_) + str10(statnumber_));
+        warn(session_, QStringLiteral("ERROR: Cannot update BANKSTAT with new Statment Details\n\n"
+                                      "Click Show Errors button for details"));
+        session_.workspace().wkerrlog.add(
+            QStringLiteral("MkStat-3"),
+            QStringLiteral("Cannot update BANKSTAT with new Statement Details:- ") + str10(bankno_) +
+                str10(statnumber_));
     }
 
     void wrote() {
@@ -290,7 +322,7 @@ private:
         if (hooks_.progress) hooks_.progress(stagedDone_, plan_.rows());
     }
 
-    ImportSession& w_;
+    ImportSession& session_;
     const PostingInput& in_;
     const PostingHooks& hooks_;
     const PostingPlan& plan_;
@@ -312,37 +344,72 @@ private:
 
 }  // namespace
 
-PostingResult postTransactions(ImportSession& w, const PostingInput& in, const PostingHooks& hooks) {
+namespace {
+
+// On a server another session can make a posting's transaction fail with a serialization
+// failure or a deadlock (reported as error 1705); it is rolled back and posted again from the
+// start, a few times, before the failure stands. A SQLite file never gets here: its holds
+// refuse a second writer at once.
+void retryOnServerConflict(Database& db, const std::function<void()>& post) {
+    constexpr int Attempts = 3;
+    for (int attempt = 1;; ++attempt) {
+        try {
+            return post();
+        } catch (const TallivarError& e) {
+            if (!db.isServer() || e.number() != ErrorNumber::FileInUse) throw;
+            if (attempt == Attempts)
+                throw TallivarError(
+                    e.number(),
+                    QStringLiteral("The posting met other sessions' changes %1 times and was not "
+                                   "written: %2")
+                        .arg(Attempts)
+                        .arg(e.message()),
+                    e.statement(), e.procedure(), e.line());
+        }
+    }
+}
+
+}  // namespace
+
+PostingResult postTransactions(ImportSession& session, const PostingInput& in, const PostingHooks& hooks) {
     PostingResult result;
     const int statnumber = in.statno1;
     const Money openingBalance = in.OpeningBal + in.PLUSopBal;
-    const StagedTransactions& staged = w.workspace().staged;
-    const int bankno = staged.empty() ? w.run().bankno : staged.transactionText(1)->bankno;
-    const std::optional<Target> target = lookUpTarget(w, in, bankno);
+    const StagedTransactions& staged = session.workspace().staged;
+    const std::optional<Target> target = lookUpTarget(session, in, session.run().bankno);
     if (!target) {
         result.showErrors = true;
         return result;
     }
 
     const PostingPlan plan = planPosting(staged);
-    Transaction tx(w.database());
     int lastStatement = 0;
     bool cutAny = false;
-    {
-        Poster poster(w, in, hooks, plan, *target, statnumber, openingBalance);
-        if (!in.AddingMore) poster.setUpOpeningStatement(openingBalance);
-        poster.postTransactions();
-        poster.postElementsAndTags();
-        lastStatement = poster.statnumber();
-        cutAny = poster.cutAny();
-    }  // the prepared statements end before the transaction does
-    tx.commit();
+    retryOnServerConflict(session.database(), [&] {
+        Transaction tx(session.database());
+        if (!session.run().dryRun)
+            session.importRecord().keepAccount(session.database(), session.run().bankno);
+        {
+            Poster poster(session, in, hooks, plan, *target, statnumber, openingBalance);
+            if (!in.AddingMore) poster.setUpOpeningStatement(openingBalance);
+            poster.postTransactions();
+            poster.postElementsAndTags();
+            lastStatement = poster.statnumber();
+            cutAny = poster.cutAny();
+        }  // the prepared statements end before the transaction does
+        if (!session.run().dryRun && session.importRecord().active())
+            result.importno = session.importRecord().write(
+                session.database(), {session.run().bankno, target->account.bank_desc, in.AddingMore,
+                                     in.option, in.statno1, in.OpeningBal, in.PLUSopBal,
+                                     static_cast<int>(plan.transactions()), session.host().dbUsercd});
+        tx.commit();
+    });
 
-    if (cutAny) w.run().statno = lastStatement;
+    if (cutAny) session.run().statno = lastStatement;
     result.posted = true;
     result.transactionsPosted = static_cast<int>(plan.transactions());
     result.elementsPosted = static_cast<int>(plan.elements);
     result.tagsPosted = static_cast<int>(plan.tags);
-    w.run().alldone = true;
+    session.run().alldone = true;
     return result;
 }

@@ -7,12 +7,12 @@
 
 class ImportSession;
 
-// What the review screen BS419S02 holds when "Import all transactions" (cmdProcess) is clicked.
+// What the review holds when the person asks for "Import all transactions".
 struct PostingInput {
     bool AddingMore = false;  // append to the account's last statement
     int statno1 = 0;          // first statement number
-    int option = 0;           // OPTSx: 0 none chosen, 1 one statement, 2 a statement per calendar month
-    int totCleared = 0;       // listed transactions that will be imported as cleared
+    int option = 0;      // the statement option: 0 none chosen, 1 one statement, 2 one per calendar month
+    int totCleared = 0;  // listed transactions that will be imported as cleared
     Money OpeningBal{};
     Money PLUSopBal{};      // amounts added to the first opening balance
     Money ClosBal1{};       // closing balance the account carries (append mode)
@@ -33,7 +33,8 @@ struct PostingResult {
     int transactionsPosted = 0;
     int elementsPosted = 0;
     int tagsPosted = 0;
-    bool showErrors = false;  // the review screen shows cmdShowErrs
+    bool showErrors = false;  // the error log holds what the person must see
+    int importno = 0;         // the import history's number of this posting
 };
 
 // Posts the staged transactions of one account (NewTrans, newElts, newTags) into trans,

@@ -10,19 +10,19 @@
 
 namespace {
 
-AccountCheck refuse(ImportSession& w, const QString& text, AccountCheck verdict = AccountCheck::Refused) {
-    w.dialogs().message({QStringLiteral("Warning"), text, Icon::Question});
+AccountCheck refuse(ImportSession& session, const QString& text,
+                    AccountCheck verdict = AccountCheck::Refused) {
+    session.dialogs().message({QStringLiteral("Warning"), text, Icon::Question});
     return verdict;
 }
 
 // The account holds its opening statement alone: no other statement, transaction or element.
-AccountCheck holdsOnlyItsOpeningStatement(ImportSession& w, const Bank& account) {
-    const std::vector<int> statements = statementNumbers(w.database(), account.bankno);
+AccountCheck holdsOnlyItsOpeningStatement(ImportSession& session, const Bank& account) {
+    const std::vector<int> statements = statementNumbers(session.database(), account.bankno);
     if (std::find(statements.begin(), statements.end(), account.laststatno) == statements.end())
-        return refuse(w, QStringLiteral("Opening statement not found in BANKSTAT. Processing aborted"));
-    if (accountHasTransactions(w.database(), account.bankno)) {
-        w.props().AddMoreData = false;
-        return refuse(w,
+        return refuse(session, QStringLiteral("Opening statement not found in BANKSTAT. Processing aborted"));
+    if (accountHasTransactions(session.database(), account.bankno)) {
+        return refuse(session,
                       QStringLiteral("Bank Account already has transactions in TRANS file\n\n\n"
                                      "Have you selected the correct account?\n"
                                      "If you wish to add more transactions to this account by importing this "
@@ -30,11 +30,13 @@ AccountCheck holdsOnlyItsOpeningStatement(ImportSession& w, const Bank& account)
                                      "click the Bypass Warnings button for options"),
                       AccountCheck::HoldsTransactions);
     }
-    if (w.bookkeeping().accountHasElements(account.bankno))
+    if (session.bookkeeping().accountHasElements(account.bankno))
         return refuse(
-            w, QStringLiteral("Bank Account already has transactions in EXPELTS file. Processing aborted"));
+            session,
+            QStringLiteral("Bank Account already has transactions in EXPELTS file. Processing aborted"));
     if (statements.size() > 1)
-        return refuse(w, QStringLiteral("Bank Account has more than one statement. Processing aborted"));
+        return refuse(session,
+                      QStringLiteral("Bank Account has more than one statement. Processing aborted"));
     return AccountCheck::Ready;
 }
 

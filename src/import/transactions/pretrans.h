@@ -10,6 +10,5 @@ enum class AccountCheck { Ready, Refused, HoldsTransactions };
 // The check of the account that is to receive a file's transactions (pretrans): it must hold
 // exactly one statement, numbered as its last statement, and no transaction or element.
 // Takes the account's number as bankno and its last statement number as statno, sets goon
-// to whether the account is ready and returns the verdict. Each refusal shows its warning; an
-// account that already holds transactions also leaves append mode (AddMoreData) off.
+// to whether the account is ready and returns the verdict. Each refusal shows its warning.
 AccountCheck pretrans(ImportSession& s, const Bank& account);

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <optional>
 
+#include "data/tallivar_error.h"
+
 namespace {
 
 // The widths of the row format.
@@ -156,7 +158,6 @@ void appendDate(QString& out, const QDate& date, const ListingDateStyle& style) 
 
 bool isBlank(const QString& flag) { return flag.trimmed().isEmpty(); }
 bool isCredit(const QString& xType) { return xType == QLatin1String("C"); }
-Money signedAmount(const NewTranSummary& t) { return isCredit(t.xType) ? t.AMOUNT : -t.AMOUNT; }
 
 // The row format up to and including the payee.
 void appendUpToPayee(QString& out, const NewTran& t, const QDate& date, const ListingDateStyle& dates) {
@@ -231,10 +232,14 @@ public:
         int sequence = 0;
         staged_.forEachSummaryByDate([&](const NewTranSummary& t) {
             const Placement p = place(t);
-            if (p.openingBalance) ++sequence;
+            if (p.openingBalance && ++sequence > XnsRow::MostOpeningRecords)
+                throw TallivarError(ErrorNumber::OutOfMemory,
+                                    QStringLiteral("More than %1 opening-balance records to list")
+                                        .arg(XnsRow::MostOpeningRecords),
+                                    {}, QStringLiteral("buildReviewListing"));
             if (p.section == Section::Unlisted) return;
-            out_.rows[next_[static_cast<int>(p.section)]++] = XnsRow{
-                static_cast<int>(t.recno), XnsRow::dayOf(t.cheqdt), p.openingBalance ? sequence : 0, p.kind};
+            out_.rows[next_[static_cast<int>(p.section)]++] =
+                XnsRow{static_cast<int>(t.recno), p.openingBalance ? sequence : 0, p.kind};
             out_.widest = std::max(out_.widest, transactionRowLength(p.kind, t.AMOUNT));
         });
         return std::move(out_);
@@ -344,7 +349,7 @@ QString listingRowText(const XnsRow& row, const StagedTransactions& staged, cons
     if (!t) return QString();
     QString out;
     out.reserve(transactionRowLength(row.kind, t->AMOUNT));
-    appendUpToPayee(out, *t, row.date(), dates);
+    appendUpToPayee(out, *t, t->cheqdt, dates);
     if (row.kind == XnsKind::AddedToOpening) {
         out += AddedToOpening;
         return out;

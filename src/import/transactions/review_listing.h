@@ -24,7 +24,7 @@ ListingDateStyle listingDateStyle(const QString& datefmt);
 // A date in ten characters; an empty date is ten blanks.
 QString listingDate(const QDate& date, const ListingDateStyle& style);
 
-// The column heading of the listing (lblcolHeader).
+// The column heading of the listing.
 QString listingColumnHeading();
 
 // What a row of the review listing shows. The banners, the blank line and "None" have texts of
@@ -53,22 +53,18 @@ enum class XnsKind : quint8 {
     UnsureOther,     // any other cleared value: then " UnKnown(=Cleared?)"
 };
 
-// One row of the review listing XNS (the row source of XNSx).
-// The date is held as a 32-bit day number, not a QDate, so that a row takes 16 bytes.
+// One row of the review listing XNS (the row source of XNSx), in eight bytes: a listing holds
+// one for each staged transaction. The date is its staged row's, read when the row is shown.
 struct XnsRow {
-    static constexpr qint32 NoDay = std::numeric_limits<qint32>::min();
+    static constexpr int MostOpeningRecords = (1 << 23) - 1;  // what obSeq holds
 
     int recno = 9999999;  // the NewTrans row shown (from 1), or initno for a banner, blank or "None"
-    qint32 day = NoDay;   // cheqdt as a Julian day; NoDay for marker rows and empty dates
-    int obSeq = 0;        // an opening-balance record's sequence number; 0 for every other row
-    XnsKind kind = XnsKind::None;
+    int obSeq : 24 = 0;   // an opening-balance record's sequence number; 0 for every other row
+    XnsKind kind : 8 = XnsKind::None;
 
-    static qint32 dayOf(const QDate& date) {
-        return date.isValid() ? static_cast<qint32>(date.toJulianDay()) : NoDay;
-    }
-    QDate date() const { return day == NoDay ? QDate() : QDate::fromJulianDay(day); }
     bool isMarker() const { return kind < XnsKind::Plain; }
 };
+static_assert(sizeof(XnsRow) == 8);
 
 // The display text of a listing row; a transaction row is written from its staged row.
 QString listingRowText(const XnsRow& row, const StagedTransactions& staged, const ListingDateStyle& dates);

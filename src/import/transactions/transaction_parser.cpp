@@ -1,4 +1,5 @@
 #include "import/transactions/transaction_parser.h"
+#include "import/field_widths.h"
 
 #include <QHash>
 #include <QStringDecoder>
@@ -70,9 +71,9 @@ bool isAscii(QByteArrayView bytes) {
     qsizetype left = bytes.size();
     std::uint64_t any = 0;
     for (; left >= 8; p += 8, left -= 8) {
-        std::uint64_t w;
-        std::memcpy(&w, p, 8);
-        any |= w;
+        std::uint64_t session;
+        std::memcpy(&session, p, 8);
+        any |= session;
     }
     for (; left > 0; ++p, --left) any |= static_cast<unsigned char>(*p);
     return (any & HighBits) == 0;
@@ -138,17 +139,15 @@ bool opensWithOpeningBalance(QByteArrayView ascii) {
     return true;
 }
 
-Message warning(const QString& text) { return Message{QStringLiteral("Warning"), text, Icon::Question}; }
-
 class SectionParser {
 public:
-    SectionParser(ImportSession& w, const TransactionTarget& target)
-        : w_(w),
-          ws_(w.workspace()),
-          lines_(*w.qifdata()),
+    SectionParser(ImportSession& session, const TransactionTarget& target)
+        : session_(session),
+          ws_(session.workspace()),
+          lines_(*session.qifdata()),
           target_(target),
-          uncodCatcd_(Utf8Arena::encoded(w.props().UNCODcatcd)),
-          xferCatcd_(Utf8Arena::encoded(w.props().xfercatcd)) {}
+          uncodCatcd_(Utf8Arena::encoded(session.props().UNCODcatcd)),
+          xferCatcd_(Utf8Arena::encoded(session.props().xfercatcd)) {}
 
     int run(int headerRow);
 
@@ -194,7 +193,7 @@ private:
     QString errorDate() const;
     void showOpeningBalanceCount();
 
-    ImportSession& w_;
+    ImportSession& session_;
     StagingWorkspace& ws_;
     const QifLines& lines_;
     const TransactionTarget target_;
@@ -256,11 +255,11 @@ private:
 int SectionParser::run(int headerRow) {
     const int n = lines_.rowCount();
     // A second section of the same parse must not take the numbers of the first.
-    nextTransno_ = std::max(w_.bookkeeping().highestTransnoEverUsed(), ws_.staged.highestTransno()) + 1;
+    nextTransno_ = std::max(session_.bookkeeping().highestTransnoEverUsed(), ws_.staged.highestTransno()) + 1;
 
     int row = lines_.nextLive(headerRow + 1);
     if (row > n) {
-        w_.dialogs().message(warning(QStringLiteral("Error NONINV01: EOF encountered")));
+        session_.dialogs().message(warning(QStringLiteral("Error NONINV01: EOF encountered")));
         return headerRow;
     }
     resetTransaction();
@@ -272,7 +271,7 @@ int SectionParser::run(int headerRow) {
         cursor.at(row);
         lastRead = row;
         if (row >= nextReport) {
-            w_.dialogs().progress(ReadingTransactions, row, n);
+            session_.dialogs().progress(ReadingTransactions, row, n);
             nextReport = row + ParseProgressEveryRows;
         }
         if (readLine(row) == Outcome::Stop) {
@@ -411,7 +410,7 @@ void SectionParser::resetTransaction() {
 }
 
 void SectionParser::resetElement() {
-    catno_ = w_.props().UNCODcatno;
+    catno_ = session_.props().UNCODcatno;
     catcd_ = uncodCatcd_;
     tagnum_ = 0;
 }
@@ -422,8 +421,6 @@ void SectionParser::writeTransactionRow() {
     transno_ = nextTransno_++;
     NewTranText& t = written_.emplace();
     t.transno = transno_;
-    t.bankno = target_.bankno;
-    t.statno = target_.statno;
     t.spenton = memo_;
     t.xferfrom = xferfrom_;
     t.beginrec = firstRow_;
@@ -432,12 +429,11 @@ void SectionParser::writeTransactionRow() {
 
 void SectionParser::writeElementRow(Money amount, bool writtenPositive) {
     ++eltno_;
-    WrittenElement& w = writtenElements_.emplace_back();
-    w.writtenPositive = writtenPositive;
-    NewEltText& e = w.row;
+    WrittenElement& session = writtenElements_.emplace_back();
+    session.writtenPositive = writtenPositive;
+    NewEltText& e = session.row;
     e.transno = transno_;
     e.eltno = eltno_;
-    e.bankno = target_.bankno;
     e.catno = catno_;
     e.catcd = catcd_;
     e.xferfrom = xferfrom_;
@@ -463,13 +459,13 @@ void SectionParser::completeWritten() {
     t.xType = xType_;
     t.opngbalrec = opngbal_;
     const bool debitSplits = inSplits_ && xType_ == bytesOf(DebitUtf8);
-    for (WrittenElement& w : writtenElements_) {
-        w.row.cheqno = cheqno_;
-        w.row.paidto = paidto_;
-        w.row.opngbalrec = opngbal_;
+    for (WrittenElement& session : writtenElements_) {
+        session.row.cheqno = cheqno_;
+        session.row.paidto = paidto_;
+        session.row.opngbalrec = opngbal_;
         if (!debitSplits) continue;
-        w.row.AMOUNT = -w.row.AMOUNT;
-        if (w.writtenPositive) t.plusminus = true;
+        session.row.AMOUNT = -session.row.AMOUNT;
+        if (session.writtenPositive) t.plusminus = true;
     }
     if (inSplits_) logUnbalancedSplits();
 }
@@ -493,8 +489,8 @@ void SectionParser::stageWritten() {
     if (!written_) return;
     completeWritten();
     ws_.staged.add(*written_);
-    for (const WrittenElement& w : writtenElements_) {
-        const NewEltText& e = w.row;
+    for (const WrittenElement& session : writtenElements_) {
+        const NewEltText& e = session.row;
         ws_.staged.add(e);
         if (e.tagnum != 0) ws_.staged.add(NewTag{e.transno, e.eltno, e.tagnum});
     }
@@ -645,12 +641,13 @@ Outcome SectionParser::readCategoryLine(const FieldValue& field, int row) {
             return Outcome::Go;
         }
     const int errors = ws_.wkerrlog.size(), messages = ws_.msglog.size();
-    const int lastbankno = w_.props().counters.lastbankno;
+    const int lastbankno = session_.props().counters.lastbankno;
     const QString value = textOf(field).toString();
     CategoryLineEffect effect;
     const Outcome outcome = resolveCategoryLine(value, row, effect);
     const bool replayable = outcome == Outcome::Go && !field.text && ws_.wkerrlog.size() == errors &&
-                            ws_.msglog.size() == messages && w_.props().counters.lastbankno == lastbankno &&
+                            ws_.msglog.size() == messages &&
+                            session_.props().counters.lastbankno == lastbankno &&
                             !(target_.source == QifSource::MsMoney && value.contains(QLatin1Char('/')));
     if (replayable)
         apply(categoryLines_.insert(field.bytes, std::move(effect)), true);
@@ -670,7 +667,7 @@ Outcome SectionParser::resolveCategoryLine(QString value, int row, CategoryLineE
 // Sets what the line sets. `kept`: the effect outlives the transaction, so its memo may be viewed.
 void SectionParser::apply(const CategoryLineEffect& effect, bool kept) {
     if (effect.transfer) {
-        catno_ = w_.props().xfercatno;
+        catno_ = session_.props().xfercatno;
         catcd_ = xferCatcd_;
         transfer_ = true;
         memo_ = kept ? QByteArrayView(effect.memo) : utf8_.copy(QByteArrayView(effect.memo));
@@ -692,9 +689,9 @@ Outcome SectionParser::readTransfer(QString& value, bool& transferLine, Category
     transferLine = true;
 
     const QString name = value.mid(open + 1, close - open - 1).toUpper();
-    if (name.trimmed().size() > w_.props().fieldsize2) {
-        showbigaccmsg(w_, name, errorDate());
-        w_.props().fatalErr = true;
+    if (name.trimmed().size() > fieldsize2) {
+        showbigaccmsg(session_, name, errorDate());
+        session_.props().fatalErr = true;
         return Outcome::Stop;
     }
     effect.transfer = true;
@@ -704,7 +701,7 @@ Outcome SectionParser::readTransfer(QString& value, bool& transferLine, Category
     const QString before = value.left(open);
     const QString after = value.mid(close + 1);
     const QString report =
-        value + QStringLiteral(" ::: Please report this record type to ") + w_.host().supportSite;
+        value + QStringLiteral(" ::: Please report this record type to ") + session_.host().supportSite;
     if (before.isEmpty() && after.isEmpty()) {
         effect.accountAlone = true;
         value.clear();
@@ -726,15 +723,15 @@ Outcome SectionParser::readTransfer(QString& value, bool& transferLine, Category
 // The account the transfer names, none when it is the target account. Accounts found only in a
 // transfer are created at once, and stay whatever becomes of the import.
 std::optional<int> SectionParser::transferAccount(const QString& name) {
-    if (!accountsByName_) accountsByName_ = accountNumbersByName(w_.bookkeeping());
+    if (!accountsByName_) accountsByName_ = accountNumbersByName(session_.bookkeeping());
     const QString key = name.trimmed();
     const auto found = accountsByName_->constFind(key);
     if (found != accountsByName_->constEnd()) {
         if (*found != target_.bankno) return *found;
         return std::nullopt;
     }
-    const int bankno = ++w_.props().counters.lastbankno;
-    createTransferAccount(w_.bookkeeping(), bankno, key);
+    const int bankno = ++session_.props().counters.lastbankno;
+    createTransferAccount(session_.bookkeeping(), bankno, key);
     accountsByName_->insert(key, bankno);
     return bankno;
 }
@@ -748,24 +745,24 @@ Outcome SectionParser::readClass(QString& value, int row, CategoryLineEffect& ef
 
     if (target_.source == QifSource::MsMoney) {
         cls = makeclas1(cls, ws_.msglog, false, errorDate());
-        w_.props().shortCLde = cls;
+        session_.props().shortCLde = cls;
     }
     const int length = static_cast<int>(cls.trimmed().size());
-    if (length > w_.props().fieldsize1) {
-        w_.dialogs().message(
+    if (length > fieldsize1) {
+        session_.dialogs().message(
             warning(QStringLiteral("Cannot process this file. Do not attempt to Import\n\n"
                                    "Class: %1 - No of characters= %2\n\n"
                                    "Tallivar expects Class fields to be maximum 32 characters\n"
                                    "Please report this problem to %3")
-                        .arg(cls, QString::number(length), w_.host().supportSite)));
-        w_.props().fatalErr = true;
+                        .arg(cls, QString::number(length), session_.host().supportSite)));
+        session_.props().fatalErr = true;
         return Outcome::Stop;
     }
     const std::optional<int> found = ws_.findClass(cls);
     if (!found) {
         ws_.wkerrlog.add(QStringLiteral("TransCLS1"), lines_.text(row),
                          cls + QStringLiteral(" ==> CLASS Not found in QIFCLASSES"), errorDate());
-        w_.dialogs().message(
+        session_.dialogs().message(
             warning(QStringLiteral("Error detected. An unknown CLASS was found in the Transaction file\n\n"
                                    "Click the Show Errors button for more details")));
         return Outcome::Stop;
@@ -779,7 +776,7 @@ Outcome SectionParser::readCategory(const QString& value, bool transferLine, Cat
         effect.category = *known;
         return Outcome::Go;
     }
-    const ResolvedCategory uncoded{w_.props().UNCODcatno, uncodCatcd_};
+    const ResolvedCategory uncoded{session_.props().UNCODcatno, uncodCatcd_};
     const QStringList levels = value.split(QLatin1Char(':'));
     if (levels.size() == 1 && value.trimmed().isEmpty()) {
         // A transfer that also names a class keeps its transfer coding.
@@ -819,14 +816,14 @@ Outcome SectionParser::readCategory(const QString& value, bool transferLine, Cat
 // The 32-character rule, its error row dated like every error of the parse.
 std::optional<QString> SectionParser::code32(const QString& level) {
     Log errors;
-    std::optional<QString> code = make32(level, errors, w_.props().fatalErr);
+    std::optional<QString> code = make32(level, errors, session_.props().fatalErr);
     for (const LogRow& r : errors.rows()) ws_.wkerrlog.add(r.code, r.detail, r.detail2, errorDate());
     return code;
 }
 
 Outcome SectionParser::categoryNotFound(const QString& code, const QString& detail, const QString& detail2) {
     ws_.wkerrlog.add(code, detail, detail2, errorDate());
-    w_.dialogs().message(warning(
+    session_.dialogs().message(warning(
         QStringLiteral("Processing aborted. An unrecognised Category was found in the Transaction file\n\n"
                        "Click the Show Errors button for more details")));
     return Outcome::Stop;
@@ -845,7 +842,7 @@ QString SectionParser::errorDate() const {
 
 void SectionParser::showOpeningBalanceCount() {
     if (openingBalances_ <= 1) return;
-    w_.dialogs().message(
+    session_.dialogs().message(
         warning(QStringLiteral("Possible ERROR.\n\n"
                                "%1 Opening Balance records found in this file\n\n"
                                "You can resolve this problem in the next screen\n"
@@ -856,7 +853,7 @@ void SectionParser::showOpeningBalanceCount() {
 
 }  // namespace
 
-int noninvestaccs(ImportSession& w, int headerRow, const TransactionTarget& target) {
-    if (!w.qifdata()) return headerRow;
-    return SectionParser(w, target).run(headerRow);
+int noninvestaccs(ImportSession& session, int headerRow, const TransactionTarget& target) {
+    if (!session.qifdata()) return headerRow;
+    return SectionParser(session, target).run(headerRow);
 }

@@ -33,4 +33,4 @@ struct TransactionTarget {
 // goes on with the row after it and so meets the next header), or the row where an error
 // stopped the parse. A fatal error sets fatalErr (stop at once and show the errors); other
 // errors leave rows in wkerrlog for the caller to find after the last section.
-int noninvestaccs(ImportSession& w, int headerRow, const TransactionTarget& target);
+int noninvestaccs(ImportSession& session, int headerRow, const TransactionTarget& target);

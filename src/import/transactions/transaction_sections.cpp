@@ -38,14 +38,15 @@ int endOfAccountBlock(const QifLines& lines, int header) {
 }
 
 // Acts on the header at `row`; returns the last row it read.
-int readHeader(ImportSession& w, int row, const TransactionTarget& target) {
-    const QifLines& lines = *w.qifdata();
+int readHeader(ImportSession& session, int row, const TransactionTarget& target) {
+    const QifLines& lines = *session.qifdata();
     switch (actionFor(lines.text(row).trimmed().toUpper())) {
         case HeaderAction::Parse:
-            return std::max(row, noninvestaccs(w, row, target));
+            return std::max(row, noninvestaccs(session, row, target));
         case HeaderAction::Investment:
-            warn(w, QStringLiteral("Not programmed to deal with INVST type QIF files\n\nPlease contact ") +
-                        w.host().supportSite);
+            warn(session,
+                 QStringLiteral("Not programmed to deal with INVST type QIF files\n\nPlease contact ") +
+                     session.host().supportSite);
             return row;
         case HeaderAction::AccountBlock:
             return endOfAccountBlock(lines, row);
@@ -57,24 +58,24 @@ int readHeader(ImportSession& w, int row, const TransactionTarget& target) {
 
 }  // namespace
 
-bool readTransactionSections(ImportSession& w, const TransactionTarget& target) {
-    w.props().fatalErr = false;
-    const QifLines& lines = *w.qifdata();
+bool readTransactionSections(ImportSession& session, const TransactionTarget& target) {
+    session.props().fatalErr = false;
+    const QifLines& lines = *session.qifdata();
     const int total = lines.rowCount();
     int nextReport = ParseProgressEveryRows;
     bool stopped = false;
     for (int row = lines.firstLive(); row <= total; row = lines.nextLive(row + 1)) {
         if (row >= nextReport && row < total) {
-            w.dialogs().progress(ReadingTransactions, row, total);
+            session.dialogs().progress(ReadingTransactions, row, total);
             nextReport = row + ParseProgressEveryRows;
         }
         if (lines.firstByte(row) != '!') continue;
-        row = readHeader(w, row, target);
-        if (w.props().fatalErr) {
+        row = readHeader(session, row, target);
+        if (session.props().fatalErr) {
             stopped = true;
             break;
         }
     }
-    w.dialogs().progress(ReadingTransactions, total, total);
+    session.dialogs().progress(ReadingTransactions, total, total);
     return !stopped;
 }

@@ -1,11 +1,9 @@
-#include "support/reference_fixture.h"
-
 #include "data/tallivar_error.h"
-#include "models/steps.h"
+#include "support/reference_run.h"
 
 namespace {
 
-struct CategoryImportTest : ReferenceStepFixture {
+struct CategoryImportTest : ReferenceRunFixture {
     // A category of the database; dadno < 0 leaves out its structure row.
     void seed(int catno, const QString& code, int dadno, const QString& desc = {}) {
         CatCode c;
@@ -58,11 +56,9 @@ TEST_F(CategoryImportTest, WritesEveryNewRowAndAStructureRowForEachCategoryLacki
     seed(5, "Novels", 4);
     seed(6, "Orphan", -1);  // in the database without a place in the hierarchy
     takeFixture("category_import.qif");
-    runCategoriesStep(w());
-    ASSERT_TRUE(visible("cmdImportCA"));
-    dialogs.clear();
+    ASSERT_TRUE(scan().offerImport);
 
-    importCategories(w());
+    const ReferenceImported imported = importCategories();
 
     EXPECT_EQ(messages(), std::vector<std::string>{
                               "Information [?] 5 New Categories have been added to your Tallivar database"});
@@ -84,22 +80,15 @@ TEST_F(CategoryImportTest, WritesEveryNewRowAndAStructureRowForEachCategoryLacki
     EXPECT_EQ(structure(), (std::vector<std::pair<int, int>>{
                                {0, 4}, {4, 5}, {0, 6}, {0, 7}, {7, 8}, {0, 9}, {0, 10}, {0, 11}}));
     for (const QifCat& c : ws().qifcats) EXPECT_TRUE(c.existing) << c.catcd.toStdString();
-    EXPECT_TRUE(w().props().catImported);
-    EXPECT_FALSE(visible("cmdImportCA"));
-
-    dialogs.clear();
-    runCategoriesStep(w());
-    EXPECT_EQ(messages(), std::vector<std::string>{
-                              "Information [i] Categories have already been imported from this file"});
+    EXPECT_EQ(imported.written, 5);
 }
 
 TEST_F(CategoryImportTest, FileWithoutListImportsTheThreeSpecialCategoriesAtTopLevel) {
     start();
     take("!Type:Bank\nD31/01/2005\nT-5.00\n^\n");
-    runCategoriesStep(w());
-    dialogs.clear();
+    scan();
 
-    importCategories(w());
+    importCategories();
 
     EXPECT_EQ(messages(), std::vector<std::string>{
                               "Information [?] 3 New Categories have been added to your Tallivar database"});
@@ -118,35 +107,31 @@ TEST_F(CategoryImportTest, NothingNewSaysSoLeavesTheFlagClearAndStillPlacesAnUnp
     seed(3, "UNCODED", 0);
     seed(4, "Orphan", -1);
     take("!Type:Bank\nD31/01/2005\nT-5.00\n^\n");
-    dialogs.clear();
 
-    importCategories(w());
+    EXPECT_EQ(importCategories().written, 0);
 
     EXPECT_EQ(messages(), std::vector<std::string>{
                               "Information [?] NO New Categories were added to your Tallivar database"});
-    EXPECT_FALSE(w().props().catImported);
     EXPECT_EQ(w().database().rawCount("catcodes"), 4);
     EXPECT_EQ(structure(), (std::vector<std::pair<int, int>>{{0, 1}, {0, 2}, {0, 3}, {0, 4}}));
-    EXPECT_FALSE(visible("cmdImportCA"));
 }
 
 TEST_F(CategoryImportTest, FailureHalfWayLeavesBothTablesAndTheStagedRowsAsTheyWere) {
     start();
     seed(4, "Books", 0);
     takeFixture("category_import.qif");
-    runCategoriesStep(w());
+    scan();
     // Food (5) and its structure row are written before Dining's structure row is refused.
     w().database().exec(
         "CREATE TRIGGER refuse BEFORE INSERT ON catstru WHEN NEW.catno = 6 "
         "BEGIN SELECT RAISE(ABORT, 'refused'); END");
-    dialogs.clear();
+    lastMessages.clear();
 
-    EXPECT_THROW(importCategories(w()), TallivarError);
+    EXPECT_THROW(importCategories(), TallivarError);
 
     EXPECT_EQ(w().database().rawCount("catcodes"), 1);
     EXPECT_EQ(structure(), (std::vector<std::pair<int, int>>{{0, 4}}));
     for (const QifCat& c : ws().qifcats) EXPECT_EQ(c.existing, c.catcd == "Books") << c.catcd.toStdString();
-    EXPECT_FALSE(w().props().catImported);
-    EXPECT_TRUE(visible("cmdImportCA"));
+    EXPECT_TRUE(lastMessages.empty());
     EXPECT_TRUE(dialogs.messages.empty());
 }

@@ -4,9 +4,8 @@
 
 #include "data/bookkeeping.h"
 #include "data/database.h"
-#include "models/import_wizard.h"
-#include "models/steps.h"
-#include "support/open_wizard.h"
+#include "import/steps/category_steps.h"
+#include "support/opened_run.h"
 #include "support/recording_dialogs.h"
 #include "support/temp_home.h"
 
@@ -43,7 +42,9 @@ QString key(const QStringList& levels) {
 struct CategoryStepTest : ::testing::Test {
     TempHome home;
     RecordingDialogs dialogs;
-    std::unique_ptr<ImportWizard> wizard;
+    std::unique_ptr<ImportSession> session;
+    QifSource source = QifSource::Quicken;
+    CategoriesScanned last;
 
     // Categories in the database before the file is chosen; dadno < 0 leaves out the structure row.
     void seed(int catno, const QString& code, int dadno, const QString& desc = {}) {
@@ -66,39 +67,43 @@ struct CategoryStepTest : ::testing::Test {
     }
     // Chooses a file holding `qif` from the given source and clears what choosing it showed.
     void choose(const QByteArray& qif, QifSource source = QifSource::Quicken) {
-        wizard.reset();  // a second file in one test: the first wizard lets go of the tables
-        home.host.puQIFfiletype = static_cast<int>(source);
-        wizard = openWizard(home.host, dialogs);
+        session.reset();  // a second file in one test: the first run lets go of the tables
+        this->source = source;
+        session = openRun(home.host, dialogs);
         QFile f(home.path("file.qif"));
         f.open(QIODevice::WriteOnly);
         f.write(qif);
         f.close();
-        dialogs.files.push_back(f.fileName());
-        wizard->getFile();
-        dialogs.clear();
+        takeQifFile(*session, f.fileName());
     }
     void chooseList(const QByteArray& records) {
         choose("!Type:Cat\n" + records + "!Type:Bank\nD1/31/05\nT-5.00\n^\n");
     }
 
-    ImportWizard& w() { return *wizard; }
-    bool visible(const char* name) { return wizard->state().isVisible(name); }
+    // "Categories" clicked with nothing imported or offered yet.
+    void scan(CategoryRequest request = {}) {
+        request.source = source;
+        last = scanCategories(*session, request);
+    }
+    ImportSession& w() { return *session; }
     std::vector<std::string> messages() const {
         std::vector<std::string> out;
-        for (const Message& m : dialogs.messages) out.push_back(shown(m));
+        for (const Message& m : last.messages) out.push_back(shown(m));
         return out;
     }
     std::vector<std::string> errors() {
         std::vector<std::string> out;
-        for (const LogRow& r : wizard->workspace().wkerrlog.rows()) out.push_back(logged(r));
+        for (const LogRow& r : session->workspace().wkerrlog.rows()) out.push_back(logged(r));
         return out;
     }
     const QifCat& staged(const QStringList& path) {
-        const auto row = wizard->workspace().findCategory(key(path));
+        const auto row = session->workspace().findCategory(key(path));
         if (!row) throw std::runtime_error("not staged: " + path.join(':').toStdString());
-        return wizard->workspace().categoryRow(*row);
+        return session->workspace().categoryRow(*row);
     }
-    bool isStaged(const QStringList& path) { return wizard->workspace().findCategory(key(path)).has_value(); }
+    bool isStaged(const QStringList& path) {
+        return session->workspace().findCategory(key(path)).has_value();
+    }
 };
 
 }  // namespace
@@ -106,7 +111,7 @@ struct CategoryStepTest : ::testing::Test {
 TEST_F(CategoryStepTest, CleanListNumbersNewRowsInFileOrderAndLinksChildrenListedBeforeOrAfterTheirParent) {
     seed(5, "Misc", 0);
     chooseList("NFood\nDGroceries\nI\n^\nNFood:Dining\nDEating out\n^\nNAuto:Fuel\n^\nNAuto\n^\n");
-    runCategoriesStep(w());
+    scan();
 
     EXPECT_EQ(messages(), std::vector<std::string>{scanSuccessful(4)});
     EXPECT_TRUE(errors().empty());
@@ -147,18 +152,18 @@ TEST_F(CategoryStepTest, CleanListNumbersNewRowsInFileOrderAndLinksChildrenListe
     EXPECT_EQ(w().props().UNCODcatcd, "UNCODED");
     EXPECT_EQ(w().props().counters.lastcatno, 12);
 
-    EXPECT_TRUE(visible("cmdShowCats"));
-    EXPECT_TRUE(visible("cmdCLS"));
-    EXPECT_TRUE(visible("cmdImportCA"));
-    EXPECT_FALSE(visible("cmdShowErrs"));
-    EXPECT_FALSE(visible("lblformhead7"));
+    EXPECT_TRUE(last.listed);
+    EXPECT_TRUE(last.listed);
+    EXPECT_TRUE(last.offerImport);
+    EXPECT_FALSE(last.showErrors);
+    EXPECT_FALSE((last.noList && !last.offerImport));
     EXPECT_EQ(w().run().bankno, 1);
     EXPECT_EQ(w().run().statno, 1);
 }
 
 TEST_F(CategoryStepTest, EveryRecordStartsWithEmptyTaxMarkerAndBudgetAndAsExpense) {
     chooseList("NFirst\nTLine 1\nB1,200.00\nI\n^\nNSecond\n^\nNThird\nB-50\nTLine 3\n^\n");
-    runCategoriesStep(w());
+    scan();
 
     EXPECT_EQ(staged({"First"}).taxrelated, "Line 1");
     EXPECT_EQ(staged({"First"}).budgetam, Money::fromCents(120000));  // thousands comma removed
@@ -172,7 +177,7 @@ TEST_F(CategoryStepTest, EveryRecordStartsWithEmptyTaxMarkerAndBudgetAndAsExpens
 
 TEST_F(CategoryStepTest, RecordWithoutNameIsReportedAndTheScanGoesOn) {
     chooseList("DOrphan desc\nTLine 9\n^\n^\nNKept\n^\n");
-    runCategoriesStep(w());
+    scan();
 
     EXPECT_EQ(messages(),
               (std::vector<std::string>{"Warning [?] Category not found for this record\n\nLine 9",
@@ -184,7 +189,7 @@ TEST_F(CategoryStepTest, RecordWithoutNameIsReportedAndTheScanGoesOn) {
 
 TEST_F(CategoryStepTest, NameLineWithoutPathStagesNoNamelessCategory) {
     chooseList("N  \nDNo path\n^\nNKept\n^\n");
-    runCategoriesStep(w());
+    scan();
 
     EXPECT_EQ(messages(),
               (std::vector<std::string>{"Warning [?] Category not found for this record\n\nNo path",
@@ -197,7 +202,7 @@ TEST_F(CategoryStepTest, CodesMatchTheDatabaseWithoutRegardToCaseAndExistingRows
     seed(1, "Food", 0, "Food from the books");
     seed(2, "Dining", 1, "Dining from the books");
     chooseList("N food : DINING \nDNew text\nTX\nB5\nE\n^\nNFOOD\nDOther\n^\nNfood:Lunch\n^\n");
-    runCategoriesStep(w());
+    scan();
 
     const QifCat& dining = staged({"Food", "Dining"});
     EXPECT_TRUE(dining.existing);
@@ -212,14 +217,14 @@ TEST_F(CategoryStepTest, CodesMatchTheDatabaseWithoutRegardToCaseAndExistingRows
     EXPECT_EQ(lunch.catno, 3);
     EXPECT_EQ(lunch.dadno, 1);
     EXPECT_TRUE(errors().empty());
-    ASSERT_FALSE(dialogs.messages.empty());
-    EXPECT_EQ(shown(dialogs.messages[0]), scanSuccessful(1));
+    ASSERT_FALSE(last.messages.empty());
+    EXPECT_EQ(shown(last.messages[0]), scanSuccessful(1));
 }
 
 TEST_F(CategoryStepTest, ListWithNothingNewStillStagesTheMissingSpecialCategories) {
     seed(1, "Food", 0);
     chooseList("NFood\n^\n");
-    runCategoriesStep(w());
+    scan();
 
     EXPECT_EQ(messages(), (std::vector<std::string>{NoNewRecords, SpecialsRequired}));
     EXPECT_EQ(staged({"TRANSFER"}).catno, 2);
@@ -227,8 +232,8 @@ TEST_F(CategoryStepTest, ListWithNothingNewStillStagesTheMissingSpecialCategorie
     EXPECT_EQ(staged({"UNCODED"}).catno, 4);
     EXPECT_EQ(staged({"UNCODED"}).dadno, 0);
     EXPECT_EQ(staged({"UNCODED"}).dadcd, "");
-    EXPECT_TRUE(visible("cmdImportCA"));
-    EXPECT_TRUE(visible("cmdShowCats"));
+    EXPECT_TRUE(last.offerImport);
+    EXPECT_TRUE(last.listed);
 }
 
 // --- the scan ending with errors --------------------------------------------------------------
@@ -286,7 +291,7 @@ class CategoryScanErrors : public CategoryStepTest, public ::testing::WithParamI
 TEST_P(CategoryScanErrors, LogTheRowStageNothingMoreAndShowTheErrors) {
     const ScanErrorCase& c = GetParam();
     chooseList(c.records);
-    runCategoriesStep(w());
+    scan();
 
     EXPECT_EQ(errors(), c.errors);
     EXPECT_EQ(messages(), c.messages);
@@ -298,9 +303,9 @@ TEST_P(CategoryScanErrors, LogTheRowStageNothingMoreAndShowTheErrors) {
     for (const QStringList& path : c.staged) EXPECT_TRUE(isStaged(path)) << path.join(':').toStdString();
     EXPECT_FALSE(isStaged({"TRANSFER"}));  // no special categories after errors
     EXPECT_EQ(w().props().counters.lastcatno, 0);
-    EXPECT_TRUE(visible("cmdShowErrs"));
-    EXPECT_FALSE(visible("cmdImportCA"));
-    EXPECT_FALSE(visible("cmdShowCats"));
+    EXPECT_TRUE(last.showErrors);
+    EXPECT_FALSE(last.offerImport);
+    EXPECT_FALSE(last.listed);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, CategoryScanErrors, ::testing::ValuesIn(ScanErrorCases),
@@ -308,26 +313,26 @@ INSTANTIATE_TEST_SUITE_P(Cases, CategoryScanErrors, ::testing::ValuesIn(ScanErro
 
 TEST_F(CategoryStepTest, AnErrorRowNamesTheLineOfItsRecord) {
     chooseList("NFood\n^\nNfood\n^\n");
-    runCategoriesStep(w());
+    scan();
     ASSERT_EQ(w().workspace().wkerrlog.size(), 1);
     EXPECT_EQ(w().workspace().wkerrlog[0].line, 4);  // the header is line 1
 }
 
 TEST_F(CategoryStepTest, CodeLongerThan32SetsFatalErr) {
     chooseList("N" + TooLong.toUtf8() + "\n^\n");
-    runCategoriesStep(w());
+    scan();
     EXPECT_TRUE(w().props().fatalErr);
 }
 
 TEST_F(CategoryStepTest, ErrorsLeftByTheWorkspaceBuildBlockEvenACleanList) {
     seed(1, "Food", 9);  // its parent 9 is not in catcodes
     chooseList("NDrink\n^\n");
-    runCategoriesStep(w());
+    scan();
 
     EXPECT_EQ(errors(), std::vector<std::string>{"MyCATcodes1 | : | No Find for parent in CATCODES"});
     EXPECT_EQ(messages(), (std::vector<std::string>{ErrorsFound, ErrorsDetected}));
     EXPECT_EQ(staged({"Drink"}).catno, 0);
-    EXPECT_TRUE(visible("cmdShowErrs"));
+    EXPECT_TRUE(last.showErrors);
 }
 
 // --- linking aborted ---------------------------------------------------------------------------
@@ -359,7 +364,7 @@ TEST_P(CategoryLinkAborts, EndTheStepWithRowsNumberedAndNothingMoreShown) {
         w().workspace().addCategory(odd);
         w().props().counters.lastcatno = 40;
     }
-    runCategoriesStep(w());
+    scan();
 
     EXPECT_EQ(messages(), std::vector<std::string>{c.message});
     EXPECT_TRUE(errors().empty());
@@ -368,8 +373,10 @@ TEST_P(CategoryLinkAborts, EndTheStepWithRowsNumberedAndNothingMoreShown) {
     EXPECT_EQ(w().workspace().qifcats.back().dadno, 0);
     EXPECT_EQ(w().props().counters.lastcatno, first);
     EXPECT_FALSE(isStaged({"UNCODED"}));
-    for (const char* name : {"cmdShowCats", "cmdCLS", "cmdImportCA", "cmdShowErrs"})
-        EXPECT_FALSE(visible(name)) << name;
+    EXPECT_EQ(last.result, StepResult::Failed);
+    EXPECT_FALSE(last.listed);
+    EXPECT_FALSE(last.offerImport);
+    EXPECT_FALSE(last.showErrors);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, CategoryLinkAborts, ::testing::ValuesIn(LinkAbortCases),
@@ -379,90 +386,58 @@ INSTANTIATE_TEST_SUITE_P(Cases, CategoryLinkAborts, ::testing::ValuesIn(LinkAbor
 
 const QByteArray NoListFile = "!Type:Bank\nD1/31/05\nT-5.00\nPShop\n^\n";
 
-TEST_F(CategoryStepTest, FileWithoutListStagesTheSpecialCategoriesAndStartsTheClassStep) {
+TEST_F(CategoryStepTest, FileWithoutListStagesTheSpecialCategoriesAndHandsOnToTheClassStep) {
     choose(NoListFile);
-    runCategoriesStep(w());
+    scan();
 
-    ASSERT_FALSE(dialogs.messages.empty());
-    EXPECT_EQ(shown(dialogs.messages[0]), SpecialsRequired);
+    EXPECT_EQ(messages(), std::vector<std::string>{SpecialsRequired});
     EXPECT_EQ(staged({"TRANSFER"}).catno, 1);
     EXPECT_EQ(staged({"BROKEN XFR"}).catno, 2);
     EXPECT_EQ(staged({"UNCODED"}).catno, 3);
     EXPECT_EQ(w().props().xfercatno, 2);
     EXPECT_EQ(w().props().UNCODcatno, 3);
-    EXPECT_TRUE(visible("cmdImportCA"));
-    EXPECT_FALSE(visible("lblformhead7"));
-    EXPECT_TRUE(visible("cmdCLS"));
-    // The class step ran by itself: a file without a class list goes on to the accounts.
-    EXPECT_TRUE(visible("lblformhead9"));
-    EXPECT_TRUE(visible("cmdAccount"));
+    EXPECT_TRUE(last.done());
+    EXPECT_TRUE(last.noList);
+    EXPECT_TRUE(last.offerImport);
+    EXPECT_FALSE(last.listed);
 }
 
-TEST_F(CategoryStepTest, FileWithoutListAndAllSpecialsInTheDatabaseShowsTheNoNewNotice) {
+TEST_F(CategoryStepTest, FileWithoutListAndAllSpecialsInTheDatabaseOffersNoImport) {
     seedSpecials();
     choose(NoListFile);
-    runCategoriesStep(w());
+    scan();
 
-    EXPECT_FALSE(visible("cmdImportCA"));
-    EXPECT_TRUE(visible("lblformhead7"));
-    EXPECT_EQ(w().state().text("lblformhead7"), "No NEW Category records in this file");
-    EXPECT_TRUE(visible("cmdCLS"));
-    EXPECT_TRUE(visible("cmdAccount"));
+    EXPECT_TRUE(messages().empty());
+    EXPECT_TRUE(last.noList);
+    EXPECT_FALSE(last.offerImport);
     EXPECT_EQ(w().workspace().qifcats.size(), 3u);
     EXPECT_EQ(w().props().xfercatno, 2);
     EXPECT_EQ(w().props().UNCODcatno, 3);
     EXPECT_EQ(w().props().UNCODcatcd, "UNCODED");
 }
 
-// --- refusals and Show Categories -----------------------------------------------------------
+// --- refusals ---------------------------------------------------------------------------------
 
 TEST_F(CategoryStepTest, StepRefusesWhileItsImportWaitsOrAfterTheImport) {
     chooseList("NFood\n^\n");
-    w().state().setVisible("cmdImportCA", true);
-    runCategoriesStep(w());
-    w().state().setVisible("cmdImportCA", false);
-    w().props().catImported = true;
-    runCategoriesStep(w());
-
+    scan({.importOffered = true});
+    EXPECT_EQ(last.result, StepResult::Refused);
     EXPECT_EQ(messages(),
-              (std::vector<std::string>{
-                  "Information [i] Click the Import button to add your new Categories to Tallivar",
-                  "Information [i] Categories have already been imported from this file"}));
+              std::vector<std::string>{
+                  "Information [i] Click the Import button to add your new Categories to Tallivar"});
+    scan({.alreadyImported = true});
+    EXPECT_EQ(last.result, StepResult::Refused);
+    EXPECT_EQ(messages(), std::vector<std::string>{
+                              "Information [i] Categories have already been imported from this file"});
     EXPECT_FALSE(isStaged({"Food"}));
     EXPECT_EQ(w().run().bankno, 0);
-}
-
-TEST_F(CategoryStepTest, ShowCategoriesBrowsesEveryStagedRowInPathKeyOrder) {
-    choose(NoListFile);
-    showCategories(w());
-    EXPECT_EQ(messages(),
-              std::vector<std::string>{"Information [?] There are no records staged for processing"});
-    EXPECT_TRUE(dialogs.browsed.empty());
-
-    seed(1, "Zoo", 0);
-    chooseList("NZoo:Ape\nB1,5\n^\nNBooks\n^\n");
-    runCategoriesStep(w());
-    showCategories(w());
-
-    ASSERT_EQ(dialogs.browsed.size(), 1u);
-    const BrowseTable& t = dialogs.browsed[0];
-    EXPECT_EQ(t.columns, QStringList({"existing", "dadno", "catno", "ucatcds", "dadcd", "catcd", "catde",
-                                      "taxrelated", "inorex", "budgetam", "taxinfo", "moneyrec"}));
-    QStringList order;
-    for (int r = 0; r < t.rowCount; ++r) order << t.cell(r, 5);
-    EXPECT_EQ(order, QStringList({"Books", "BROKEN XFR", "TRANSFER", "UNCODED", "Zoo", "Ape"}));
-    EXPECT_EQ(t.cell(4, 0), "Yes");
-    EXPECT_EQ(t.cell(5, 0), "No");
-    EXPECT_EQ(t.cell(5, 1), "1");
-    EXPECT_EQ(t.cell(5, 2), "2");
-    EXPECT_EQ(t.cell(5, 9), "15.00");
 }
 
 // --- MS Money -------------------------------------------------------------------------------
 
 TEST_F(CategoryStepTest, MsMoneyRepairsDatesDerivesAndReportsAnomalies) {
     choose("!Type:Bank\nD1/31'05\nT-5.00\nL\n^\n", QifSource::MsMoney);
-    runCategoriesStep(w());
+    scan();
 
     EXPECT_EQ(w().qifdata()->text(2), "D1/31/05");
     EXPECT_EQ(messages(),
@@ -470,18 +445,18 @@ TEST_F(CategoryStepTest, MsMoneyRepairsDatesDerivesAndReportsAnomalies) {
                   NoNewRecords, SpecialsRequired,
                   "Warning [?] Anomalies were detected.\nClick the MessageLog button for details\n\n"
                   "You may continue with the import"}));
-    EXPECT_TRUE(visible("cmdMsgLog"));
-    EXPECT_TRUE(visible("cmdImportCA"));
+    EXPECT_TRUE(last.showMessageLog);
+    EXPECT_TRUE(last.offerImport);
     EXPECT_EQ(w().props().UNCODcatno, 3);
 }
 
 TEST_F(CategoryStepTest, MsMoneyErrorsStopBeforeTheSpecialCategories) {
     choose("!Type:Bank\nD1/31/05\nT-5.00\nLGifts[Savings]\n^\n", QifSource::MsMoney);
-    runCategoriesStep(w());
+    scan();
 
-    ASSERT_FALSE(dialogs.messages.empty());
-    EXPECT_EQ(shown(dialogs.messages.back()), ErrorsDetected);
-    EXPECT_TRUE(visible("cmdShowErrs"));
+    ASSERT_FALSE(last.messages.empty());
+    EXPECT_EQ(shown(last.messages.back()), ErrorsDetected);
+    EXPECT_TRUE(last.showErrors);
     EXPECT_FALSE(isStaged({"UNCODED"}));
-    EXPECT_FALSE(visible("cmdImportCA"));
+    EXPECT_FALSE(last.offerImport);
 }

@@ -1,6 +1,4 @@
-#include "support/reference_fixture.h"
-
-#include "models/steps.h"
+#include "support/reference_run.h"
 
 namespace {
 
@@ -11,7 +9,7 @@ const std::string Anomalies =
     "Warning [?] Anomalies were detected.\nClick the MessageLog button for details\n\n"
     "You may continue with the import";
 
-struct MsMoneyCategoriesTest : ReferenceStepFixture {
+struct MsMoneyCategoriesTest : ReferenceRunFixture {
     void seed(int catno, const QString& code, int dadno) {
         CatCode c;
         c.catno = catno;
@@ -43,7 +41,7 @@ TEST_F(MsMoneyCategoriesTest, TransactionsGiveEveryLevelOfEachPathTheirClassesAn
     start(QifSource::MsMoney);
     seed(1, "Misc", 0);
     takeFixture("msmoney_categories.qif");
-    runCategoriesStep(w());
+    const CategoriesScanned scanned = scan();
 
     EXPECT_EQ(messages(), (std::vector<std::string>{
                               "Information [i] Scan was successful\n\nData has been staged\n"
@@ -96,10 +94,12 @@ TEST_F(MsMoneyCategoriesTest, TransactionsGiveEveryLevelOfEachPathTheirClassesAn
     EXPECT_EQ(ws().qifClasses[1].tagcd, "Club");
     EXPECT_EQ(w().props().counters.lasttagnum, 2);
 
-    for (const char* name :
-         {"cmdShowCats", "cmdCLS", "cmdShowCLS", "cmdImportCLS", "cmdAccount", "cmdImportCA", "cmdMsgLog"})
-        EXPECT_TRUE(visible(name)) << name;
-    EXPECT_FALSE(visible("cmdShowErrs"));
+    EXPECT_TRUE(scanned.listed);
+    EXPECT_EQ(scanned.newCategories, 4);
+    EXPECT_EQ(scanned.newClasses, 2);
+    EXPECT_TRUE(scanned.offerImport);
+    EXPECT_TRUE(scanned.showMessageLog);
+    EXPECT_FALSE(scanned.showErrors);
 }
 
 TEST_F(MsMoneyCategoriesTest, KnownCategoriesInOtherCaseWithANewClassShowOnlyTheClassImport) {
@@ -108,16 +108,16 @@ TEST_F(MsMoneyCategoriesTest, KnownCategoriesInOtherCaseWithANewClassShowOnlyThe
     seed(2, "Fuel", 1);
     seedSpecials(3);
     take("!Type:Bank\nD01/02/2005\nT-5.00\nLauto:FUEL/Business\n^\n");
-    runCategoriesStep(w());
+    const CategoriesScanned scanned = scan();
 
     EXPECT_EQ(messages(), std::vector<std::string>{
                               "Warning [?] No NEW Category Records were found in the selected file"});
     EXPECT_EQ(ws().qifcats.size(), 5u);
     EXPECT_EQ(ws().qifClasses.size(), 1u);
-    for (const char* name : {"cmdShowCats", "cmdCLS", "cmdShowCLS", "cmdImportCLS", "cmdAccount"})
-        EXPECT_TRUE(visible(name)) << name;
-    EXPECT_FALSE(visible("cmdImportCA"));
-    EXPECT_FALSE(visible("cmdMsgLog"));
+    EXPECT_TRUE(scanned.listed);
+    EXPECT_EQ(scanned.newClasses, 1);
+    EXPECT_FALSE(scanned.offerImport);
+    EXPECT_FALSE(scanned.showMessageLog);
 }
 
 // --- lines the derivation refuses ------------------------------------------------------------
@@ -150,7 +150,7 @@ TEST_P(MsMoneyRefusedLines, LogTheRowSkipTheNumberingAndStopTheStep) {
     start(QifSource::MsMoney);
     take("!Type:Bank\nD01/02/2005\nT-5.00\nLAuto:Fuel\n^\nD02/02/2005\nT-6.00\n" + c.line +
          "\n^\nD03/02/2005\nT-7.00\nLLater\n^\n");
-    runCategoriesStep(w());
+    const CategoriesScanned scanned = scan();
 
     EXPECT_EQ(errors(), std::vector<std::string>{c.error});
     EXPECT_EQ(messages(), std::vector<std::string>{ErrorsDetected});
@@ -160,9 +160,10 @@ TEST_P(MsMoneyRefusedLines, LogTheRowSkipTheNumberingAndStopTheStep) {
     for (const QifCat& cat : ws().qifcats) EXPECT_EQ(cat.catno, 0) << cat.catcd.toStdString();
     EXPECT_FALSE(isStaged({"Auto"}));     // no parent step
     EXPECT_FALSE(isStaged({"UNCODED"}));  // no special categories
-    EXPECT_TRUE(visible("cmdShowErrs"));
-    EXPECT_FALSE(visible("cmdImportCA"));
-    EXPECT_FALSE(visible("cmdShowCats"));
+    EXPECT_EQ(scanned.result, StepResult::Failed);
+    EXPECT_TRUE(scanned.showErrors);
+    EXPECT_FALSE(scanned.offerImport);
+    EXPECT_FALSE(scanned.listed);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, MsMoneyRefusedLines, ::testing::ValuesIn(RefusedLineCases),

@@ -9,9 +9,8 @@
 #include "data/fault_vfs.h"
 #include "data/raw_sqlite.h"
 #include "data/tallivar_error.h"
-#include "models/import_wizard.h"
-#include "models/posting_conversation.h"
-#include "support/open_wizard.h"
+#include "import/steps/post_staged.h"
+#include "support/opened_run.h"
 #include "support/recording_dialogs.h"
 #include "support/temp_home.h"
 
@@ -30,29 +29,28 @@ struct Fault {
 
 struct PostingFaults : ::testing::TestWithParam<Fault> {
     TempHome home;
-    // Before the wizard opens its database, so that its connection goes through the shim.
+    // Before the run opens its database, so that its connection goes through the shim.
     FaultInjection faults{home.path(Database::FileName)};
     RecordingDialogs dialogs;
-    std::unique_ptr<ImportWizard> wizard;
+    std::unique_ptr<ImportSession> run;
     qint64 accountRecno = 0;
 
     void SetUp() override {
-        home.host.puQIFfiletype = 1;
-        wizard = openWizard(home.host, dialogs);
+        run = openRun(home.host, dialogs);
         Bank b;
         b.bankno = AccountNo;
         b.bank_desc = "Checking";
         b.laststatno = 1;
         b.active = true;
-        accountRecno = wizard->bookkeeping().add(b);
-        wizard->bookkeeping().add(BankStat{0, AccountNo, 1, Money{}, false, QDate(), QString()});
-        wizard->run().bankno = AccountNo;
+        accountRecno = run->bookkeeping().add(b);
+        run->bookkeeping().add(BankStat{0, AccountNo, 1, Money{}, false, QDate(), QString()});
+        run->run().bankno = AccountNo;
     }
 
     // Two months of cleared rows, an un-cleared one, the opening balance, their elements and a
     // tag, cut into monthly statements: every kind of write a posting makes.
     PostingResult post() {
-        StagedTransactions& staged = wizard->workspace().staged;
+        StagedTransactions& staged = run->workspace().staged;
         staged.clear();
         const struct {
             int transno;
@@ -67,7 +65,6 @@ struct PostingFaults : ::testing::TestWithParam<Fault> {
         for (const auto& r : rows) {
             NewTran t;
             t.transno = r.transno;
-            t.bankno = AccountNo;
             t.cheqdt = r.date;
             t.AMOUNT = Money::fromCents(r.cents);
             t.xType = r.xtype;
@@ -78,7 +75,6 @@ struct PostingFaults : ::testing::TestWithParam<Fault> {
             NewElt e;
             e.transno = r.transno;
             e.eltno = 1;
-            e.bankno = AccountNo;
             e.catno = 10;
             e.AMOUNT = t.AMOUNT;
             e.opngbalrec = t.opngbalrec;
@@ -94,7 +90,10 @@ struct PostingFaults : ::testing::TestWithParam<Fault> {
         in.ostatno = 1;
         dialogs.clear();
         dialogs.answers = {true};
-        return confirmAndPost(wizard->session(), in);
+        const PostedStaged outcome =
+            postStaged(*run, in, [&](const Message& question) { return dialogs.ask(question); });
+        showMessages(dialogs, outcome);
+        return outcome.posting;
     }
 };
 
@@ -116,16 +115,16 @@ TEST_P(PostingFaults, EveryFailedWriteIsAnErrorAndLeavesTheDatabaseAsItWas) {
         }
         ASSERT_EQ(dumpOf(file), before);
         EXPECT_EQ(dialogs.messages.size(), 0u);  // no success reported
-        EXPECT_FALSE(wizard->run().alldone);
-        EXPECT_EQ(wizard->run().statno, 0);
+        EXPECT_FALSE(run->run().alldone);
+        EXPECT_EQ(run->run().statno, 0);
     }
     EXPECT_FALSE(faults.fired());
     faults.failNone();
     EXPECT_GT(n, 1);
     ASSERT_EQ(dialogs.messages.size(), 1u);
     EXPECT_EQ(dialogs.last().text, "3 Transactions have been imported sucessfully");
-    EXPECT_EQ(wizard->bookkeeping().liveRows<Trans>().size(), 3u);
-    EXPECT_EQ(wizard->bookkeeping().liveRows<Tag>().size(), 1u);
+    EXPECT_EQ(run->bookkeeping().liveRows<Trans>().size(), 3u);
+    EXPECT_EQ(run->bookkeeping().liveRows<Tag>().size(), 1u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Faults, PostingFaults,

@@ -2,7 +2,10 @@
 #include <sqlite3.h>
 
 #include <QDate>
+#include <QFile>
+#include <QTemporaryDir>
 #include <deque>
+#include <limits>
 #include <map>
 #include <memory>
 #include <string>
@@ -14,8 +17,9 @@
 #include "data/row_mapping.h"
 #include "data/tallivar_error.h"
 #include "import/import_session.h"
+#include "import/steps/post_staged.h"
+#include "import/intake/qif_lines.h"
 #include "import/transactions/posting.h"
-#include "models/posting_conversation.h"
 #include "services/error_messages.h"
 #include "services/error_trap.h"
 #include "support/recording_dialogs.h"
@@ -126,7 +130,6 @@ struct PostingFixture : ::testing::Test {
                    const QString& cleared) {
         NewTran t;
         t.transno = transno;
-        t.bankno = AccountNo;
         t.cheqdt = date;
         t.AMOUNT = cents(amountCents);
         t.xType = xtype;
@@ -136,7 +139,6 @@ struct PostingFixture : ::testing::Test {
         NewElt e;
         e.transno = transno;
         e.eltno = 1;
-        e.bankno = AccountNo;
         e.catno = 10;
         e.AMOUNT = cents(amountCents);
         elts_.push_back(e);
@@ -166,7 +168,10 @@ struct PostingFixture : ::testing::Test {
     // "Import all transactions" as the review screen holds it: refusals, question, posting.
     PostingResult post(const PostingInput& in, const PostingHooks& hooks = {}) {
         stageRows();
-        return confirmAndPost(s(), in, hooks);
+        const PostedStaged outcome = postStaged(
+            s(), in, [&](const Message& question) { return dialogs.ask(question); }, hooks);
+        showMessages(dialogs, outcome);
+        return outcome.posting;
     }
 
     PostingInput input(int option, int statno1, qint64 openingCents, int totCleared) const {
@@ -315,10 +320,43 @@ TEST_F(PostingFixture, TheQuestionNamesTheStatementOptionAndNoWritesNothing) {
     }
 }
 
+// The staged rows came from the file as it was read: a file changed since is refused after the
+// question, with the reason, and nothing is written.
+TEST_F(PostingFixture, AFileChangedSinceItWasReadIsNotPosted) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("changed.qif");
+    const auto write = [&](const QByteArray& bytes) {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(bytes);
+    };
+    write("!Type:Bank\nD01/10/2025\nT-60.00\nPPayee 1\n^\n");
+    QifLines::ReadResult read = QifLines::readFile(path, std::numeric_limits<qint64>::max());
+    ASSERT_TRUE(read.lines) << read.error.toStdString();
+    s().setQifdata(std::move(*read.lines));
+    stage(1, QDate(2025, 1, 10), 6000, "D", "X");
+    write("!Type:Bank\nD01/10/2025\nT-60.00\nPPayee 1\n^\nD01/11/2025\nT-1.00\n^\n");
+    const Snapshot before = snapshot(s().database());
+
+    const PostingResult result = postConfirmed(input(1, 1, 0, 1));
+
+    EXPECT_EQ(dialogs.questions.size(), 1u);
+    ASSERT_EQ(dialogs.messages.size(), 1u);
+    EXPECT_EQ(dialogs.last().title, "Warning");
+    EXPECT_EQ(dialogs.last().text,
+              QStringLiteral("The file %1 has changed since it was read: its size is not "
+                             "the same\n\nNo Transactions were imported. Get the QIF "
+                             "file again to import what it holds now")
+                  .arg(path));
+    EXPECT_FALSE(result.posted);
+    EXPECT_FALSE(s().run().alldone);
+    EXPECT_EQ(snapshot(s().database()), before);
+}
+
 TEST_F(PostingFixture, AMissingAccountOrStatementIsLoggedAndNothingIsWritten) {
     struct Case {
         const char* code;
-        int stagedBankno;
+        int runBankno;  // the account posting looks up
         int ostatno;
         QString text;
         QString logText;
@@ -336,7 +374,8 @@ TEST_F(PostingFixture, AMissingAccountOrStatementIsLoggedAndNothingIsWritten) {
         unstage();
         ws().wkerrlog.clear();
         dialogs.clear();
-        stage(1, QDate(2025, 1, 10), 6000, "D", "X").bankno = c.stagedBankno;
+        stage(1, QDate(2025, 1, 10), 6000, "D", "X");
+        s().run().bankno = c.runBankno;
         const Snapshot before = snapshot(s().database());
         PostingInput in = input(1, 1, 0, 1);
         in.ostatno = c.ostatno;
@@ -537,7 +576,6 @@ TEST_F(PostingFixture, PostedRowsReadBackFieldByField) {
     NewElt transfer;
     transfer.transno = 41;
     transfer.eltno = 2;
-    transfer.bankno = AccountNo;
     transfer.cheqno = "101";
     transfer.catno = 3;
     transfer.catcd = "TRANSFER";

@@ -7,8 +7,7 @@
 #include "data/database.h"
 #include "import/reference/builtin_categories.h"
 #include "import/transactions/transaction_parser.h"
-#include "models/import_wizard.h"
-#include "support/open_wizard.h"
+#include "support/opened_run.h"
 #include "support/recording_dialogs.h"
 #include "support/temp_home.h"
 
@@ -42,14 +41,15 @@ struct Elt {
 struct ParserFixture : ::testing::Test {
     TempHome home;
     RecordingDialogs dialogs;
-    std::unique_ptr<ImportWizard> wizard;
+    std::unique_ptr<ImportSession> session;
+    QifSource source = QifSource::Quicken;
 
     // A database with Food, Food:Dining, Home:Repair:Roof, Salary, the special categories, the
     // classes Class1 and Business, and the accounts Checking and Savings.
     void start(int source = 1) {
-        home.host.puQIFfiletype = source;
-        wizard = openWizard(home.host, dialogs);
-        Bookkeeping& bk = wizard->bookkeeping();
+        this->source = static_cast<QifSource>(source);
+        session = openRun(home.host, dialogs);
+        Bookkeeping& bk = session->bookkeeping();
         const struct {
             int catno, dadno;
             const char* code;
@@ -73,9 +73,8 @@ struct ParserFixture : ::testing::Test {
     // Chooses the file and stages the reference data as the earlier steps leave it, plus a
     // path of the six levels A to F, the deepest a key holds.
     void choose(const QString& path) {
-        dialogs.files.push_back(path);
-        wizard->getFile();
-        writetransfer(wizard->session());
+        takeQifFile(*session, path);
+        writetransfer(*session);
         QifCat deepest;
         deepest.existing = true;
         deepest.catno = 77;
@@ -93,12 +92,12 @@ struct ParserFixture : ::testing::Test {
         choose(f.fileName());
     }
     int parse(int headerRow = 1) {
-        return noninvestaccs(wizard->session(), headerRow,
-                             TransactionTarget{Checking, TargetStatno, DateMode::US, wizard->source()});
+        return noninvestaccs(*session, headerRow,
+                             TransactionTarget{Checking, TargetStatno, DateMode::US, source});
     }
 
-    ImportWizard& w() { return *wizard; }
-    StagingWorkspace& ws() { return wizard->workspace(); }
+    ImportSession& w() { return *session; }
+    StagingWorkspace& ws() { return session->workspace(); }
     std::vector<NewTran> trans() { return ws().staged.transactions(); }
     std::vector<NewElt> elts() { return ws().staged.elements(); }
     std::vector<NewTag> tags() { return ws().staged.tags(); }
@@ -111,7 +110,6 @@ struct ParserFixture : ::testing::Test {
             SCOPED_TRACE(testing::Message() << "element " << x.transno << "/" << x.eltno);
             EXPECT_EQ(e.transno, x.transno);
             EXPECT_EQ(e.eltno, x.eltno);
-            EXPECT_EQ(e.bankno, Checking);
             EXPECT_EQ(e.catno, x.catno);
             const QString code = !x.catcd.isEmpty()     ? x.catcd
                                  : x.catno == BrokenXfr ? w().props().xfercatcd
@@ -149,8 +147,6 @@ TEST_F(ParserFixture, UnsplitTransactionsFillEveryField) {
     EXPECT_EQ(t.desc2, "");
     EXPECT_EQ(t.AMOUNT.cents(), 123456);
     EXPECT_EQ(t.xType, "D");
-    EXPECT_EQ(t.bankno, Checking);
-    EXPECT_EQ(t.statno, TargetStatno);
     EXPECT_EQ(t.cheqdt, QDate(2005, 1, 31));
     EXPECT_EQ(t.effdt, QDate(2005, 1, 31));
     EXPECT_EQ(t.cheqno, "CHQ1234");
@@ -332,7 +328,7 @@ TEST_F(ParserFixture, AmountsAreReadWholeOrLoggedWithTheirLine) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.lines.toStdString());
-        wizard.reset();
+        session.reset();
         QFile::remove(home.path(Database::FileName));
         start();
         chooseText("!Type:Bank\nD01/31/2005\n" + c.lines + "\nPShop\n^\n");
@@ -522,7 +518,7 @@ TEST_F(ParserFixture, RecordsAndTailsWithoutFieldsAreNoTransaction) {
                  {"A10 High Street\n^\nD01/14/2024\nT-2.00\nPNext\n^\n", {"Shop", "Next"}}};
     for (const auto& c : cases) {
         SCOPED_TRACE(QByteArray(c.tail).toHex().constData());
-        wizard.reset();
+        session.reset();
         QFile::remove(home.path(Database::FileName));
         start();
         if (QByteArray(c.tail) == "\x1A")
@@ -610,7 +606,7 @@ TEST_F(ParserFixture, ErrorsStopTheParseAtTheirLine) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.line.toStdString());
-        wizard.reset();
+        session.reset();
         QFile::remove(home.path(Database::FileName));
         start();
         chooseText("!Type:Bank\nD01/31/2005\nT-1.00\nPShop\n" + c.line.toUtf8() + "\n^\n");

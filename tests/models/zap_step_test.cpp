@@ -246,7 +246,7 @@ TEST_F(ZapFixture, ZapEmptiesTheListedTablesKeepsACopyAndStartsAgainFromStepOne)
             shown(Warning), "Information [i] Files have been zapped\nThe data as it was before is kept in " +
                                 result.safetyCopy.toStdString()}));
 
-    ASSERT_EQ(result.emptied.size(), 28u);
+    ASSERT_EQ(result.emptied.size(), 30u);  // the books' twenty-eight and the import history
     for (size_t i = 0; i < result.emptied.size(); ++i) {
         EXPECT_EQ(result.emptied[i].table, Schema::zapEmptyOrder()[i]);
         EXPECT_EQ(result.emptied[i].rows, 2);
@@ -292,13 +292,13 @@ TEST_F(ZapFixture, ATableHeldElsewhereRefusesTheZapWithNothingEmptied) {
             std::unique_ptr<TableHolds> sameProcess;
             if (c.inAnotherProcess) {
                 process = std::make_unique<OtherHolder>(db().folder(), c.table);
-                holder = QStringLiteral("process %1 (engine_tests) of user %2 on machine %3")
+                holder = QStringLiteral("process %1 (model_tests) of user %2 on machine %3")
                              .arg(process->pid())
                              .arg(userName(), QSysInfo::machineHostName());
             } else {
                 sameProcess = std::make_unique<TableHolds>(db().folder());
                 sameProcess->hold(c.table, HoldMode::Shared);
-                holder = QStringLiteral("process %1 (engine_tests) of user %2 on machine %3")
+                holder = QStringLiteral("process %1 (model_tests) of user %2 on machine %3")
                              .arg(getpid())
                              .arg(userName(), QSysInfo::machineHostName());
             }

@@ -1,0 +1,99 @@
+#include "import/history/import_record.h"
+
+#include <QDateTime>
+
+#include "core/version.h"
+#include "data/database.h"
+
+const QStringList& ImportRecord::bookTables() {
+    static const QStringList tables = {"catcodes", "catstru", "tagcodes", "banks",
+                                       "bankstat", "trans",   "expelts",  "tags"};
+    return tables;
+}
+
+void ImportRecord::begin(Database& db, const ChosenFile& file) {
+    clear();
+    // The history's digests are computed inside SQLite: books on a server keep no history yet.
+    if (db.isServer()) return;
+    active_ = true;
+    file_ = file;
+    startFromHere(db);
+}
+
+void ImportRecord::startFromHere(Database& db) {
+    for (const QString& table : bookTables()) highest_[table] = BookRows::highestRecno(db, table);
+    before_.clear();
+    unreconciled_ = false;
+}
+
+void ImportRecord::keep(Database& db, const QString& table, const QString& keyColumn, qint64 key,
+                        const QStringList& columns) {
+    if (!active_) return;
+    for (auto& [recno, image] : BookRows::images(db, table, keyColumn, key, columns, highest_[table]))
+        before_.try_emplace({table, recno}, std::move(image));  // the first image is the one before the run
+}
+
+void ImportRecord::keepAccount(Database& db, int bankno) {
+    keep(db, QStringLiteral("banks"), QStringLiteral("bankno"), bankno,
+         BookRows::columns(QStringLiteral("banks")));
+    keep(db, QStringLiteral("bankstat"), QStringLiteral("bankno"), bankno,
+         BookRows::columns(QStringLiteral("bankstat")));
+}
+
+void ImportRecord::keepTransactionStatements(Database& db, int bankno) {
+    keep(db, QStringLiteral("trans"), QStringLiteral("bankno"), bankno, {QStringLiteral("statno")});
+}
+
+int ImportRecord::write(Database& db, const PostingFacts& facts) {
+    ImportHistoryQueries history(db);
+    ImportEntry e;
+    e.importno = history.nextImportno();
+    struct Range {
+        QString table;
+        qint64 from, to;
+    };
+    std::vector<Range> created;
+    std::vector<ImportRows> rows;
+    for (const QString& table : bookTables()) {
+        const qint64 from = highest_[table] + 1;
+        const qint64 to = BookRows::highestRecno(db, table);
+        if (to < from) continue;
+        created.push_back({table, from, to});
+        if (table == QLatin1String("trans")) {
+            const QStringList transno{QStringLiteral("transno")};
+            e.firsttrans = BookRows::image(db, table, from, transno).value(transno[0]).toInt();
+            e.lasttrans = BookRows::image(db, table, to, transno).value(transno[0]).toInt();
+        } else if (table == QLatin1String("bankstat")) {
+            for (const auto& [recno, image] : BookRows::images(db, table, QStringLiteral("bankno"),
+                                                               facts.bankno, {QStringLiteral("statno")}, to))
+                if (recno >= from) ++e.nstats;
+        }
+    }
+    for (const auto& [key, before] : before_) {
+        const auto& [table, recno] = key;
+        if (BookRows::image(db, table, recno, before.keys()) == before) continue;
+        rows.push_back(
+            {table, ImportRows::Kind::Changed, recno, recno, before, {BookRows::digest(db, table, recno)}});
+    }
+    e.importdt = QDateTime::currentDateTime();
+    e.usercd = facts.usercd;
+    e.version = QString::number(ProgramVersion);
+    e.filename = file_.path;
+    e.filesize = file_.size;
+    e.sha256 = file_.sha256;
+    e.source = file_.source;
+    e.bankno = facts.bankno;
+    e.bank_desc = facts.bank_desc;
+    e.appending = facts.appending;
+    e.statopt = facts.statopt;
+    e.firststat = facts.firststat;
+    e.openingbal = facts.openingbal;
+    e.plusopbal = facts.plusopbal;
+    e.unreconc = unreconciled_;
+    e.ntrans = facts.transactions;
+    history.add(e);
+    for (const Range& r : created) history.addCreatedRows(e.importno, r.table, r.from, r.to);
+    for (const ImportRows& r : rows) history.addRows(e.importno, r);
+    startFromHere(db);
+    return e.importno;
+}

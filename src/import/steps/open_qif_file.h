@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QString>
+#include <functional>
+#include <optional>
+
+#include "import/steps/step_outcome.h"
+
+class ImportSession;
+
+// What opening a file gave: the file taken and whether its lines are a QIF file whose
+// headers the census counted.
+struct OpenedFile : StepOutcome {
+    std::optional<QString> file;  // set once a readable file was taken into the run
+    bool isQifFile = false;       // the census was taken (ProgressNotes shows census.list)
+    bool allRecognised = false;   // every header known: the Categories step may start
+    qint64 bytes = 0;             // the file's size as read
+    QString sha256{};             // the SHA-256 of its bytes, as sha256sum prints it
+};
+
+// "Get a QIF file": only the System Administrator may import; `choose` names the file (empty
+// when the person chose none). The file is read whole into the run's line table, the staging
+// workspace is rebuilt and the headers are counted. A file that cannot be read changes
+// nothing of the run; an empty file or one that is not QIF is taken but goes no further.
+OpenedFile openQifFile(ImportSession& run, const std::function<std::optional<QString>()>& choose);
