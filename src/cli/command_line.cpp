@@ -445,10 +445,12 @@ std::optional<int> missingDataFolder(const Host& host, const QString& command) {
 }
 
 // The import's screens read the program's help texts (the bypass confirmation among them), so a
-// program folder that no init or screen run has filled gets them first, as the screens do. A dry
-// run leaves a core data folder's file as it was, so there the help is not loaded.
+// program folder that no init or screen run has filled gets them first, as the screens do. The
+// books of a core data folder are that file: it is left to the run, which checks it before its
+// first write and leaves it as it was in a dry run, unless the run is about to make it.
 void loadImportHelp(const Host& host, const ImportOptions& options) {
-    if (options.dryRun && host.isCoreDataFolder()) return;
+    const bool booksExist = QFileInfo::exists(QDir(host.programFolder).filePath(Database::FileName));
+    if (host.isCoreDataFolder() && (options.dryRun || booksExist)) return;
     try {
         loadProgramHelp(host.programFolder, programDataFolder());
     } catch (const TallivarError& e) {

@@ -201,7 +201,14 @@ bool ImportRun::loadWizard() {
     // The screens arm errtrapa once a file has come from the remembered folder; a headless run
     // arms it at once, so that every unexpected failure is recorded (in errfile when it can be).
     wizard_.errorTrap().setonerror(host_.progname);
-    before_ = TableCounts::of(wizard_.database());
+    // Counting reads every table: a damaged one is reported as the load reports it.
+    try {
+        before_ = TableCounts::of(wizard_.database());
+    } catch (const TallivarError& e) {
+        session_.reportLoadFailure(e);
+        trapped_ = true;
+        return false;
+    }
     return true;
 }
 
