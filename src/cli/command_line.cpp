@@ -446,9 +446,24 @@ std::optional<int> missingDataFolder(const Host& host, const QString& command) {
                       command);
 }
 
+// The import's screens read the program's help texts (the bypass confirmation among them), so a
+// program folder that no init or screen run has filled gets them first, as the screens do. The
+// books of a core data folder are that file: it is left to the run, which checks it before its
+// first write and leaves it as it was in a dry run, unless the run is about to make it.
+void loadImportHelp(const Host& host, const ImportOptions& options) {
+    const bool booksExist = QFileInfo::exists(QDir(host.programFolder).filePath(Database::FileName));
+    if (host.isCoreDataFolder() && (options.dryRun || booksExist)) return;
+    try {
+        loadProgramHelp(host.programFolder, programDataFolder());
+    } catch (const TallivarError& e) {
+        printErr(QStringLiteral("bs419: the help texts could not be loaded: %1").arg(e.message()));
+    }
+}
+
 int runImport(const ParsedCommand& c) {
     Host host = loadHost(c.host);
     if (const auto refused = missingDataFolder(host, c.command)) return *refused;
+    loadImportHelp(host, c.import);
     return runImportCommand(host, c.import);
 }
 

@@ -10,8 +10,8 @@
 #include "cli/console_dialogs.h"
 #include "cli/console_navigator.h"
 #include "cli/import_summary.h"
-#include "core/terminal_text.h"
 #include "core/host.h"
+#include "core/terminal_text.h"
 #include "data/bookkeeping.h"
 #include "data/database.h"
 #include "data/show_queries.h"
@@ -139,7 +139,8 @@ private:
     bool posted_ = false;
     PostingResult posting_;
     QString refusal_;
-    QString listing_;  // the review listing, when --listing asked for it
+    std::size_t shownBeforeStep_ = 0;  // messages shown before the step that runs
+    QString listing_;                  // the review listing, when --listing asked for it
 };
 
 // A click as the screens make it: inside the error trap. The dry run's writes are undone before
@@ -162,12 +163,17 @@ bool ImportRun::stop(const QString& reason) {
     if (trapped_) return false;
     refusal_ = reason;
     const auto& shown = dialogs_.shown();
-    if (dialogs_.lastAnsweredNo() && !shown.empty())
+    // A step that refused without a word of its own (a fatal parse error shows none) is not
+    // explained by what an earlier step said.
+    const bool shownByStep = shown.size() > shownBeforeStep_;
+    if (dialogs_.lastAnsweredNo() && shownByStep)
         refusal_ =
             QStringLiteral("\"%1\" was answered No: %2").arg(shown.back().title, oneLine(shown.back().text));
-    else if (!shown.empty())
+    else if (shownByStep)
         refusal_ += QStringLiteral(": %1: %2").arg(shown.back().title, oneLine(shown.back().text)) +
                     commandLineHint(shown.back().text);
+    else if (const int errors = wizard_.workspace().wkerrlog.size(); errors > 0)
+        refusal_ += QStringLiteral(": the error log holds %1 rows").arg(errors);
     return false;
 }
 
@@ -195,7 +201,14 @@ bool ImportRun::loadWizard() {
     // The screens arm errtrapa once a file has come from the remembered folder; a headless run
     // arms it at once, so that every unexpected failure is recorded (in errfile when it can be).
     wizard_.errorTrap().setonerror(host_.progname);
-    before_ = TableCounts::of(wizard_.database());
+    // Counting reads every table: a damaged one is reported as the load reports it.
+    try {
+        before_ = TableCounts::of(wizard_.database());
+    } catch (const TallivarError& e) {
+        session_.reportLoadFailure(e);
+        trapped_ = true;
+        return false;
+    }
     return true;
 }
 
@@ -460,8 +473,14 @@ int ImportRun::finish(bool posted) {
 int ImportRun::run() {
     chooseSource();
     if (!loadWizard()) return finish(false);
-    const bool posted = getFile() && beginWrites() && categories() && classes() && accounts() &&
-                        dateFormat() && targetAccount() && transactions();
+    const auto step = [this](bool (ImportRun::*run)()) {
+        shownBeforeStep_ = dialogs_.shown().size();
+        return (this->*run)();
+    };
+    const bool posted = step(&ImportRun::getFile) && step(&ImportRun::beginWrites) &&
+                        step(&ImportRun::categories) && step(&ImportRun::classes) &&
+                        step(&ImportRun::accounts) && step(&ImportRun::dateFormat) &&
+                        step(&ImportRun::targetAccount) && step(&ImportRun::transactions);
     return finish(posted);
 }
 

@@ -707,4 +707,111 @@ TEST_F(ImportCommandTest, TheLastLineSaysWhereTheErrorWasLogged) {
     }
 }
 
+// A step stopped by a fatal parse error shows no message of its own: the refusal says so and
+// points at the error printed before it, rather than quoting what an earlier step said.
+TEST_F(ImportCommandTest, ARefusalWithoutAMessageOfItsOwnNamesTheErrorLog) {
+    ASSERT_EQ(bs419({"account", "add", "Checking"}).exit, 0);
+    const QString file = QDir(QStringLiteral(FIXTURES_DIR)).filePath("trans_category_too_long.qif");
+    const Outcome r = bs419({"import", file, "--account", "checking", "--yes"});
+    EXPECT_EQ(r.exit, 1);
+    EXPECT_TRUE(r.err.contains("bs419 import: error CATX32 (line 5): Groceries and household supplies X"))
+        << r.err.toStdString();
+    EXPECT_EQ(r.lastErrLine(), "bs419 import: \"Transactions\" refused: the error log holds 1 rows");
+}
+
+// Files in the forms that exporters write (tests/fixtures/exporters), imported as a person would:
+// what is posted, in which account, and the sum of its signed amounts as `show` reads them back.
+TEST_F(ImportCommandTest, FilesOfManyExportersPostWhatTheyHold) {
+    const struct {
+        const char* file;
+        QStringList options;  // with --yes; "Main" is a Bank account made first when named
+        int transactions;     // -1: refused
+        const char* account;
+        const char* signedSum;
+        double openingbal;
+    } cases[] = {
+        // account list, categories with tax and budget lines, classes, splits with % lines, transfers
+        {"quicken_windows.qif", {"--clear-all"}, 4, "Checking", "815.44", 1000.0},
+        // M/D'YY and ' M/D'YY years, a memorised list, an Oth A section
+        {"quicken_2004_apostrophe_years.qif", {"--account", "Main"}, 3, "Main", "45.00", 0.0},
+        // CR LF, a header with a trailing blank, the account named by its opening balance
+        {"msmoney_crlf.qif", {"--source", "msmoney", "--clear-all"}, 3, "HSBC Current", "1874.90", 1000.0},
+        {"homebank_dashes.qif", {"--account", "Main"}, 2, "Main", "-20.00", 0.0},
+        {"moneydance_ccard.qif", {"--account", "Main"}, 2, "Main", "-49.98", 0.0},
+        // lower-case header, a blank before a date, thousands commas, a memo of 600 characters
+        {"bank_download.qif",
+         {"--account", "Main", "--date-format", "dd/mm/yy"},
+         2,
+         "Main",
+         "-1234517.89",
+         0.0},
+        {"kmymoney_dots_liability.qif",
+         {"--account", "Main", "--date-format", "dd/mm/yy"},
+         2,
+         "Main",
+         "-600.00",
+         0.0},
+        {"bom_iso_dates_last_record_open.qif", {"--account", "Main"}, 2, "Main", "-11.00", 0.0},
+        {"cp1252_tabs_blank_lines.qif",
+         {"--account", "Main", "--date-format", "dd/mm/yy"},
+         2,
+         "Main",
+         "-21.00",
+         0.0},
+        // CR only; an amount in parentheses is refused with its line
+        {"cr_only_parentheses.qif", {"--account", "Main"}, -1, "", "", 0.0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        QDir(data()).removeRecursively();
+        QDir(dir.path()).mkpath("data");
+        if (c.options.contains("Main")) ASSERT_EQ(bs419({"account", "add", "Main"}).exit, 0);
+        const QString file =
+            QDir(QStringLiteral(FIXTURES_DIR)).filePath(QStringLiteral("exporters/") + c.file);
+        const Outcome r = bs419(QStringList{"import", file, "--yes", "--json"} + c.options);
+        const QJsonObject j = r.json();
+        if (c.transactions < 0) {
+            EXPECT_EQ(r.exit, 1);
+            EXPECT_EQ(j["outcome"].toString(), "refused");
+            EXPECT_EQ(j["errors"].toArray().first()["code"].toString(), "TransAMT1");
+            continue;
+        }
+        ASSERT_EQ(r.exit, 0) << r.err.toStdString();
+        EXPECT_EQ(j["written"].toObject()["transactions"].toInt(), c.transactions);
+        EXPECT_EQ(j["account"].toObject()["bank_desc"].toString(), c.account);
+        EXPECT_EQ(j["statements"].toArray().first()["openingbal"].toDouble(), c.openingbal);
+        const Outcome shown = bs419({"show", "transactions", "--account", c.account, "--csv"});
+        const QStringList rows = QString::fromUtf8(shown.out).trimmed().split(QLatin1Char('\n')).mid(1);
+        ASSERT_EQ(rows.size(), c.transactions);
+        qint64 cents = 0;
+        for (const QString& row : rows) {
+            const QStringList f = row.split(QLatin1Char(','));  // no payee of these holds a comma
+            const qint64 amount = qRound64(f[5].toDouble() * 100);
+            cents += f[6] == "Credit" ? amount : -amount;
+        }
+        EXPECT_EQ(QString::number(cents / 100.0, 'f', 2), c.signedSum);
+    }
+}
+
+// A first run with no bs419 init before it: the program folder is made by the import itself,
+// and appending still finds the help texts its confirmation reads, instead of calling the
+// message store empty.
+struct FreshProgramFolderTest : ImportCommandTest {
+    void SetUp() override {
+        QDir(dir.path()).mkpath("home");
+        QDir(dir.path()).mkpath("data");
+    }
+};
+
+TEST_F(FreshProgramFolderTest, AppendWithoutInitReadsTheShippedHelp) {
+    const QString april =
+        QDir(QStringLiteral(FIXTURES_DIR)).filePath("../../samples/quicken_sample_april.qif");
+    ASSERT_EQ(bs419({"import", Sample, "--yes", "--statements", "monthly"}).exit, 0);
+    const Outcome r = bs419(
+        {"import", april, "--append", "--opening-balance", "ignore", "--yes", "--statements", "monthly"});
+    EXPECT_EQ(r.exit, 0) << r.err.toStdString();
+    EXPECT_FALSE(r.err.contains("Messages file is empty")) << r.err.toStdString();
+    EXPECT_GT(Database::open(home())->rawCount("messages"), 0);
+}
+
 }  // namespace

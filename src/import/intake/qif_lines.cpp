@@ -218,6 +218,35 @@ ScratchFile windows1252ToUtf8(const char* in, qsizetype inSize, Pieces pieces) {
     return out;
 }
 
+// The length of the valid UTF-8 character at `p`, or 0 when the bytes there are not one.
+qsizetype utf8CharLength(const char* p, qsizetype left) {
+    const auto lead = static_cast<unsigned char>(*p);
+    const qsizetype n = lead < 0x80                   ? 1
+                        : lead >= 0xC2 && lead < 0xE0 ? 2
+                        : lead >= 0xE0 && lead < 0xF0 ? 3
+                        : lead >= 0xF0 && lead < 0xF5 ? 4
+                                                      : 0;
+    return n > 0 && n <= left && QByteArrayView(p, n).isValidUtf8() ? n : 0;
+}
+
+// A file that marks itself as UTF-8 yet holds other bytes would be read as Windows-1252 with
+// its mark as three letters before the first header, and so refused as no QIF file at all.
+// Says instead which line holds the first byte that is not UTF-8.
+std::optional<QString> markedUtf8ButNotText(const QString& path, const char* p, qsizetype size) {
+    if (size < 3 || std::memcmp(p, "\xEF\xBB\xBF", 3) != 0) return std::nullopt;
+    int line = 1;
+    qsizetype i = 3;
+    for (qsizetype n = 0; i < size && (n = utf8CharLength(p + i, size - i)) > 0; i += n)
+        if (p[i] == '\n' || (p[i] == '\r' && (i + 1 == size || p[i + 1] != '\n'))) ++line;
+    if (i == size) return std::nullopt;
+    return QStringLiteral(
+               "The file %1 is marked as UTF-8 text, but line %2 holds the byte 0x%3, which is "
+               "not UTF-8: save the file again as UTF-8, or as Windows-1252 without the mark")
+        .arg(path)
+        .arg(line)
+        .arg(static_cast<unsigned char>(p[i]), 2, 16, QLatin1Char('0'));
+}
+
 }  // namespace
 
 QifLines::ReadResult QifLines::readFile(const QString& path, qint64 maxBytes) {
@@ -237,6 +266,9 @@ QifLines::ReadResult QifLines::readFile(const QString& path, qint64 maxBytes) {
     SourceFile source;
     if (const auto failed = source.map(fd.release(), path, st)) return {std::nullopt, *failed};
     const FileLook found = lookAtFile(source);
+    if (!found.utf8)
+        if (const auto why = markedUtf8ButNotText(path, source.data(), static_cast<qsizetype>(source.size())))
+            return {std::nullopt, *why};
     QifLines lines;
     lines.hasNul_ = found.nul;
     if (found.utf8) {

@@ -161,6 +161,7 @@ private:
     void writeTransactionRow();
     void writeElementRow(Money amount, bool writtenPositive);
     void completeWritten();
+    void logUnbalancedSplits();
     void stageWritten();
 
     // Field lines.
@@ -217,7 +218,8 @@ private:
 
     // The transaction. Its texts are UTF-8 views, of its lines (which nothing changes while the
     // parse runs), of the values kept above or of utf8_, that last until it is staged.
-    bool open_ = false;  // a line of it has been read since the last "^"
+    bool open_ = false;       // a line of it has been read since the last "^"
+    bool hasFields_ = false;  // one of those lines was a field the parser reads
     int firstRow_ = 0;
     int transno_ = 0;
     // Its rows as written so far; they are staged when it ends, its plus/minus flag known.
@@ -233,6 +235,7 @@ private:
     QDate cheqdt_;
     QByteArrayView cdate_;
     Money amount_;
+    bool amountFromT_ = false;  // a T line has set amount_
     QByteArrayView xType_;
     QByteArrayView cheqno_;
     QByteArrayView cleared_;
@@ -278,8 +281,10 @@ int SectionParser::run(int headerRow) {
         if (!open_) firstRow_ = lines_.nextLive(row + 1);
     }
     // A transaction cut off by the end of its section still holds money: close it as its "^" would.
+    // Lines without a field (the end-of-file mark 0x1A of DOS-era exporters, an address) after
+    // the last "^" are no transaction, as a record of them is none.
     cursor.at(lastRead);
-    if (open_) endTransaction();
+    if (open_ && hasFields_) endTransaction();
     showOpeningBalanceCount();
     return row <= n ? row - 1 : lastRead;
 }
@@ -287,7 +292,12 @@ int SectionParser::run(int headerRow) {
 Outcome SectionParser::readLine(int row) {
     const char first = lines_.firstByte(row);
     if (first == '^') {
-        endTransaction();
+        // A record without a field (a "^" doubled, or after lines the parser does not read) holds
+        // no date and no money: it is no transaction.
+        if (hasFields_)
+            endTransaction();
+        else
+            resetTransaction();
         return Outcome::Go;
     }
     open_ = true;
@@ -379,12 +389,14 @@ void SectionParser::startSplit() {
 
 void SectionParser::resetTransaction() {
     open_ = false;
+    hasFields_ = false;
     inSplits_ = false;
     eltno_ = 0;
     paidto_ = {};
     cheqdt_ = QDate();
     cdate_ = {};
     amount_ = Money();
+    amountFromT_ = false;
     xType_ = {};
     cheqno_ = {};
     cleared_ = {};
@@ -455,6 +467,20 @@ void SectionParser::completeWritten() {
         session.row.AMOUNT = -session.row.AMOUNT;
         if (session.writtenPositive) t.plusminus = true;
     }
+    if (inSplits_) logUnbalancedSplits();
+}
+
+// Splits that do not add up to the transaction leave the difference in no category; the import
+// goes on, and the message log says which transaction to look at.
+void SectionParser::logUnbalancedSplits() {
+    Money total;
+    for (const WrittenElement& w : writtenElements_) total += w.row.AMOUNT;
+    if (total == amount_) return;
+    ws_.msglog.add(QStringLiteral("SPLITSUM"),
+                   QStringLiteral("Splits add up to %1, the transaction amount is %2")
+                       .arg(total.toString(), amount_.toString()),
+                   QStringLiteral("Payee: ") + QString::fromUtf8(paidto_.data(), paidto_.size()).left(100),
+                   errorDate());
 }
 
 // The transaction row first, then its elements, each followed by its tag; then the texts the
@@ -474,13 +500,18 @@ void SectionParser::stageWritten() {
 }
 
 Outcome SectionParser::readField(char16_t flag, const FieldValue& value, int row) {
+    if (flag == Euro.unicode() || (flag < 0x80 && isReadFlag(static_cast<char>(flag)))) hasFields_ = true;
     switch (flag) {
         case 'D':
             readDate(value);
             break;
         case 'T':
-        case 'U':
             readTransactionAmount(value, row);
+            amountFromT_ = true;
+            break;
+        case 'U':
+            // The amount of an exporter that writes no T line; beside a T line, T is the amount.
+            if (!amountFromT_) readTransactionAmount(value, row);
             break;
         case '$':
             readSplitAmount(value, row);
@@ -540,7 +571,7 @@ void SectionParser::readDate(const FieldValue& value) {
     cdate_ = dates_.insert(value.bytes, {d.date, Utf8Arena::encoded(cdate)}).cdate;
 }
 
-// U is the amount again, as newer exporters add it beside T; read the same way, the later stands.
+// T, or U where an exporter writes no T line, is the transaction's amount.
 // An amount that cannot be read whole is taken as 0 and logged: the error row blocks the import,
 // so no part of a number is ever posted.
 void SectionParser::readTransactionAmount(const FieldValue& field, int row) {

@@ -64,6 +64,38 @@ TEST(QifIntake, AByteOrderMarkInsideTheFileStaysInItsLine) {
     EXPECT_EQ(doubled.text(1), QString(QChar(0xFEFF)) + "!Type:Bank");
 }
 
+// A file marked as UTF-8 with a Windows-1252 byte in it is neither: it is refused with the line
+// of the first such byte, however its lines end, instead of being read as text of another kind.
+TEST(QifIntake, AFileMarkedUtf8WithOtherBytesIsRefusedNamingTheLine) {
+    const QString fixture = QDir(FIXTURES_DIR).filePath("utf8_bom_stray_byte.qif");
+    const QifLines::ReadResult read = QifLines::readFile(fixture, NoLimit);
+    EXPECT_FALSE(read.lines);
+    EXPECT_EQ(read.error, QStringLiteral("The file %1 is marked as UTF-8 text, but line 8 holds the byte "
+                                         "0x93, which is not UTF-8: save the file again as UTF-8, or as "
+                                         "Windows-1252 without the mark")
+                              .arg(fixture));
+
+    QTemporaryDir dir;
+    const struct {
+        const char* eol;
+        const char* bad;
+    } cases[] = {{"\n", "\x80"}, {"\r", "\xE9"}, {"\r\n", "\xC3("}, {"\n", "\xF0\x9F\x98"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << QByteArray(c.bad).toHex().constData());
+        const QByteArray eol(c.eol);
+        QFile f(dir.filePath("marked.qif"));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write("\xEF\xBB\xBF!Type:Bank" + eol + "D01/13/2024" + eol + "T-1.00" + eol + "PCaf\xC3\xA9 " +
+                c.bad);
+        f.close();
+        const QifLines::ReadResult r = QifLines::readFile(f.fileName(), NoLimit);
+        EXPECT_FALSE(r.lines);
+        EXPECT_TRUE(r.error.contains(QStringLiteral("line 4 holds the byte 0x%1,")
+                                         .arg(static_cast<unsigned char>(c.bad[0]), 2, 16, QLatin1Char('0'))))
+            << r.error.toStdString();
+    }
+}
+
 TEST(QifIntake, UnreadableFilesAndBinaryContentAreReportedNotRead) {
     EXPECT_FALSE(QifLines::readFile("/nonexistent/file.qif", NoLimit).lines);
     EXPECT_FALSE(QifLines::readFile(FIXTURES_DIR, NoLimit).lines);  // a folder

@@ -317,7 +317,10 @@ TEST_F(ParserFixture, AmountsAreReadWholeOrLoggedWithTheirLine) {
          "5000",
          "D", 500000, 500000, 0},
         {"T", "C", 0, 0, 0},
-        {"U-$41.94", "D", 4194, 4194, 0},  // newer exporters' copy of the amount
+        {"U-$41.94", "D", 4194, 4194, 0},           // newer exporters' copy of the amount
+        {"T-10.00\nU-100.00", "D", 1000, 1000, 0},  // beside a T line, T is the amount
+        {"U-100.00\nT-10.00", "D", 1000, 1000, 0},
+        {"T-10.00\nU12.3x4", "D", 1000, 1000, 0},
         {"T-5.00\nSFood\n$-$5.00", "D", 500, 500, 0},
         {"T12.3x4", "C", 0, 0, 3},
         {"T12,50", "C", 0, 0, 3},  // a decimal comma
@@ -458,6 +461,32 @@ TEST_F(ParserFixture, OddCategoryLinesAreLoggedAndTheParseGoesOn) {
                 {4, 1, Uncoded, "", 0, 0, 400, "Undefined", false}});
 }
 
+// Splits that miss their transaction's amount are staged as written and logged, in either
+// direction; splits that add up, their T line before or after them, log nothing.
+TEST_F(ParserFixture, SplitsThatDoNotAddUpAreLogged) {
+    start();
+    chooseFixture("splits_unbalanced.qif");
+    parse();
+    EXPECT_TRUE(ws().wkerrlog.isEmpty());
+    const struct {
+        const char* date;
+        const char* detail;
+        const char* detail2;
+    } rows[] = {
+        {"04/02/2005", "Splits add up to 90.00, the transaction amount is 100.00", "Payee: Short by ten"},
+        {"04/03/2005", "Splits add up to 55.00, the transaction amount is 50.00", "Payee: Credit over"}};
+    ASSERT_EQ(ws().msglog.size(), 2);
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(rows[i].date);
+        EXPECT_EQ(ws().msglog[i].code, "SPLITSUM");
+        EXPECT_EQ(ws().msglog[i].date, rows[i].date);
+        EXPECT_EQ(ws().msglog[i].detail, rows[i].detail);
+        EXPECT_EQ(ws().msglog[i].detail2, rows[i].detail2);
+    }
+    ASSERT_EQ(elts().size(), 8u);
+    EXPECT_EQ(elts()[3].AMOUNT.cents(), 3000);
+}
+
 TEST_F(ParserFixture, TransactionsCutOffByTheirSectionEndAreCompleted) {
     start();
     chooseFixture("parse_cutoff.qif");
@@ -474,6 +503,36 @@ TEST_F(ParserFixture, TransactionsCutOffByTheirSectionEndAreCompleted) {
     expectElts({{1, 1, 1, pad32("Food"), 0, 0, 1000, "Undefined", false},
                 {1, 2, 6, pad32("Salary"), 0, 0, 500, "Undefined", false},
                 {2, 1, 1, pad32("Food"), 0, 0, 700, "Undefined", false}});
+}
+
+// A record without a field, and what follows the last "^" without one (the end-of-file mark of
+// DOS-era exporters, an address line), are no transaction: none is staged as an undated 0.00.
+TEST_F(ParserFixture, RecordsAndTailsWithoutFieldsAreNoTransaction) {
+    const struct {
+        const char* tail;  // after a first record, paid to Shop
+        QStringList payees;
+    } cases[] = {{"\x1A", {"Shop"}},  // the fixture
+                 {"\x1A\r\n", {"Shop"}},
+                 {"A10 High Street\n", {"Shop"}},
+                 {"^\n\n^\n", {"Shop"}},
+                 {"A10 High Street\n^\nD01/14/2024\nT-2.00\nPNext\n^\n", {"Shop", "Next"}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(QByteArray(c.tail).toHex().constData());
+        session.reset();
+        QFile::remove(home.path(Database::FileName));
+        start();
+        if (QByteArray(c.tail) == "\x1A")
+            chooseFixture("dos_end_of_file.qif");
+        else
+            chooseText(QByteArray("!Type:Bank\nD01/13/2024\nT-1.00\nPShop\n^\n") + c.tail);
+        parse();
+        expectNoLogsOrMessages();
+        QStringList payees;
+        for (const NewTran& t : trans()) payees << t.paidto;
+        EXPECT_EQ(payees, c.payees);
+        EXPECT_EQ(trans().back().transno, c.payees.size());
+        EXPECT_EQ(elts().size(), static_cast<std::size_t>(c.payees.size()));
+    }
 }
 
 TEST_F(ParserFixture, DatesThatDoNotConvertAreErrorsAndNeverTakeThePreviousDate) {
