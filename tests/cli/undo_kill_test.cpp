@@ -17,6 +17,7 @@
 
 #include "data/database.h"
 #include "qif_generator.h"
+#include "support/kill_runs.h"
 
 // The real program undoes an import of a generated file and is killed with SIGKILL at seeded
 // moments over the whole run. Whatever the moment, the books it leaves must be sound and be
@@ -26,12 +27,7 @@
 
 namespace {
 
-struct Options {
-    int kills = 6;
-    int transactions = 10000;
-    std::uint64_t seed = 1;
-};
-Options options;
+KillOptions options{6, 10000, 1};
 
 QString rowsAsText(sqlite3* db, const char* sql) {
     sqlite3_stmt* stmt = nullptr;
@@ -78,20 +74,6 @@ BooksState readState(const QString& folder) {
     s.books += rowsAsText(db.get(), "SELECT importno, undone FROM imports ORDER BY importno");
     return s;
 }
-
-class Draw {
-public:
-    explicit Draw(std::uint64_t seed) : state_(seed) {}
-    double unit() {  // in [0, 1)
-        std::uint64_t z = (state_ += 0x9E3779B97F4A7C15ULL);
-        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ULL;
-        z = (z ^ (z >> 27)) * 0x94D049BB133111EBULL;
-        return static_cast<double>((z ^ (z >> 31)) >> 11) * 0x1p-53;
-    }
-
-private:
-    std::uint64_t state_;
-};
 
 void copyFolder(const QString& from, const QString& to) {
     QDir().mkpath(to);
@@ -174,23 +156,4 @@ TEST_F(UndoKillTest, AKilledUndoLeavesTheBooksBeforeOrAfterIt) {
                 static_cast<long long>(wholeMs), qUtf8Printable(summary));
 }
 
-int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    for (int i = 1; i < argc; ++i) {
-        const QByteArray arg = argv[i];
-        const bool hasValue = i + 1 < argc;
-        if (arg == "--kills" && hasValue) {
-            options.kills = std::max(1, std::atoi(argv[++i]));
-        } else if (arg == "--transactions" && hasValue) {
-            options.transactions = std::max(2, std::atoi(argv[++i]));
-        } else if (arg == "--seed" && hasValue) {
-            options.seed = QByteArray(argv[++i]).toULongLong();
-        } else {
-            std::fprintf(stderr, "usage: %s [--kills N] [--transactions N] [--seed S] [gtest flags]\n",
-                         argv[0]);
-            return 2;
-        }
-    }
-    return RUN_ALL_TESTS();
-}
+int main(int argc, char** argv) { return runKillTests(argc, argv, options); }

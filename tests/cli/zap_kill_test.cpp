@@ -19,6 +19,7 @@
 #include "data/database.h"
 #include "data/schema.h"
 #include "qif_generator.h"
+#include "support/kill_runs.h"
 
 // The real program clears all data of books that hold a generated file and is killed with
 // SIGKILL: as soon as its safety copy appears under its temporary name (during the copy), as
@@ -31,12 +32,7 @@
 
 namespace {
 
-struct Options {
-    int kills = 4;  // at seeded moments, besides the two at the copy and at the emptying
-    int transactions = 10000;
-    std::uint64_t seed = 1;
-};
-Options options;
+KillOptions options{4, 10000, 1};  // at seeded moments, besides the two at the copy and at the emptying
 
 using Counts = std::map<QString, qint64>;
 
@@ -81,20 +77,6 @@ Counts emptied(const Counts& full) {
 }
 
 // The seeded draw, written out so that a seed gives the same moments with every compiler.
-class Draw {
-public:
-    explicit Draw(std::uint64_t seed) : state_(seed) {}
-    double unit() {  // in [0, 1)
-        std::uint64_t z = (state_ += 0x9E3779B97F4A7C15ULL);
-        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ULL;
-        z = (z ^ (z >> 27)) * 0x94D049BB133111EBULL;
-        return static_cast<double>((z ^ (z >> 31)) >> 11) * 0x1p-53;
-    }
-
-private:
-    std::uint64_t state_;
-};
-
 const QString CopyPattern = QStringLiteral("tallivar-before-zap-*.db");
 const QString IncompletePattern = QStringLiteral("tallivar-before-zap-*.db.incomplete*");
 
@@ -246,23 +228,4 @@ TEST_F(ZapKillTest, AKilledZapLeavesTheBooksWholeOrEmptiedWithACompleteCopy) {
                 static_cast<long long>(reference.elapsedMs), qUtf8Printable(summary));
 }
 
-int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    for (int i = 1; i < argc; ++i) {
-        const QByteArray arg = argv[i];
-        const bool hasValue = i + 1 < argc;
-        if (arg == "--kills" && hasValue) {
-            options.kills = std::max(1, std::atoi(argv[++i]));
-        } else if (arg == "--transactions" && hasValue) {
-            options.transactions = std::max(2, std::atoi(argv[++i]));
-        } else if (arg == "--seed" && hasValue) {
-            options.seed = QByteArray(argv[++i]).toULongLong();
-        } else {
-            std::fprintf(stderr, "usage: %s [--kills N] [--transactions N] [--seed S] [gtest flags]\n",
-                         argv[0]);
-            return 2;
-        }
-    }
-    return RUN_ALL_TESTS();
-}
+int main(int argc, char** argv) { return runKillTests(argc, argv, options); }
