@@ -10,7 +10,6 @@
 #include "import/intake/qif_viewer.h"
 #include "import/steps/open_qif_file.h"
 #include "import/steps/qif_checks.h"
-#include "models/chosen_file_history.h"
 #include "models/log_windows.h"
 #include "services/error_trap.h"
 
@@ -194,11 +193,15 @@ void ImportWizard::takeFile(const std::function<std::optional<QString>()>& choos
     props().AddMoreData = false;
     state().setVisible("cmdBypass", false);
     bool asked = false;
-    const OpenedFile opened = openQifFile(session_, [&] {
-        asked = true;
-        setviz(false);
-        return choose();
-    });
+    const QString source = state().value("OG1") == 2 ? QStringLiteral("MS Money") : QStringLiteral("Quicken");
+    const OpenedFile opened = openQifFile(
+        session_,
+        [&] {
+            asked = true;
+            setviz(false);
+            return choose();
+        },
+        source);
     if (opened.file) {
         showTakenFile(*opened.file);
     } else if (opened.keptAsItWas || opened.result == StepResult::Failed) {
@@ -208,10 +211,6 @@ void ImportWizard::takeFile(const std::function<std::optional<QString>()>& choos
     }
     if (opened.isQifFile) showCensus(opened);
     showMessages(dialogs(), opened);
-    if (opened.file)
-        beginImportRecord(
-            *this, {*opened.file, opened.bytes, opened.sha256,
-                    state().value("OG1") == 2 ? QStringLiteral("MS Money") : QStringLiteral("Quicken")});
 }
 
 void ImportWizard::showTakenFile(const QString& path) {

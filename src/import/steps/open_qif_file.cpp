@@ -1,6 +1,9 @@
 #include "import/steps/open_qif_file.h"
 
+#include <QDir>
+
 #include "core/host.h"
+#include "import/history/previous_imports.h"
 #include "import/import_session.h"
 #include "import/intake/header_census.h"
 #include "import/intake/qif_lines.h"
@@ -41,9 +44,26 @@ void countHeaders(ImportSession& run, OpenedFile& outcome) {
     outcome.allRecognised = census.allRecognised();
 }
 
+// The import history's part in "Get a QIF file": the run's record starts with the file, and a
+// file whose bytes an import still posted had is pointed out before any step writes. Nothing
+// is blocked: appending a corrected file is legitimate.
+void startImportRecord(ImportSession& run, const ChosenFile& file, OpenedFile& outcome) {
+    ImportRecord& record = run.importRecord();
+    record.begin(run.database(), file);
+    std::vector<ImportEntry> previous = previousImportsOf(run.database(), file.sha256);
+    for (const ImportEntry& e : previous) {
+        const QString text = previousImportText(e);
+        run.workspace().msglog.add(QStringLiteral("SameFile"), text, QDir::toNativeSeparators(e.filename));
+        ++outcome.messageRowsLogged;
+        outcome.messages.push_back(information(text));
+    }
+    record.setPreviousImports(std::move(previous));
+}
+
 }  // namespace
 
-OpenedFile openQifFile(ImportSession& run, const std::function<std::optional<QString>()>& choose) {
+OpenedFile openQifFile(ImportSession& run, const std::function<std::optional<QString>()>& choose,
+                       const QString& source) {
     OpenedFile outcome;
     if (!isAdministrator(run.host(), QStringLiteral("Log in as System Administrator to use this program"),
                          outcome))
@@ -72,5 +92,6 @@ OpenedFile openQifFile(ImportSession& run, const std::function<std::optional<QSt
     rebuildWorkspace(run, outcome);
     run.setQifdata(std::move(*read.lines));
     if (holdsQif(*run.qifdata(), outcome)) countHeaders(run, outcome);
+    startImportRecord(run, {*file, outcome.bytes, outcome.sha256, source}, outcome);
     return outcome;
 }

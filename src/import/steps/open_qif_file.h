@@ -23,4 +23,8 @@ struct OpenedFile : StepOutcome {
 // when the person chose none: then a run that has a file keeps it and all it did). The file is read whole
 // into the run's line table, the staging workspace is rebuilt and the headers are counted. A file that cannot
 // be read changes nothing of the run; an empty file or one that is not QIF is taken but goes no further.
-OpenedFile openQifFile(ImportSession& run, const std::function<std::optional<QString>()>& choose);
+// `source` ("Quicken" or "MS Money") goes into the import history's record, which starts here;
+// an import still posted of a file with the same bytes is named in a message and a message-log
+// row.
+OpenedFile openQifFile(ImportSession& run, const std::function<std::optional<QString>()>& choose,
+                       const QString& source = QStringLiteral("Quicken"));
