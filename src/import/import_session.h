@@ -18,7 +18,6 @@ class Database;
 class Bookkeeping;
 class TableHolds;
 class ErrorTrap;
-class ScreenServices;
 class TallivarError;
 
 // One row of the target-account list bks.
@@ -71,9 +70,7 @@ struct RunValues {
 class ImportSession : public QObject {
     Q_OBJECT
 public:
-    // The screens of the run share `services` (the program's, made before its first screen);
-    // without it the session keeps services of its own.
-    ImportSession(Host& host, Dialogs& dialogs, ScreenServices* services = nullptr);
+    ImportSession(Host& host, Dialogs& dialogs);
     ~ImportSession() override;
 
     // Opens the data folder's tables, catcodes and catstru exclusively, and starts the run's
@@ -90,7 +87,6 @@ public:
     Dialogs& dialogs() { return *dialogs_; }
     // The dialogs the engine speaks through until set again (a step's MessageCapture).
     void setDialogs(Dialogs& dialogs) { dialogs_ = &dialogs; }
-    ScreenServices& screenServices() { return *services_; }
     Database& database() { return *db_; }
     Bookkeeping& bookkeeping() { return *bookkeeping_; }
     // The holds on the data folder's tables that the run keeps while its tables are open.
@@ -136,7 +132,5 @@ private:
     RunValues run_;
     ImportRecord record_;
     std::unique_ptr<ErrorTrap> trap_;
-    std::unique_ptr<ScreenServices> ownServices_;
-    ScreenServices* services_;
     bool ended_ = false;
 };

@@ -120,7 +120,7 @@ struct TransactionStepFixture : ::testing::Test {
 
 TEST_F(TransactionStepFixture, CleanFileIsStagedOnceAndHandedToTheReviewScreen) {
     home.host.windowshade = true;
-    ScreenServices& services = w().session().screenServices();
+    ScreenServices& services = w().screenServices();
     FakeRegisteredScreen window;
     services.focused(w(), window);  // the screen is shown
     prepare(fixture("trans_clean.qif"));
