@@ -37,13 +37,11 @@ enum class QifSource { None = 0, Quicken = 1, MsMoney = 2 };
 struct SharedProperties {
     bool fatalErr = false;
     StagingCounters counters;  // lastcatno, lasttagnum, lastbankno
-    bool goon = false;
-    HeaderCensus census;  // the header counts, CLRAutoSwitchRec, hasoptAutoSw
+    HeaderCensus census;       // the header counts, CLRAutoSwitchRec, hasoptAutoSw
     int xfercatno = 0;
     QString xfercatcd;
     int UNCODcatno = 0;
     QString UNCODcatcd;
-    QString shortCLde;
 };
 
 // The run-wide values of the steps: the file in use, the target account and statement.
