@@ -32,6 +32,7 @@
 #include "models/review_screen.h"
 #include "models/steps.h"
 #include "qif_generator.h"
+#include "services/screen_services.h"
 
 namespace {
 
@@ -161,7 +162,7 @@ public:
     void run() {
         dialogs_.sampler = &sampler_;
         session_ = std::make_unique<ImportSession>(host_, dialogs_);
-        wizard_ = std::make_unique<ImportWizard>(*session_, dialogs_);
+        wizard_ = std::make_unique<ImportWizard>(*session_, services_, dialogs_);
         time(QStringLiteral("open"), [&] {
             wizard_->load();
             wizard_->open();
@@ -234,6 +235,7 @@ private:
     BenchDialogs& dialogs_;
     bool dryRun_;
     std::unique_ptr<ImportSession> session_;
+    ScreenServices services_{host_, dialogs_};
     std::unique_ptr<ImportWizard> wizard_;
     std::optional<Transaction> dryRunWrites_;  // declared after the wizard: undone before it closes
     std::vector<Phase> phases_;

@@ -1,9 +1,8 @@
-// libFuzzer target: the transaction parser, driven as its tests drive it. One main screen model
-// over a temporary program folder is built once per process, with a few categories, classes
-// and accounts; each input is written as the chosen file and the Transactions step runs over
-// it inside a database transaction that is rolled back, so that every input meets the same
-// database. An uncaught TallivarError aborts: bad input must end in a message, never in an
-// unexpected failure.
+// libFuzzer target: the transaction parser, driven through the engine's steps as the engine
+// tests drive it. One run over a temporary program folder is built once per process, with a few
+// categories, classes and accounts; each input is opened as the chosen file and staged inside a
+// database transaction that is rolled back, so that every input meets the same database. An uncaught
+// TallivarError aborts: bad input must end in a message, never in an unexpected failure.
 
 #include <QCoreApplication>
 #include <QFile>
@@ -17,9 +16,8 @@
 #include "data/database.h"
 #include "import/reference/account_list.h"
 #include "import/reference/builtin_categories.h"
-#include "models/import_wizard.h"
-#include "models/steps.h"
-#include "support/open_wizard.h"
+#include "import/steps/stage_transactions.h"
+#include "support/opened_run.h"
 #include "support/recording_dialogs.h"
 #include "support/temp_home.h"
 
@@ -30,15 +28,14 @@ constexpr int Checking = 1;
 struct Session {
     TempHome home;
     RecordingDialogs dialogs;
-    std::unique_ptr<ImportWizard> wizard;
+    std::unique_ptr<ImportSession> run;
     QString file = home.path("fuzz.qif");
     qint64 checkingRecno = 0;
 
     Session() {
         home.host.puQIFfiletype = 1;
-        wizard = openWizard(home.host, dialogs);
-        wizard->setRemembersFolder(false);
-        Bookkeeping& bk = wizard->bookkeeping();
+        run = openRun(home.host, dialogs);
+        Bookkeeping& bk = run->bookkeeping();
         const struct {
             int catno, dadno;
             const char* code;
@@ -87,11 +84,12 @@ void checkStaging(const StagedTransactions& staged) {
     });
 }
 
-// A step that does not hand the file to the review says why: a message, or the errors it
-// logged behind a visible Show Errors.
-void checkSaidWhy(ImportWizard& w, const RecordingDialogs& dialogs) {
-    if (recordingNavigator(w).timesOpened("BS419S02") > 0 || !dialogs.messages.empty()) return;
-    if (w.state().isVisible("cmdShowErrs") && !w.workspace().wkerrlog.isEmpty()) return;
+// A step that stages nothing for review says why: a message, or the errors it logged for Show
+// Errors.
+void checkSaidWhy(const TransactionsStaged& staged, const ImportSession& run,
+                  const RecordingDialogs& dialogs) {
+    if (staged.done() || !staged.messages.empty() || !dialogs.messages.empty()) return;
+    if (staged.showErrors && !run.workspace().wkerrlog.isEmpty()) return;
     fail("the step stopped without a word");
 }
 
@@ -105,26 +103,29 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     Session& s = *session;
-    ImportWizard& w = *s.wizard;
+    ImportSession& run = *s.run;
     QFile f(s.file);
     if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) fail("cannot write the input file");
     f.write(reinterpret_cast<const char*>(data), static_cast<qint64>(size));
     f.close();
 
+    takeQifFile(run, s.file);
+    writetransfer(run);
     // The source and the date layout vary with the input's length, so that one input always
     // meets the same ones.
-    w.state().setValue("OG1", size % 2 == 0 ? 1 : 2);
-    s.dialogs.files.push_back(s.file);
-    w.getFile();
-    writetransfer(w.session());
-    const char* boxes[] = {"chkmmddyy", "chkddmmyy", "chkyymmdd"};
-    for (int i = 0; i < 3; ++i) w.setDateBox(boxes[i], i == static_cast<int>(size / 2 % 3));
-    w.setAccountList({{QStringLiteral("Checking"), 1, Checking, ExistingYes, s.checkingRecno}});
+    StagingRequest request;
+    request.source = size % 2 == 0 ? QifSource::Quicken : QifSource::MsMoney;
+    const int layout = static_cast<int>(size / 2 % 3);
+    request.mmddyy = layout == 0;
+    request.ddmmyy = layout == 1;
+    request.yymmdd = layout == 2;
+    request.account =
+        BksRow{QStringLiteral("Checking"), 1, Checking, QString::fromLatin1(ExistingYes), s.checkingRecno};
     {
-        Transaction rolledBack(w.database());
-        runTransactionsStep(w);
-        checkStaging(w.workspace().staged);
-        checkSaidWhy(w, s.dialogs);
+        Transaction rolledBack(run.database());
+        const TransactionsStaged staged = stageTransactions(run, request);
+        checkStaging(run.workspace().staged);
+        checkSaidWhy(staged, run, s.dialogs);
     }
     s.dialogs = RecordingDialogs();
     return 0;

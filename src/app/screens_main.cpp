@@ -58,10 +58,10 @@ extern "C" Q_DECL_EXPORT int bs419RunScreens(int argc, char** argv, const HostOp
     std::unique_ptr<BS419S01> mainScreen;
 
     QObject::connect(startScreen.get(), &BS419S00::continued, [&] {
-        session = std::make_unique<ImportSession>(host, dialogs, &services);
+        session = std::make_unique<ImportSession>(host, dialogs);
         QObject::connect(session.get(), &ImportSession::quitRequested, &app,
                          [&] { QApplication::exit(ExitCode::Unexpected); });
-        wizard = std::make_unique<ImportWizard>(*session, navigator);
+        wizard = std::make_unique<ImportWizard>(*session, services, navigator);
         try {
             wizard->load();
         } catch (const TallivarError& e) {

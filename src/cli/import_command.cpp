@@ -24,6 +24,7 @@
 #include "models/start_screen.h"
 #include "models/steps.h"
 #include "services/error_trap.h"
+#include "services/screen_services.h"
 
 namespace {
 
@@ -89,7 +90,8 @@ public:
           options_(options),
           dialogs_(options.yes),
           session_(host, dialogs_),
-          wizard_(session_, navigator_) {
+          services_(host, dialogs_),
+          wizard_(session_, services_, navigator_) {
         wizard_.setRemembersFolder(!options.dryRun);
         QObject::connect(&session_, &ImportSession::quitRequested, [this] { trapped_ = true; });
     }
@@ -129,6 +131,7 @@ private:
     ImportDialogs dialogs_;
     ConsoleNavigator navigator_;
     ImportSession session_;
+    ScreenServices services_;
     ImportWizard wizard_;
     // Declared after the wizard: it must roll back before the wizard closes the database.
     std::optional<Transaction> dryRun_;  // never committed: rolled back when reset

@@ -8,8 +8,8 @@
 #include "cli/command_line.h"
 #include "cli/console_dialogs.h"
 #include "cli/console_navigator.h"
-#include "core/terminal_text.h"
 #include "core/host.h"
+#include "core/terminal_text.h"
 #include "data/tallivar_error.h"
 #include "import/import_session.h"
 #include "import/maintenance/zap.h"
@@ -17,6 +17,7 @@
 #include "models/steps.h"
 #include "models/zap_confirmation.h"
 #include "services/error_trap.h"
+#include "services/screen_services.h"
 
 namespace {
 
@@ -69,7 +70,8 @@ int runZapCommand(Host& host, const ZapOptions& options) {
     ZapDialogs dialogs(options.yes);
     ConsoleNavigator navigator;
     ImportSession session(host, dialogs);
-    ImportWizard wizard(session, navigator);
+    ScreenServices services(host, dialogs);
+    ImportWizard wizard(session, services, navigator);
     bool trapped = false;
     QObject::connect(&session, &ImportSession::quitRequested, [&] { trapped = true; });
     // On the confirmation screen the answer to "Delete ALL data" decides the option chosen.

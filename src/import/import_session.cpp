@@ -8,7 +8,6 @@
 #include "data/network_folders.h"
 #include "services/error_messages.h"
 #include "services/error_trap.h"
-#include "services/screen_services.h"
 
 namespace {
 
@@ -17,11 +16,7 @@ const QStringList BookkeepingExclusive = {"catcodes", "catstru"};
 
 }  // namespace
 
-ImportSession::ImportSession(Host& host, Dialogs& dialogs, ScreenServices* services)
-    : host_(host),
-      dialogs_(&dialogs),
-      ownServices_(services ? nullptr : std::make_unique<ScreenServices>(host, dialogs)),
-      services_(services ? services : ownServices_.get()) {
+ImportSession::ImportSession(Host& host, Dialogs& dialogs) : host_(host), dialogs_(&dialogs) {
     ErrorTrapSetup setup;
     setup.programFolder = host_.programFolder;
     setup.commonFolder = host_.commonFolder();

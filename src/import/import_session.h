@@ -18,7 +18,6 @@ class Database;
 class Bookkeeping;
 class TableHolds;
 class ErrorTrap;
-class ScreenServices;
 class TallivarError;
 
 // One row of the target-account list bks.
@@ -38,13 +37,11 @@ enum class QifSource { None = 0, Quicken = 1, MsMoney = 2 };
 struct SharedProperties {
     bool fatalErr = false;
     StagingCounters counters;  // lastcatno, lasttagnum, lastbankno
-    bool goon = false;
-    HeaderCensus census;  // the header counts, CLRAutoSwitchRec, hasoptAutoSw
+    HeaderCensus census;       // the header counts, CLRAutoSwitchRec, hasoptAutoSw
     int xfercatno = 0;
     QString xfercatcd;
     int UNCODcatno = 0;
     QString UNCODcatcd;
-    QString shortCLde;
 };
 
 // The run-wide values of the steps: the file in use, the target account and statement.
@@ -71,9 +68,7 @@ struct RunValues {
 class ImportSession : public QObject {
     Q_OBJECT
 public:
-    // The screens of the run share `services` (the program's, made before its first screen);
-    // without it the session keeps services of its own.
-    ImportSession(Host& host, Dialogs& dialogs, ScreenServices* services = nullptr);
+    ImportSession(Host& host, Dialogs& dialogs);
     ~ImportSession() override;
 
     // Opens the data folder's tables, catcodes and catstru exclusively, and starts the run's
@@ -90,7 +85,6 @@ public:
     Dialogs& dialogs() { return *dialogs_; }
     // The dialogs the engine speaks through until set again (a step's MessageCapture).
     void setDialogs(Dialogs& dialogs) { dialogs_ = &dialogs; }
-    ScreenServices& screenServices() { return *services_; }
     Database& database() { return *db_; }
     Bookkeeping& bookkeeping() { return *bookkeeping_; }
     // The holds on the data folder's tables that the run keeps while its tables are open.
@@ -136,7 +130,5 @@ private:
     RunValues run_;
     ImportRecord record_;
     std::unique_ptr<ErrorTrap> trap_;
-    std::unique_ptr<ScreenServices> ownServices_;
-    ScreenServices* services_;
     bool ended_ = false;
 };

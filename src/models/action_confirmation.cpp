@@ -5,10 +5,11 @@ constexpr int GoOnOption = 1;
 constexpr int CancelOption = 2;
 }  // namespace
 
-ActionConfirmation::ActionConfirmation(QString name, ImportSession& session, const QString& heading,
-                                       QString goOnOption, const QString& goOnCaption)
+ActionConfirmation::ActionConfirmation(QString name, ImportSession& session, ScreenServices& services,
+                                       const QString& heading, QString goOnOption, const QString& goOnCaption)
     : ScreenModel(std::move(name), Modality::Modal),
       session_(session),
+      services_(services),
       options_{std::move(goOnOption), QStringLiteral("I wish to Cancel this action")} {
     state().declare(QStringLiteral("lblFormHead1"), QStringLiteral("Confirm your action"));
     state().declare(QStringLiteral("lblFormHead2"), heading);

@@ -6,6 +6,7 @@
 #include "core/screen_model.h"
 
 class ImportSession;
+class ScreenServices;
 
 // What the two confirmation screens of database maintenance share (BS419S06 for ZAP, BS419S07
 // for appending): the two headings, the option group OG1 that opens on "I wish to Cancel this
@@ -15,6 +16,8 @@ class ActionConfirmation : public ScreenModel {
     Q_OBJECT
 public:
     ImportSession& session() { return session_; }
+    // The screen services its window follows, handed on to the screens it opens.
+    ScreenServices& screenServices() { return services_; }
     const ImportSession& session() const { return session_; }
     // The texts of the options of OG1, option 1 first.
     const QStringList& options() const { return options_; }
@@ -26,11 +29,12 @@ public:
     void cancel() { end(); }        // cmdCancel
 
 protected:
-    ActionConfirmation(QString name, ImportSession& session, const QString& heading, QString goOnOption,
-                       const QString& goOnCaption);
+    ActionConfirmation(QString name, ImportSession& session, ScreenServices& services, const QString& heading,
+                       QString goOnOption, const QString& goOnCaption);
 
 private:
     ImportSession& session_;
+    ScreenServices& services_;
     QStringList options_;
     bool confirmed_ = false;
 };

@@ -7,8 +7,8 @@
 
 const QString& BypassConfirmation::placeholder() { return messagePlaceholder(); }
 
-BypassConfirmation::BypassConfirmation(ImportSession& session, QString callcode)
-    : ActionConfirmation(QStringLiteral("BS419S07"), session,
+BypassConfirmation::BypassConfirmation(ImportSession& session, ScreenServices& services, QString callcode)
+    : ActionConfirmation(QStringLiteral("BS419S07"), session, services,
                          QStringLiteral("Allow another set of transactions to be added to selected Account"),
                          QStringLiteral("I wish to allow this action"),
                          QStringLiteral("Bypass warning messages")),

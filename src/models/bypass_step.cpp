@@ -15,7 +15,8 @@ namespace {
 const QString BypassMessage = QStringLiteral("BS419S0702");
 
 bool confirmedOnScreen(ImportWizard& w) {
-    BypassConfirmation confirmation(w.session(), BypassMessage);  // goAddMore starts false
+    BypassConfirmation confirmation(w.session(), w.screenServices(),
+                                    BypassMessage);  // goAddMore starts false
     w.offdoing = confirmation.name();
     lbImageClick(w, w.host(), true);
     confirmation.open();

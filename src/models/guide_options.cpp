@@ -12,8 +12,11 @@
 #include "services/desktop_folders.h"
 #include "services/user_guide.h"
 
-GuideOptions::GuideOptions(ImportSession& session, Navigator& navigator)
-    : ScreenModel(QStringLiteral("BS100S04"), Modality::Modeless), session_(session), navigator_(navigator) {
+GuideOptions::GuideOptions(ImportSession& session, ScreenServices& services, Navigator& navigator)
+    : ScreenModel(QStringLiteral("BS100S04"), Modality::Modeless),
+      session_(session),
+      services_(services),
+      navigator_(navigator) {
     declareControls();
 }
 
@@ -108,7 +111,7 @@ void GuideOptions::help2() { openHelpMessage(QStringLiteral("BS100S0402")); }
 
 void GuideOptions::openHelpMessage(const QString& callcode) {
     if (helpMessage_ && !helpMessage_->isClosed()) helpMessage_->close();
-    helpMessage_ = std::make_unique<HelpMessage>(session_, callcode);
+    helpMessage_ = std::make_unique<HelpMessage>(session_, services_, callcode);
     helpMessage_->open();
     offdoing = helpMessage_->name();
     navigator_.open(*helpMessage_);

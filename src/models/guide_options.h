@@ -8,19 +8,22 @@
 class HelpMessage;
 class ImportSession;
 class Navigator;
+class ScreenServices;
 
 // The User Guide options screen BS100S04, not modal: which guide a User Guide link opens
 // (kept in userpref for the user) and the folder of the local copy (kept in syspaths).
 class GuideOptions : public ScreenModel {
     Q_OBJECT
 public:
-    GuideOptions(ImportSession& session, Navigator& navigator);
+    GuideOptions(ImportSession& session, ScreenServices& services, Navigator& navigator);
     ~GuideOptions() override;
 
     void open();
 
     QString caption() const override;
     ImportSession& session() { return session_; }
+    // The screen services its window follows, handed on to the screens it opens.
+    ScreenServices& screenServices() { return services_; }
 
     // Event handlers.
     void optionChosen(int option);  // OG1: 1 on-line, 2 on my computer
@@ -39,6 +42,7 @@ private:
     void openHelpMessage(const QString& callcode);
 
     ImportSession& session_;
+    ScreenServices& services_;
     Navigator& navigator_;
     std::unique_ptr<HelpMessage> helpMessage_;  // modeless: lives until the next one or this screen goes
 };

@@ -15,9 +15,10 @@ const QString NoFlags = QStringLiteral("No Flags: DO NOT EDIT");
 
 }  // namespace
 
-HelpMessage::HelpMessage(ImportSession& session, QString callcode)
+HelpMessage::HelpMessage(ImportSession& session, ScreenServices& services, QString callcode)
     : ScreenModel(QStringLiteral("BS000S01"), Modality::Modeless),
       session_(session),
+      services_(services),
       Ocallcode_(std::move(callcode)) {
     declareControls();
 }

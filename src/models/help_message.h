@@ -6,6 +6,7 @@
 #include "core/screen_model.h"
 
 class ImportSession;
+class ScreenServices;
 
 // The help message screen BS000S01, not modal: one help text of the message store, which the
 // person can print and follow the User Guide page of; in maintainers' mode the text can be
@@ -13,7 +14,7 @@ class ImportSession;
 class HelpMessage : public ScreenModel {
     Q_OBJECT
 public:
-    HelpMessage(ImportSession& session, QString callcode);
+    HelpMessage(ImportSession& session, ScreenServices& services, QString callcode);
     ~HelpMessage() override;
 
     // Opening: the message, the maintainer's controls, the User Guide link, the language.
@@ -21,6 +22,8 @@ public:
 
     QString caption() const override;
     ImportSession& session() { return session_; }
+    // The screen services its window follows, handed on to the screens it opens.
+    ScreenServices& screenServices() { return services_; }
     const QString& Ocallcode() const { return Ocallcode_; }
     // "UG" and the call code without its first two characters.
     QString guideCode() const;
@@ -55,6 +58,7 @@ private:
     void show(Showing what);
 
     ImportSession& session_;
+    ScreenServices& services_;
     QString Ocallcode_;
     bool editingAllowed_ = false;
     Showing showing_ = Showing::English;

@@ -21,6 +21,7 @@ struct MainScreenProperties {
     bool BksImported = false;
 };
 class ReviewScreen;
+class ScreenServices;
 struct OpenedFile;
 
 // The main import screen BS419S01: what it shows and its handlers, over the run's session.
@@ -28,7 +29,7 @@ struct OpenedFile;
 class ImportWizard : public ScreenModel {
     Q_OBJECT
 public:
-    ImportWizard(ImportSession& session, Navigator& navigator);
+    ImportWizard(ImportSession& session, ScreenServices& services, Navigator& navigator);
     ~ImportWizard() override;
 
     // Loading: opens the session's tables (see ImportSession::load); nothing is written.
@@ -38,6 +39,8 @@ public:
 
     QString caption() const override;
     ImportSession& session() { return session_; }
+    // The screen services its window follows, handed on to the screens it opens.
+    ScreenServices& screenServices() { return services_; }
     Navigator& navigator() { return navigator_; }
     // The screen's own properties; the run's shared values are session().props().
     MainScreenProperties& props() { return props_; }
@@ -117,6 +120,7 @@ private:
     void showCensus(const OpenedFile& opened);
 
     ImportSession& session_;
+    ScreenServices& services_;
     Navigator& navigator_;
     MainScreenProperties props_;
     std::vector<BksRow> bks_;

@@ -49,8 +49,8 @@ QString importsColumnHeading() {
            QLatin1String("  ") + QStringLiteral("Transact") + QLatin1String("  ") + QStringLiteral("State");
 }
 
-ImportsScreen::ImportsScreen(ImportSession& session)
-    : ScreenModel(QStringLiteral("BS419S08"), Modality::Modal), session_(session) {
+ImportsScreen::ImportsScreen(ImportSession& session, ScreenServices& services)
+    : ScreenModel(QStringLiteral("BS419S08"), Modality::Modal), session_(session), services_(services) {
     declareControls();
 }
 
@@ -102,7 +102,7 @@ void showImports(ImportWizard& w) {
              Icon::Question});
         return;
     }
-    ImportsScreen screen(w.session());
+    ImportsScreen screen(w.session(), w.screenServices());
     screen.open();
     w.offdoing = screen.name();
     lbImageClick(w, w.host(), true);

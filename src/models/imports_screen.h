@@ -8,16 +8,19 @@
 
 class ImportSession;
 class ImportWizard;
+class ScreenServices;
 
 // The Imports screen BS419S08, modal over the main screen, for the System Administrator: the
 // import history, newest first, and "Undo this import" for the import picked.
 class ImportsScreen : public ScreenModel {
     Q_OBJECT
 public:
-    explicit ImportsScreen(ImportSession& session);
+    explicit ImportsScreen(ImportSession& session, ScreenServices& services);
 
     QString caption() const override { return QStringLiteral("BS419S08 - Imports"); }
     ImportSession& session() { return session_; }
+    // The screen services its window follows, handed on to the screens it opens.
+    ScreenServices& screenServices() { return services_; }
 
     // Lists the history (IMPSx) and picks its first row.
     void open();
@@ -35,6 +38,7 @@ private:
     void declareControls();
 
     ImportSession& session_;
+    ScreenServices& services_;
     std::vector<ImportEntry> entries_;
     QStringList rows_;
     int picked_ = 0;

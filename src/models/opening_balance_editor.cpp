@@ -19,9 +19,9 @@ bool isCredit(const NewTran& row) { return row.xType == QLatin1String("C"); }
 
 }  // namespace
 
-OpeningBalanceEditor::OpeningBalanceEditor(ImportSession& session, qint64 oTRrecno, int OBRecSeq,
-                                           bool addingMore)
-    : ScreenModel(QStringLiteral("BS419S04"), Modality::Modeless), session_(session) {
+OpeningBalanceEditor::OpeningBalanceEditor(ImportSession& session, ScreenServices& services, qint64 oTRrecno,
+                                           int OBRecSeq, bool addingMore)
+    : ScreenModel(QStringLiteral("BS419S04"), Modality::Modeless), session_(session), services_(services) {
     props_.oTRrecno = oTRrecno;
     props_.OBRecSeq = OBRecSeq;
     props_.addingMore = addingMore;

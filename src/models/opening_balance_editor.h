@@ -7,6 +7,8 @@
 #include "core/screen_model.h"
 #include "import/import_session.h"
 
+class ScreenServices;
+
 struct NewTran;
 
 // One row of the list LINSx: a line of the QIF file and its row in qifdata, or initno for "None".
@@ -37,7 +39,8 @@ public:
     // The dispositions of the option group OG.
     enum Option { AsTransaction = 1, AsOpeningBalance = 2, Ignore = 3, AddToFirst = 4, Problem = 5 };
 
-    OpeningBalanceEditor(ImportSession& session, qint64 oTRrecno, int OBRecSeq, bool addingMore);
+    OpeningBalanceEditor(ImportSession& session, ScreenServices& services, qint64 oTRrecno, int OBRecSeq,
+                         bool addingMore);
     ~OpeningBalanceEditor() override;
 
     // Reads the staged row; shows its case, the options that fit it and its QIF lines.
@@ -47,6 +50,8 @@ public:
     const EditorProperties& props() const { return props_; }
     HeadingColour headingColour() const { return headingColour_; }
     ImportSession& session() { return session_; }
+    // The screen services its window follows, handed on to the screens it opens.
+    ScreenServices& screenServices() { return services_; }
 
     // Event handlers.
     void optionChosen(int option);    // OG; an option that is not enabled is not taken
@@ -66,6 +71,7 @@ private:
     QString clearedToWrite(const QString& cleared) const;
 
     ImportSession& session_;
+    ScreenServices& services_;
     EditorProperties props_;
     HeadingColour headingColour_ = HeadingColour::Plain;
 };

@@ -27,8 +27,12 @@ const QStringList AppendOnlyControls = {"lblFormHead4", "lblClosBal1", "ClosBal1
 
 }  // namespace
 
-ReviewScreen::ReviewScreen(ImportSession& session, Navigator& navigator, bool addingMore)
-    : ScreenModel(QStringLiteral("BS419S02"), Modality::Modal), session_(session), navigator_(navigator) {
+ReviewScreen::ReviewScreen(ImportSession& session, ScreenServices& services, Navigator& navigator,
+                           bool addingMore)
+    : ScreenModel(QStringLiteral("BS419S02"), Modality::Modal),
+      session_(session),
+      services_(services),
+      navigator_(navigator) {
     props_.AddingMore = addingMore;
     props_.OPTS = {QStringLiteral("Do not split into statements"),
                    QStringLiteral("Ending last day of each calendar month")};
@@ -311,7 +315,7 @@ void ReviewScreen::openHelpMessage(const QString& callcode) {
     closeHelpMessage();
     if (session_.host().windowshade.value_or(false) && state().has(QStringLiteral("lbImage")))
         state().setVisible(QStringLiteral("lbImage"), true);
-    helpMessage_ = std::make_unique<HelpMessage>(session_, callcode);
+    helpMessage_ = std::make_unique<HelpMessage>(session_, services_, callcode);
     helpMessage_->open();
     offdoing = helpMessage_->name();
     navigator_.open(*helpMessage_);
@@ -379,7 +383,8 @@ void ReviewScreen::edit(int row) {
     if (!isTransactionRow(row)) return;
     const XnsRow& chosen = listing()[row - 1];
     closeEditor();
-    editor_ = std::make_unique<OpeningBalanceEditor>(session_, chosen.recno, chosen.obSeq, props_.AddingMore);
+    editor_ = std::make_unique<OpeningBalanceEditor>(session_, services_, chosen.recno, chosen.obSeq,
+                                                     props_.AddingMore);
     editor_->open();
     lbImageClick(*this, session_.host(), true);
     offdoing = QStringLiteral("VIEWQIF");
@@ -399,7 +404,7 @@ void ReviewScreen::viewDetails(int row) {
                             {}, QStringLiteral("BS419S02"));
     const int transno = chosen->transno;
     closeSplitView();
-    splitView_ = std::make_unique<SplitView>(session_, transno);
+    splitView_ = std::make_unique<SplitView>(session_, services_, transno);
     splitView_->open();
     lbImageClick(*this, session_.host(), true);
     offdoing = QStringLiteral("VIEWCATS");

@@ -17,6 +17,7 @@ class HelpMessage;
 class ImportSession;
 class Navigator;
 class OpeningBalanceEditor;
+class ScreenServices;
 class SplitView;
 struct Bank;
 struct BankStat;
@@ -44,7 +45,7 @@ struct ReviewProperties {
 class ReviewScreen : public ScreenModel {
     Q_OBJECT
 public:
-    ReviewScreen(ImportSession& session, Navigator& navigator, bool addingMore);
+    ReviewScreen(ImportSession& session, ScreenServices& services, Navigator& navigator, bool addingMore);
     ~ReviewScreen() override;
 
     // The opening steps: properties, account lookup, the listing, the reminder.
@@ -54,6 +55,8 @@ public:
     ReviewProperties& props() { return props_; }
     const ReviewProperties& props() const { return props_; }
     ImportSession& session() { return session_; }
+    // The screen services its window follows, handed on to the screens it opens.
+    ScreenServices& screenServices() { return services_; }
     const std::vector<XnsRow>& listing() const;
     // The text of listing()[index], written when it is asked for; empty beyond the listing.
     QString rowText(int index) const;
@@ -112,6 +115,7 @@ private:
     void closeHelpMessage();
 
     ImportSession& session_;
+    ScreenServices& services_;
     std::vector<XnsRow> XNS_;  // the review listing
     Navigator& navigator_;
     ReviewProperties props_;

@@ -8,8 +8,9 @@
 #include "services/guide_codes.h"
 #include "services/user_guide.h"
 
-ScreenHelp::ScreenHelp(ScreenModel& screen, ImportSession& session, Navigator* navigator)
-    : screen_(screen), session_(session), navigator_(navigator) {}
+ScreenHelp::ScreenHelp(ScreenModel& screen, ImportSession& session, ScreenServices& services,
+                       Navigator* navigator)
+    : screen_(screen), session_(session), services_(services), navigator_(navigator) {}
 
 ScreenHelp::~ScreenHelp() = default;
 
@@ -57,7 +58,7 @@ void ScreenHelp::openGuideOptions() {
     if (session_.host().windowshade.value_or(false) && screen_.state().has(QStringLiteral("lbImage")))
         screen_.state().setVisible(QStringLiteral("lbImage"), true);
     screen_.offdoing = QStringLiteral("UGOPTS");
-    options_ = std::make_unique<GuideOptions>(session_, *navigator_);
+    options_ = std::make_unique<GuideOptions>(session_, services_, *navigator_);
     options_->open();
     navigator_->open(*options_);
 }

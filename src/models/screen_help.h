@@ -9,13 +9,14 @@ class GuideOptions;
 class ImportSession;
 class Navigator;
 class ScreenModel;
+class ScreenServices;
 
 // The help every screen of the import carries: its "User Guide (for this screen)" link with
 // its right-click menu, and the menu of its "Show Help Balloons" box.
 class ScreenHelp {
 public:
     // `navigator` opens the User Guide options; without one that line of the menu is disabled.
-    ScreenHelp(ScreenModel& screen, ImportSession& session, Navigator* navigator);
+    ScreenHelp(ScreenModel& screen, ImportSession& session, ScreenServices& services, Navigator* navigator);
     ~ScreenHelp();
     ScreenHelp(const ScreenHelp&) = delete;
     ScreenHelp& operator=(const ScreenHelp&) = delete;
@@ -40,6 +41,7 @@ private:
 
     ScreenModel& screen_;
     ImportSession& session_;
+    ScreenServices& services_;
     Navigator* navigator_;
     std::unique_ptr<GuideOptions> options_;  // modeless: lives until the next one or this screen goes
 };

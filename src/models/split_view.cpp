@@ -36,8 +36,8 @@ QString splitColumnHeading() {
            fit(QStringLiteral("Spent on"), SpentonWidth) + QLatin1Char(' ') + QStringLiteral("Notes");
 }
 
-SplitView::SplitView(ImportSession& session, int transno)
-    : ScreenModel(QStringLiteral("BS419S03"), Modality::Modeless), session_(session) {
+SplitView::SplitView(ImportSession& session, ScreenServices& services, int transno)
+    : ScreenModel(QStringLiteral("BS419S03"), Modality::Modeless), session_(session), services_(services) {
     props_.transno = transno;
     props_.ELTS = {EltsRow{QStringLiteral("None")}};
     declareControls();

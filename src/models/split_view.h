@@ -7,6 +7,8 @@
 #include "data/money.h"
 #include "import/import_session.h"
 
+class ScreenServices;
+
 // One row of the list ELTSx: its text and the newElts row it shows, or initno for "None".
 struct EltsRow {
     QString text{};
@@ -26,7 +28,7 @@ struct SplitViewProperties {
 class SplitView : public ScreenModel {
     Q_OBJECT
 public:
-    SplitView(ImportSession& session, int transno);
+    SplitView(ImportSession& session, ScreenServices& services, int transno);
     ~SplitView() override;
 
     // Shows the account, the elements and their total.
@@ -35,12 +37,15 @@ public:
     QString caption() const override;
     const SplitViewProperties& props() const { return props_; }
     ImportSession& session() { return session_; }
+    // The screen services its window follows, handed on to the screens it opens.
+    ScreenServices& screenServices() { return services_; }
 
 private:
     void declareControls();
     void listElements();
 
     ImportSession& session_;
+    ScreenServices& services_;
     SplitViewProperties props_;
 };
 

@@ -43,7 +43,7 @@ void handOver(ImportWizard& w) {
     w.run().alldone = false;
     w.offdoing = QStringLiteral("BS419S02");
     lbImageClick(w, w.host(), true);
-    ReviewScreen screen(w.session(), w.navigator(), w.props().AddMoreData);
+    ReviewScreen screen(w.session(), w.screenServices(), w.navigator(), w.props().AddMoreData);
     screen.open();
     // Opening in append mode logs the transactions already in the account.
     if (!w.workspace().msglog.isEmpty()) w.state().setVisible("cmdMsgLog", true);

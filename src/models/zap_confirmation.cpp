@@ -3,10 +3,11 @@
 #include "core/host.h"
 #include "import/import_session.h"
 
-ZapConfirmation::ZapConfirmation(ImportSession& session)
-    : ActionConfirmation(
-          QStringLiteral("BS419S06"), session, QStringLiteral("ALL data will be deleted from this database"),
-          QStringLiteral("I wish to delete ALL data  in this database"), QStringLiteral("Delete ALL data")) {
+ZapConfirmation::ZapConfirmation(ImportSession& session, ScreenServices& services)
+    : ActionConfirmation(QStringLiteral("BS419S06"), session, services,
+                         QStringLiteral("ALL data will be deleted from this database"),
+                         QStringLiteral("I wish to delete ALL data  in this database"),
+                         QStringLiteral("Delete ALL data")) {
     const Host& host = session.host();
     state().declare(
         QStringLiteral("lblDataSource"),

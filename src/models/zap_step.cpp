@@ -13,7 +13,7 @@ namespace {
 
 bool confirmedOnScreen(ImportWizard& w, const Message& warning) {
     w.dialogs().message(warning);
-    ZapConfirmation confirmation(w.session());  // goZap starts false
+    ZapConfirmation confirmation(w.session(), w.screenServices());  // goZap starts false
     w.offdoing = confirmation.name();
     lbImageClick(w, w.host(), true);
     w.navigator().open(confirmation);

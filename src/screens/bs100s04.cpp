@@ -27,7 +27,7 @@ void setBold(QWidget* w, qreal scale = 1.0) {
 BS100S04::BS100S04(GuideOptions& model, QWidget* parent)
     : QDialog(parent,
               Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
-      FormWindow(*this, model, &model.session()),
+      FormWindow(*this, model, &model.session(), &model.screenServices()),
       model_(model) {
     setModal(false);
     buildControls();

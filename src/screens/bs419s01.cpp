@@ -32,7 +32,7 @@ namespace {}  // namespace
 BS419S01::BS419S01(ImportWizard& model, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                           Qt::WindowCloseButtonHint),
-      FormWindow(*this, model, &model.session()),
+      FormWindow(*this, model, &model.session(), &model.screenServices()),
       model_(model) {
     buildControls();
     refillAccountList();

@@ -71,7 +71,7 @@ private:
 BS419S02::BS419S02(ReviewScreen& model, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                           Qt::WindowCloseButtonHint | Qt::WindowMaximizeButtonHint),
-      FormWindow(*this, model, &model.session()),
+      FormWindow(*this, model, &model.session(), &model.screenServices()),
       model_(model) {
     setModal(true);
     setSizeGripEnabled(true);

@@ -23,7 +23,7 @@ constexpr int ListRows = 12;
 BS419S03::BS419S03(SplitView& model, QWidget* parent)
     : QDialog(parent,
               Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
-      FormWindow(*this, model, &model.session()),
+      FormWindow(*this, model, &model.session(), &model.screenServices()),
       model_(model) {
     setModal(false);
     setSizeGripEnabled(true);

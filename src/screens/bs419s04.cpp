@@ -28,7 +28,7 @@ constexpr int LineRows = 8;
 BS419S04::BS419S04(OpeningBalanceEditor& model, QWidget* parent)
     : QDialog(parent,
               Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
-      FormWindow(*this, model, &model.session()),
+      FormWindow(*this, model, &model.session(), &model.screenServices()),
       model_(model) {
     setModal(false);
     buildControls();

@@ -69,7 +69,7 @@ struct BypassFixture : ::testing::Test {
 }  // namespace
 
 TEST_F(BypassFixture, OpensOnCancelWithItsTexts) {
-    BypassConfirmation screen(wizard->session(), Code);
+    BypassConfirmation screen(wizard->session(), wizard->screenServices(), Code);
     screen.open();
     EXPECT_EQ(screen.name(), "BS419S07");
     EXPECT_EQ(screen.servicesName(), "BS419S06");
@@ -202,7 +202,7 @@ TEST_F(BypassFixture, TheMessageComesFromTheStoreInTheLanguageTheFlagSays) {
         dialogs.clear();
         c.setUp(*this);
 
-        BypassConfirmation screen(wizard->session(), Code);
+        BypassConfirmation screen(wizard->session(), wizard->screenServices(), Code);
         screen.open();
 
         EXPECT_EQ(screen.state().text("Mesage"), c.text);
@@ -218,7 +218,7 @@ TEST_F(BypassFixture, TheMessageComesFromTheStoreInTheLanguageTheFlagSays) {
 TEST_F(BypassFixture, TheFlagSwitchesTheTextBetweenTheLanguages) {
     addMessage("BS419S0702", 1, "Append with care", "Vorsicht");
     addLanguage(1);
-    BypassConfirmation screen(wizard->session(), Code);
+    BypassConfirmation screen(wizard->session(), wizard->screenServices(), Code);
     screen.open();
     EXPECT_EQ(screen.state().value("FLAG"), 3);
     screen.flagClicked();

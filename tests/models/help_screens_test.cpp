@@ -40,7 +40,7 @@ struct HelpFixture : ::testing::Test {
         home.host.oflag = oflag;
     }
     std::unique_ptr<HelpMessage> openHelp(const QString& code) {
-        auto help = std::make_unique<HelpMessage>(wizard->session(), code);
+        auto help = std::make_unique<HelpMessage>(wizard->session(), wizard->screenServices(), code);
         help->open();
         return help;
     }
@@ -299,7 +299,7 @@ TEST_F(HelpFixture, TheGuideChoiceIsSavedForTheUser) {
         SCOPED_TRACE(c.why);
         dialogs.clear();
         home.host.puUserGuid = c.before;
-        GuideOptions options(wizard->session(), wizard->navigator());
+        GuideOptions options(wizard->session(), wizard->screenServices(), wizard->navigator());
         options.open();
         EXPECT_EQ(options.state().value("OG1"), c.before == "R" ? 1 : 2);
         options.optionChosen(c.option);
@@ -315,7 +315,7 @@ TEST_F(HelpFixture, TheGuideChoiceIsSavedForTheUser) {
 
 TEST_F(HelpFixture, TheLocalFolderIsChosenAndSaved) {
     home.host.ugLocPath = "./";
-    GuideOptions options(wizard->session(), wizard->navigator());
+    GuideOptions options(wizard->session(), wizard->screenServices(), wizard->navigator());
     options.open();
     EXPECT_EQ(options.caption(), "BS100S04 - User Guide Options");
     EXPECT_EQ(options.state().text("UGpath"), home.host.programFolder + "/");
@@ -345,7 +345,7 @@ TEST_F(HelpFixture, TheLocalFolderIsChosenAndSaved) {
 }
 
 TEST_F(HelpFixture, TheOptionsScreenOpensItsHelpAndItsPages) {
-    GuideOptions options(wizard->session(), wizard->navigator());
+    GuideOptions options(wizard->session(), wizard->screenServices(), wizard->navigator());
     options.open();
     QStringList codes;
     recordingNavigator(*wizard).onScreen<HelpMessage>("BS000S01",
@@ -371,7 +371,7 @@ TEST_F(HelpFixture, TheOptionsScreenOpensItsHelpAndItsPages) {
 
 // The link of every screen, with its right-click menu, and the menu of the balloon box.
 TEST_F(HelpFixture, TheScreensLinkAndItsMenus) {
-    ScreenHelp help(*wizard, wizard->session(), &wizard->navigator());
+    ScreenHelp help(*wizard, wizard->session(), wizard->screenServices(), &wizard->navigator());
     EXPECT_EQ(help.guideCode(), "UG419S0101");
     ShortMenu menu = help.guideLinkMenu();
     QStringList prompts;
@@ -401,7 +401,7 @@ TEST_F(HelpFixture, TheScreensLinkAndItsMenus) {
     box[1].chosen();
     EXPECT_TRUE(dialogs.last().text.contains("URL record not found in UGLINKS for chkBALLOON"));
 
-    ScreenHelp withoutNavigator(*wizard, wizard->session(), nullptr);
+    ScreenHelp withoutNavigator(*wizard, wizard->session(), wizard->screenServices(), nullptr);
     EXPECT_FALSE(withoutNavigator.guideLinkMenu()[4].enabled);
 }
 

@@ -86,8 +86,9 @@ TEST_F(WizardFixture, CategoryTablesHeldByAnotherCopyEndTheProgramUntouched) {
     TableHolds other(home.path());
     other.hold("catstru", HoldMode::Exclusive);
     ImportSession session(home.host, dialogs);
+    ScreenServices services(home.host, dialogs);
     RecordingNavigator navigator;
-    ImportWizard refused(session, navigator);
+    ImportWizard refused(session, services, navigator);
     bool quit = false;
     QObject::connect(&session, &ImportSession::quitRequested, [&] { quit = true; });
     try {

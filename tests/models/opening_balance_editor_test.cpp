@@ -59,7 +59,7 @@ struct EditorFixture : StagedSessionFixture {
     Editor& open(const Staged& s, int seq, bool addingMore = false) {
         store().clear();
         const qint64 recno = stage(stagedRow(s));
-        editor = std::make_unique<Editor>(session(), recno, seq, addingMore);
+        editor = std::make_unique<Editor>(session(), screenServices(), recno, seq, addingMore);
         QObject::connect(editor.get(), &ScreenModel::closeRequested, [this] { ++closes; });
         editor->open();
         return *editor;
@@ -274,7 +274,7 @@ TEST_F(EditorFixture, QifLinesAreListedFromTheFirstLineOfTheTransactionToItsCare
         store().clear();
         NewTran t = stagedRow({});
         t.beginrec = c.beginrec;
-        editor = std::make_unique<Editor>(session(), stage(t), 0, false);
+        editor = std::make_unique<Editor>(session(), screenServices(), stage(t), 0, false);
         editor->open();
         QStringList texts;
         std::vector<int> recnos;
@@ -446,7 +446,7 @@ TEST_F(EditorFixture, CloseChangesNothing) {
 
 TEST_F(EditorFixture, AStagedRowThatIsNotThereIsAnUnexpectedFailure) {
     stage(stagedRow({}));
-    Editor e(session(), 5, 0, false);
+    Editor e(session(), screenServices(), 5, 0, false);
     try {
         e.open();
         FAIL() << "no error";

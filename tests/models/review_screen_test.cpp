@@ -61,7 +61,8 @@ struct ReviewFixture : ::testing::Test {
         store().add(t);
     }
     ReviewScreen& openScreen(bool addingMore = false) {
-        screen = std::make_unique<ReviewScreen>(wizard->session(), wizard->navigator(), addingMore);
+        screen = std::make_unique<ReviewScreen>(wizard->session(), wizard->screenServices(),
+                                                wizard->navigator(), addingMore);
         QObject::connect(screen.get(), &ReviewScreen::closeRequested, [this] { ++closes; });
         screen->open();
         return *screen;

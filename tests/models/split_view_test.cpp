@@ -29,7 +29,7 @@ struct SplitViewFixture : StagedSessionFixture {
     std::unique_ptr<SplitView> view;
 
     SplitView& open(int transno) {
-        view = std::make_unique<SplitView>(session(), transno);
+        view = std::make_unique<SplitView>(session(), screenServices(), transno);
         view->open();
         return *view;
     }

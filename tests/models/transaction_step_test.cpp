@@ -120,7 +120,7 @@ struct TransactionStepFixture : ::testing::Test {
 
 TEST_F(TransactionStepFixture, CleanFileIsStagedOnceAndHandedToTheReviewScreen) {
     home.host.windowshade = true;
-    ScreenServices& services = w().session().screenServices();
+    ScreenServices& services = w().screenServices();
     FakeRegisteredScreen window;
     services.focused(w(), window);  // the screen is shown
     prepare(fixture("trans_clean.qif"));
@@ -134,7 +134,6 @@ TEST_F(TransactionStepFixture, CleanFileIsStagedOnceAndHandedToTheReviewScreen) 
     runTransactionsStep(w());
 
     EXPECT_TRUE(stepTexts().isEmpty()) << stepTexts().join("\n").toStdString();
-    EXPECT_TRUE(w().session().props().goon);
     ASSERT_EQ(ws().staged.transactionCount(), 2);
     const Bank checking = *w().bookkeeping().bankByName("Checking");
     EXPECT_EQ(w().run().bankno, checking.bankno);
@@ -357,7 +356,7 @@ TEST_F(TransactionStepFixture, PreCheckRefusesAnAccountThatIsNotEmptyOrNotSetUp)
         runTransactionsStep(w());
 
         expectMessages(dialogs, {warning(c.expected)});
-        EXPECT_FALSE(w().session().props().goon);
+        EXPECT_TRUE(ws().staged.empty());
         EXPECT_EQ(w().run().bankno, 5);
         EXPECT_EQ(state().isVisible("cmdBypass"), c.offersBypass);
         if (c.offersBypass) {

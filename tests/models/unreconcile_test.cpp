@@ -76,7 +76,8 @@ struct UnreconcileFixture : ::testing::Test {
                            .AMOUNT = cents(1000),
                            .cheqdt = QDate(2024, 5, 2),
                            .xType = "D"});
-        screen = std::make_unique<ReviewScreen>(wizard->session(), wizard->navigator(), true);
+        screen = std::make_unique<ReviewScreen>(wizard->session(), wizard->screenServices(),
+                                                wizard->navigator(), true);
         screen->open();
         dialogs.clear();
         return *screen;

@@ -145,7 +145,7 @@ struct ZapFixture : ::testing::Test {
 }  // namespace
 
 TEST_F(ZapFixture, TheConfirmationScreenOpensOnCancel) {
-    ZapConfirmation screen(wizard->session());
+    ZapConfirmation screen(wizard->session(), wizard->screenServices());
     EXPECT_EQ(screen.name(), "BS419S06");
     EXPECT_EQ(screen.caption(), "BS419S06 - ZAP all data");
     EXPECT_TRUE(screen.isModal());
@@ -173,7 +173,8 @@ TEST_F(ZapFixture, TheConfirmationScreenOpensOnCancel) {
     EXPECT_TRUE(screen.isClosed());
 
     home.host.fipath = QStringLiteral("/srv/books/");
-    EXPECT_EQ(ZapConfirmation(wizard->session()).state().text("lblDataSource"), "Data Source: /srv/books/");
+    EXPECT_EQ(ZapConfirmation(wizard->session(), wizard->screenServices()).state().text("lblDataSource"),
+              "Data Source: /srv/books/");
 }
 
 TEST_F(ZapFixture, RefusedOrCancelledNothingIsEmptied) {

@@ -93,7 +93,8 @@ struct ReviewFixture {
     // opens it through the navigator.
     void open(bool show = true) {
         if (wizard->workspace().staged.empty()) stageThree();
-        model = std::make_unique<ReviewScreen>(wizard->session(), wizard->navigator(), false);
+        model = std::make_unique<ReviewScreen>(wizard->session(), wizard->screenServices(),
+                                               wizard->navigator(), false);
         model->open();
         dialogs.clear();
         if (!show) return;
@@ -220,7 +221,8 @@ void BS419S02Test::editAndViewDetailsOpenTheirScreens() {
     f.wizard->workspace().staged.add(NewElt{.transno = 2, .catcd = "Groceries", .AMOUNT = cents(1250)});
     QtDialogs qt;
     QtNavigator navigator(qt, screenTable());
-    f.model = std::make_unique<ReviewScreen>(f.wizard->session(), navigator, false);
+    f.model =
+        std::make_unique<ReviewScreen>(f.wizard->session(), f.wizard->screenServices(), navigator, false);
     f.model->open();
     f.dialogs.clear();
 
@@ -410,7 +412,8 @@ void BS419S02Test::unreconcileHasItsMenuAndRuns() {
     t.statno = 1;
     books.add(t);
     f.stageThree();
-    f.model = std::make_unique<ReviewScreen>(f.wizard->session(), f.wizard->navigator(), true);
+    f.model = std::make_unique<ReviewScreen>(f.wizard->session(), f.wizard->screenServices(),
+                                             f.wizard->navigator(), true);
     f.model->open();
     f.screen = std::make_unique<BS419S02>(*f.model);
     f.screen->show();
@@ -484,7 +487,8 @@ void BS419S02Test::theScreenOpenedOverItClosesWhenItHasTheFocusBack() {
     f.stageThree();
     QtDialogs qt;
     QtNavigator navigator(qt, screenTable());
-    f.model = std::make_unique<ReviewScreen>(f.wizard->session(), navigator, false);
+    f.model =
+        std::make_unique<ReviewScreen>(f.wizard->session(), f.wizard->screenServices(), navigator, false);
     f.model->open();
     bool splitOpened = false, splitClosed = false;
     QTimer::singleShot(0, qApp, [&] {

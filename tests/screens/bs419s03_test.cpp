@@ -50,7 +50,7 @@ struct SplitFixture {
                           .paidto = "Grocer",
                           .AMOUNT = Money::fromCents(-1250),
                           .spenton = "Bottle deposit"});
-        model = std::make_unique<SplitView>(wizard->session(), 1);
+        model = std::make_unique<SplitView>(wizard->session(), wizard->screenServices(), 1);
         model->open();
         screen = new BS419S03(*model);
         screen->setAttribute(Qt::WA_DeleteOnClose);

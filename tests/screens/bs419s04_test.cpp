@@ -48,7 +48,8 @@ struct EditorFixture {
         row.transno = 1;
         row.beginrec = 2;
         recno = wizard->workspace().staged.add(row);
-        model = std::make_unique<OpeningBalanceEditor>(wizard->session(), recno, seq, false);
+        model = std::make_unique<OpeningBalanceEditor>(wizard->session(), wizard->screenServices(), recno,
+                                                       seq, false);
         model->open();
         screen = std::make_unique<BS419S04>(*model);
         screen->show();

@@ -22,7 +22,7 @@ struct ZapScreenFixture {
     TempHome home;
     RecordingDialogs dialogs;
     std::unique_ptr<ImportWizard> wizard = openWizard(home.host, dialogs);
-    ZapConfirmation model{wizard->session()};
+    ZapConfirmation model{wizard->session(), wizard->screenServices()};
     std::unique_ptr<BS419S06> screen;
 
     void show() {

@@ -45,7 +45,8 @@ struct BypassScreenFixture {
             "'Anders')");
         add.bind(1, Text);
         add.step();
-        model = std::make_unique<BypassConfirmation>(wizard->session(), QStringLiteral("BS419S0702"));
+        model = std::make_unique<BypassConfirmation>(wizard->session(), wizard->screenServices(),
+                                                     QStringLiteral("BS419S0702"));
         model->open();
         screen = std::make_unique<BS419S07>(*model);
         screen->show();

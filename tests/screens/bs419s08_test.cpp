@@ -35,7 +35,7 @@ struct ImportsScreenFixture {
         options.yes = true;
         if (runImportCommand(home.host, options) != 0) qFatal("the sample did not import");
         wizard = openWizard(home.host, dialogs);
-        model = std::make_unique<ImportsScreen>(wizard->session());
+        model = std::make_unique<ImportsScreen>(wizard->session(), wizard->screenServices());
         model->open();
     }
     void show() {

@@ -282,7 +282,7 @@ void ScreenHelpTest::theOptionsLineOpensTheOptionsScreen() {
 void ScreenHelpTest::helpMessageScreen() {
     HelpScreenFixture f;
     f.wizard->database().exec("INSERT INTO language (altlangno, pendingmsg) VALUES (1, 'En attente')");
-    HelpMessage model(f.wizard->session(), QStringLiteral("BS419S0204"));
+    HelpMessage model(f.wizard->session(), f.wizard->screenServices(), QStringLiteral("BS419S0204"));
     model.open();
     BS000S01 window(model);
     window.show();
@@ -330,7 +330,8 @@ void ScreenHelpTest::helpMessageScreenForAMaintainer() {
     HelpScreenFixture f;
     f.home.host.meridoguy = true;
     f.wizard->database().exec("INSERT INTO language (altlangno, pendingmsg) VALUES (1, 'En attente')");
-    auto model = std::make_unique<HelpMessage>(f.wizard->session(), QStringLiteral("BS419S0204"));
+    auto model = std::make_unique<HelpMessage>(f.wizard->session(), f.wizard->screenServices(),
+                                               QStringLiteral("BS419S0204"));
     model->open();
     auto* window = new BS000S01(*model);
     QPointer<BS000S01> alive(window);
@@ -359,7 +360,7 @@ void ScreenHelpTest::helpMessageScreenForAMaintainer() {
 void ScreenHelpTest::guideOptionsScreen() {
     HelpScreenFixture f;
     f.home.host.puUserGuid = QStringLiteral("L");
-    GuideOptions model(f.wizard->session(), f.wizard->navigator());
+    GuideOptions model(f.wizard->session(), f.wizard->screenServices(), f.wizard->navigator());
     model.open();
     BS100S04 window(model);
     window.show();

@@ -84,23 +84,28 @@ struct EveryScreen {
         staged.add(
             NewElt{.transno = 2, .catcd = "Refunds", .paidto = "Grocer", .AMOUNT = Money::fromCents(-1250)});
         start = std::make_unique<StartScreen>(home.host);
-        review = std::make_unique<ReviewScreen>(wizard->session(), wizard->navigator(), false);
+        review = std::make_unique<ReviewScreen>(wizard->session(), wizard->screenServices(),
+                                                wizard->navigator(), false);
         review->open();
-        split = std::make_unique<SplitView>(wizard->session(), 2);
+        split = std::make_unique<SplitView>(wizard->session(), wizard->screenServices(), 2);
         split->open();
-        editor = std::make_unique<OpeningBalanceEditor>(wizard->session(), opening, 1, false);
+        editor = std::make_unique<OpeningBalanceEditor>(wizard->session(), wizard->screenServices(), opening,
+                                                        1, false);
         editor->open();
-        zap = std::make_unique<ZapConfirmation>(wizard->session());
-        bypass = std::make_unique<BypassConfirmation>(wizard->session(), QStringLiteral("BS419S0702"));
+        zap = std::make_unique<ZapConfirmation>(wizard->session(), wizard->screenServices());
+        bypass = std::make_unique<BypassConfirmation>(wizard->session(), wizard->screenServices(),
+                                                      QStringLiteral("BS419S0702"));
         bypass->open();
-        help = std::make_unique<HelpMessage>(wizard->session(), QStringLiteral("BS419S0202"));
+        help = std::make_unique<HelpMessage>(wizard->session(), wizard->screenServices(),
+                                             QStringLiteral("BS419S0202"));
         help->open();
-        guide = std::make_unique<GuideOptions>(wizard->session(), wizard->navigator());
+        guide =
+            std::make_unique<GuideOptions>(wizard->session(), wizard->screenServices(), wizard->navigator());
         guide->open();
     }
 
     std::unique_ptr<QWidget> window(const QString& code) {
-        ScreenServices& services = wizard->session().screenServices();
+        ScreenServices& services = wizard->screenServices();
         if (code == QLatin1String("BS419S00")) return std::make_unique<BS419S00>(*start, &services);
         if (code == QLatin1String("BS419S01")) {
             // Every step shown, as after an account list was read.

@@ -4,19 +4,22 @@
 
 #include "import/import_session.h"
 #include "models/import_wizard.h"
+#include "services/screen_services.h"
 #include "support/recording_navigator.h"
 
-// The session and the navigator a main screen model runs over, owned with it.
+// The session, the screen services and the navigator a main screen model runs over, owned
+// with it.
 struct WizardParts {
-    WizardParts(Host& host, Dialogs& dialogs) : ownSession(host, dialogs) {}
+    WizardParts(Host& host, Dialogs& dialogs) : ownSession(host, dialogs), ownServices(host, dialogs) {}
     RecordingNavigator ownNavigator;
     ImportSession ownSession;
+    ScreenServices ownServices;
 };
 
 class OpenedWizard : private WizardParts, public ImportWizard {
 public:
     OpenedWizard(Host& host, Dialogs& dialogs)
-        : WizardParts(host, dialogs), ImportWizard(ownSession, ownNavigator) {}
+        : WizardParts(host, dialogs), ImportWizard(ownSession, ownServices, ownNavigator) {}
 };
 
 // The main screen model as the program starts it: made over its own session and a recording

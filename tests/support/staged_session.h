@@ -6,6 +6,7 @@
 
 #include "data/bookkeeping.h"
 #include "import/import_session.h"
+#include "services/screen_services.h"
 #include "support/opened_run.h"
 #include "support/recording_dialogs.h"
 #include "support/temp_home.h"
@@ -18,6 +19,7 @@ struct StagedSessionFixture : ::testing::Test {
     TempHome home;
     RecordingDialogs dialogs;
     std::unique_ptr<ImportSession> run;
+    ScreenServices services{home.host, dialogs};
 
     void SetUp() override {
         run = openRun(home.host, dialogs);
@@ -30,6 +32,7 @@ struct StagedSessionFixture : ::testing::Test {
         dialogs.clear();
     }
     ImportSession& session() { return *run; }
+    ScreenServices& screenServices() { return services; }
     StagedTransactions& store() { return run->workspace().staged; }
 
     // Stages a transaction numbered after the last one; its row number.

@@ -8,9 +8,7 @@ class Log;
 // first character ends the class (what follows is a description some programs append), and a
 // class holds at most 32 characters.
 //
-// Returns the cleaned class text; the caller keeps it where it needs it (the run's
-// shortCLde). With logMessages on, each change that loses text is written to msglog, dated with
-// dateText: "Pipe" when a "|" that is not the last character cut the text, "Class desc" when
-// the text was cut to 32 characters. The category derivation logs, the transaction parser
-// does not.
+// Returns the cleaned class text. With logMessages on, each change that loses text is written to msglog,
+// dated with dateText: "Pipe" when a "|" that is not the last character cut the text, "Class desc" when the
+// text was cut to 32 characters. The category derivation logs, the transaction parser does not.
 QString makeclas1(const QString& classText, Log& msglog, bool logMessages, const QString& dateText);

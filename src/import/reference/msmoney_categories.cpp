@@ -117,7 +117,6 @@ private:
 
     void stageClass(const QString& classText) {
         const QString cleaned = makeclas1(classText, ws_.msglog, true, logDate());
-        session_.props().shortCLde = cleaned;
         if (cleaned.trimmed().isEmpty() || ws_.findClass(cleaned)) return;
         int& lasttagnum = session_.props().counters.lasttagnum;
         ++lasttagnum;

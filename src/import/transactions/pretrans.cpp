@@ -43,12 +43,9 @@ AccountCheck holdsOnlyItsOpeningStatement(ImportSession& session, const Bank& ac
 }  // namespace
 
 AccountCheck pretrans(ImportSession& s, const Bank& account) {
-    s.props().goon = false;
     s.run().bankno = account.bankno;
     if (account.laststatno == 0)
         return refuse(s, QStringLiteral("Bank Account is not set up properly. Processing aborted"));
     s.run().statno = account.laststatno;
-    const AccountCheck verdict = holdsOnlyItsOpeningStatement(s, account);
-    s.props().goon = verdict == AccountCheck::Ready;
-    return verdict;
+    return holdsOnlyItsOpeningStatement(s, account);
 }

@@ -9,6 +9,6 @@ enum class AccountCheck { Ready, Refused, HoldsTransactions };
 
 // The check of the account that is to receive a file's transactions (pretrans): it must hold
 // exactly one statement, numbered as its last statement, and no transaction or element.
-// Takes the account's number as bankno and its last statement number as statno, sets goon
-// to whether the account is ready and returns the verdict. Each refusal shows its warning.
+// Takes the account's number as bankno and its last statement number as statno and returns
+// the verdict. Each refusal shows its warning.
 AccountCheck pretrans(ImportSession& s, const Bank& account);

@@ -743,10 +743,7 @@ Outcome SectionParser::readClass(QString& value, int row, CategoryLineEffect& ef
     value.truncate(slash);
     if (cls.toUpper().contains(QLatin1String("_VATCODE_"))) return Outcome::Go;
 
-    if (target_.source == QifSource::MsMoney) {
-        cls = makeclas1(cls, ws_.msglog, false, errorDate());
-        session_.props().shortCLde = cls;
-    }
+    if (target_.source == QifSource::MsMoney) cls = makeclas1(cls, ws_.msglog, false, errorDate());
     const int length = static_cast<int>(cls.trimmed().size());
     if (length > fieldsize1) {
         session_.dialogs().message(

@@ -14,7 +14,7 @@
 ConfirmationWindow::ConfirmationWindow(ActionConfirmation& model, QWidget* parent)
     : QDialog(parent,
               Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
-      FormWindow(*this, model, &model.session()),
+      FormWindow(*this, model, &model.session(), &model.screenServices()),
       model_(model) {
     setModal(true);
 }

@@ -87,9 +87,7 @@ FormWindow::FormWindow(QWidget& window, ScreenModel& model, ImportSession* sessi
       model_(model),
       modelAlive_(&model),
       session_(session),
-      services_(services  ? services
-                : session ? &session->screenServices()
-                          : nullptr),
+      services_(services),
       screenWindow_(std::make_unique<QtScreenWindow>(window)),
       events_(std::make_unique<WindowEvents>(*this)) {
     window_.setObjectName(model_.name());
@@ -155,8 +153,8 @@ void FormWindow::onClick(const char* name, std::function<void()> handler) {
 
 void FormWindow::mirrorModel() {
     mirror_ = new StateMirror(model_.state(), &window_);
-    if (!session_) return;  // the start screen carries no help
-    help_ = new ScreenHelpAttachment(window_, model_, *session_,
+    if (!session_ || !services_) return;  // the start screen carries no help
+    help_ = new ScreenHelpAttachment(window_, model_, *session_, *services_,
                                      [this](const std::function<void()>& h) { handle(h); });
     help_->setNavigator(navigator_);
 }

@@ -37,11 +37,10 @@ public:
     static void setNavigatorOf(QWidget* window, Navigator& navigator);
 
 protected:
-    // `session` owns the error trap the handlers run in, and the screen services; the start
-    // screen runs before there is one, and is given the services. An error trap that ends the
-    // program ends a modal screen too.
-    FormWindow(QWidget& window, ScreenModel& model, ImportSession* session,
-               ScreenServices* services = nullptr);
+    // `session` owns the error trap the handlers run in; the start screen runs before there is
+    // one. `services` are the screens' services the model was given. An error trap that ends
+    // the program ends a modal screen too.
+    FormWindow(QWidget& window, ScreenModel& model, ImportSession* session, ScreenServices* services);
     ~FormWindow();
 
     // A control named as the model names it, owned by the window.

@@ -45,7 +45,7 @@ private:
 };
 
 ScreenHelpAttachment::ScreenHelpAttachment(QWidget& window, ScreenModel& model, ImportSession& session,
-                                           Runner run)
+                                           ScreenServices& services, Runner run)
     : QObject(&window),
       window_(window),
       model_(model),
@@ -53,7 +53,7 @@ ScreenHelpAttachment::ScreenHelpAttachment(QWidget& window, ScreenModel& model, 
       run_(std::move(run)),
       view_(std::make_unique<View>(window)),
       balloons_(std::make_unique<HelpBalloons>(session.host(), *view_)),
-      help_(std::make_unique<ScreenHelp>(model, session, nullptr)) {
+      help_(std::make_unique<ScreenHelp>(model, session, services, nullptr)) {
     window_.installEventFilter(this);
     attachBalloons();
     attachBalloonBox();

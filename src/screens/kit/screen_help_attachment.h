@@ -11,6 +11,7 @@ class Navigator;
 class QWidget;
 class ScreenHelp;
 class ScreenModel;
+class ScreenServices;
 struct ControlBalloon;
 
 // The help a screen window carries, attached once its controls exist: the help balloons of
@@ -20,7 +21,8 @@ public:
     using Runner = std::function<void(const std::function<void()>&)>;
 
     // `run` runs the person's choices inside the screen's error trap.
-    ScreenHelpAttachment(QWidget& window, ScreenModel& model, ImportSession& session, Runner run);
+    ScreenHelpAttachment(QWidget& window, ScreenModel& model, ImportSession& session,
+                         ScreenServices& services, Runner run);
     ~ScreenHelpAttachment() override;
 
     void setNavigator(Navigator* navigator);
