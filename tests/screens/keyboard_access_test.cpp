@@ -2,14 +2,19 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QButtonGroup>
+#include <QGridLayout>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QScrollArea>
 #include <QSet>
+#include <QSpinBox>
 #include <QtTest>
 #include <memory>
 
 #include "screens/kit/accessible_names.h"
 #include "screens/kit/link_label.h"
+#include "screens/kit/tab_order.h"
 #include "support/every_screen.h"
 
 // The keyboard on every screen: an Alt key on each captioned button, check box and option,
@@ -98,6 +103,7 @@ private slots:
     void everyCaptionedControlHasAUniqueKeyFromItsCaption();
     void anAltKeyClicksItsControl();
     void theFlagChoosesTheKeysAnewInTheOtherLanguage();
+    void tabFollowsTheReadingOrderNotTheOrderControlsWereMade();
     void tabReachesEveryControlOnceInReadingOrder_data() { everyScreen(); }
     void tabReachesEveryControlOnceInReadingOrder();
     void theLinkAndTheFlagActOnSpaceAndEnter();
@@ -134,6 +140,37 @@ void KeyboardAccessTest::theFlagChoosesTheKeysAnewInTheOtherLanguage() {
     QTest::mouseClick(s.window->findChild<QWidget*>(QStringLiteral("FLAG")), Qt::LeftButton);
     QCOMPARE(close->text(), QStringLiteral("Close"));
     QCOMPARE(keyFaults(*s.window), QStringList());
+}
+
+// Made last to first in a grid of two rows, with a spinner (one stop, not its box) and a
+// read-only box that Tab passes by.
+void KeyboardAccessTest::tabFollowsTheReadingOrderNotTheOrderControlsWereMade() {
+    QWidget window;
+    auto* grid = new QGridLayout(&window);
+    auto named = [](QWidget* w, const char* name) {
+        w->setObjectName(QLatin1String(name));
+        return w;
+    };
+    grid->addWidget(named(new QPushButton(QStringLiteral("Four")), "four"), 1, 1);
+    grid->addWidget(named(new QSpinBox, "three"), 1, 0);
+    auto* readOnly = named(new QLineEdit, "readOnly");
+    readOnly->setFocusPolicy(Qt::ClickFocus);
+    grid->addWidget(readOnly, 0, 2);
+    grid->addWidget(named(new QPushButton(QStringLiteral("Two")), "two"), 0, 1);
+    grid->addWidget(named(new QLineEdit, "one"), 0, 0);
+    window.show();
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    orderTabs(window);
+    QCOMPARE(names(tabStops(window)), QStringList({"one", "two", "three", "four"}));
+    window.findChild<QWidget*>(QStringLiteral("one"))->setFocus(Qt::TabFocusReason);
+    QStringList visited{QApplication::focusWidget()->objectName()};
+    for (int i = 0; i < 4; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QWidget* now = QApplication::focusWidget();
+        visited << (now->focusProxy() ? now->focusProxy() : now)->objectName();
+    }
+    QCOMPARE(visited, QStringList({"one", "two", "three", "four", "one"}));
 }
 
 // The focus cycles: Tab goes back up once, from the last control to the first. An option group
