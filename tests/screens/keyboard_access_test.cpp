@@ -103,6 +103,7 @@ private slots:
     void everyCaptionedControlHasAUniqueKeyFromItsCaption();
     void anAltKeyClicksItsControl();
     void theFlagChoosesTheKeysAnewInTheOtherLanguage();
+    void aCaptionTheProgramWritesGetsAKeyOfItsOwn();
     void tabFollowsTheReadingOrderNotTheOrderControlsWereMade();
     void tabReachesEveryControlOnceInReadingOrder_data() { everyScreen(); }
     void tabReachesEveryControlOnceInReadingOrder();
@@ -139,6 +140,20 @@ void KeyboardAccessTest::theFlagChoosesTheKeysAnewInTheOtherLanguage() {
     QCOMPARE(keyFaults(*s.window), QStringList());
     QTest::mouseClick(s.window->findChild<QWidget*>(QStringLiteral("FLAG")), Qt::LeftButton);
     QCOMPARE(close->text(), QStringLiteral("Close"));
+    QCOMPARE(keyFaults(*s.window), QStringList());
+}
+
+// A caption written while the screen is open keeps its key while it holds the letter, and the
+// other controls keep theirs.
+void KeyboardAccessTest::aCaptionTheProgramWritesGetsAKeyOfItsOwn() {
+    ShownScreen s(QStringLiteral("BS419S01"), false);
+    auto* next = s.window->findChild<QAbstractButton*>(QStringLiteral("cmdGoNext"));
+    auto* close = s.window->findChild<QAbstractButton*>(QStringLiteral("QUIT"));
+    const QKeySequence closeKey = close->shortcut();
+    s.screens.wizard->state().setText(QStringLiteral("cmdGoNext"), QStringLiteral("Wxyz"));
+    QCOMPARE(next->text(), QStringLiteral("Wxyz"));
+    QVERIFY(QStringLiteral("WXYZ").contains(keyLetter(next->shortcut())));
+    QCOMPARE(close->shortcut(), closeKey);
     QCOMPARE(keyFaults(*s.window), QStringList());
 }
 
