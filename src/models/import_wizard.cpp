@@ -44,7 +44,7 @@ void ImportWizard::declareControls() {
     const std::pair<const char*, const char*> controls[] = {
         {"lblformheadFR", "Import FROM"},
         {"cmdGetFile", "Get a QIF file"},
-        {"fname", ""},
+        {"fname", "None"},
         {"lblformhead6", "Import TO"},
         {"lblDataSource", "Data Source"},
         {"Label5", "Analysis and Progress"},
@@ -242,7 +242,7 @@ void ImportWizard::showErrors() { showErrorLog(session_); }
 void ImportWizard::showMessageLog() { ::showMessageLog(session_); }
 
 void ImportWizard::startOver() {
-    state().setText("fname", QString());
+    state().setText("fname", QStringLiteral("None"));
     state().setText("ProgressNotes", QString());  // the notes were the last file's
     run().fname = RunValues::initchar;
     setviz(false);

@@ -35,7 +35,7 @@ void backToStepOne(ImportWizard& w) {
     w.mktempfils();
     w.host().pu419S01A = 1;
     w.setviz2(false);
-    w.state().setText("fname", QString());
+    w.state().setText("fname", QStringLiteral("None"));
     w.run().fname = RunValues::initchar;
     w.session().importRecord().clear();
 }

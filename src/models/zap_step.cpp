@@ -28,7 +28,7 @@ void backToStepOne(ImportWizard& w) {
     w.resetAccountList();
     w.state().setVisible("cmdMsgLog", false);
     w.setviz2(false);
-    w.state().setText("fname", QString());
+    w.state().setText("fname", QStringLiteral("None"));
 }
 
 }  // namespace

@@ -313,7 +313,7 @@ TEST_F(WizardFixture, ChangingTheSourceStartsAgain) {
     wizard->sourceChanged(2);
     EXPECT_EQ(wizard->source(), QifSource::MsMoney);
     EXPECT_FALSE(home.host.puQIFfiletype.has_value() && *home.host.puQIFfiletype == 2);
-    EXPECT_EQ(state().text("fname"), "");
+    EXPECT_EQ(state().text("fname"), "None");
     EXPECT_EQ(wizard->run().fname, "xxxxxxxxxxxxxx");
     EXPECT_EQ(state().visibleNames(), StepOne);
     ASSERT_EQ(dialogs.messages.size(), 1u);

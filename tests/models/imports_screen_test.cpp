@@ -47,7 +47,7 @@ TEST_F(ImportsStepFixture, AnUndoOnTheScreenTakesTheMainScreenBackToStepOne) {
     EXPECT_EQ(navigator().opened, QStringList{"BS419S08"});
     EXPECT_EQ(wizard->offdoing, "BS419S08");
     EXPECT_FALSE(wizard->state().isVisible("cmdCAT"));
-    EXPECT_EQ(wizard->state().text("fname"), QString());
+    EXPECT_EQ(wizard->state().text("fname"), QStringLiteral("None"));
     EXPECT_EQ(wizard->run().fname, RunValues::initchar);
     EXPECT_FALSE(wizard->session().importRecord().active());
 }

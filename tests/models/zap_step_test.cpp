@@ -267,7 +267,7 @@ TEST_F(ZapFixture, ZapEmptiesTheListedTablesKeepsACopyAndStartsAgainFromStepOne)
     EXPECT_EQ(home.host.pu419S01A, 1);
     for (const QString& name : ImportWizard::stepGroup() + ImportWizard::noticeGroup())
         EXPECT_FALSE(wizard->state().isVisible(name)) << name.toStdString();
-    EXPECT_EQ(wizard->state().text("fname"), "");
+    EXPECT_EQ(wizard->state().text("fname"), "None");
     EXPECT_EQ(wizard->run().fname, RunValues::initchar);
     EXPECT_TRUE(wizard->workspace().qifBANKS.empty());
     EXPECT_TRUE(wizard->workspace().staged.empty());

@@ -146,6 +146,7 @@ void BS419S01Test::openingShowsOnlyStepOne() {
     QCOMPARE(f.get<QRadioButton>("OG1_2")->text(), QStringLiteral("Exported from MS Money"));
     auto* fname = f.get<QLineEdit>("fname");
     QVERIFY(fname->isReadOnly() && !fname->isEnabled());
+    QCOMPARE(fname->text(), QStringLiteral("None"));  // no file chosen yet
     QCOMPARE(f.get<QCheckBox>("chkBalloons")->isChecked(), true);
     QCOMPARE(f.get<QSpinBox>("LookupNo")->value(), 1);
 
@@ -216,7 +217,7 @@ void BS419S01Test::readingAFileThenChangingTheSourceStartsAgain() {
 
     f.click("OG1_2");
     QCOMPARE(f.shownOf(stepAndNoticeGroups()), QStringList());
-    QCOMPARE(f.get<QLineEdit>("fname")->text(), QString());
+    QCOMPARE(f.get<QLineEdit>("fname")->text(), QStringLiteral("None"));
     QVERIFY(f.get<QRadioButton>("OG1_2")->isChecked());
     QVERIFY(f.model->source() == QifSource::MsMoney);
     QCOMPARE(f.home.host.puQIFfiletype, std::optional<int>(1));
@@ -353,7 +354,7 @@ void BS419S01Test::returnFromPostingOffersAnotherFile() {
     QCOMPARE(f.screen->isVisible(), another);
     if (another) {
         QCOMPARE(f.shownOf(stepAndNoticeGroups() + QStringList{"cmdBypass"}), QStringList());
-        QCOMPARE(f.get<QLineEdit>("fname")->text(), QString());
+        QCOMPARE(f.get<QLineEdit>("fname")->text(), QStringLiteral("None"));
         QVERIFY(f.get("cmdGetFile")->isEnabled());
         QCOMPARE(f.model->offdoing, QString());
     }

@@ -17,6 +17,7 @@
 #include <utility>
 
 #include "core/csv.h"
+#include "screens/kit/keyboard_access.h"
 
 namespace {
 
@@ -117,6 +118,7 @@ void BrowseWindow::showEvent(QShowEvent* event) {
     shown_ = true;
     sizeColumns();
     scrollToCurrentRow();
+    KeyboardAccess::windowShown(*this, nullptr);
 }
 
 int BrowseWindow::widthForChars(int chars) const {

@@ -5,11 +5,13 @@
 #include <QDialog>
 #include <QEvent>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLayout>
 #include <QMouseEvent>
 
 #include "core/screen_model.h"
 #include "import/import_session.h"
+#include "screens/kit/keyboard_access.h"
 #include "screens/kit/qt_dialogs.h"
 #include "screens/kit/qt_screen_window.h"
 #include "screens/kit/screen_fit.h"
@@ -40,7 +42,7 @@ private:
 };
 
 // Sees the window's showing, hiding and activation, the keys its controls leave to it before
-// the window does, and clicks on a FLAG picture.
+// the window does, and clicks on a FLAG picture and Space or Enter on it.
 class FormWindow::WindowEvents : public QObject {
 public:
     explicit WindowEvents(FormWindow& form) : form_(form) {}
@@ -51,6 +53,10 @@ protected:
             if (event->type() == QEvent::MouseButtonRelease &&
                 static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton)
                 form_.flagClicked();
+            if (event->type() == QEvent::KeyPress && pressesFlag(*static_cast<QKeyEvent*>(event))) {
+                form_.flagClicked();
+                return true;
+            }
             return false;
         }
         switch (event->type()) {
@@ -79,6 +85,11 @@ protected:
     }
 
 private:
+    static bool pressesFlag(const QKeyEvent& key) {
+        return key.modifiers() == Qt::NoModifier &&
+               (key.key() == Qt::Key_Space || key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter);
+    }
+
     FormWindow& form_;
 };
 
@@ -161,13 +172,18 @@ void FormWindow::mirrorModel() {
 
 // Shown for the first time since it was made or last closed: the screen's own opening work is done.
 void FormWindow::opened() {
-    if (!services_ || registration_) return;
+    if (!services_) {
+        KeyboardAccess::windowShown(window_, hasMirror() ? &model_.state() : nullptr);
+        return;
+    }
+    if (registration_) return;
     registration_ = new Registration(window_);
     watchFlag();
     handle([this] { services_->opened(model_, *screenWindow_); });
     fitCaptions();
     fitIntoScreen(window_, screenWindow_->placedSize());
     screenWindow_->holdFramePosition();
+    KeyboardAccess::windowShown(window_, hasMirror() ? &model_.state() : nullptr);
 }
 
 // After the error trap ended the program nothing more is written: the screens only go.
@@ -189,11 +205,18 @@ void FormWindow::watchFlag() {
         QObject::connect(button, &QAbstractButton::clicked, &window_, [this] { flagClicked(); });
     else
         flag->installEventFilter(events_.get());
+    // A picture: Tab reaches it, Space or Enter clicks it, and a dotted frame shows the focus.
+    flag->setFocusPolicy(Qt::StrongFocus);
+    if (qobject_cast<QLabel*>(flag))
+        flag->setStyleSheet(
+            QStringLiteral("QLabel { border: 1px solid transparent; } "
+                           "QLabel:focus { border: 1px dotted palette(highlight); }"));
 }
 
 void FormWindow::flagClicked() {
     handle([this] { services_->flagClicked(model_, *screenWindow_); });
     fitCaptions();
+    KeyboardAccess::languageSwitched(window_);
 }
 
 // Captions of another length: the window makes room for them before it is next drawn, not a
