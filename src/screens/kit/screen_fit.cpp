@@ -86,6 +86,15 @@ bool shrinkFonts(QWidget& window) {
     return shrunk;
 }
 
+// As wide as the scrolled controls and their vertical scroll bar, so that only the height
+// scrolls where the width fits; as high as they are, which the room then bounds.
+QSize scrolledSize(QWidget& window) {
+    auto* area = window.findChild<QScrollArea*>(QLatin1String(ScrollAreaName), Qt::FindDirectChildrenOnly);
+    if (!area || !area->widget()) return {};
+    const int bar = area->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, area);
+    return area->widget()->minimumSizeHint().expandedTo(area->widget()->sizeHint()) + QSize(bar + 2, 0);
+}
+
 }  // namespace
 
 void fitIntoScreen(QWidget& window, std::optional<QSize> wanted) {
@@ -95,7 +104,8 @@ void fitIntoScreen(QWidget& window, std::optional<QSize> wanted) {
     const QSize room = area.size().shrunkBy(frame);
     bool shrunk = false;
     while (!fits(neededSize(window), room) && shrinkFonts(window)) shrunk = true;
-    if (!fits(neededSize(window), room)) scrollContents(window);
+    const bool scrolled = !fits(neededSize(window), room);
+    if (scrolled) scrollContents(window);
     if (window.minimumWidth() > room.width() || window.minimumHeight() > room.height())
         window.setMinimumSize(std::min(window.minimumWidth(), room.width()),
                               std::min(window.minimumHeight(), room.height()));
@@ -104,6 +114,7 @@ void fitIntoScreen(QWidget& window, std::optional<QSize> wanted) {
                         : shrunk ? window.sizeHint()
                                  : window.size())
                            .expandedTo(window.minimumSize())
+                           .expandedTo(scrolled ? scrolledSize(window) : QSize())
                            .boundedTo(room);
     if (size != window.size()) window.resize(size);
     if (!window.testAttribute(Qt::WA_Moved)) return;
