@@ -22,8 +22,6 @@ const QString NothingChanged = QStringLiteral("\n\nNothing has been changed");
 struct Created {
     qint64 first = 1;
     qint64 last = 0;  // none: first > last
-    std::vector<quint64> digests;
-    bool contains(qint64 recno) const { return recno >= first && recno <= last; }
 };
 
 // What an undo writes: per table the record numbers to mark deleted, and the rows to put back.
@@ -148,28 +146,22 @@ void planDeletions(Database& db, UndoPlan& p) {
     for (const auto& [table, c] : p.created) {
         const auto k = kept.find(table);
         std::vector<qint64>& rows = p.toDelete[table];
-        for (qint64 recno = c.first; recno <= c.last; ++recno) {
-            if (c.digests[static_cast<std::size_t>(recno - c.first)] == 0) continue;  // no row then
-            if (k != kept.end() && k->second.contains(recno)) continue;
-            rows.push_back(recno);
-        }
+        for (qint64 recno : BookRows::recnos(db, table, c.first, c.last))
+            if (k == kept.end() || !k->second.contains(recno)) rows.push_back(recno);
     }
 }
 
-// The first row the undo would write that is no longer as the import left it.
+// The first row the undo would write that has been changed since the import was posted.
 std::optional<QString> firstChangedRow(Database& db, const UndoPlan& p) {
+    const ChangedRows changed = ImportHistoryQueries(db).changedAfter(p.entry.chgposted);
+    if (changed.isEmpty()) return std::nullopt;
     for (const auto& [table, rows] : p.toDelete) {
-        if (rows.empty()) continue;
-        const Created& c = p.created.at(table);
-        const std::vector<quint64> now = BookRows::digests(db, table, c.first, c.last);
-        for (qint64 recno : rows) {
-            const auto i = static_cast<std::size_t>(recno - c.first);
-            if (now[i] != c.digests[i]) return describe(db, table, recno);
-        }
+        const QSet<qint64> inTable = changed.value(table);
+        for (qint64 recno : rows)
+            if (inTable.contains(recno)) return describe(db, table, recno);
     }
     for (const ImportRows& r : p.changed)
-        if (BookRows::digest(db, r.table, r.firstrec) != r.digests.front())
-            return describe(db, r.table, r.firstrec);
+        if (changed.value(r.table).contains(r.firstrec)) return describe(db, r.table, r.firstrec);
     return std::nullopt;
 }
 
@@ -192,7 +184,7 @@ std::variant<UndoPlan, UndoResult> plan(Database& db, int importno) {
     p.entry = *entry;
     for (ImportRows& r : history.rowsOf(importno)) {
         if (r.kind == ImportRows::Kind::Created)
-            p.created[r.table] = {r.firstrec, r.lastrec, std::move(r.digests)};
+            p.created[r.table] = {r.firstrec, r.lastrec};
         else
             p.changed.push_back(std::move(r));
     }
@@ -263,7 +255,7 @@ public:
 
     static QStringList tables() {
         QStringList t = ImportRecord::bookTables();
-        t << QStringLiteral("imports") << QStringLiteral("importrows");
+        t << QStringLiteral("imports") << QStringLiteral("importrows") << QStringLiteral("importchanges");
         return t;
     }
 
@@ -298,8 +290,8 @@ QString undoSafetyCopyName(int importno, const QDateTime& at) {
         .arg(at.toString(QStringLiteral("yyyyMMdd-HHmmss")));
 }
 
-// Books on a server keep no import history yet (its digests are SQLite's), so nothing there
-// can be undone.
+// Books on a server keep no import history yet (the changes since are kept by SQLite
+// triggers), so nothing there can be undone.
 std::optional<UndoResult> refusedOnServer(Database& db, int importno) {
     if (!db.isServer()) return std::nullopt;
     return refused(QStringLiteral("Import %1 cannot be undone: books on a PostgreSQL server keep no import "
@@ -338,9 +330,12 @@ UndoResult undoImport(Database& db, TableHolds& holds, int importno, int usercd,
                 .arg(e.message()));
     }
     Transaction tx(db);
+    ImportHistoryQueries history(db);
+    // Undone first, so that the triggers do not keep the undo's own writes as changes to it.
+    history.markUndone(importno, now, usercd);
     for (const auto& [table, rows] : p.toDelete) markDeleted(db, table, rows);
     for (const ImportRows& r : p.changed) BookRows::restore(db, r.table, r.firstrec, r.image);
-    ImportHistoryQueries(db).markUndone(importno, now, usercd);
+    history.forgetChangesOf(importno, p.entry.chgstart);
     tx.commit();
 
     UndoResult r = outcomeOf(p);
