@@ -12,6 +12,13 @@ const QStringList& tables() {
 
 QString nameFor(const QString& table) { return QStringLiteral("importchanges_%1").arg(table); }
 
+QStringList dropStatements() {
+    QStringList out;
+    for (const QString& table : tables())
+        out << QStringLiteral("DROP TRIGGER IF EXISTS %1").arg(nameFor(table));
+    return out;
+}
+
 namespace {
 
 // (OLD.deleted, OLD.a, ...) IS NOT (NEW.deleted, NEW.a, ...): an update that writes the same

@@ -14,4 +14,6 @@ const QStringList& tables();
 QStringList createStatements(unsigned folders);
 // The name SQLite knows a table's trigger by.
 QString nameFor(const QString& table);
+// DROP TRIGGER statements for every watched table.
+QStringList dropStatements();
 }  // namespace ImportChangeTriggers

@@ -197,6 +197,24 @@ void ImportHistoryQueries::forgetChangesOf(int importno, qint64 after) {
     q.run();
 }
 
+std::vector<qint64> ImportHistoryQueries::changedByOthers(int importno, const QString& table, qint64 first,
+                                                          qint64 last) {
+    Statement q = db_.prepare(
+        "SELECT DISTINCT r.firstrec FROM importrows r JOIN imports i ON i.importno = r.importno "
+        "WHERE r.tblname = ?2 AND r.kind = 'B' AND r.firstrec BETWEEN ?3 AND ?4 AND r.importno <> ?1 "
+        "AND r.deleted = 0 AND i.deleted = 0 AND i.undone = 0 ORDER BY r.firstrec");
+    q.bind(1, importno).bind(2, table).bind(3, first).bind(4, last);
+    std::vector<qint64> out;
+    while (q.step()) out.push_back(q.integer(0));
+    return out;
+}
+
+void ImportHistoryQueries::noteChange(const QString& table, qint64 recno) {
+    Statement q = db_.prepare("INSERT INTO importchanges (tblname, rowrec) VALUES (?1, ?2)");
+    q.bind(1, table).bind(2, recno);
+    q.run();
+}
+
 namespace BookRows {
 
 QStringList columns(const QString& table) {

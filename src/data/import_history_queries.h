@@ -77,6 +77,11 @@ public:
     // Forgets the changes after the record number after to the rows the import changed, once
     // their before-images are back: the imports before it see them as they left them.
     void forgetChangesOf(int importno, qint64 after);
+    // The rows of the table from first to last that another posted import than importno
+    // changed (its before-images), ascending.
+    std::vector<qint64> changedByOthers(int importno, const QString& table, qint64 first, qint64 last);
+    // Records a change to a row, as the triggers do.
+    void noteChange(const QString& table, qint64 recno);
 
 private:
     std::vector<ImportEntry> entries(const char* sql, const std::function<void(class Statement&)>& bind);

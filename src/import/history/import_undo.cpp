@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QHash>
 #include <QSet>
+#include <algorithm>
 #include <map>
 #include <optional>
 #include <variant>
@@ -11,7 +12,9 @@
 #include "data/checked_copy.h"
 #include "data/database.h"
 #include "data/holds.h"
+#include "data/import_change_triggers.h"
 #include "data/import_history_queries.h"
+#include "data/schema.h"
 #include "data/tallivar_error.h"
 #include "import/history/import_record.h"
 
@@ -220,6 +223,22 @@ void markDeleted(Database& db, const QString& table, const std::vector<qint64>& 
     }
 }
 
+// Marks the import's rows deleted with the change triggers set aside, inside the undo's
+// transaction: through them the marking of a million rows costs a third more, and the import,
+// undone, covers none of them. The few rows another posted import changed are recorded by hand.
+void markCreatedRowsDeleted(Database& db, const UndoPlan& p) {
+    ImportHistoryQueries history(db);
+    for (const auto& [table, rows] : p.toDelete) {
+        if (rows.empty()) continue;
+        for (qint64 recno : history.changedByOthers(p.entry.importno, table, rows.front(), rows.back()))
+            if (std::binary_search(rows.begin(), rows.end(), recno)) history.noteChange(table, recno);
+    }
+    for (const QString& sql : ImportChangeTriggers::dropStatements()) db.exec(sql.toUtf8().constData());
+    for (const auto& [table, rows] : p.toDelete) markDeleted(db, table, rows);
+    for (const QString& sql : ImportChangeTriggers::createStatements(DataFolder))
+        db.exec(sql.toUtf8().constData());
+}
+
 // The holds an undo needs: every table it may write, exclusively; afterwards as they were.
 class UndoHolds {
 public:
@@ -333,7 +352,7 @@ UndoResult undoImport(Database& db, TableHolds& holds, int importno, int usercd,
     ImportHistoryQueries history(db);
     // Undone first, so that the triggers do not keep the undo's own writes as changes to it.
     history.markUndone(importno, now, usercd);
-    for (const auto& [table, rows] : p.toDelete) markDeleted(db, table, rows);
+    markCreatedRowsDeleted(db, p);
     for (const ImportRows& r : p.changed) BookRows::restore(db, r.table, r.firstrec, r.image);
     history.forgetChangesOf(importno, p.entry.chgstart);
     tx.commit();
