@@ -10,8 +10,8 @@
 #include "cli/console_dialogs.h"
 #include "cli/console_navigator.h"
 #include "cli/import_summary.h"
-#include "core/terminal_text.h"
 #include "core/host.h"
+#include "core/terminal_text.h"
 #include "data/bookkeeping.h"
 #include "data/database.h"
 #include "data/show_queries.h"
@@ -195,8 +195,8 @@ bool ImportRun::loadWizard() {
     // The screens arm errtrapa once a file has come from the remembered folder; a headless run
     // arms it at once, so that every unexpected failure is recorded (in errfile when it can be).
     wizard_.errorTrap().setonerror(host_.progname);
-    before_ = TableCounts::of(wizard_.database());
-    return true;
+    // Counting reads the tables' smallest indexes: damage there is trapped like any other read.
+    return click([this] { before_ = TableCounts::of(wizard_.database()); });
 }
 
 bool ImportRun::getFile() {
