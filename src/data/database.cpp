@@ -246,15 +246,6 @@ bool Statement::isNull(int column) const {
     return sqlite3_column_type(stmt_, column) == SQLITE_NULL;
 }
 
-// SQLite's own bytes, valid until the next step: the import history's digests, a file's only.
-QByteArrayView Statement::view(int column) const {
-    if (server_)
-        throw TallivarError(ErrorNumber::WriteFailed,
-                            QStringLiteral("A byte view is read from a SQLite file only"));
-    const auto* p = static_cast<const char*>(sqlite3_column_blob(stmt_, column));
-    return p ? QByteArrayView(p, sqlite3_column_bytes(stmt_, column)) : QByteArrayView();
-}
-
 // ---- Database ----
 
 Database::Database(QString folder, sqlite3* db) : folder_(std::move(folder)), db_(db) {}

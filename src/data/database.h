@@ -52,9 +52,6 @@ public:
     QString text(int column) const;
     QDate date(int column) const;
     QByteArray bytes(int column) const;
-    // The column's bytes as SQLite keeps them (a number as its text), without a copy: valid
-    // until the statement steps again.
-    QByteArrayView view(int column) const;
     bool isNull(int column) const;
 
 private:

@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <utility>
 
+#include "data/import_change_triggers.h"
 #include "data/schema.h"
 #include "data/sqlite_settings.h"
 
@@ -40,6 +41,7 @@ QByteArray imageOf(unsigned homes) {
     exec(db, QStringLiteral("BEGIN"));
     for (const TableDef* table : Schema::tablesIn(homes))
         for (const QString& sql : Schema::createStatements(*table)) exec(db, sql);
+    for (const QString& sql : ImportChangeTriggers::createStatements(homes)) exec(db, sql);
     for (const QString& sql : Schema::markStatements()) exec(db, sql);
     exec(db, QStringLiteral("COMMIT"));
     // Closing the last connection moves the log into the file and removes it.

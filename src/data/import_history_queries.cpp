@@ -2,22 +2,12 @@
 
 #include <QJsonDocument>
 #include <QJsonValue>
-#include <algorithm>
-#include <cstring>
 
-#include <sqlite3.h>
-
-#include "data/byte_hash.h"
 #include "data/database.h"
 #include "data/schema.h"
 #include "data/tallivar_error.h"
 
 namespace {
-
-const char* const EntryColumns =
-    "importno, importdt, usercd, version, filename, filesize, sha256, source, bankno, bank_desc, "
-    "appending, statopt, firststat, openingbal, plusopbal, unreconc, ntrans, nstats, firsttrans, "
-    "lasttrans, undone, undonedt, undoneby";
 
 QDateTime storedDateTime(const QString& text) {
     return text.isEmpty() ? QDateTime() : QDateTime::fromString(text, Qt::ISODate);
@@ -53,19 +43,9 @@ ImportEntry readEntry(const Statement& q) {
     e.undone = q.logical(c++);
     e.undonedt = storedDateTime(q.text(c++));
     e.undoneby = static_cast<int>(q.integer(c++));
+    e.chgstart = q.integer(c++);
+    e.chgposted = q.integer(c++);
     return e;
-}
-
-QByteArray digestBytes(const std::vector<quint64>& digests) {
-    QByteArray out(static_cast<qsizetype>(digests.size() * sizeof(quint64)), Qt::Uninitialized);
-    std::memcpy(out.data(), digests.data(), static_cast<std::size_t>(out.size()));
-    return out;
-}
-
-std::vector<quint64> digestsFrom(const QByteArray& bytes) {
-    std::vector<quint64> out(static_cast<std::size_t>(bytes.size()) / sizeof(quint64));
-    std::memcpy(out.data(), bytes.constData(), out.size() * sizeof(quint64));
-    return out;
 }
 
 const TableDef& definition(const QString& table) {
@@ -97,61 +77,6 @@ QJsonValue columnValue(const Statement& q, int c, bool numeric) {
     return numeric ? QJsonValue(q.integer(c)) : QJsonValue(q.text(c));
 }
 
-quint64 mix(quint64 h, quint64 v) {
-    constexpr quint64 K = 0x9E3779B97F4A7C15ull;
-    h = (h ^ v) * K;
-    return h ^ (h >> 29);
-}
-
-// The digest of a row from its column values.
-quint64 rowDigest(sqlite3_value** values, int count) {
-    quint64 h = 0x6A09E667F3BCC908ull;
-    for (int c = 0; c < count; ++c) {
-        sqlite3_value* v = values[c];
-        switch (sqlite3_value_type(v)) {
-            case SQLITE_NULL:
-                h = mix(h, 0x1ull);
-                break;
-            case SQLITE_INTEGER:
-                h = mix(h, static_cast<quint64>(sqlite3_value_int64(v)) * 0xD6E8FEB86659FD93ull + 0x3);
-                break;
-            default: {
-                const auto* p = static_cast<const char*>(sqlite3_value_blob(v));
-                h = mix(h,
-                        static_cast<quint64>(bytesHash(QByteArrayView(p, sqlite3_value_bytes(v)))) | 0x2ull);
-            }
-        }
-    }
-    return h | 1;  // never 0, which stands for no row
-}
-
-// rowdigests(first, last, recno, column...): an aggregate that gives, as a blob, the digest of
-// each row from record number first to last (8 bytes each, 0 where there is no row). Computed
-// inside SQLite, so that a million rows cost no more than reading them.
-void rowDigestsStep(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
-    auto** slot = static_cast<std::vector<quint64>**>(sqlite3_aggregate_context(ctx, sizeof(void*)));
-    if (!slot) return sqlite3_result_error_nomem(ctx);
-    const qint64 first = sqlite3_value_int64(argv[0]);
-    if (!*slot)
-        *slot = new std::vector<quint64>(static_cast<std::size_t>(sqlite3_value_int64(argv[1]) - first + 1));
-    const qint64 i = sqlite3_value_int64(argv[2]) - first;
-    if (i >= 0 && i < static_cast<qint64>((*slot)->size()))
-        (**slot)[static_cast<std::size_t>(i)] = rowDigest(argv + 3, argc - 3);
-}
-
-void rowDigestsFinal(sqlite3_context* ctx) {
-    auto** slot = static_cast<std::vector<quint64>**>(sqlite3_aggregate_context(ctx, 0));
-    if (!slot || !*slot) return sqlite3_result_null(ctx);
-    const std::vector<quint64>* digests = *slot;
-    sqlite3_result_blob64(ctx, digests->data(), digests->size() * sizeof(quint64), SQLITE_TRANSIENT);
-    delete digests;
-}
-
-void registerRowDigests(Database& db) {
-    sqlite3_create_function_v2(db.handle(), "rowdigests", -1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
-                               nullptr, rowDigestsStep, rowDigestsFinal, nullptr);
-}
-
 }  // namespace
 
 int ImportHistoryQueries::nextImportno() {
@@ -164,42 +89,27 @@ void ImportHistoryQueries::add(const ImportEntry& e) {
     Statement q = db_.prepare(
         "INSERT INTO imports (importno, importdt, usercd, version, filename, filesize, sha256, source, "
         "bankno, bank_desc, appending, statopt, firststat, openingbal, plusopbal, unreconc, ntrans, nstats, "
-        "firsttrans, lasttrans, undone, undonedt, undoneby) "
+        "firsttrans, lasttrans, undone, undonedt, undoneby, chgstart, chgposted) "
         "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14, ?15, ?16, ?17, ?18, ?19, ?20, "
-        "0, "
-        "NULL, 0)");
+        "0, NULL, 0, ?21, ?22)");
     q.bind(1, e.importno).bind(2, dateTimeText(e.importdt)).bind(3, e.usercd).bind(4, e.version);
     q.bind(5, e.filename).bind(6, e.filesize).bind(7, e.sha256).bind(8, e.source);
     q.bind(9, e.bankno).bind(10, e.bank_desc).bind(11, e.appending).bind(12, e.statopt);
     q.bind(13, e.firststat).bind(14, e.openingbal).bind(15, e.plusopbal).bind(16, e.unreconc);
     q.bind(17, e.ntrans).bind(18, e.nstats).bind(19, e.firsttrans).bind(20, e.lasttrans);
+    q.bind(21, e.chgstart).bind(22, e.chgposted);
     q.run();
 }
 
 void ImportHistoryQueries::addRows(int importno, const ImportRows& rows) {
     Statement q = db_.prepare(
-        "INSERT INTO importrows (importno, tblname, kind, firstrec, lastrec, image, digests) "
-        "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7)");
+        "INSERT INTO importrows (importno, tblname, kind, firstrec, lastrec, image) "
+        "VALUES (?1, ?2, ?3, ?4, ?5, ?6)");
     const bool created = rows.kind == ImportRows::Kind::Created;
     q.bind(1, importno).bind(2, rows.table).bind(3, created ? QStringLiteral("C") : QStringLiteral("B"));
     q.bind(4, rows.firstrec).bind(5, rows.lastrec);
     q.bind(6,
            created ? QString() : QString::fromUtf8(QJsonDocument(rows.image).toJson(QJsonDocument::Compact)));
-    q.bindBytes(7, digestBytes(rows.digests));
-    q.run();
-}
-
-void ImportHistoryQueries::addCreatedRows(int importno, const QString& table, qint64 first, qint64 last) {
-    registerRowDigests(db_);
-    const QByteArray sql =
-        QStringLiteral(
-            "INSERT INTO importrows (importno, tblname, kind, firstrec, lastrec, image, digests) "
-            "SELECT ?1, ?2, 'C', ?3, ?4, '', rowdigests(?3, ?4, recno, %1) FROM %2 WHERE recno BETWEEN ?3 "
-            "AND ?4")
-            .arg(BookRows::columns(table).join(QLatin1String(", ")), definition(table).name)
-            .toUtf8();
-    Statement q = db_.prepare(sql.constData());
-    q.bind(1, importno).bind(2, table).bind(3, first).bind(4, last);
     q.run();
 }
 
@@ -215,7 +125,7 @@ std::vector<ImportEntry> ImportHistoryQueries::entries(const char* sql,
 #define ENTRY_SELECT                                                                           \
     "SELECT importno, importdt, usercd, version, filename, filesize, sha256, source, bankno, " \
     "bank_desc, appending, statopt, firststat, openingbal, plusopbal, unreconc, ntrans, "      \
-    "nstats, firsttrans, lasttrans, undone, undonedt, undoneby FROM imports "
+    "nstats, firsttrans, lasttrans, undone, undonedt, undoneby, chgstart, chgposted FROM imports "
 
 std::vector<ImportEntry> ImportHistoryQueries::newestFirst() {
     return entries(ENTRY_SELECT "WHERE deleted = 0 ORDER BY importno DESC", {});
@@ -246,7 +156,7 @@ std::optional<ImportEntry> ImportHistoryQueries::laterPostedInto(int bankno, int
 
 std::vector<ImportRows> ImportHistoryQueries::rowsOf(int importno) {
     Statement q = db_.prepare(
-        "SELECT tblname, kind, firstrec, lastrec, image, digests FROM importrows "
+        "SELECT tblname, kind, firstrec, lastrec, image FROM importrows "
         "WHERE deleted = 0 AND importno = ?1 ORDER BY recno");
     q.bind(1, importno);
     std::vector<ImportRows> out;
@@ -258,7 +168,6 @@ std::vector<ImportRows> ImportHistoryQueries::rowsOf(int importno) {
         r.lastrec = q.integer(3);
         if (r.kind == ImportRows::Kind::Changed)
             r.image = QJsonDocument::fromJson(q.text(4).toUtf8()).object();
-        r.digests = digestsFrom(q.bytes(5));
         out.push_back(std::move(r));
     }
     return out;
@@ -268,6 +177,41 @@ void ImportHistoryQueries::markUndone(int importno, const QDateTime& at, int use
     Statement q =
         db_.prepare("UPDATE imports SET undone = 1, undonedt = ?2, undoneby = ?3 WHERE importno = ?1");
     q.bind(1, importno).bind(2, dateTimeText(at)).bind(3, usercd);
+    q.run();
+}
+
+ChangedRows ImportHistoryQueries::changedAfter(qint64 after) {
+    Statement q = db_.prepare("SELECT tblname, rowrec FROM importchanges WHERE deleted = 0 AND recno > ?1");
+    q.bind(1, after);
+    ChangedRows out;
+    while (q.step()) out[q.text(0)].insert(q.integer(1));
+    return out;
+}
+
+void ImportHistoryQueries::forgetChangesOf(int importno, qint64 after) {
+    Statement q = db_.prepare(
+        "UPDATE importchanges SET deleted = 1 WHERE deleted = 0 AND recno > ?2 AND EXISTS (SELECT 1 FROM "
+        "importrows r WHERE r.tblname = importchanges.tblname AND r.kind = 'B' AND r.firstrec = "
+        "importchanges.rowrec AND r.importno = ?1 AND r.deleted = 0)");
+    q.bind(1, importno).bind(2, after);
+    q.run();
+}
+
+std::vector<qint64> ImportHistoryQueries::changedByOthers(int importno, const QString& table, qint64 first,
+                                                          qint64 last) {
+    Statement q = db_.prepare(
+        "SELECT DISTINCT r.firstrec FROM importrows r JOIN imports i ON i.importno = r.importno "
+        "WHERE r.tblname = ?2 AND r.kind = 'B' AND r.firstrec BETWEEN ?3 AND ?4 AND r.importno <> ?1 "
+        "AND r.deleted = 0 AND i.deleted = 0 AND i.undone = 0 ORDER BY r.firstrec");
+    q.bind(1, importno).bind(2, table).bind(3, first).bind(4, last);
+    std::vector<qint64> out;
+    while (q.step()) out.push_back(q.integer(0));
+    return out;
+}
+
+void ImportHistoryQueries::noteChange(const QString& table, qint64 recno) {
+    Statement q = db_.prepare("INSERT INTO importchanges (tblname, rowrec) VALUES (?1, ?2)");
+    q.bind(1, table).bind(2, recno);
     q.run();
 }
 
@@ -287,27 +231,15 @@ qint64 highestRecno(Database& db, const QString& table) {
     return q.integer(0);
 }
 
-std::vector<quint64> digests(Database& db, const QString& table, qint64 first, qint64 last) {
-    if (last < first) return {};
-    registerRowDigests(db);
-    const QByteArray sql =
-        QStringLiteral("SELECT rowdigests(?1, ?2, recno, %1) FROM %2 WHERE recno BETWEEN ?1 AND ?2")
-            .arg(columns(table).join(QLatin1String(", ")), definition(table).name)
-            .toUtf8();
+std::vector<qint64> recnos(Database& db, const QString& table, qint64 first, qint64 last) {
+    const QByteArray sql = QStringLiteral("SELECT recno FROM %1 WHERE recno BETWEEN ?1 AND ?2 ORDER BY recno")
+                               .arg(definition(table).name)
+                               .toUtf8();
     Statement q = db.prepare(sql.constData());
     q.bind(1, first).bind(2, last);
-    std::vector<quint64> out(static_cast<std::size_t>(last - first + 1), 0);
-    if (q.step() && !q.isNull(0)) {
-        const QByteArrayView blob = q.view(0);
-        std::memcpy(
-            out.data(), blob.data(),
-            std::min<std::size_t>(static_cast<std::size_t>(blob.size()), out.size() * sizeof(quint64)));
-    }
+    std::vector<qint64> out;
+    while (q.step()) out.push_back(q.integer(0));
     return out;
-}
-
-quint64 digest(Database& db, const QString& table, qint64 recno) {
-    return digests(db, table, recno, recno).front();
 }
 
 std::vector<std::pair<qint64, QJsonObject>> images(Database& db, const QString& table,

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDateTime>
+#include <QHash>
 #include <QJsonObject>
 #include <QSet>
 #include <QString>
@@ -38,6 +39,8 @@ struct ImportEntry {
     bool undone = false;
     QDateTime undonedt{};
     int undoneby = 0;
+    qint64 chgstart = 0;   // the highest importchanges recno when the run started
+    qint64 chgposted = 0;  // ...and when it posted: the rows changed since are above it
 };
 
 // What an import did to one table, as importrows keeps it.
@@ -47,9 +50,11 @@ struct ImportRows {
     Kind kind = Kind::Created;
     qint64 firstrec = 0;  // Created: the record numbers firstrec to lastrec; Changed: the row
     qint64 lastrec = 0;
-    QJsonObject image{};             // Changed: the columns it changed, as they were before
-    std::vector<quint64> digests{};  // the rows as the import left them (0: no row)
+    QJsonObject image{};  // Changed: the columns it changed, as they were before
 };
+
+// The record numbers of rows that importchanges holds, by table.
+using ChangedRows = QHash<QString, QSet<qint64>>;
 
 // The import history's statements.
 class ImportHistoryQueries {
@@ -59,9 +64,6 @@ public:
     int nextImportno();
     void add(const ImportEntry& e);
     void addRows(int importno, const ImportRows& rows);
-    // The record numbers first to last of a table as created by the import, with the digest of
-    // each row as it is now, computed and stored inside the database.
-    void addCreatedRows(int importno, const QString& table, qint64 first, qint64 last);
     std::vector<ImportEntry> newestFirst();
     std::optional<ImportEntry> find(int importno);
     std::vector<ImportRows> rowsOf(int importno);
@@ -70,6 +72,16 @@ public:
     // The newest import into the account after importno that is still posted.
     std::optional<ImportEntry> laterPostedInto(int bankno, int importno);
     void markUndone(int importno, const QDateTime& at, int usercd);
+    // The rows of posted imports changed after the importchanges record number after.
+    ChangedRows changedAfter(qint64 after);
+    // Forgets the changes after the record number after to the rows the import changed, once
+    // their before-images are back: the imports before it see them as they left them.
+    void forgetChangesOf(int importno, qint64 after);
+    // The rows of the table from first to last that another posted import than importno
+    // changed (its before-images), ascending.
+    std::vector<qint64> changedByOthers(int importno, const QString& table, qint64 first, qint64 last);
+    // Records a change to a row, as the triggers do.
+    void noteChange(const QString& table, qint64 recno);
 
 private:
     std::vector<ImportEntry> entries(const char* sql, const std::function<void(class Statement&)>& bind);
@@ -80,10 +92,8 @@ private:
 // needs to record rows and put them back. Table and column names come from the schema only.
 namespace BookRows {
 qint64 highestRecno(Database& db, const QString& table);
-// A digest of every column of each row from first to last (the deleted mark included); 0 for a
-// record number without a row.
-std::vector<quint64> digests(Database& db, const QString& table, qint64 first, qint64 last);
-quint64 digest(Database& db, const QString& table, qint64 recno);
+// The record numbers of the rows from first to last, ascending.
+std::vector<qint64> recnos(Database& db, const QString& table, qint64 first, qint64 last);
 // The columns named of the rows whose keyColumn holds key, up to record number upTo.
 std::vector<std::pair<qint64, QJsonObject>> images(Database& db, const QString& table,
                                                    const QString& keyColumn, qint64 key,

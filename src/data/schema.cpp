@@ -185,11 +185,12 @@ std::vector<TableDef> dataFolderTables() {
                   {"firststat", K::Number, 6},  {"openingbal", K::Money, 12}, {"plusopbal", K::Money, 12},
                   {"unreconc", K::Logical},     {"ntrans", K::Number, 8},     {"nstats", K::Number, 6},
                   {"firsttrans", K::Number, 6}, {"lasttrans", K::Number, 6},  {"undone", K::Logical},
-                  {"undonedt", K::DateTime},    {"undoneby", K::Number, 10}},
+                  {"undonedt", K::DateTime},    {"undoneby", K::Number, 10},  {"chgstart", K::Number, 10},
+                  {"chgposted", K::Number, 10}},
                  {{"importno", "importno"}, {"sha256", "sha256"}, {"bankno", "bankno"}}});
-    // Per import and table: the record numbers it created (kind "C", firstrec to lastrec, with
-    // the digest of each row as the import left it), or one row it changed (kind "B", its
-    // before-image as JSON and the digest of the row as the import left it).
+    // Per import and table: the record numbers it created (kind "C", firstrec to lastrec), or one
+    // row it changed (kind "B", its before-image as JSON). digests is no longer written: the
+    // changes since are in importchanges.
     t.push_back({"importrows",
                  {{"importno", K::Number, 6},
                   {"tblname", K::Text, 10},
@@ -198,7 +199,11 @@ std::vector<TableDef> dataFolderTables() {
                   {"lastrec", K::Number, 10},
                   {"image", K::Memo},
                   {"digests", K::Picture}},
-                 {{"importno", "importno, tblname"}}});
+                 {{"importno", "importno, tblname"}, {"tblrec", "tblname, kind, firstrec"}}});
+    // The rows of importrows changed after they were written, kept by triggers on the tables
+    // (see import_change_triggers.h): recno orders them, so that imports.chgstart and chgposted
+    // (its highest recno when the run started and when it posted) tell which came after.
+    t.push_back({"importchanges", {{"tblname", K::Text, 10}, {"rowrec", K::Number, 10}}, {}});
     return t;
 }
 
@@ -358,19 +363,19 @@ const TableDef* find(const QString& name) {
 
 const std::vector<QString>& zapOpenOrder() {
     static const std::vector<QString> order = {
-        "catcodes", "catstru",  "banks",    "bankstat", "trans",    "expelts",   "tags",     "tagcodes",
-        "myexgrps", "errfile",  "translog", "accgrps",  "bankgrps", "mybkgrps",  "catsxags", "expgrps",
-        "lodgment", "PANDLOSS", "TAXYEARS", "PLheads",  "PLtrans",  "SREPheds",  "SREPdets", "STorders",
-        "SUPPlier", "SUPPinvs", "SUPPxCDS", "wsecuser", "imports",  "importrows"};
+        "catcodes", "catstru",  "banks",    "bankstat", "trans",    "expelts",    "tags",         "tagcodes",
+        "myexgrps", "errfile",  "translog", "accgrps",  "bankgrps", "mybkgrps",   "catsxags",     "expgrps",
+        "lodgment", "PANDLOSS", "TAXYEARS", "PLheads",  "PLtrans",  "SREPheds",   "SREPdets",     "STorders",
+        "SUPPlier", "SUPPinvs", "SUPPxCDS", "wsecuser", "imports",  "importrows", "importchanges"};
     return order;
 }
 
 const std::vector<QString>& zapEmptyOrder() {
     static const std::vector<QString> order = {
-        "accgrps",  "bankgrps", "mybkgrps", "myexgrps", "catsxags", "lodgment",  "PANDLOSS", "PLheads",
-        "PLtrans",  "SREPheds", "SREPdets", "STorders", "SUPPlier", "SUPPinvs",  "SUPPxCDS", "TAXYEARS",
-        "wsecuser", "translog", "errfile",  "expgrps",  "catcodes", "catstru",   "banks",    "bankstat",
-        "trans",    "expelts",  "tags",     "tagcodes", "imports",  "importrows"};
+        "accgrps",  "bankgrps", "mybkgrps", "myexgrps", "catsxags", "lodgment",   "PANDLOSS",     "PLheads",
+        "PLtrans",  "SREPheds", "SREPdets", "STorders", "SUPPlier", "SUPPinvs",   "SUPPxCDS",     "TAXYEARS",
+        "wsecuser", "translog", "errfile",  "expgrps",  "catcodes", "catstru",    "banks",        "bankstat",
+        "trans",    "expelts",  "tags",     "tagcodes", "imports",  "importrows", "importchanges"};
     return order;
 }
 

@@ -45,7 +45,8 @@ namespace Schema {
 //    userpref, one folder's tables per file; the suite's access rights, viewing log, prediction
 //    switches, menu, standing orders, tax groups and month ends with their fields
 // 4: the import history, imports and importrows
-constexpr int Version = 4;
+// 5: importchanges and the triggers that fill it, in place of importrows' digests
+constexpr int Version = 5;
 // Marks a file as a tallivar.db (PRAGMA application_id): "TALV".
 constexpr qint32 ApplicationId = 0x54414C56;
 // The version that files made before the marking carry, with application id 0.

@@ -4,12 +4,14 @@
 #include <QSet>
 
 #include "data/database.h"
+#include "data/import_change_triggers.h"
 #include "data/schema.h"
 
 namespace {
 
-QSet<QString> indexNamesOf(Database& db) {
-    Statement s = db.prepare("SELECT lower(name) FROM sqlite_schema WHERE type = 'index'");
+QSet<QString> namesOf(Database& db, const char* type) {
+    Statement s = db.prepare("SELECT lower(name) FROM sqlite_schema WHERE type = ?1");
+    s.bind(1, QString::fromLatin1(type));
     QSet<QString> names;
     while (s.step()) names.insert(s.text(0));
     return names;
@@ -44,7 +46,7 @@ QSet<QString> columnsOf(Database& db, const char* table) {
 // makes has every field, so only the others have their columns read.
 QStringList missingSchema(Database& db, unsigned folders) {
     const QHash<QString, QString> tables = createTextByTable(db);
-    const QSet<QString> indexes = indexNamesOf(db);
+    const QSet<QString> indexes = namesOf(db, "index");
     QStringList statements;
     for (const TableDef* table : Schema::tablesIn(folders)) {
         const auto found = tables.constFind(QString::fromLatin1(table->name).toLower());
@@ -63,5 +65,11 @@ QStringList missingSchema(Database& db, unsigned folders) {
             if (!indexes.contains(Schema::indexName(*table, index).toLower()))
                 statements << Schema::createIndexStatement(*table, index);
     }
+    // Triggers last: the tables they watch and write exist by then.
+    const QSet<QString> triggers = namesOf(db, "trigger");
+    const QStringList wanted = ImportChangeTriggers::createStatements(folders);
+    for (int i = 0; i < wanted.size(); ++i)
+        if (!triggers.contains(ImportChangeTriggers::nameFor(ImportChangeTriggers::tables()[i]).toLower()))
+            statements << wanted[i];
     return statements;
 }

@@ -34,7 +34,8 @@ struct Outcome {
 
 // Tables whose rows an undo need not give back: the history itself, the error logs, seqnumbs.
 bool comparedTable(const std::string& name) {
-    static const std::set<std::string> skipped = {"imports", "importrows", "errfile", "errlog", "seqnumbs"};
+    static const std::set<std::string> skipped = {"imports", "importrows", "importchanges",
+                                                  "errfile", "errlog",     "seqnumbs"};
     return !skipped.count(name);
 }
 
@@ -248,6 +249,22 @@ TEST_F(UndoImportTest, TheNewestImportOfAnAccountGoesFirstAndOnlyOnce) {
     EXPECT_EQ(again.json()["outcome"].toString(), "refused");
     EXPECT_TRUE(again.err.contains("Import 1 was undone on ")) << again.err.toStdString();
     EXPECT_EQ(value("SELECT COUNT(*) FROM trans WHERE deleted = 0"), "0");
+}
+
+// A row of import 1 changed before import 2 was posted is still changed once import 2 is
+// undone; an update that writes a row's own values back is no change.
+TEST_F(UndoImportTest, AChangeBeforeALaterImportOutlivesItsUndo) {
+    importSample();
+    ASSERT_EQ(rawExec(dataFile(), "UPDATE trans SET paidto = paidto, amount = amount WHERE transno = 3"), "");
+    ASSERT_EQ(rawExec(dataFile(), "UPDATE trans SET paidto = 'Someone else' WHERE transno = 4"), "");
+    ASSERT_EQ(appendApril().exit, 0);
+    ASSERT_EQ(bs419({"undo-import", "2", "--yes"}).exit, 0);
+    const std::vector<std::string> before = dumpOf(dataFile());
+    const Outcome r = bs419({"undo-import", "1", "--yes"});
+    EXPECT_EQ(r.exit, 1);
+    EXPECT_TRUE(r.err.contains("Import 1 cannot be undone: transaction 4 (")) << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains("Someone else) has been changed since the import")) << r.err.toStdString();
+    EXPECT_EQ(dumpOf(dataFile()), before);
 }
 
 // An import into another account made after N stays; so do the account and the category N

@@ -92,7 +92,7 @@ TEST(DatabaseSchema, FreshFolderHasEveryBookkeepingFieldAndIndexTag) {
             EXPECT_TRUE(indexesOf(*db, table).contains(tag)) << tag.toStdString();
     for (const QString& table : Schema::zapOpenOrder())
         EXPECT_FALSE(columnsOf(*db, table).isEmpty()) << table.toStdString();
-    EXPECT_EQ(Schema::zapOpenOrder().size(), 30u);  // the books' twenty-eight and the import history
+    EXPECT_EQ(Schema::zapOpenOrder().size(), 31u);  // the books' twenty-eight and the import history
     EXPECT_FALSE(columnsOf(*db, "seqnumbs").isEmpty());
 }
 

@@ -247,7 +247,7 @@ TEST_F(ZapFixture, ZapEmptiesTheListedTablesKeepsACopyAndStartsAgainFromStepOne)
             shown(Warning), "Information [i] Files have been zapped\nThe data as it was before is kept in " +
                                 result.safetyCopy.toStdString()}));
 
-    ASSERT_EQ(result.emptied.size(), 30u);  // the books' twenty-eight and the import history
+    ASSERT_EQ(result.emptied.size(), 31u);  // the books' twenty-eight and the import history
     for (size_t i = 0; i < result.emptied.size(); ++i) {
         EXPECT_EQ(result.emptied[i].table, Schema::zapEmptyOrder()[i]);
         EXPECT_EQ(result.emptied[i].rows, 2);

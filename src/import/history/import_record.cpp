@@ -4,16 +4,13 @@
 
 #include "core/version.h"
 #include "data/database.h"
+#include "data/import_change_triggers.h"
 
-const QStringList& ImportRecord::bookTables() {
-    static const QStringList tables = {"catcodes", "catstru", "tagcodes", "banks",
-                                       "bankstat", "trans",   "expelts",  "tags"};
-    return tables;
-}
+const QStringList& ImportRecord::bookTables() { return ImportChangeTriggers::tables(); }
 
 void ImportRecord::begin(Database& db, const ChosenFile& file) {
     clear();
-    // The history's digests are computed inside SQLite: books on a server keep no history yet.
+    // The changes since a posting are kept by SQLite triggers: books on a server keep no history yet.
     if (db.isServer()) return;
     active_ = true;
     file_ = file;
@@ -22,6 +19,7 @@ void ImportRecord::begin(Database& db, const ChosenFile& file) {
 
 void ImportRecord::startFromHere(Database& db) {
     for (const QString& table : bookTables()) highest_[table] = BookRows::highestRecno(db, table);
+    changesBefore_ = BookRows::highestRecno(db, QStringLiteral("importchanges"));
     before_.clear();
     unreconciled_ = false;
 }
@@ -72,8 +70,7 @@ int ImportRecord::write(Database& db, const PostingFacts& facts) {
     for (const auto& [key, before] : before_) {
         const auto& [table, recno] = key;
         if (BookRows::image(db, table, recno, before.keys()) == before) continue;
-        rows.push_back(
-            {table, ImportRows::Kind::Changed, recno, recno, before, {BookRows::digest(db, table, recno)}});
+        rows.push_back({table, ImportRows::Kind::Changed, recno, recno, before});
     }
     e.importdt = QDateTime::currentDateTime();
     e.usercd = facts.usercd;
@@ -91,8 +88,11 @@ int ImportRecord::write(Database& db, const PostingFacts& facts) {
     e.plusopbal = facts.plusopbal;
     e.unreconc = unreconciled_;
     e.ntrans = facts.transactions;
+    e.chgstart = changesBefore_;
+    e.chgposted = BookRows::highestRecno(db, QStringLiteral("importchanges"));
     history.add(e);
-    for (const Range& r : created) history.addCreatedRows(e.importno, r.table, r.from, r.to);
+    for (const Range& r : created)
+        history.addRows(e.importno, {r.table, ImportRows::Kind::Created, r.from, r.to, {}});
     for (const ImportRows& r : rows) history.addRows(e.importno, r);
     startFromHere(db);
     return e.importno;

@@ -71,6 +71,7 @@ private:
     bool active_ = false;
     ChosenFile file_{};
     std::map<QString, qint64> highest_{};  // by table, when the run started
+    qint64 changesBefore_ = 0;             // the highest importchanges recno then
     std::map<std::pair<QString, qint64>, QJsonObject> before_{};
     bool unreconciled_ = false;
     std::vector<ImportEntry> previous_{};

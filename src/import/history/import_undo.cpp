@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QHash>
 #include <QSet>
+#include <algorithm>
 #include <map>
 #include <optional>
 #include <variant>
@@ -11,7 +12,9 @@
 #include "data/checked_copy.h"
 #include "data/database.h"
 #include "data/holds.h"
+#include "data/import_change_triggers.h"
 #include "data/import_history_queries.h"
+#include "data/schema.h"
 #include "data/tallivar_error.h"
 #include "import/history/import_record.h"
 
@@ -22,8 +25,6 @@ const QString NothingChanged = QStringLiteral("\n\nNothing has been changed");
 struct Created {
     qint64 first = 1;
     qint64 last = 0;  // none: first > last
-    std::vector<quint64> digests;
-    bool contains(qint64 recno) const { return recno >= first && recno <= last; }
 };
 
 // What an undo writes: per table the record numbers to mark deleted, and the rows to put back.
@@ -148,28 +149,22 @@ void planDeletions(Database& db, UndoPlan& p) {
     for (const auto& [table, c] : p.created) {
         const auto k = kept.find(table);
         std::vector<qint64>& rows = p.toDelete[table];
-        for (qint64 recno = c.first; recno <= c.last; ++recno) {
-            if (c.digests[static_cast<std::size_t>(recno - c.first)] == 0) continue;  // no row then
-            if (k != kept.end() && k->second.contains(recno)) continue;
-            rows.push_back(recno);
-        }
+        for (qint64 recno : BookRows::recnos(db, table, c.first, c.last))
+            if (k == kept.end() || !k->second.contains(recno)) rows.push_back(recno);
     }
 }
 
-// The first row the undo would write that is no longer as the import left it.
+// The first row the undo would write that has been changed since the import was posted.
 std::optional<QString> firstChangedRow(Database& db, const UndoPlan& p) {
+    const ChangedRows changed = ImportHistoryQueries(db).changedAfter(p.entry.chgposted);
+    if (changed.isEmpty()) return std::nullopt;
     for (const auto& [table, rows] : p.toDelete) {
-        if (rows.empty()) continue;
-        const Created& c = p.created.at(table);
-        const std::vector<quint64> now = BookRows::digests(db, table, c.first, c.last);
-        for (qint64 recno : rows) {
-            const auto i = static_cast<std::size_t>(recno - c.first);
-            if (now[i] != c.digests[i]) return describe(db, table, recno);
-        }
+        const QSet<qint64> inTable = changed.value(table);
+        for (qint64 recno : rows)
+            if (inTable.contains(recno)) return describe(db, table, recno);
     }
     for (const ImportRows& r : p.changed)
-        if (BookRows::digest(db, r.table, r.firstrec) != r.digests.front())
-            return describe(db, r.table, r.firstrec);
+        if (changed.value(r.table).contains(r.firstrec)) return describe(db, r.table, r.firstrec);
     return std::nullopt;
 }
 
@@ -192,7 +187,7 @@ std::variant<UndoPlan, UndoResult> plan(Database& db, int importno) {
     p.entry = *entry;
     for (ImportRows& r : history.rowsOf(importno)) {
         if (r.kind == ImportRows::Kind::Created)
-            p.created[r.table] = {r.firstrec, r.lastrec, std::move(r.digests)};
+            p.created[r.table] = {r.firstrec, r.lastrec};
         else
             p.changed.push_back(std::move(r));
     }
@@ -226,6 +221,22 @@ void markDeleted(Database& db, const QString& table, const std::vector<qint64>& 
         BookRows::markDeleted(db, table, rows[i], rows[j]);
         i = j + 1;
     }
+}
+
+// Marks the import's rows deleted with the change triggers set aside, inside the undo's
+// transaction: through them the marking of a million rows costs a third more, and the import,
+// undone, covers none of them. The few rows another posted import changed are recorded by hand.
+void markCreatedRowsDeleted(Database& db, const UndoPlan& p) {
+    ImportHistoryQueries history(db);
+    for (const auto& [table, rows] : p.toDelete) {
+        if (rows.empty()) continue;
+        for (qint64 recno : history.changedByOthers(p.entry.importno, table, rows.front(), rows.back()))
+            if (std::binary_search(rows.begin(), rows.end(), recno)) history.noteChange(table, recno);
+    }
+    for (const QString& sql : ImportChangeTriggers::dropStatements()) db.exec(sql.toUtf8().constData());
+    for (const auto& [table, rows] : p.toDelete) markDeleted(db, table, rows);
+    for (const QString& sql : ImportChangeTriggers::createStatements(DataFolder))
+        db.exec(sql.toUtf8().constData());
 }
 
 // The holds an undo needs: every table it may write, exclusively; afterwards as they were.
@@ -263,7 +274,7 @@ public:
 
     static QStringList tables() {
         QStringList t = ImportRecord::bookTables();
-        t << QStringLiteral("imports") << QStringLiteral("importrows");
+        t << QStringLiteral("imports") << QStringLiteral("importrows") << QStringLiteral("importchanges");
         return t;
     }
 
@@ -298,8 +309,8 @@ QString undoSafetyCopyName(int importno, const QDateTime& at) {
         .arg(at.toString(QStringLiteral("yyyyMMdd-HHmmss")));
 }
 
-// Books on a server keep no import history yet (its digests are SQLite's), so nothing there
-// can be undone.
+// Books on a server keep no import history yet (the changes since are kept by SQLite
+// triggers), so nothing there can be undone.
 std::optional<UndoResult> refusedOnServer(Database& db, int importno) {
     if (!db.isServer()) return std::nullopt;
     return refused(QStringLiteral("Import %1 cannot be undone: books on a PostgreSQL server keep no import "
@@ -338,9 +349,12 @@ UndoResult undoImport(Database& db, TableHolds& holds, int importno, int usercd,
                 .arg(e.message()));
     }
     Transaction tx(db);
-    for (const auto& [table, rows] : p.toDelete) markDeleted(db, table, rows);
+    ImportHistoryQueries history(db);
+    // Undone first, so that the triggers do not keep the undo's own writes as changes to it.
+    history.markUndone(importno, now, usercd);
+    markCreatedRowsDeleted(db, p);
     for (const ImportRows& r : p.changed) BookRows::restore(db, r.table, r.firstrec, r.image);
-    ImportHistoryQueries(db).markUndone(importno, now, usercd);
+    history.forgetChangesOf(importno, p.entry.chgstart);
     tx.commit();
 
     UndoResult r = outcomeOf(p);
