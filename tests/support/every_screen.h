@@ -8,6 +8,7 @@
 #include "models/bypass_confirmation.h"
 #include "models/guide_options.h"
 #include "models/help_message.h"
+#include "models/imports_screen.h"
 #include "models/opening_balance_editor.h"
 #include "models/review_screen.h"
 #include "models/split_view.h"
@@ -22,6 +23,7 @@
 #include "screens/bs419s04.h"
 #include "screens/bs419s06.h"
 #include "screens/bs419s07.h"
+#include "screens/bs419s08.h"
 #include "services/screen_services.h"
 #include "services/shipped_content.h"
 #include "support/open_wizard.h"
@@ -34,7 +36,7 @@
 struct EveryScreen {
     static QStringList codes() {
         return {"BS419S00", "BS419S01", "BS419S02", "BS419S03", "BS419S04",
-                "BS419S06", "BS419S07", "BS000S01", "BS100S04"};
+                "BS419S06", "BS419S07", "BS419S08", "BS000S01", "BS100S04"};
     }
 
     TempHome home;
@@ -48,6 +50,7 @@ struct EveryScreen {
     std::unique_ptr<BypassConfirmation> bypass;
     std::unique_ptr<HelpMessage> help;
     std::unique_ptr<GuideOptions> guide;
+    std::unique_ptr<ImportsScreen> imports;
 
     explicit EveryScreen(bool otherLanguage = false) {
         constexpr int Checking = 7;
@@ -102,6 +105,8 @@ struct EveryScreen {
         guide =
             std::make_unique<GuideOptions>(wizard->session(), wizard->screenServices(), wizard->navigator());
         guide->open();
+        imports = std::make_unique<ImportsScreen>(wizard->session(), wizard->screenServices());
+        imports->open();
     }
 
     std::unique_ptr<QWidget> window(const QString& code) {
@@ -118,6 +123,7 @@ struct EveryScreen {
         if (code == QLatin1String("BS419S04")) return std::make_unique<BS419S04>(*editor);
         if (code == QLatin1String("BS419S06")) return std::make_unique<BS419S06>(*zap);
         if (code == QLatin1String("BS419S07")) return std::make_unique<BS419S07>(*bypass);
+        if (code == QLatin1String("BS419S08")) return std::make_unique<BS419S08>(*imports);
         if (code == QLatin1String("BS000S01")) return std::make_unique<BS000S01>(*help);
         if (code == QLatin1String("BS100S04")) return std::make_unique<BS100S04>(*guide);
         qFatal("no screen %s", qPrintable(code));
