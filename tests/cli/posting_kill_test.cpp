@@ -48,23 +48,6 @@ struct DatabaseState {
 // Each of these is written by one database transaction: an Import button's or the posting's.
 const char* const AllOrNothingTables[] = {"catcodes", "tagcodes", "banks", "trans", "expelts", "tags"};
 
-// Reads all rows of one query into text, a line per row, so that two states compare as strings.
-QString rowsAsText(sqlite3* db, const char* sql) {
-    sqlite3_stmt* stmt = nullptr;
-    if (sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr) != SQLITE_OK)
-        return "error: " + QString(sqlite3_errmsg(db));
-    QString text;
-    while (sqlite3_step(stmt) == SQLITE_ROW) {
-        for (int c = 0; c < sqlite3_column_count(stmt); ++c) {
-            const auto* value = reinterpret_cast<const char*>(sqlite3_column_text(stmt, c));
-            text += (value ? QString::fromUtf8(value) : QStringLiteral("NULL")) + QLatin1Char('|');
-        }
-        text += QLatin1Char('\n');
-    }
-    sqlite3_finalize(stmt);
-    return text;
-}
-
 // Opened for writing, as the next run of the program would open it: a log left by a killed
 // writer is recovered then, and the check sees what that run would see.
 DatabaseState readState(const QString& folder) {

@@ -29,22 +29,6 @@ namespace {
 
 KillOptions options{6, 10000, 1};
 
-QString rowsAsText(sqlite3* db, const char* sql) {
-    sqlite3_stmt* stmt = nullptr;
-    if (sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr) != SQLITE_OK)
-        return "error: " + QString(sqlite3_errmsg(db));
-    QString text;
-    while (sqlite3_step(stmt) == SQLITE_ROW) {
-        for (int c = 0; c < sqlite3_column_count(stmt); ++c) {
-            const auto* value = reinterpret_cast<const char*>(sqlite3_column_text(stmt, c));
-            text += (value ? QString::fromUtf8(value) : QStringLiteral("NULL")) + QLatin1Char('|');
-        }
-        text += QLatin1Char('\n');
-    }
-    sqlite3_finalize(stmt);
-    return text;
-}
-
 // The books as a killed run left them: their soundness, and what the undo writes, as text.
 struct BooksState {
     QString integrity;

@@ -1,9 +1,11 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <QByteArray>
 #include <QCoreApplication>
+#include <QString>
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -16,6 +18,23 @@ struct KillOptions {
     int transactions = 10000;
     std::uint64_t seed = 1;
 };
+
+// Reads all rows of one query into text, a line per row, so that two states compare as strings.
+inline QString rowsAsText(sqlite3* db, const char* sql) {
+    sqlite3_stmt* stmt = nullptr;
+    if (sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr) != SQLITE_OK)
+        return "error: " + QString(sqlite3_errmsg(db));
+    QString text;
+    while (sqlite3_step(stmt) == SQLITE_ROW) {
+        for (int c = 0; c < sqlite3_column_count(stmt); ++c) {
+            const auto* value = reinterpret_cast<const char*>(sqlite3_column_text(stmt, c));
+            text += (value ? QString::fromUtf8(value) : QStringLiteral("NULL")) + QLatin1Char('|');
+        }
+        text += QLatin1Char('\n');
+    }
+    sqlite3_finalize(stmt);
+    return text;
+}
 
 // Seeded moments in [0, 1) (splitmix64), so that a failing kill can be run again.
 class Draw {
