@@ -333,6 +333,11 @@ void checkWritable(const QString& folder, const QString& path, bool isNew, const
 
 }  // namespace
 
+std::unique_ptr<Database> Database::openToRead(const QString& folder, Folder kind) {
+    const bool present = QFileInfo::exists(QDir(folder).filePath(FileName));
+    return open(folder, kind, present ? Mode::ReadOnly : Mode::ReadWrite);
+}
+
 std::unique_ptr<Database> Database::open(const QString& folder, Folder kind, Mode mode) {
     if (ServerLocation::names(folder)) return openServer(folder, mode);
     const QFileInfo dir(folder);

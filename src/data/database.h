@@ -104,6 +104,10 @@ public:
         return open(folder, Folder::CoreData, mode);
     }
 
+    // Opens the folder's file only to read it, so that a folder the user may not write still
+    // serves its rows; a folder without the file gets it made, as open() makes it.
+    static std::unique_ptr<Database> openToRead(const QString& folder, Folder kind);
+
     const QString& folder() const { return folder_; }
     QString filePath() const;
     int schemaVersion();

@@ -10,6 +10,9 @@ GuideLink linkAt(const Statement& s) { return {s.integer(0), s.text(1), s.text(2
 
 GuideLinks::GuideLinks(const QString& programFolder) : own_(Database::open(programFolder)), db_(own_.get()) {}
 
+GuideLinks::GuideLinks(const QString& programFolder, Reading)
+    : own_(Database::openToRead(programFolder, Database::Folder::CoreData)), db_(own_.get()) {}
+
 GuideLinks::GuideLinks(Database& db) : db_(&db) {}
 
 GuideLinks::~GuideLinks() = default;

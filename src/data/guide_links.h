@@ -21,6 +21,9 @@ struct GuideLink {
 class GuideLinks {
 public:
     explicit GuideLinks(const QString& programFolder);
+    // Only reads: the links of a program folder the user may not write.
+    struct Reading {};
+    GuideLinks(const QString& programFolder, Reading);
     // On a connection the caller holds, inside its transaction when one is open.
     explicit GuideLinks(Database& db);
     ~GuideLinks();

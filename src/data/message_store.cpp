@@ -5,6 +5,9 @@
 MessageStore::MessageStore(const QString& programFolder)
     : own_(Database::open(programFolder, Database::Folder::Program)), db_(own_.get()) {}
 
+MessageStore::MessageStore(const QString& programFolder, Reading)
+    : own_(Database::openToRead(programFolder, Database::Folder::Program)), db_(own_.get()) {}
+
 MessageStore::MessageStore(Database& db) : db_(&db) {}
 
 MessageStore::~MessageStore() = default;

@@ -26,6 +26,9 @@ struct StoredMessage {
 class MessageStore {
 public:
     explicit MessageStore(const QString& programFolder);
+    // Only reads: the texts of a program folder the user may not write.
+    struct Reading {};
+    MessageStore(const QString& programFolder, Reading);
     // On a connection the caller holds, inside its transaction when one is open.
     explicit MessageStore(Database& db);
     ~MessageStore();

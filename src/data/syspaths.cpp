@@ -3,7 +3,7 @@
 #include "data/database.h"
 
 QString Syspaths::field(const char* select) const {
-    auto db = Database::open(folder_, Database::Folder::Program);
+    auto db = Database::openToRead(folder_, Database::Folder::Program);
     Statement s = db->prepare(select);
     return s.step() ? s.text(0) : QString();
 }

@@ -3,7 +3,7 @@
 #include "data/database.h"
 
 std::optional<QString> UserPrefs::UserGuid(int usercd) const {
-    auto db = Database::open(folder_);
+    auto db = Database::openToRead(folder_, Database::Folder::CoreData);
     Statement s =
         db->prepare("SELECT UserGuid FROM userpref WHERE deleted = 0 AND usercd = ?1 ORDER BY recno LIMIT 1");
     s.bind(1, usercd);

@@ -17,7 +17,7 @@ void showmesage(const Host& host, Dialogs& dialogs, const QString& title, const 
                 const QString& titleCode, const QString& textCode, int delayMs) {
     Message box{title, text, Icon::Question, delayMs > 0 ? delayMs : 0};
     if (host.PA_altlang) {
-        MessageStore store(host.programFolder);
+        MessageStore store(host.programFolder, MessageStore::Reading{});
         box.title = translated(store, titleCode, title);
         box.text = translated(store, textCode, text);
     }

@@ -74,7 +74,8 @@ void HelpMessage::showMaintainersControls() {
 }
 
 void HelpMessage::showGuideLink() {
-    const std::optional<GuideLink> link = GuideLinks(session_.host().programFolder).find(guideCode());
+    const std::optional<GuideLink> link =
+        GuideLinks(session_.host().programFolder, GuideLinks::Reading{}).find(guideCode());
     const bool maintainer = isMaintainer();
     state().setVisible("UGlink", link.has_value());
     if (!maintainer) return;
@@ -162,7 +163,8 @@ void HelpMessage::guideLinkClicked() {
 }
 
 void HelpMessage::makeLink() {
-    const std::optional<StoredMessage> message = MessageStore(session_.host().programFolder).find(Ocallcode_);
+    const std::optional<StoredMessage> message =
+        MessageStore(session_.host().programFolder, MessageStore::Reading{}).find(Ocallcode_);
     if (!message) return session_.dialogs().message(warning(QStringLiteral("Not found in MESSAGES")));
     GuideLinks links(session_.host().programFolder);
     if (links.find(guideCode()))
@@ -174,7 +176,8 @@ void HelpMessage::makeLink() {
 
 void HelpMessage::saveLink() {
     Dialogs& dialogs = session_.dialogs();
-    const std::optional<StoredMessage> message = MessageStore(session_.host().programFolder).find(Ocallcode_);
+    const std::optional<StoredMessage> message =
+        MessageStore(session_.host().programFolder, MessageStore::Reading{}).find(Ocallcode_);
     if (!message) return dialogs.message(warning(QStringLiteral("Not found in MESSAGES")));
     GuideLinks links(session_.host().programFolder);
     std::optional<GuideLink> link = links.find(guideCode());

@@ -7,7 +7,7 @@
 void showExamps(ExamplePanel& objthisform, bool show, int top, int left, const QString& callcode,
                 const QString& programFolder) {
     const std::optional<StoredMessage> message =
-        show ? MessageStore(programFolder).find(callcode) : std::nullopt;
+        show ? MessageStore(programFolder, MessageStore::Reading{}).find(callcode) : std::nullopt;
     if (!message) {
         objthisform.setShown(false);
         return;

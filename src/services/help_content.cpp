@@ -80,17 +80,24 @@ void loadGuideLinks(Database& db, const QString& file, const QJsonObject& conten
 }  // namespace
 
 // On one connection, and what is missing in one transaction: each table on its own opened the
-// file and synced a commit of its own. The connection is the one the guide links open.
+// file and synced a commit of its own. The connection is the one the guide links open. Tables
+// that hold their texts already are only read, so a program folder the user may not write
+// still serves its help.
 void loadProgramHelp(const QString& programFolder, const QString& dataFolder) {
     if (dataFolder.isEmpty()) return;
     const QDir help(QDir(dataFolder).filePath(QStringLiteral("help")));
     const QString messagesFile = help.filePath(QStringLiteral("messages.json"));
     const QString linksFile = help.filePath(QStringLiteral("uglinks.json"));
-    const auto db = Database::open(programFolder);
-    const std::optional<QJsonObject> messages =
-        MessageStore(*db).isEmpty() ? readObject(messagesFile) : std::nullopt;
-    const std::optional<QJsonObject> links = GuideLinks(*db).isEmpty() ? readObject(linksFile) : std::nullopt;
+    bool messagesMissing = false, linksMissing = false;
+    {
+        const auto reading = Database::openToRead(programFolder, Database::Folder::CoreData);
+        messagesMissing = MessageStore(*reading).isEmpty();
+        linksMissing = GuideLinks(*reading).isEmpty();
+    }
+    const std::optional<QJsonObject> messages = messagesMissing ? readObject(messagesFile) : std::nullopt;
+    const std::optional<QJsonObject> links = linksMissing ? readObject(linksFile) : std::nullopt;
     if (!messages && !links) return;
+    const auto db = Database::open(programFolder);
     Transaction tx(*db);
     if (messages) loadMessages(*db, messagesFile, *messages);
     if (links) loadGuideLinks(*db, linksFile, *links);

@@ -4,7 +4,7 @@
 #include "data/message_store.h"
 
 std::optional<QString> helpText(const QString& programFolder, const QString& callcode, bool otherLanguage) {
-    MessageStore store(programFolder);
+    MessageStore store(programFolder, MessageStore::Reading{});
     const std::optional<StoredMessage> found = store.find(callcode);
     if (!found) return std::nullopt;
     return found->textIn(otherLanguage);

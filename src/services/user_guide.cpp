@@ -59,7 +59,7 @@ GuidePage pageOf(const Host& host, const GuideLink& link, const QString& which) 
 }
 
 GuidePage guidePage(const Host& host, const QString& code, const QString& which) {
-    const std::optional<GuideLink> link = GuideLinks(host.programFolder).find(code);
+    const std::optional<GuideLink> link = GuideLinks(host.programFolder, GuideLinks::Reading{}).find(code);
     if (!link) return {std::nullopt, QStringLiteral("URL record not found in UGLINKS for ") + code};
     return pageOf(host, *link, which);
 }
@@ -74,7 +74,7 @@ Message cannotShowWebPage(const Host& host, const QString& errorReference) {
 }
 
 void showUGpage(const Host& host, Dialogs& dialogs, const QString& code, const QString& which) {
-    std::optional<GuideLink> link = GuideLinks(host.programFolder).find(code);
+    std::optional<GuideLink> link = GuideLinks(host.programFolder, GuideLinks::Reading{}).find(code);
     if (!link) {
         dialogs.message(
             cannotShowWebPage(host, QStringLiteral("URL record not found in UGLINKS for ") + code));

@@ -43,7 +43,7 @@ struct ReadOnlyBooksTest : ::testing::Test {
     }
     // Writable again, so that the temporary folder can be removed.
     void TearDown() override {
-        for (const char* folder : {"data", "copy"}) makeWritable(folder);
+        for (const char* folder : {"data", "copy", "admin"}) makeWritable(folder);
     }
     void makeWritable(const QString& folder) {
         ::chmod(QFile::encodeName(path(folder)).constData(), 0755);
@@ -133,4 +133,28 @@ TEST_F(ReadOnlyBooksTest, BooksWithWritesStillInTheirLogAreRefusedWithWhatToDo) 
     const ProgramRun shown = read({"show", "tags"}, "copy");
     EXPECT_EQ(shown.exit, 0) << shown.err.toStdString();
     EXPECT_TRUE(shown.out.contains("Late")) << shown.out.toStdString();
+}
+
+// A program folder the person may not write (one set up once for an office): the help texts
+// and the guide's addresses are read from it all the same.
+TEST_F(ReadOnlyBooksTest, HelpAndGuideReadAProgramFolderTheyMayNotWrite) {
+    ASSERT_EQ(runProgram({"help", "BS419S0202", "--home", path("admin")}).exit, 0);
+    makeReadOnly("admin");
+    const QByteArray before = bytesOf(books("admin"));
+    const struct {
+        QStringList arguments;
+        const char* firstLine;
+    } cases[] = {
+        {{"help", "BS419S0202"}, "Appending to an account"},
+        {{"guide", "UG419S0201"}, "file://"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.arguments.join(' ').toStdString());
+        const ProgramRun r =
+            runProgram(QStringList(c.arguments) << "--home" << path("admin"), {.asAnotherUser = true});
+        EXPECT_EQ(r.exit, 0) << r.err.toStdString();
+        EXPECT_EQ(r.err, "");
+        EXPECT_TRUE(r.out.startsWith(c.firstLine)) << r.out.left(200).toStdString();
+    }
+    EXPECT_EQ(bytesOf(books("admin")), before);
 }
