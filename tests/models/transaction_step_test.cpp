@@ -482,14 +482,12 @@ TEST_F(TransactionStepFixture, TLinesOfCategoryAndAccountListsAreNoAmounts) {
     EXPECT_EQ(taxMarks, std::vector<QString>{"$1099 x"});
 }
 
-TEST_F(TransactionStepFixture, FatalParseErrorEndsTheStepAtOnceThoughTransactionsWereStaged) {
+TEST_F(TransactionStepFixture, FatalParseErrorEndsTheStepAtOnceWithTheErrorsToRead) {
     seedAccount(1, "Checking", 1);
     prepare(fixture("trans_long_class.qif"));
     runTransactionsStep(w());
     ASSERT_EQ(dialogs.messages.size(), 1u);
     EXPECT_TRUE(dialogs.last().text.startsWith("Cannot process this file. Do not attempt to Import"));
-    EXPECT_TRUE(w().session().props().fatalErr);
-    EXPECT_FALSE(ws().staged.empty());
     EXPECT_TRUE(state().isVisible("cmdShowErrs"));
     EXPECT_EQ(recordingNavigator(*wizard).timesOpened("BS419S02"), 0);
     ASSERT_FALSE(dialogs.progressShown.empty());

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
 #include <stdexcept>
 
@@ -188,7 +189,22 @@ TEST_F(StepsTest, StagingAReadyAccountCountsWhatWasStaged) {
     EXPECT_EQ(staged.transactions, run->workspace().staged.transactionCount());
     EXPECT_EQ(staged.errorRowsLogged, 0);
     EXPECT_FALSE(staged.showErrors);
+    EXPECT_FALSE(staged.fatalErr);
     EXPECT_EQ(run->run().bankno, 7);
+}
+
+TEST_F(StepsTest, AFatalParseErrorStopsTheStepThoughTransactionsWereStaged) {
+    takeQifFile(*run, QDir(FIXTURES_DIR).filePath("trans_long_class.qif"));
+    writetransfer(*run);
+    const TransactionsStaged staged = stageTransactions(*run, {.ddmmyy = true, .account = checking()});
+
+    EXPECT_EQ(staged.result, StepResult::Failed);
+    EXPECT_TRUE(staged.fatalErr);
+    EXPECT_TRUE(staged.showErrors);
+    ASSERT_EQ(staged.messages.size(), 1u);
+    EXPECT_TRUE(staged.messages[0].text.startsWith("Cannot process this file. Do not attempt to Import"));
+    EXPECT_FALSE(run->workspace().staged.empty());
+    EXPECT_EQ(staged.transactions, 0);  // nothing is offered for review
 }
 
 TEST_F(StepsTest, AnAccountHoldingTransactionsOffersTheBypass) {
