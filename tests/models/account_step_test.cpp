@@ -56,7 +56,6 @@ struct AccountStepFixture : ::testing::Test {
     }
     ImportWizard& w() { return *wizard; }
     ScreenState& state() { return wizard->state(); }
-    const std::vector<QifBank>& staged() { return wizard->workspace().qifBANKS; }
     const std::vector<BksRow>& bks() { return wizard->accountRows(); }
 };
 
@@ -155,14 +154,12 @@ TEST_F(AccountStepFixture, RefusesOutOfOrderAndNonQifFiles) {
         restart();
         take(c.file);
         if (c.before) c.before(w());
-        const std::size_t stagedBefore = staged().size();
         dialogs.clear();
         runAccountsStep(w());
         ASSERT_EQ(dialogs.messages.size(), 1u);
         EXPECT_EQ(dialogs.last().title, c.expected.title);
         EXPECT_EQ(dialogs.last().text, c.expected.text);
         EXPECT_EQ(dialogs.last().icon, c.expected.icon);
-        EXPECT_EQ(staged().size(), stagedBefore);
     }
 }
 

@@ -117,6 +117,44 @@ TEST_F(AccountStepsTest, QuickenAccountListStagesEachNewNameOnceWithItsValues) {
     EXPECT_TRUE(dialogs.messages.empty());  // the caller shows them
 }
 
+TEST_F(AccountStepsTest, RefusedOutOfOrderOrForAFileThatIsNoQifStagingNothing) {
+    const struct {
+        const char* what;
+        QByteArray file;
+        AccountRequest request;
+        Message expected;
+    } cases[] = {
+        {"new accounts not imported",
+         AccountList,
+         {.importOffered = true},
+         {"Information", "Click the Import button to add your new Accounts to Tallivar", Icon::Information}},
+        {"imported already",
+         AccountList,
+         {.alreadyImported = true},
+         {"Information", "Accounts have already been imported from this file", Icon::Information}},
+        {"empty file", "\n\n", {}, {"Warning", "Empty file\nNo Transactions in this file", Icon::Question}},
+        {"not a QIF file",
+         "Hello\n!Type:Bank\n",
+         {},
+         {"Warning",
+          "Wrong file format. This is NOT a QIF file. Try another button\nNo Transactions were imported",
+          Icon::Question}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        restart();
+        take(c.file);
+        const AccountsScanned scanned = scanAccounts(*run, c.request);
+        EXPECT_EQ(scanned.result, StepResult::Refused);
+        ASSERT_EQ(scanned.messages.size(), 1u);
+        EXPECT_EQ(scanned.messages[0].title, c.expected.title);
+        EXPECT_EQ(scanned.messages[0].text, c.expected.text);
+        EXPECT_EQ(scanned.messages[0].icon, c.expected.icon);
+        EXPECT_TRUE(staged().empty());
+        EXPECT_FALSE(scanned.listed);
+    }
+}
+
 TEST_F(AccountStepsTest, EuroFlaggedLineIsTheStatementBalance) {
     scan(
         QByteArray("!Option:AutoSwitch\n!Account\nNEuro account\nTBank\n\x80"
