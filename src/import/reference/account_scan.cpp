@@ -139,7 +139,7 @@ std::optional<QString> stagedAccountName(ImportSession& session, const QString& 
     return trimmed.leftJustified(limit);
 }
 
-AccountsRead writeaccs(ImportSession& session, int headerRow) {
+LinesRead writeaccs(ImportSession& session, int headerRow) {
     const QifLines& lines = *session.qifdata();
     AccountBlock block;
     LogLineCursor cursor(session.workspace());
@@ -184,7 +184,7 @@ OpeningBalanceRecord readOpeningBalanceRecord(const QifLines& lines, int headerR
     return record;
 }
 
-AccountsRead writemsacc(ImportSession& session, int headerRow, const QString& type) {
+LinesRead writemsacc(ImportSession& session, int headerRow, const QString& type) {
     const OpeningBalanceRecord record = readOpeningBalanceRecord(*session.qifdata(), headerRow);
     if (!record.namesAccount()) return {record.lastRow};
     LogLineCursor cursor(session.workspace());
@@ -209,13 +209,13 @@ bool stageFileAccounts(ImportSession& session, QifSource source) {
             break;
         } else if (header.startsWith(QLatin1String("!ACCOUNT"))) {
             if (!inAccountList) continue;
-            const AccountsRead read = writeaccs(session, row);
-            if (read.stopped) return false;
+            const LinesRead read = writeaccs(session, row);
+            if (read.fatal) return false;
             row = read.lastRow;
         } else if (msMoney) {
             const std::optional<QString> type = msMoneyAccountType(header);
             if (!type) continue;
-            return !writemsacc(session, row, *type).stopped;
+            return !writemsacc(session, row, *type).fatal;
         }
     }
     return true;

@@ -3,6 +3,8 @@
 #include <QString>
 #include <optional>
 
+#include "import/staging/lines_read.h"
+
 class ImportSession;
 class QifLines;
 enum class QifSource;
@@ -27,20 +29,13 @@ std::optional<QString> stagedAccountName(ImportSession& session, const QString& 
 // MS Money file. False when a name too long for banks stopped it.
 bool stageFileAccounts(ImportSession& s, QifSource source);
 
-// How far a reading of account blocks went: the last row read, so that the caller's scan meets
-// the next header, and whether a name longer than fieldsize2 stopped it there.
-struct AccountsRead {
-    int lastRow = 0;
-    bool stopped = false;
-};
-
 // Stages every account block of a Quicken account list, from the "!ACCOUNT" line at `headerRow`
 // up to the next header line; stops at a name longer than fieldsize2.
-AccountsRead writeaccs(ImportSession& session, int headerRow);
+LinesRead writeaccs(ImportSession& session, int headerRow);
 
 // Stages the account named by the first transaction after the header at `headerRow`, when it
 // is an opening-balance record with a bracketed account: the way MS Money names its account.
-AccountsRead writemsacc(ImportSession& session, int headerRow, const QString& type);
+LinesRead writemsacc(ImportSession& session, int headerRow, const QString& type);
 
 // The first transaction after a header row, read for an MS Money opening-balance record.
 struct OpeningBalanceRecord {

@@ -854,7 +854,7 @@ void SectionParser::showOpeningBalanceCount() {
 
 }  // namespace
 
-SectionRead noninvestaccs(ImportSession& session, int headerRow, const TransactionTarget& target) {
+LinesRead noninvestaccs(ImportSession& session, int headerRow, const TransactionTarget& target) {
     if (!session.qifdata()) return {headerRow};
     SectionParser parser(session, target);
     const int lastRow = parser.run(headerRow);

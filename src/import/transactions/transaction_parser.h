@@ -4,6 +4,7 @@
 
 #include "import/import_session.h"
 #include "import/intake/dates.h"
+#include "import/staging/lines_read.h"
 
 class ImportSession;
 
@@ -31,10 +32,6 @@ struct TransactionTarget {
 //
 // Returns the last row the parse read: the last row of the section (the caller's header scan
 // goes on with the row after it and so meets the next header), or the row where an error
-// stopped the parse. A fatal error says so (stop at once and show the errors); other errors
-// leave rows in wkerrlog for the caller to find after the last section.
-struct SectionRead {
-    int lastRow = 0;
-    bool fatal = false;  // a name or code too long for its table stopped the parse
-};
-SectionRead noninvestaccs(ImportSession& session, int headerRow, const TransactionTarget& target);
+// stopped the parse, and whether that error was fatal (stop at once and show the errors); other
+// errors leave rows in wkerrlog for the caller to find after the last section.
+LinesRead noninvestaccs(ImportSession& session, int headerRow, const TransactionTarget& target);

@@ -38,11 +38,11 @@ int endOfAccountBlock(const QifLines& lines, int header) {
 }
 
 // Acts on the header at `row`; returns the last row it read and whether a fatal error stopped it.
-SectionRead readHeader(ImportSession& session, int row, const TransactionTarget& target) {
+LinesRead readHeader(ImportSession& session, int row, const TransactionTarget& target) {
     const QifLines& lines = *session.qifdata();
     switch (actionFor(lines.text(row).trimmed().toUpper())) {
         case HeaderAction::Parse: {
-            const SectionRead read = noninvestaccs(session, row, target);
+            const LinesRead read = noninvestaccs(session, row, target);
             return {std::max(row, read.lastRow), read.fatal};
         }
         case HeaderAction::Investment:
@@ -71,7 +71,7 @@ bool readTransactionSections(ImportSession& session, const TransactionTarget& ta
             nextReport = row + ParseProgressEveryRows;
         }
         if (lines.firstByte(row) != '!') continue;
-        const SectionRead read = readHeader(session, row, target);
+        const LinesRead read = readHeader(session, row, target);
         row = read.lastRow;
         if (read.fatal) {
             stopped = true;

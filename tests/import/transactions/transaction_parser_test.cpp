@@ -93,8 +93,8 @@ struct ParserFixture : ::testing::Test {
     }
     bool fatal = false;  // the last parse stopped at once
     int parse(int headerRow = 1) {
-        const SectionRead read = noninvestaccs(
-            *session, headerRow, TransactionTarget{Checking, TargetStatno, DateMode::US, source});
+        const LinesRead read = noninvestaccs(*session, headerRow,
+                                             TransactionTarget{Checking, TargetStatno, DateMode::US, source});
         fatal = read.fatal;
         return read.lastRow;
     }
