@@ -68,7 +68,7 @@ AccountLookup<BksRow> fileAccountRow(ImportSession& s) {
     const QString name = accountAfterAccountList(*s.qifdata(), s.props().census.CLRAutoSwitchRec);
     if (name.trimmed().isEmpty()) return {};
     const std::optional<QString> staged = stagedAccountName(s, name, QString());
-    if (!staged) return {.stopped = true};
+    if (!staged) return {.fatal = true};
     const std::optional<int> found = s.workspace().findBankByName(staged->toUpper());
     if (!found) return {};
     return {accountRow(s, s.workspace().bankRow(*found), *found)};
@@ -82,7 +82,7 @@ AccountLookup<int> openingBalanceAccountRow(ImportSession& s, const std::vector<
     if (!record.namesAccount()) return {};
     const std::optional<QString> name =
         stagedAccountName(s, record.account, QString::fromLatin1(NoMsMoneyName));
-    if (!name) return {.stopped = true};
+    if (!name) return {.fatal = true};
     const std::optional<int> staged = s.workspace().findBankByName(*name);
     if (!staged) return {};
     for (std::size_t i = 0; i < bks.size(); ++i)

@@ -28,12 +28,12 @@ bool isExistingAccount(const BksRow& row);
 // fillbksall: every staged account in name order; a placeholder row when there is none.
 std::vector<BksRow> allAccountRows(ImportSession& s);
 // What a look-up of an account the file names found: nothing when there is no such account;
-// `stopped` when the name is longer than fieldsize2 (its message shown, BANKNOT40 logged),
-// which stops the step.
+// `fatal` when the name is longer than fieldsize2 (its message shown, BANKNOT40 logged), which
+// stops the step.
 template <typename Found>
 struct AccountLookup {
     std::optional<Found> found;
-    bool stopped = false;
+    bool fatal = false;
 };
 
 // fillbksqif: only the account whose block follows the "!CLEAR:AUTOSWITCH" line, or nothing

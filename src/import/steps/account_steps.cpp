@@ -47,7 +47,7 @@ bool listAccounts(ImportSession& run, AccountsListed& listed) {
         listed.rows = {placeholderRow(QStringLiteral("No Bank Accounts found in QIF file"))};
         const AccountLookup<BksRow> row = fileAccountRow(run);
         if (row.found) listed.rows = {*row.found};
-        return !row.stopped;
+        return !row.fatal;
     }
     listed.listing = AccountListing::AllAccounts;
     listed.rows = allAccountRows(run);
@@ -72,7 +72,7 @@ bool fillAccountList(ImportSession& run, StepOutcome& outcome, AccountsListed& l
 void findOpeningBalanceRow(ImportSession& run, StepOutcome& outcome, AccountsListed& listed) {
     const AccountLookup<int> row = openingBalanceAccountRow(run, listed.rows);
     listed.openingBalanceRow = row.found;
-    if (row.stopped) stopAtFatalError(outcome, listed);
+    if (row.fatal) stopAtFatalError(outcome, listed);
 }
 
 // Dates as the file writes them decide how step 5 reads them; an MS Money file had its dates
