@@ -33,9 +33,8 @@ struct BksRow {
 enum class QifSource { None = 0, Quicken = 1, MsMoney = 2 };
 
 // The values the steps of a run share: the staging counters, the header census, the special
-// categories. fatalErr is the engine's own stop signal; a step's outcome reports it.
+// categories.
 struct SharedProperties {
-    bool fatalErr = false;
     StagingCounters counters;  // lastcatno, lasttagnum, lastbankno
     HeaderCensus census;       // the header counts, CLRAutoSwitchRec, hasoptAutoSw
     int xfercatno = 0;

@@ -56,54 +56,28 @@ struct AccountStepFixture : ::testing::Test {
     }
     ImportWizard& w() { return *wizard; }
     ScreenState& state() { return wizard->state(); }
-    const std::vector<QifBank>& staged() { return wizard->workspace().qifBANKS; }
     const std::vector<BksRow>& bks() { return wizard->accountRows(); }
 };
 
-// An account list with an account the database holds, a new one without D and $ lines, a
-// block with only a D line, a new one with every line, and that one again in other case;
-// the transactions that follow belong to Checking.
+// An account list with an account the database holds and two new ones; the transactions that
+// follow belong to Checking.
 const QByteArray AccountList =
     "!Option:AutoSwitch\n"
     "!Account\nNChecking\nTBank\nDMain account\n^\n"
     "NSavings\nTBank\n^\n"
-    "DOnly a description\n^\n"
     "NVisa\nTCCard\nDCard\nL2,500.00\n/12/31/2004\n$-1,234.56\n^\n"
-    "NVISA\nTCCard\nDAgain\nL9\n^\n"
     "!Clear:AutoSwitch\n"
     "!Account\nNChecking\nTBank\n^\n"
     "!Type:Bank\nD31/01/2005\nT-5.00\nPShop\n^\n";
 
-void expectStaged(const QifBank& b, int bankno, const QString& name, const QString& type,
-                  const QString& descript, qint64 credlimitCents, qint64 statbalCents) {
-    SCOPED_TRACE(name.toStdString());
-    EXPECT_EQ(b.bankno, bankno);
-    EXPECT_EQ(b.bank_desc, pad40(name));
-    EXPECT_EQ(b.acctype, type);
-    EXPECT_EQ(b.descript, descript);
-    EXPECT_EQ(b.credlimit.cents(), credlimitCents);
-    EXPECT_EQ(b.statbal.cents(), statbalCents);
-    EXPECT_FALSE(b.statbaldt.isValid());
-    EXPECT_TRUE(b.opbal.isZero());
-    EXPECT_FALSE(b.existing);
-    EXPECT_EQ(b.bankrecno, 0);
-}
-
 }  // namespace
 
-TEST_F(AccountStepFixture, QuickenAccountListStagesEachNewNameOnceWithItsValues) {
+// What the scan stages is checked by the engine's account step tests; here, how its outcome
+// becomes the screen.
+TEST_F(AccountStepFixture, NewAccountsOfTheListOfferTheImportAndThePicker) {
     start();
-    const qint64 checking = seedBank(7, "Checking");
+    seedBank(7, "Checking");
     scan(AccountList);
-
-    ASSERT_EQ(staged().size(), 3u);
-    EXPECT_TRUE(staged()[0].existing);
-    EXPECT_EQ(staged()[0].bankrecno, checking);
-    expectStaged(staged()[1], 8, "Savings", "Bank", "", 0, 0);
-    // Thousands commas do not end the number: the limit is 2500.00, not 2.
-    expectStaged(staged()[2], 9, "Visa", "CCard", "Card", 250000, -123456);
-    EXPECT_EQ(w().session().props().counters.lastbankno, 9);
-    EXPECT_FALSE(w().session().props().fatalErr);
 
     ASSERT_EQ(dialogs.messages.size(), 1u);
     EXPECT_EQ(dialogs.last().title, "Info");
@@ -115,57 +89,30 @@ TEST_F(AccountStepFixture, QuickenAccountListStagesEachNewNameOnceWithItsValues)
         EXPECT_TRUE(state().isVisible(name)) << name;
 }
 
-TEST_F(AccountStepFixture, EuroFlaggedLineIsTheStatementBalance) {
-    start();
-    scan(
-        QByteArray("!Option:AutoSwitch\n!Account\nNEuro account\nTBank\n\x80"
-                   "1,000.50\n^\n!Clear:AutoSwitch\n"));
-    ASSERT_EQ(staged().size(), 1u);
-    expectStaged(staged()[0], 1, "Euro account", "Bank", "", 0, 100050);
-}
-
-TEST_F(AccountStepFixture, AccountBlocksOutsideTheAutoswitchListAreNotRead) {
+TEST_F(AccountStepFixture, NoNewAccountSaysSoInTheHeading) {
     start();
     scan("!Account\nNLoose\nTBank\n^\n!Type:Bank\nD01/02/2005\nT1.00\n^\n");
-    EXPECT_TRUE(staged().empty());
     EXPECT_TRUE(dialogs.messages.empty());
     EXPECT_FALSE(state().isVisible("cmdImportBK"));
     EXPECT_TRUE(state().isVisible("lblformheadA"));
     EXPECT_EQ(state().text("lblformheadA"), "No NEW Account records in this file");
 }
 
-TEST_F(AccountStepFixture, NamesOfFortyCharactersAreTakenAndLongerOnesStopTheScan) {
-    const QString forty(40, QLatin1Char('A'));
+TEST_F(AccountStepFixture, ANameTooLongForBanksStopsTheStepWithTheErrorsToRead) {
     const QString fortyOne = QString(41, QLatin1Char('B'));
     start();
-    scan(("!Option:AutoSwitch\n!Account\nN" + forty + "\nTBank\n^\nN  " + fortyOne +
+    scan(("!Option:AutoSwitch\n!Account\nNFirst\nTBank\n^\nN  " + fortyOne +
           "  \nTBank\n^\n"
           "NAfter\nTBank\n^\n!Clear:AutoSwitch\n")
              .toUtf8());
 
-    ASSERT_EQ(staged().size(), 1u);  // nothing after the long name
-    EXPECT_EQ(staged()[0].bank_desc, forty);
-    EXPECT_TRUE(w().session().props().fatalErr);
-
     ASSERT_EQ(dialogs.messages.size(), 1u);
     EXPECT_EQ(dialogs.last().title, "Warning");
     EXPECT_EQ(dialogs.last().icon, Icon::Question);
-    EXPECT_EQ(dialogs.last().text,
-              "IMPORT PROBLEM FOUND (can be easily fixed)\n\n"
-              "Account name in QIF file: " +
-                  fortyOne +
-                  "\n"
-                  "The name of this account is more than 40 characters long\n\n"
-                  "Exit this program, and open Quicken or MS Money\n"
-                  "Edit the account name shown above and make it 40 characters long, or less\n"
-                  "Export a new QIF file and try the import again\n\n"
-                  "More info: Tallivar allows a maximum of 40 characters for Bank Account description");
-    const Log& errors = w().workspace().wkerrlog;
-    ASSERT_EQ(errors.size(), 1);
-    EXPECT_EQ(errors[0].code, "BANKNOT40");
-    EXPECT_EQ(errors[0].detail, fortyOne);
-    EXPECT_EQ(errors[0].detail2, "This Bank name is 41 characters long<> Max of 40 characters allowed");
-    EXPECT_EQ(errors[0].date, "");
+    EXPECT_TRUE(
+        dialogs.last().text.startsWith("IMPORT PROBLEM FOUND (can be easily fixed)\n\n"
+                                       "Account name in QIF file: " +
+                                       fortyOne + "\n"));
 
     // The scan stopped: no Import, no list, no date finding; the error log can be read.
     EXPECT_FALSE(state().isVisible("cmdImportBK"));
@@ -207,14 +154,12 @@ TEST_F(AccountStepFixture, RefusesOutOfOrderAndNonQifFiles) {
         restart();
         take(c.file);
         if (c.before) c.before(w());
-        const std::size_t stagedBefore = staged().size();
         dialogs.clear();
         runAccountsStep(w());
         ASSERT_EQ(dialogs.messages.size(), 1u);
         EXPECT_EQ(dialogs.last().title, c.expected.title);
         EXPECT_EQ(dialogs.last().text, c.expected.text);
         EXPECT_EQ(dialogs.last().icon, c.expected.icon);
-        EXPECT_EQ(staged().size(), stagedBefore);
     }
 }
 
@@ -227,16 +172,6 @@ TEST_F(AccountStepFixture, MsMoneyAccountComesFromTheOpeningBalanceRecordAndIsPr
         "!Type:Bank\nD01/02/2005\nT0.00\nPOpening Balance\nL[Current Account]\n^\n"
         "D03/02/2005\nT-5.00\nPShop\nL[Savings]\n^\n");
 
-    ASSERT_EQ(staged().size(), 3u);
-    const QifBank& b = staged()[2];
-    EXPECT_EQ(b.bankno, 5);
-    EXPECT_EQ(b.bank_desc, pad40("Current Account"));
-    EXPECT_EQ(b.acctype, "BANK");
-    EXPECT_EQ(b.descript, "01/02/2005");
-    EXPECT_TRUE(b.credlimit.isZero());
-    EXPECT_TRUE(b.statbal.isZero());
-    EXPECT_FALSE(b.existing);
-    EXPECT_EQ(b.bankrecno, 0);
     EXPECT_EQ(dialogs.texts(),
               QStringList{"         1 new Accounts found in this file and are ready for import"});
 
@@ -249,21 +184,7 @@ TEST_F(AccountStepFixture, MsMoneyAccountComesFromTheOpeningBalanceRecordAndIsPr
     EXPECT_EQ(home.host.pu419S01A, 3);
 }
 
-TEST_F(AccountStepFixture, MsMoneyHeadersGiveTheAccountType) {
-    const std::pair<const char*, const char*> cases[] = {
-        {"!Type:CCard", "CCARD"}, {"!Type:Cash", "CASH"},       {"!Type:Oth A", "CASH"},
-        {"!Type:Oth L", "CASH"},  {"!Type:Invoice", "INVOICE"}, {"!Type:Bank ", "BANK"}};
-    for (const auto& [header, type] : cases) {
-        SCOPED_TRACE(header);
-        restart(2);
-        scan(QByteArray(header) + "\nPOPENING BALANCE\nL[]\n^\n");
-        ASSERT_EQ(staged().size(), 1u);
-        EXPECT_EQ(staged()[0].acctype, type);
-        EXPECT_EQ(staged()[0].bank_desc, pad40("No name in MS Money"));
-    }
-}
-
-TEST_F(AccountStepFixture, MsMoneyFirstTransactionThatIsNoOpeningBalanceStagesNothing) {
+TEST_F(AccountStepFixture, MsMoneyFirstTransactionThatIsNoOpeningBalanceSelectsNothing) {
     const QByteArray files[] = {
         "!Type:Bank\nD01/02/2005\nT-5.00\nPShop\nL[Current Account]\n^\n"
         "POpening Balance\nL[Later]\n^\n",                               // not an opening balance
@@ -274,7 +195,6 @@ TEST_F(AccountStepFixture, MsMoneyFirstTransactionThatIsNoOpeningBalanceStagesNo
         restart(2);
         seedBank(1, "Alpha");
         scan(file);
-        EXPECT_EQ(staged().size(), 1u);
         EXPECT_TRUE(dialogs.messages.empty());
         EXPECT_TRUE(state().isVisible("lblformheadA"));
         ASSERT_EQ(bks().size(), 1u);
@@ -282,7 +202,7 @@ TEST_F(AccountStepFixture, MsMoneyFirstTransactionThatIsNoOpeningBalanceStagesNo
     }
 }
 
-TEST_F(AccountStepFixture, ImportWritesEveryDefaultInNameOrderAndTheMainAccountIntoAnEmptyTable) {
+TEST_F(AccountStepFixture, ImportSaysHowManyWereWrittenAndListsThemAsExisting) {
     start();
     scan(
         "!Option:AutoSwitch\n!Account\nNZeta\nTBank\nDSecond\nL2,500.00\n$10.00\n^\n"
@@ -295,81 +215,12 @@ TEST_F(AccountStepFixture, ImportWritesEveryDefaultInNameOrderAndTheMainAccountI
     EXPECT_EQ(dialogs.last().text, "2 new Bank Account Profiles have been added to your Tallivar database");
     EXPECT_TRUE(w().props().BksImported);
 
-    const std::vector<Bank> banks = w().bookkeeping().liveRows<Bank>();
-    ASSERT_EQ(banks.size(), 2u);
-    struct Expected {
-        int bankno;
-        const char* name;
-        const char* type;
-        const char* descript;
-        qint64 credlimit;
-        qint64 statbal;
-        bool mainbank;
-    };
-    const Expected expected[] = {{2, "alpha", "CCard", "", 0, 0, true},
-                                 {1, "Zeta", "Bank", "Second", 250000, 1000, false}};
-    for (std::size_t i = 0; i < 2; ++i) {
-        const Bank& b = banks[i];
-        const Expected& e = expected[i];
-        SCOPED_TRACE(e.name);
-        EXPECT_EQ(b.bankno, e.bankno);
-        EXPECT_EQ(b.bank_desc, e.name);
-        EXPECT_EQ(b.acctype, e.type);
-        EXPECT_EQ(b.descript, e.descript);
-        EXPECT_EQ(b.credlimit.cents(), e.credlimit);
-        EXPECT_EQ(b.statbal.cents(), e.statbal);
-        EXPECT_FALSE(b.statbaldt.isValid());
-        EXPECT_TRUE(b.opbal.isZero());
-        EXPECT_TRUE(b.zrostatbal.isZero());
-        EXPECT_EQ(b.statdays, 30);
-        EXPECT_EQ(b.payday, 1);
-        EXPECT_EQ(b.days2clear, 3);
-        EXPECT_EQ(b.laststatno, 1);
-        EXPECT_TRUE(b.active);
-        EXPECT_EQ(b.address1, "To be defined after Import");
-        EXPECT_EQ(b.moneycode, "GBP");
-        EXPECT_EQ(b.usercd, 1);
-        EXPECT_EQ(b.mainbank, e.mainbank);
-        EXPECT_FALSE(b.keepsafedt.isValid());
-    }
-    const std::vector<BankStat> stats = w().bookkeeping().liveRows<BankStat>();
-    ASSERT_EQ(stats.size(), 2u);
-    for (std::size_t i = 0; i < 2; ++i) {
-        EXPECT_EQ(stats[i].bankno, expected[i].bankno);
-        EXPECT_EQ(stats[i].statno, 1);
-        EXPECT_TRUE(stats[i].openingbal.isZero());
-        EXPECT_FALSE(stats[i].complete);
-        EXPECT_FALSE(stats[i].statdt.isValid());
-        EXPECT_EQ(stats[i].statref, "");
-    }
-
-    // The staged rows now name their banks rows; the list shows them as existing.
-    EXPECT_TRUE(staged()[0].existing);
-    EXPECT_EQ(staged()[0].bankrecno, banks[1].recno);
-    EXPECT_EQ(staged()[1].bankrecno, banks[0].recno);
     EXPECT_FALSE(state().isVisible("cmdImportBK"));
     ASSERT_EQ(bks().size(), 2u);
     EXPECT_EQ(bks()[0].text, pad40("alpha") + " ");
     EXPECT_EQ(bks()[1].text, pad40("Zeta") + " ");
     EXPECT_EQ(bks()[0].existing, "true");
-    EXPECT_EQ(bks()[0].banksRecno, banks[0].recno);
     EXPECT_TRUE(state().isEnabled("cmdTrans"));
-}
-
-TEST_F(AccountStepFixture, NoMainAccountWhenBanksHeldAnyRowEvenADeletedOne) {
-    for (bool deleted : {false, true}) {
-        SCOPED_TRACE(deleted ? "deleted row" : "live row");
-        restart();
-        const qint64 old = seedBank(1, "Old");
-        if (deleted) w().bookkeeping().markDeleted("banks", old);
-        scan("!Option:AutoSwitch\n!Account\nNNew\nTBank\n^\n!Clear:AutoSwitch\n");
-        importAccounts(w());
-        const std::vector<Bank> banks = w().bookkeeping().liveRows<Bank>();
-        ASSERT_FALSE(banks.empty());
-        EXPECT_EQ(banks.back().bank_desc, "New");
-        EXPECT_FALSE(banks.back().mainbank);
-        EXPECT_EQ(banks.back().bankno, deleted ? 1 : 2);  // deleted rows give no number
-    }
 }
 
 TEST_F(AccountStepFixture, ImportWithNothingNewSaysSoAndSetsNoFlag) {
@@ -382,19 +233,13 @@ TEST_F(AccountStepFixture, ImportWithNothingNewSaysSoAndSetsNoFlag) {
     EXPECT_EQ(dialogs.last().icon, Icon::Question);
     EXPECT_EQ(dialogs.last().text, "NO New Bank Accounts were added to your Tallivar database");
     EXPECT_FALSE(w().props().BksImported);
-    EXPECT_EQ(w().database().rawCount("bankstat"), 0);
 }
 
-TEST_F(AccountStepFixture, FailedImportLeavesDatabaseAndStagedRowsAsTheyWere) {
+TEST_F(AccountStepFixture, FailedImportReportsNoSuccessAndKeepsTheImportOffered) {
     start();
     scan("!Option:AutoSwitch\n!Account\nNOne\nTBank\n^\nNTwo\nTBank\n^\n!Clear:AutoSwitch\n");
     w().database().exec("DROP TABLE bankstat");  // the opening statement cannot be written
     EXPECT_THROW(importAccounts(w()), TallivarError);
-    EXPECT_EQ(w().database().rawCount("banks"), 0);
-    for (const QifBank& b : staged()) {
-        EXPECT_FALSE(b.existing);
-        EXPECT_EQ(b.bankrecno, 0);
-    }
     EXPECT_FALSE(w().props().BksImported);
     EXPECT_EQ(dialogs.messages.size(), 1u);  // only the scan's: no success reported
     EXPECT_TRUE(state().isVisible("cmdImportBK"));
@@ -539,11 +384,4 @@ TEST_F(AccountStepFixture, DateBoxesShowTheFinding) {
             EXPECT_TRUE(dialogs.messages.empty());
         }
     }
-}
-
-TEST_F(AccountStepFixture, QuickenDatesAreRepairedByTheScan) {
-    start();
-    scan("!Type:Bank\nD1/31'05\nT1.00\n^\nD1-1-97\n^\n");
-    EXPECT_EQ(w().qifdata()->text(2), "D1/31/05");
-    EXPECT_EQ(w().qifdata()->text(5), "D1/1/97");
 }

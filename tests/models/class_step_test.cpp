@@ -1,7 +1,10 @@
+// How the main screen shows the outcome of the class step: the controls it offers, the
+// messages, the Show Classes window and the account step it starts by itself. What the step
+// stages and writes is checked by the engine's class scan tests.
+
 #include "support/reference_fixture.h"
 
 #include "data/tallivar_error.h"
-#include "import/reference/class_text.h"
 #include "models/steps.h"
 
 namespace {
@@ -13,38 +16,20 @@ struct ClassStepTest : ReferenceStepFixture {
     void seedClass(int tagnum, const QString& code, const QString& desc) {
         books().add(TagCode{0, tagnum, code, desc, true});
     }
-    QStringList stagedCodes() {
-        QStringList out;
-        for (const QifClass& c : ws().qifClasses) out << c.tagcd;
-        return out;
-    }
-    const QifClass& stagedClass(const QString& code) { return ws().classRow(*ws().findClass(code)); }
 };
 
 }  // namespace
 
-TEST_F(ClassStepTest, ListStagesNewClassesNumberedInFileOrderAndImportWritesThemAsTags) {
+TEST_F(ClassStepTest, ListOffersItsRowsTheImportAndTheAccountsAndTheImportIsDoneOnce) {
     start();
     seedClass(7, "Business", "Business use");
     takeFixture("class_list.qif");
-    ws().wkerrlog.add("CAT1", "left by another step");  // only the class scan's own errors stop it
     runClassesStep(w());
 
     EXPECT_EQ(messages(),
               std::vector<std::string>{"Information [i] Scan was successful\n\nData has been staged\n"
                                        "3 NEW Class records are ready for import\n\n"
                                        "Click the Import button to add your new Classes to Tallivar"});
-    // "business" is the database's class in other case: a reference, never changed.
-    EXPECT_EQ(stagedCodes(), QStringList({"Business", "Bus", "Rental", "NoDesc"}));
-    EXPECT_TRUE(stagedClass("BUSINESS").existing);
-    EXPECT_EQ(stagedClass("Business").tagde, "Business use");
-    EXPECT_EQ(stagedClass("Bus").tagnum, 8);  // the beginning of an existing code is a class of its own
-    EXPECT_FALSE(stagedClass("Bus").existing);
-    EXPECT_EQ(stagedClass("Bus").tagde, "Bus trips");
-    EXPECT_EQ(stagedClass("Rental").tagnum, 9);
-    EXPECT_EQ(stagedClass("NoDesc").tagnum, 10);
-    EXPECT_EQ(stagedClass("NoDesc").tagde, "");
-    EXPECT_EQ(w().session().props().counters.lasttagnum, 10);
     for (const char* name : {"cmdShowCLS", "cmdAccount", "cmdImportCLS"}) EXPECT_TRUE(visible(name)) << name;
     EXPECT_FALSE(visible("cmdShowErrs"));
 
@@ -66,21 +51,6 @@ TEST_F(ClassStepTest, ListStagesNewClassesNumberedInFileOrderAndImportWritesThem
               std::vector<std::string>{
                   "Information [?] 3 New Classes (Tags) have been added to your Tallivar database\n\n"
                   "NOTE: Classes in Quicken are known as TAGS in Tallivar"});
-    const std::vector<TagCode> tags = books().liveRows<TagCode>();
-    ASSERT_EQ(tags.size(), 4u);
-    const std::tuple<int, const char*, const char*> expected[] = {
-        {7, "Business", "Business use"},
-        {8, "Bus", "Bus trips"},
-        {9, "Rental", "Rental property"},
-        {10, "NoDesc", "NoDesc"}};  // no D line: the code is the description
-    for (std::size_t i = 0; i < tags.size(); ++i) {
-        SCOPED_TRACE(i);
-        EXPECT_EQ(tags[i].tagnum, std::get<0>(expected[i]));
-        EXPECT_EQ(tags[i].tagcd, std::get<1>(expected[i]));
-        EXPECT_EQ(tags[i].tagde, std::get<2>(expected[i]));
-        EXPECT_TRUE(tags[i].active);
-    }
-    for (const QifClass& c : ws().qifClasses) EXPECT_TRUE(c.existing) << c.tagcd.toStdString();
     EXPECT_FALSE(visible("cmdImportCLS"));
     EXPECT_TRUE(w().props().clsImported);
 
@@ -106,10 +76,9 @@ TEST_F(ClassStepTest, ImportThatAddsNothingStillMarksTheClassesImported) {
     EXPECT_EQ(messages(), std::vector<std::string>{
                               "Information [?] NO New Classes were added to your Tallivar database"});
     EXPECT_TRUE(w().props().clsImported);
-    EXPECT_EQ(w().database().rawCount("tagcodes"), 1);
 }
 
-TEST_F(ClassStepTest, ImportFailingHalfWayWritesNoTagAndReportsNoSuccess) {
+TEST_F(ClassStepTest, ImportFailingHalfWayReportsNoSuccessAndKeepsTheImportOffered) {
     start();
     take("!Type:Class\nNFirst\n^\nNSecond\n^\n");
     runClassesStep(w());
@@ -119,58 +88,20 @@ TEST_F(ClassStepTest, ImportFailingHalfWayWritesNoTagAndReportsNoSuccess) {
     dialogs.clear();
 
     EXPECT_THROW(importClasses(w()), TallivarError);
-    EXPECT_EQ(w().database().rawCount("tagcodes"), 0);
-    for (const QifClass& c : ws().qifClasses) EXPECT_FALSE(c.existing) << c.tagcd.toStdString();
     EXPECT_FALSE(w().props().clsImported);
     EXPECT_TRUE(visible("cmdImportCLS"));
     EXPECT_TRUE(dialogs.messages.empty());
 }
 
-// --- the scan ending with the class-error report ---------------------------------------------
-
-struct ClassErrorCase {
-    const char* name;
-    QByteArray list;
-    std::vector<std::string> errors;
-    QStringList staged;
-};
-
-const QString LongCode(33, QLatin1Char('k'));
-
-const ClassErrorCase ClassErrorCases[] = {
-    {"RepeatedClassUnderTagHeader",
-     "!Type:Tag\nNHome\n^\nN home \n^\nNLater\n^\n",
-     {"CLS2 | home | This Class already exists in QIFCLASSES | "},
-     {"Home", "Later"}},
-    {"ColonEndsTheScanAtOnce",
-     "!Type:Class\nNFirst\n^\nNA:B\n^\nNLater\n^\n",
-     {"CLS1 | A:B | This Class has unexpected Colons in QIF file | "},
-     {"First"}},
-    {"CodeLongerThan32",
-     "!Type:Class\nN" + LongCode.toUtf8() + "\n^\nNLater\n^\n",
-     {"CLS3 | " + LongCode.toStdString() +
-      " | This class code has 33 characters<> Max of 32 characters expected | "},
-     {"Later"}},
-};
-
-class ClassScanErrors : public ClassStepTest, public ::testing::WithParamInterface<ClassErrorCase> {};
-
-TEST_P(ClassScanErrors, LogTheRowAndStopTheStep) {
-    const ClassErrorCase& c = GetParam();
+TEST_F(ClassStepTest, ScanErrorsShowTheErrorLogButtonAndOfferNothing) {
     start();
-    take(c.list + "!Type:Bank\nD01/31/05\nT1.00\n^\n");
+    take("!Type:Class\nNFirst\n^\nNA:B\n^\nNLater\n^\n!Type:Bank\nD01/31/05\nT1.00\n^\n");
     runClassesStep(w());
 
-    EXPECT_EQ(errors(), c.errors);
     EXPECT_EQ(messages(), std::vector<std::string>{ClassErrorsFound});
-    EXPECT_EQ(stagedCodes(), c.staged);
-    EXPECT_EQ(ws().qifClasses.front().tagnum, 1);
     EXPECT_TRUE(visible("cmdShowErrs"));
     for (const char* name : {"cmdShowCLS", "cmdAccount", "cmdImportCLS"}) EXPECT_FALSE(visible(name)) << name;
 }
-
-INSTANTIATE_TEST_SUITE_P(Cases, ClassScanErrors, ::testing::ValuesIn(ClassErrorCases),
-                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ClassStepTest, RecordWithoutCodeIsReportedAndTheScanGoesOn) {
     start();
@@ -179,7 +110,6 @@ TEST_F(ClassStepTest, RecordWithoutCodeIsReportedAndTheScanGoesOn) {
     ASSERT_EQ(messages().size(), 3u);
     EXPECT_EQ(messages()[0], "Warning [?] Class not found for this record\n\nLonely");
     EXPECT_EQ(messages()[1], "Warning [?] Class not found for this record\n\nData not found");
-    EXPECT_EQ(stagedCodes(), QStringList{"Kept"});
     EXPECT_TRUE(visible("cmdImportCLS"));
 }
 
@@ -210,46 +140,4 @@ TEST_F(ClassStepTest, StepRefusesWhileItsImportWaits) {
     runClassesStep(w());
     EXPECT_EQ(messages(), std::vector<std::string>{
                               "Information [i] Click the Import button to add your new Classes to Tallivar"});
-    EXPECT_TRUE(ws().qifClasses.empty());
-}
-
-// --- the class-text rule ---------------------------------------------------------------------
-
-TEST(ClassTextRule, CutsAtAPipeAndTo32CharactersAndLogsWhatItLost) {
-    const QString forty(40, QLatin1Char('c'));
-    const QString thirtySix(36, QLatin1Char('p'));
-    struct Case {
-        QString text;
-        bool logging;
-        QString result;
-        std::vector<std::string> rows;
-    };
-    const Case cases[] = {
-        {"Business|Trips abroad",
-         true,
-         "Business",
-         {"Pipe | Before: Business|Trips abroad | After: Business | 01/02/2005"}},
-        {"Business |", true, "Business", {}},  // a trailing pipe loses nothing
-        {"|Business", true, "|Business", {}},
-        {forty,
-         true,
-         forty.left(32),
-         {"Class desc | Before: " + forty.toStdString() + " | After: " + forty.left(32).toStdString() +
-          " | 01/02/2005"}},
-        {thirtySix + "|x",
-         true,
-         thirtySix.left(32),
-         {"Pipe | Before: " + thirtySix.toStdString() + "|x | After: " + thirtySix.toStdString() +
-              " | 01/02/2005",
-          "Class desc | Before: " + thirtySix.toStdString() +
-              "|x | After: " + thirtySix.left(32).toStdString() + " | 01/02/2005"}},
-        {"Business|Trips abroad", false, "Business", {}},
-        {forty, false, forty.left(32), {}},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.text.toStdString() + (c.logging ? " logging" : ""));
-        Log msglog;
-        EXPECT_EQ(makeclas1(c.text, msglog, c.logging, "01/02/2005"), c.result);
-        EXPECT_EQ(ReferenceStepFixture::rowsOf(msglog), c.rows);
-    }
 }

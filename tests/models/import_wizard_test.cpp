@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
-
 #include <QDir>
 #include <QFile>
 
@@ -9,7 +7,6 @@
 #include "data/database.h"
 #include "data/holds.h"
 #include "data/syspaths.h"
-#include "data/tallivar_error.h"
 #include "models/import_wizard.h"
 #include "support/open_wizard.h"
 #include "support/recording_dialogs.h"
@@ -81,35 +78,6 @@ TEST_F(WizardFixture, SourceOptionStartsFromThePreviousChoice) {
     EXPECT_EQ(wizard->source(), QifSource::MsMoney);
 }
 
-TEST_F(WizardFixture, CategoryTablesHeldByAnotherCopyEndTheProgramUntouched) {
-    Database::open(home.path());  // the database exists
-    TableHolds other(home.path());
-    other.hold("catstru", HoldMode::Exclusive);
-    ImportSession session(home.host, dialogs);
-    ScreenServices services(home.host, dialogs);
-    RecordingNavigator navigator;
-    ImportWizard refused(session, services, navigator);
-    bool quit = false;
-    QObject::connect(&session, &ImportSession::quitRequested, [&] { quit = true; });
-    try {
-        refused.load();
-        FAIL() << "load must be refused";
-    } catch (const TallivarError& e) {
-        EXPECT_EQ(e.number(), 1705);
-        session.reportLoadFailure(e);
-    }
-    EXPECT_TRUE(quit);
-    ASSERT_EQ(dialogs.messages.size(), 1u);
-    EXPECT_EQ(dialogs.last().title, "Warning");
-    EXPECT_EQ(dialogs.last().icon, Icon::Exclamation);
-    EXPECT_EQ(dialogs.last().text,
-              "Operation cancelled - Files are in use\n\nPossible reasons:\n"
-              "Another Tallivar session is running and is using the files\n\n"
-              "File is in use by another: catstru (the table catstru is in use by " +
-                  LockHolder::self().describe() + ")");
-    EXPECT_EQ(Database::open(home.path())->rawCount("errfile"), 0);
-}
-
 TEST_F(WizardFixture, GetFileRefusesUsersWhoAreNotAdministrators) {
     home.host.dbUsercd = 2;
     start();
@@ -175,7 +143,6 @@ TEST_F(WizardFixture, CleanFileShowsItsHeadersTheViewerAndTheNextStep) {
     for (const char* name : {"cmdViewQIF", "lookuptxt", "LookupNo", "cmdCAT", "OG1"})
         EXPECT_TRUE(state().isVisible(name)) << name;
     EXPECT_FALSE(state().isVisible("cmdCLS"));
-    EXPECT_EQ(wizard->session().props().census.BankHeaders, 1);
 
     wizard->setLookupText("shop");
     wizard->viewQif();
@@ -226,44 +193,10 @@ TEST_F(WizardFixture, UnreadableFileLeavesThePreviousFileInUse) {
     dialogs.clear();
     getFile(home.path());  // a folder, as a vanished or locked file would fail
     ASSERT_EQ(dialogs.messages.size(), 1u);
+    EXPECT_EQ(dialogs.last().title, "Warning");
     EXPECT_TRUE(dialogs.last().text.startsWith("Unable to read this file\n\n"));
-    EXPECT_EQ(wizard->run().fname, good);
+    EXPECT_EQ(state().text("fname"), good);
     EXPECT_TRUE(state().isVisible("cmdCAT"));
-    EXPECT_EQ(wizard->qifdata()->text(1), "!Type:Cat");
-}
-
-// Refused before a byte is read, as an unreadable file is: the steps stay as they were.
-TEST_F(WizardFixture, OnlyARegularFileWithinTheHostLimitIsRead) {
-    home.host.maxQifBytes = CleanFile.size();
-    start();
-    const QString good = writeFile("good.qif", CleanFile);
-    getFile(good);
-    const QString fifo = home.path("pipe.qif");
-    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
-    const QString big = writeFile("big.qif", CleanFile + "\n");
-    const struct {
-        QString path;
-        QString error;
-    } cases[] = {
-        {fifo, fifo + " is a pipe (FIFO), not a file"},
-        {"/dev/zero", "/dev/zero is a device, not a file"},
-        {home.path(), home.path() + " is a folder, not a file"},
-        {big,
-         QStringLiteral("The file %1 is %2 bytes, more than the limit of %3 bytes (host value maxQifBytes)")
-             .arg(big)
-             .arg(CleanFile.size() + 1)
-             .arg(CleanFile.size())},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.error.toStdString());
-        dialogs.clear();
-        getFile(c.path);
-        EXPECT_EQ(dialogs.texts(), QStringList{"Unable to read this file\n\n" + c.error});
-        EXPECT_EQ(dialogs.last().title, "Warning");
-        EXPECT_EQ(wizard->run().fname, good);
-        EXPECT_TRUE(state().isVisible("cmdCAT"));
-        EXPECT_EQ(wizard->qifdata()->text(1), "!Type:Cat");
-    }
 }
 
 TEST_F(WizardFixture, CriticalCategoryErrorsAreReportedWhenTheWorkspaceIsBuilt) {

@@ -64,28 +64,28 @@ std::vector<BksRow> allAccountRows(ImportSession& s) {
     return rows;
 }
 
-std::optional<BksRow> fileAccountRow(ImportSession& s) {
+AccountLookup<BksRow> fileAccountRow(ImportSession& s) {
     const QString name = accountAfterAccountList(*s.qifdata(), s.props().census.CLRAutoSwitchRec);
-    if (name.trimmed().isEmpty()) return std::nullopt;
+    if (name.trimmed().isEmpty()) return {};
     const std::optional<QString> staged = stagedAccountName(s, name, QString());
-    if (!staged) return std::nullopt;
+    if (!staged) return {.fatal = true};
     const std::optional<int> found = s.workspace().findBankByName(staged->toUpper());
-    if (!found) return std::nullopt;
-    return accountRow(s, s.workspace().bankRow(*found), *found);
+    if (!found) return {};
+    return {accountRow(s, s.workspace().bankRow(*found), *found)};
 }
 
-std::optional<int> openingBalanceAccountRow(ImportSession& s, const std::vector<BksRow>& bks) {
+AccountLookup<int> openingBalanceAccountRow(ImportSession& s, const std::vector<BksRow>& bks) {
     const QifLines& lines = *s.qifdata();
     const int first = lines.firstLive();
-    if (first > lines.rowCount() || lines.firstByte(first) != '!') return std::nullopt;
+    if (first > lines.rowCount() || lines.firstByte(first) != '!') return {};
     const OpeningBalanceRecord record = readOpeningBalanceRecord(lines, first);
-    if (!record.namesAccount()) return std::nullopt;
+    if (!record.namesAccount()) return {};
     const std::optional<QString> name =
         stagedAccountName(s, record.account, QString::fromLatin1(NoMsMoneyName));
-    if (!name) return std::nullopt;
+    if (!name) return {.fatal = true};
     const std::optional<int> staged = s.workspace().findBankByName(*name);
-    if (!staged) return std::nullopt;
+    if (!staged) return {};
     for (std::size_t i = 0; i < bks.size(); ++i)
-        if (bks[i].qifBanksRow == *staged) return static_cast<int>(i) + 1;
-    return std::nullopt;
+        if (bks[i].qifBanksRow == *staged) return {static_cast<int>(i) + 1};
+    return {};
 }

@@ -27,9 +27,18 @@ bool isExistingAccount(const BksRow& row);
 
 // fillbksall: every staged account in name order; a placeholder row when there is none.
 std::vector<BksRow> allAccountRows(ImportSession& s);
+// What a look-up of an account the file names found: nothing when there is no such account;
+// `fatal` when the name is longer than fieldsize2 (its message shown, BANKNOT40 logged), which
+// stops the step.
+template <typename Found>
+struct AccountLookup {
+    std::optional<Found> found;
+    bool fatal = false;
+};
+
 // fillbksqif: only the account whose block follows the "!CLEAR:AUTOSWITCH" line, or nothing
-// when there is no such account. Sets fatalErr on a name longer than fieldsize2.
-std::optional<BksRow> fileAccountRow(ImportSession& s);
+// when there is no such account.
+AccountLookup<BksRow> fileAccountRow(ImportSession& s);
 // setbksx: the row of `bks` (from 1) naming the account that an opening-balance record at the
-// top of the file names. Sets fatalErr on a name longer than fieldsize2.
-std::optional<int> openingBalanceAccountRow(ImportSession& s, const std::vector<BksRow>& bks);
+// top of the file names.
+AccountLookup<int> openingBalanceAccountRow(ImportSession& s, const std::vector<BksRow>& bks);

@@ -66,7 +66,7 @@ void readAccountLine(AccountBlock& block, const FlaggedLine& line) {
 }
 
 // Appends a new staged account unless one of that name is staged already. False when the name
-// is too long (fatalErr is set then).
+// is too long, which stops the scan.
 bool stageAccount(ImportSession& session, QifBank row, const QString& name, const QString& emptyName) {
     const std::optional<QString> staged = stagedAccountName(session, name, emptyName);
     if (!staged) return false;
@@ -134,14 +134,12 @@ std::optional<QString> stagedAccountName(ImportSession& session, const QString& 
     if (trimmed.isEmpty()) return emptyName.leftJustified(limit);
     if (trimmed.size() > limit) {
         showbigaccmsg(session, trimmed, date);
-        session.props().fatalErr = true;
         return std::nullopt;
     }
     return trimmed.leftJustified(limit);
 }
 
-int writeaccs(ImportSession& session, int headerRow) {
-    session.props().fatalErr = false;
+LinesRead writeaccs(ImportSession& session, int headerRow) {
     const QifLines& lines = *session.qifdata();
     AccountBlock block;
     LogLineCursor cursor(session.workspace());
@@ -153,10 +151,10 @@ int writeaccs(ImportSession& session, int headerRow) {
             readAccountLine(block, line);
             continue;
         }
-        if (!stageBlock(session, block)) return row;
+        if (!stageBlock(session, block)) return {row, true};
         block = AccountBlock();
     }
-    return row - 1;
+    return {row - 1};
 }
 
 OpeningBalanceRecord readOpeningBalanceRecord(const QifLines& lines, int headerRow) {
@@ -186,22 +184,19 @@ OpeningBalanceRecord readOpeningBalanceRecord(const QifLines& lines, int headerR
     return record;
 }
 
-int writemsacc(ImportSession& session, int headerRow, const QString& type) {
-    session.props().fatalErr = false;
+LinesRead writemsacc(ImportSession& session, int headerRow, const QString& type) {
     const OpeningBalanceRecord record = readOpeningBalanceRecord(*session.qifdata(), headerRow);
-    if (record.namesAccount()) {
-        LogLineCursor cursor(session.workspace());
-        cursor.at(record.lastRow);
-        QifBank row;
-        row.acctype = type.toUpper();
-        row.descript = record.descript;
-        stageAccount(session, row, record.account, QString::fromLatin1(NoMsMoneyName));
-    }
-    return record.lastRow;
+    if (!record.namesAccount()) return {record.lastRow};
+    LogLineCursor cursor(session.workspace());
+    cursor.at(record.lastRow);
+    QifBank row;
+    row.acctype = type.toUpper();
+    row.descript = record.descript;
+    const bool staged = stageAccount(session, row, record.account, QString::fromLatin1(NoMsMoneyName));
+    return {record.lastRow, !staged};
 }
 
 bool stageFileAccounts(ImportSession& session, QifSource source) {
-    session.props().fatalErr = false;
     const QifLines& lines = *session.qifdata();
     const bool msMoney = source == QifSource::MsMoney;
     bool inAccountList = false;
@@ -213,14 +208,15 @@ bool stageFileAccounts(ImportSession& session, QifSource source) {
         } else if (header.startsWith(QLatin1String("!CLEAR:AUTOSWITCH"))) {
             break;
         } else if (header.startsWith(QLatin1String("!ACCOUNT"))) {
-            if (inAccountList) row = writeaccs(session, row);
+            if (!inAccountList) continue;
+            const LinesRead read = writeaccs(session, row);
+            if (read.fatal) return false;
+            row = read.lastRow;
         } else if (msMoney) {
             const std::optional<QString> type = msMoneyAccountType(header);
             if (!type) continue;
-            writemsacc(session, row, *type);
-            break;
+            return !writemsacc(session, row, *type).fatal;
         }
-        if (session.props().fatalErr) return false;
     }
-    return !session.props().fatalErr;
+    return true;
 }

@@ -35,14 +35,14 @@ struct CategoryRecord {
 // so that what was staged before a level too long to be a code stays staged.
 class PathLevels {
 public:
-    PathLevels(QStringList raw, Log& errors, bool& fatalErr)
-        : raw_(std::move(raw)), errors_(errors), fatalErr_(fatalErr) {}
+    PathLevels(QStringList raw, Log& errors) : raw_(std::move(raw)), errors_(errors) {}
 
     int count() const { return static_cast<int>(raw_.size()); }
-    // Codes of levels 1..n (trimmed); empty when a level breaks the 32-character rule.
+    // Codes of levels 1..n (trimmed); empty when a level breaks the 32-character rule, which
+    // stops the scan.
     std::optional<QStringList> upTo(int n) {
         while (codes_.size() < n) {
-            const std::optional<QString> code = make32(raw_[codes_.size()], errors_, fatalErr_);
+            const std::optional<QString> code = make32(raw_[codes_.size()], errors_);
             if (!code) return std::nullopt;
             codes_ << code->trimmed();
         }
@@ -56,7 +56,6 @@ private:
     QStringList raw_;
     QStringList codes_;
     Log& errors_;
-    bool& fatalErr_;
 };
 
 class CategoryListScan {
@@ -183,7 +182,7 @@ CategoryListScan::Placement CategoryListScan::placePath(const QString& path, std
         logError(QStringLiteral("CAT6"), path, QStringLiteral("This category path has more than 6 levels"));
         return Placement::Refused;
     }
-    PathLevels levels(raw, ws_.wkerrlog, session_.props().fatalErr);
+    PathLevels levels(raw, ws_.wkerrlog);
     return placeLevels(levels, row);
 }
 

@@ -130,7 +130,7 @@ private:
         QStringList levels = value.split(QLatin1Char(':'));
         if (tooDeep(levels)) return true;
         for (QString& level : levels) {
-            const std::optional<QString> code = make32(level, ws_.wkerrlog, session_.props().fatalErr);
+            const std::optional<QString> code = make32(level, ws_.wkerrlog);
             if (!code) return false;
             level = code->trimmed();
         }

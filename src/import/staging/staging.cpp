@@ -198,15 +198,13 @@ QString criticalErrorsText(int count) {
         .arg(count);
 }
 
-std::optional<QString> make32(const QString& text, Log& errors, bool& fatalErr) {
+std::optional<QString> make32(const QString& text, Log& errors) {
     const QString code = text.trimmed();
     if (code.size() > CategoryKey::CodeWidth) {
-        fatalErr = true;
         errors.add(
             QStringLiteral("CATX32"), code,
             QStringLiteral("This code has %1 characters<> Max of 32 characters expected").arg(code.size()));
         return std::nullopt;
     }
-    fatalErr = false;
     return code.leftJustified(CategoryKey::CodeWidth);
 }

@@ -139,5 +139,5 @@ int mktempfils(StagingWorkspace& ws, Bookkeeping& db, StagingCounters& counters)
 QString criticalErrorsText(int count);
 
 // The 32-character rule: the code trimmed and padded to 32, or nothing, with a CATX32 row in
-// the error log, when it is longer. fatalErr tells the caller's scan to stop.
-std::optional<QString> make32(const QString& text, Log& errors, bool& fatalErr);
+// the error log, when it is longer. Nothing stops the caller's scan at once.
+std::optional<QString> make32(const QString& text, Log& errors);

@@ -30,36 +30,37 @@ int stagedButNotImported(const StagingWorkspace& ws) {
     return count;
 }
 
-// A name too long for banks was logged: the person can read the row in the error log.
-bool stoppedByFatalError(ImportSession& run, StepOutcome& outcome, AccountsListed& listed) {
-    if (!run.props().fatalErr) return false;
+// A name too long for banks stopped the step; the person can read its row in the error log.
+void stopAtFatalError(StepOutcome& outcome, AccountsListed& listed) {
     outcome.fatalErr = true;
     outcome.result = StepResult::Failed;
     listed.showErrors = true;
-    return true;
 }
 
 // Fills the list as both step 4 buttons do: the file's own account when it has an account list,
-// else (or when that account is not found) every account.
-void listAccounts(ImportSession& run, AccountsListed& listed) {
+// else (or when that account is not found) every account. False when the file's account has a
+// name too long for banks.
+bool listAccounts(ImportSession& run, AccountsListed& listed) {
     const HeaderCensus& census = run.props().census;
     if (census.CLRAutoSwitchRec > 0 && census.hasoptAutoSw) {
         listed.listing = AccountListing::FileAccount;
         listed.rows = {placeholderRow(QStringLiteral("No Bank Accounts found in QIF file"))};
-        const std::optional<BksRow> row = fileAccountRow(run);
-        if (!row) return;
-        listed.rows = {*row};
-        return;
+        const AccountLookup<BksRow> row = fileAccountRow(run);
+        if (row.found) listed.rows = {*row.found};
+        return !row.fatal;
     }
     listed.listing = AccountListing::AllAccounts;
     listed.rows = allAccountRows(run);
+    return true;
 }
 
 // The file's own account when found, else every account; then the row the file's opening
 // balance names.
 bool fillAccountList(ImportSession& run, StepOutcome& outcome, AccountsListed& listed) {
-    listAccounts(run, listed);
-    if (stoppedByFatalError(run, outcome, listed)) return false;
+    if (!listAccounts(run, listed)) {
+        stopAtFatalError(outcome, listed);
+        return false;
+    }
     const std::vector<BksRow>& bks = listed.rows;
     if (listed.listing == AccountListing::FileAccount && bks.size() == 1 && isPlaceholder(bks.front())) {
         listed.listing = AccountListing::AllAccounts;
@@ -69,8 +70,9 @@ bool fillAccountList(ImportSession& run, StepOutcome& outcome, AccountsListed& l
 }
 
 void findOpeningBalanceRow(ImportSession& run, StepOutcome& outcome, AccountsListed& listed) {
-    listed.openingBalanceRow = openingBalanceAccountRow(run, listed.rows);
-    stoppedByFatalError(run, outcome, listed);
+    const AccountLookup<int> row = openingBalanceAccountRow(run, listed.rows);
+    listed.openingBalanceRow = row.found;
+    if (row.fatal) stopAtFatalError(outcome, listed);
 }
 
 // Dates as the file writes them decide how step 5 reads them; an MS Money file had its dates
@@ -101,7 +103,7 @@ AccountsScanned scanAccounts(ImportSession& run, const AccountRequest& request) 
     MessageCapture capture(run, outcome.messages);
     const int errorsBefore = run.workspace().wkerrlog.size();
     if (!stageFileAccounts(run, request.source)) {
-        stoppedByFatalError(run, outcome, outcome);
+        stopAtFatalError(outcome, outcome);
     } else {
         announceNewAccounts(run.workspace(), outcome);
         outcome.listed = true;
@@ -126,7 +128,6 @@ AccountsImported importStagedAccounts(ImportSession& run) {
     else
         outcome.messages.push_back(information(
             QStringLiteral("NO New Bank Accounts were added to your Tallivar database"), Icon::Question));
-    run.props().fatalErr = false;
     if (fillAccountList(run, outcome, outcome)) findOpeningBalanceRow(run, outcome, outcome);
     return outcome;
 }

@@ -51,6 +51,7 @@ void stageSpecialCategories(ImportSession& run, CategoriesScanned& outcome) {
 void scanMsMoneyCategories(ImportSession& run, CategoriesScanned& outcome) {
     fixmsy2kdates(*run.qifdata());
     const ScanResult scan = writemscats(run);
+    outcome.fatalErr = scan.outcome == ScanOutcome::Stopped;
     const StagingWorkspace& ws = run.workspace();
     outcome.showMessageLog = !ws.msglog.isEmpty();
     if (scan.outcome == ScanOutcome::Aborted) {
@@ -88,6 +89,7 @@ void scanQuickenCategories(ImportSession& run, CategoriesScanned& outcome) {
         return;
     }
     ScanResult scan = writecats(run, *header);
+    outcome.fatalErr = scan.outcome == ScanOutcome::Stopped;
     if (scan.outcome == ScanOutcome::Errors) outcome.showErrors = true;
     if (scan.outcome == ScanOutcome::Aborted) {
         outcome.result = StepResult::Failed;
@@ -130,7 +132,6 @@ CategoriesScanned scanCategories(ImportSession& run, const CategoryRequest& requ
     }
     outcome.errorRowsLogged = ws.wkerrlog.size() - errorsBefore;
     outcome.messageRowsLogged = ws.msglog.size() - messagesBefore;
-    outcome.fatalErr = run.props().fatalErr;
     return outcome;
 }
 

@@ -125,7 +125,7 @@ void stageSections(ImportSession& run, const StagingRequest& request, DateMode d
         run, TransactionTarget{run.run().bankno, run.run().statno, dateMode, request.source});
     outcome.errorRowsLogged = ws.wkerrlog.size() - errorsBefore;
     outcome.messageRowsLogged = ws.msglog.size() - messagesBefore;
-    outcome.fatalErr = run.props().fatalErr;
+    outcome.fatalErr = !read;
     if (!read) {
         outcome.result = StepResult::Failed;
         outcome.showErrors = true;

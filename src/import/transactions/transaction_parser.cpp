@@ -150,6 +150,8 @@ public:
           xferCatcd_(Utf8Arena::encoded(session.props().xfercatcd)) {}
 
     int run(int headerRow);
+    // A name or code too long for its table stopped the parse.
+    bool stoppedFatally() const { return fatal_; }
 
 private:
     // Record boundaries.
@@ -199,6 +201,7 @@ private:
     const TransactionTarget target_;
     const QByteArray uncodCatcd_;
     const QByteArray xferCatcd_;
+    bool fatal_ = false;
     QStringDecoder fromUtf8_{QStringDecoder::Utf8, QStringConverter::Flag::Stateless};
     QVarLengthArray<QChar, 512> lineBuffer_;
     QString lineText_;  // the value of a line read as text
@@ -691,7 +694,7 @@ Outcome SectionParser::readTransfer(QString& value, bool& transferLine, Category
     const QString name = value.mid(open + 1, close - open - 1).toUpper();
     if (name.trimmed().size() > fieldsize2) {
         showbigaccmsg(session_, name, errorDate());
-        session_.props().fatalErr = true;
+        fatal_ = true;
         return Outcome::Stop;
     }
     effect.transfer = true;
@@ -752,7 +755,7 @@ Outcome SectionParser::readClass(QString& value, int row, CategoryLineEffect& ef
                                    "Tallivar expects Class fields to be maximum 32 characters\n"
                                    "Please report this problem to %3")
                         .arg(cls, QString::number(length), session_.host().supportSite)));
-        session_.props().fatalErr = true;
+        fatal_ = true;
         return Outcome::Stop;
     }
     const std::optional<int> found = ws_.findClass(cls);
@@ -813,7 +816,8 @@ Outcome SectionParser::readCategory(const QString& value, bool transferLine, Cat
 // The 32-character rule, its error row dated like every error of the parse.
 std::optional<QString> SectionParser::code32(const QString& level) {
     Log errors;
-    std::optional<QString> code = make32(level, errors, session_.props().fatalErr);
+    std::optional<QString> code = make32(level, errors);
+    if (!code) fatal_ = true;
     for (const LogRow& r : errors.rows()) ws_.wkerrlog.add(r.code, r.detail, r.detail2, errorDate());
     return code;
 }
@@ -850,7 +854,9 @@ void SectionParser::showOpeningBalanceCount() {
 
 }  // namespace
 
-int noninvestaccs(ImportSession& session, int headerRow, const TransactionTarget& target) {
-    if (!session.qifdata()) return headerRow;
-    return SectionParser(session, target).run(headerRow);
+LinesRead noninvestaccs(ImportSession& session, int headerRow, const TransactionTarget& target) {
+    if (!session.qifdata()) return {headerRow};
+    SectionParser parser(session, target);
+    const int lastRow = parser.run(headerRow);
+    return {lastRow, parser.stoppedFatally()};
 }

@@ -4,6 +4,7 @@
 
 #include "import/import_session.h"
 #include "import/intake/dates.h"
+#include "import/staging/lines_read.h"
 
 class ImportSession;
 
@@ -31,6 +32,6 @@ struct TransactionTarget {
 //
 // Returns the last row the parse read: the last row of the section (the caller's header scan
 // goes on with the row after it and so meets the next header), or the row where an error
-// stopped the parse. A fatal error sets fatalErr (stop at once and show the errors); other
+// stopped the parse, and whether that error was fatal (stop at once and show the errors); other
 // errors leave rows in wkerrlog for the caller to find after the last section.
-int noninvestaccs(ImportSession& session, int headerRow, const TransactionTarget& target);
+LinesRead noninvestaccs(ImportSession& session, int headerRow, const TransactionTarget& target);

@@ -37,29 +37,30 @@ int endOfAccountBlock(const QifLines& lines, int header) {
     return last;
 }
 
-// Acts on the header at `row`; returns the last row it read.
-int readHeader(ImportSession& session, int row, const TransactionTarget& target) {
+// Acts on the header at `row`; returns the last row it read and whether a fatal error stopped it.
+LinesRead readHeader(ImportSession& session, int row, const TransactionTarget& target) {
     const QifLines& lines = *session.qifdata();
     switch (actionFor(lines.text(row).trimmed().toUpper())) {
-        case HeaderAction::Parse:
-            return std::max(row, noninvestaccs(session, row, target));
+        case HeaderAction::Parse: {
+            const LinesRead read = noninvestaccs(session, row, target);
+            return {std::max(row, read.lastRow), read.fatal};
+        }
         case HeaderAction::Investment:
             warn(session,
                  QStringLiteral("Not programmed to deal with INVST type QIF files\n\nPlease contact ") +
                      session.host().supportSite);
-            return row;
+            return {row};
         case HeaderAction::AccountBlock:
-            return endOfAccountBlock(lines, row);
+            return {endOfAccountBlock(lines, row)};
         case HeaderAction::PassOver:
-            return row;
+            return {row};
     }
-    return row;
+    return {row};
 }
 
 }  // namespace
 
 bool readTransactionSections(ImportSession& session, const TransactionTarget& target) {
-    session.props().fatalErr = false;
     const QifLines& lines = *session.qifdata();
     const int total = lines.rowCount();
     int nextReport = ParseProgressEveryRows;
@@ -70,8 +71,9 @@ bool readTransactionSections(ImportSession& session, const TransactionTarget& ta
             nextReport = row + ParseProgressEveryRows;
         }
         if (lines.firstByte(row) != '!') continue;
-        row = readHeader(session, row, target);
-        if (session.props().fatalErr) {
+        const LinesRead read = readHeader(session, row, target);
+        row = read.lastRow;
+        if (read.fatal) {
             stopped = true;
             break;
         }

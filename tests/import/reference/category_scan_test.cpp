@@ -244,6 +244,7 @@ struct ScanErrorCase {
     std::vector<std::string> errors;
     std::vector<std::string> messages;
     std::vector<QStringList> staged;  // paths staged (new, not numbered)
+    bool fatal = false;               // the step stopped at once
 };
 
 const QString TooLong = QString(33, QLatin1Char('x'));
@@ -283,7 +284,8 @@ const ScanErrorCase ScanErrorCases[] = {
      "NFood\n^\nNFood:" + TooLong.toUtf8() + "\n^\nNLater\n^\n",
      {"CATX32 | " + TooLong.toStdString() + " | This code has 33 characters<> Max of 32 characters expected"},
      {ErrorsDetected},
-     {{"Food"}}},
+     {{"Food"}},
+     true},
 };
 
 class CategoryScanErrors : public CategoryStepTest, public ::testing::WithParamInterface<ScanErrorCase> {};
@@ -306,6 +308,8 @@ TEST_P(CategoryScanErrors, LogTheRowStageNothingMoreAndShowTheErrors) {
     EXPECT_TRUE(last.showErrors);
     EXPECT_FALSE(last.offerImport);
     EXPECT_FALSE(last.listed);
+    EXPECT_EQ(last.result, StepResult::Failed);
+    EXPECT_EQ(last.fatalErr, c.fatal);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, CategoryScanErrors, ::testing::ValuesIn(ScanErrorCases),
@@ -321,7 +325,8 @@ TEST_F(CategoryStepTest, AnErrorRowNamesTheLineOfItsRecord) {
 TEST_F(CategoryStepTest, CodeLongerThan32SetsFatalErr) {
     chooseList("N" + TooLong.toUtf8() + "\n^\n");
     scan();
-    EXPECT_TRUE(w().props().fatalErr);
+    EXPECT_TRUE(last.fatalErr);
+    EXPECT_EQ(last.result, StepResult::Failed);
 }
 
 TEST_F(CategoryStepTest, ErrorsLeftByTheWorkspaceBuildBlockEvenACleanList) {

@@ -161,6 +161,7 @@ TEST_P(MsMoneyRefusedLines, LogTheRowSkipTheNumberingAndStopTheStep) {
     EXPECT_FALSE(isStaged({"Auto"}));     // no parent step
     EXPECT_FALSE(isStaged({"UNCODED"}));  // no special categories
     EXPECT_EQ(scanned.result, StepResult::Failed);
+    EXPECT_EQ(scanned.fatalErr, !c.scanGoesOn);
     EXPECT_TRUE(scanned.showErrors);
     EXPECT_FALSE(scanned.offerImport);
     EXPECT_FALSE(scanned.listed);

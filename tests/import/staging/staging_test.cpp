@@ -133,13 +133,11 @@ TEST_F(StagingFixture, ParentLoopEndsTheClimbAsACriticalError) {
 
 TEST(Make32, ThirtyTwoCharactersPassAndThirtyThreeAreLogged) {
     Log errors;
-    bool fatal = true;
     const QString exact(32, 'x');
-    EXPECT_EQ(make32("  " + exact + "  ", errors, fatal), exact);
-    EXPECT_FALSE(fatal);
-    EXPECT_EQ(make32("Food", errors, fatal), QString("Food").leftJustified(32));
-    EXPECT_FALSE(make32(QString(33, 'y'), errors, fatal));
-    EXPECT_TRUE(fatal);
+    EXPECT_EQ(make32("  " + exact + "  ", errors), exact);
+    EXPECT_EQ(make32("Food", errors), QString("Food").leftJustified(32));
+    EXPECT_TRUE(errors.isEmpty());
+    EXPECT_FALSE(make32(QString(33, 'y'), errors));
     ASSERT_EQ(errors.size(), 1);
     EXPECT_EQ(errors[0].code, "CATX32");
     EXPECT_EQ(errors[0].detail, QString(33, 'y'));

@@ -2,12 +2,18 @@
 // hands back (result, messages in order, counts) and what it leaves in the run.
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <QDir>
 #include <QFile>
 #include <stdexcept>
 
 #include "data/bookkeeping.h"
+#include "data/database.h"
+#include "data/holds.h"
+#include "data/lock_holder.h"
 #include "data/rows.h"
+#include "data/tallivar_error.h"
 #include "import/reference/account_list.h"
 #include "import/reference/builtin_categories.h"
 #include "import/steps/append_check.h"
@@ -58,6 +64,36 @@ struct StepsTest : ::testing::Test {
 };
 
 }  // namespace
+
+// --- loading the run --------------------------------------------------------------------------
+
+TEST(LoadingTheRun, CategoryTablesHeldByAnotherCopyEndTheProgramUntouched) {
+    TempHome home;
+    RecordingDialogs dialogs;
+    Database::open(home.path());  // the database exists
+    TableHolds other(home.path());
+    other.hold("catstru", HoldMode::Exclusive);
+    ImportSession session(home.host, dialogs);
+    bool quit = false;
+    QObject::connect(&session, &ImportSession::quitRequested, [&] { quit = true; });
+    try {
+        session.load();
+        FAIL() << "load must be refused";
+    } catch (const TallivarError& e) {
+        EXPECT_EQ(e.number(), 1705);
+        session.reportLoadFailure(e);
+    }
+    EXPECT_TRUE(quit);
+    ASSERT_EQ(dialogs.messages.size(), 1u);
+    EXPECT_EQ(dialogs.last().title, "Warning");
+    EXPECT_EQ(dialogs.last().icon, Icon::Exclamation);
+    EXPECT_EQ(dialogs.last().text,
+              "Operation cancelled - Files are in use\n\nPossible reasons:\n"
+              "Another Tallivar session is running and is using the files\n\n"
+              "File is in use by another: catstru (the table catstru is in use by " +
+                  LockHolder::self().describe() + ")");
+    EXPECT_EQ(Database::open(home.path())->rawCount("errfile"), 0);
+}
 
 // --- opening a file ------------------------------------------------------------------------
 
@@ -130,6 +166,49 @@ TEST_F(StepsTest, AFileTakenIsCountedAndOneThatCannotBeReadChangesNothingOfTheRu
     EXPECT_EQ(run->qifdata()->text(1), "!Type:Bank");
 }
 
+// Refused before a byte is read, as an unreadable file is: the file in use stays.
+TEST_F(StepsTest, OnlyARegularFileWithinTheHostLimitIsRead) {
+    const QByteArray content = OneBankSection.toUtf8();
+    home.host.maxQifBytes = content.size();
+    const QString good = write(content);
+    ASSERT_TRUE(takeQifFile(*run, good).done());
+    const QString fifo = home.path("pipe.qif");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const QString big = write(content + "\n", "big.qif");
+    const struct {
+        QString path;
+        QString error;
+    } cases[] = {
+        {fifo, fifo + " is a pipe (FIFO), not a file"},
+        {"/dev/zero", "/dev/zero is a device, not a file"},
+        {home.path(), home.path() + " is a folder, not a file"},
+        {big,
+         QStringLiteral("The file %1 is %2 bytes, more than the limit of %3 bytes (host value maxQifBytes)")
+             .arg(big)
+             .arg(content.size() + 1)
+             .arg(content.size())},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.error.toStdString());
+        const OpenedFile opened = takeQifFile(*run, c.path);
+        EXPECT_EQ(opened.result, StepResult::Failed);
+        ASSERT_EQ(opened.messages.size(), 1u);
+        EXPECT_EQ(opened.messages[0].title, "Warning");
+        EXPECT_EQ(opened.messages[0].text, "Unable to read this file\n\n" + c.error);
+        EXPECT_EQ(run->run().fname, good);
+        ASSERT_NE(run->qifdata(), nullptr);
+        EXPECT_EQ(run->qifdata()->text(1), "!Type:Bank");
+    }
+}
+
+TEST_F(StepsTest, TheHeadersOfTheFileAreCounted) {
+    const OpenedFile opened =
+        takeQifFile(*run, write("!Type:Cat\nNFood\nE\n^\n!Type:Bank\nD01/31/2005\nT-5.00\nPShop\n^\n"));
+    ASSERT_TRUE(opened.done());
+    EXPECT_EQ(run->props().census.BankHeaders, 1);
+    EXPECT_EQ(run->props().census.transactionSections(), 1);
+}
+
 // --- staging the transactions ----------------------------------------------------------------
 
 struct StagingRefusal {
@@ -188,7 +267,22 @@ TEST_F(StepsTest, StagingAReadyAccountCountsWhatWasStaged) {
     EXPECT_EQ(staged.transactions, run->workspace().staged.transactionCount());
     EXPECT_EQ(staged.errorRowsLogged, 0);
     EXPECT_FALSE(staged.showErrors);
+    EXPECT_FALSE(staged.fatalErr);
     EXPECT_EQ(run->run().bankno, 7);
+}
+
+TEST_F(StepsTest, AFatalParseErrorStopsTheStepThoughTransactionsWereStaged) {
+    takeQifFile(*run, QDir(FIXTURES_DIR).filePath("trans_long_class.qif"));
+    writetransfer(*run);
+    const TransactionsStaged staged = stageTransactions(*run, {.ddmmyy = true, .account = checking()});
+
+    EXPECT_EQ(staged.result, StepResult::Failed);
+    EXPECT_TRUE(staged.fatalErr);
+    EXPECT_TRUE(staged.showErrors);
+    ASSERT_EQ(staged.messages.size(), 1u);
+    EXPECT_TRUE(staged.messages[0].text.startsWith("Cannot process this file. Do not attempt to Import"));
+    EXPECT_FALSE(run->workspace().staged.empty());
+    EXPECT_EQ(staged.transactions, 0);  // nothing is offered for review
 }
 
 TEST_F(StepsTest, AnAccountHoldingTransactionsOffersTheBypass) {

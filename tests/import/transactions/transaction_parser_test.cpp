@@ -91,9 +91,12 @@ struct ParserFixture : ::testing::Test {
         f.close();
         choose(f.fileName());
     }
+    bool fatal = false;  // the last parse stopped at once
     int parse(int headerRow = 1) {
-        return noninvestaccs(*session, headerRow,
-                             TransactionTarget{Checking, TargetStatno, DateMode::US, source});
+        const LinesRead read = noninvestaccs(*session, headerRow,
+                                             TransactionTarget{Checking, TargetStatno, DateMode::US, source});
+        fatal = read.fatal;
+        return read.lastRow;
     }
 
     ImportSession& w() { return *session; }
@@ -126,7 +129,7 @@ struct ParserFixture : ::testing::Test {
         EXPECT_TRUE(ws().wkerrlog.isEmpty());
         EXPECT_TRUE(ws().msglog.isEmpty());
         EXPECT_TRUE(dialogs.messages.empty());
-        EXPECT_FALSE(w().props().fatalErr);
+        EXPECT_FALSE(fatal);
     }
 };
 
@@ -334,7 +337,7 @@ TEST_F(ParserFixture, AmountsAreReadWholeOrLoggedWithTheirLine) {
         chooseText("!Type:Bank\nD01/31/2005\n" + c.lines + "\nPShop\n^\n");
         parse();
         EXPECT_TRUE(dialogs.messages.empty());
-        EXPECT_FALSE(w().props().fatalErr);
+        EXPECT_FALSE(fatal);
         ASSERT_EQ(trans().size(), 1u);  // the parse goes on; the error row blocks the import
         EXPECT_EQ(trans()[0].xType, c.xType);
         EXPECT_EQ(trans()[0].AMOUNT.cents(), c.cents);
@@ -540,7 +543,7 @@ TEST_F(ParserFixture, DatesThatDoNotConvertAreErrorsAndNeverTakeThePreviousDate)
     chooseFixture("parse_dates.qif");
     parse();
     EXPECT_TRUE(dialogs.messages.empty());
-    EXPECT_FALSE(w().props().fatalErr);
+    EXPECT_FALSE(fatal);
 
     ASSERT_EQ(trans().size(), 3u);  // the parse goes on; the error log blocks the import
     EXPECT_EQ(trans()[0].cheqdt, QDate(2005, 1, 31));
@@ -611,7 +614,7 @@ TEST_F(ParserFixture, ErrorsStopTheParseAtTheirLine) {
         start();
         chooseText("!Type:Bank\nD01/31/2005\nT-1.00\nPShop\n" + c.line.toUtf8() + "\n^\n");
         EXPECT_EQ(parse(), 5);
-        EXPECT_EQ(w().props().fatalErr, c.fatal);
+        EXPECT_EQ(fatal, c.fatal);
         EXPECT_TRUE(trans().empty());
         if (QString(c.code).isEmpty()) {
             EXPECT_TRUE(ws().wkerrlog.isEmpty());
