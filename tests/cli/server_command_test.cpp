@@ -125,24 +125,6 @@ TEST_F(ServerCommandTest, EveryCommandGivesWhatItGivesOnAFile) {
     EXPECT_GT(serverCount("trans"), 12);
 }
 
-// Books on a server keep no import history yet: the list is empty and an undo refuses,
-// saying why, rather than failing or claiming a database is missing.
-TEST_F(ServerCommandTest, TheImportHistoryOnAServerIsEmptyAndAnUndoRefusesSayingWhy) {
-    REQUIRE_TEST_SERVER();
-    const QString server = schema.ownerSetting();
-    ASSERT_EQ(bs419({"init"}, "server", server).exit, 0);
-    ASSERT_EQ(bs419({"import", Sample, "--yes"}, "server", server).exit, 0);
-    const Ran listed = bs419({"imports", "--json"}, "server", server);
-    EXPECT_EQ(listed.exit, 0) << listed.err.toStdString();
-    EXPECT_TRUE(listed.out.contains("\"imports\": [\n    ]") || listed.out.contains("\"imports\": []"))
-        << listed.out.toStdString();
-    const Ran undo = bs419({"undo-import", "1", "--yes"}, "server", server);
-    EXPECT_EQ(undo.exit, 1);
-    EXPECT_TRUE((undo.out + undo.err).contains("books on a PostgreSQL server keep no import history yet"))
-        << (undo.out + undo.err).toStdString();
-    EXPECT_GT(serverCount("trans"), 0);
-}
-
 TEST_F(ServerCommandTest, InitTellsHowToGrantRightsAndOnlyTheOwnerMayZap) {
     REQUIRE_TEST_SERVER();
     const Ran init = bs419({"init"}, "owner", schema.ownerSetting());

@@ -10,8 +10,6 @@ const QStringList& ImportRecord::bookTables() { return ImportChangeTriggers::tab
 
 void ImportRecord::begin(Database& db, const ChosenFile& file) {
     clear();
-    // The changes since a posting are kept by SQLite triggers: books on a server keep no history yet.
-    if (db.isServer()) return;
     active_ = true;
     file_ = file;
     startFromHere(db);
@@ -20,6 +18,15 @@ void ImportRecord::begin(Database& db, const ChosenFile& file) {
 void ImportRecord::startFromHere(Database& db) {
     for (const QString& table : bookTables()) highest_[table] = BookRows::highestRecno(db, table);
     changesBefore_ = BookRows::highestRecno(db, QStringLiteral("importchanges"));
+    before_.clear();
+    unreconciled_ = false;
+}
+
+void ImportRecord::posted() {
+    if (!next_) return;
+    highest_ = std::move(next_->highest);
+    changesBefore_ = next_->changesBefore;
+    next_.reset();
     before_.clear();
     unreconciled_ = false;
 }
@@ -44,8 +51,11 @@ void ImportRecord::keepTransactionStatements(Database& db, int bankno) {
 
 int ImportRecord::write(Database& db, const PostingFacts& facts) {
     ImportHistoryQueries history(db);
+    // Before where the change log stands is read: no change made before can get a later number.
+    history.holdChangeLog();
     ImportEntry e;
     e.importno = history.nextImportno();
+    Restart next{highest_, 0};
     struct Range {
         QString table;
         qint64 from, to;
@@ -56,6 +66,7 @@ int ImportRecord::write(Database& db, const PostingFacts& facts) {
         const qint64 from = highest_[table] + 1;
         const qint64 to = BookRows::highestRecno(db, table);
         if (to < from) continue;
+        next.highest[table] = to;
         created.push_back({table, from, to});
         if (table == QLatin1String("trans")) {
             const QStringList transno{QStringLiteral("transno")};
@@ -94,6 +105,7 @@ int ImportRecord::write(Database& db, const PostingFacts& facts) {
     for (const Range& r : created)
         history.addRows(e.importno, {r.table, ImportRows::Kind::Created, r.from, r.to, {}});
     for (const ImportRows& r : rows) history.addRows(e.importno, r);
-    startFromHere(db);
+    next.changesBefore = e.chgposted;
+    next_ = std::move(next);
     return e.importno;
 }

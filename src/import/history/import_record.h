@@ -3,6 +3,7 @@
 #include <QJsonObject>
 #include <QString>
 #include <map>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -55,9 +56,13 @@ public:
     void keepTransactionStatements(Database& db, int bankno);
     void noteUnreconciled() { unreconciled_ = true; }
 
-    // Writes the history row and its importrows inside the caller's transaction; then the run
-    // goes on as if its file had just been chosen. Returns the import number.
+    // Writes the history row and its importrows inside the caller's transaction. Returns the
+    // import number. The record itself is left as it was, so that a posting rolled back and
+    // tried again (on a server) records the same run.
     int write(Database& db, const PostingFacts& facts);
+    // The posting that wrote the history row has committed: the run goes on as if its file had
+    // just been chosen.
+    void posted();
 
     // The imports still posted whose file had the same bytes, found when the file was chosen.
     const std::vector<ImportEntry>& previousImports() const { return previous_; }
@@ -68,6 +73,12 @@ private:
               const QStringList& columns);
     void startFromHere(Database& db);
 
+    // Where the run goes on from once the posting has committed.
+    struct Restart {
+        std::map<QString, qint64> highest;
+        qint64 changesBefore = 0;
+    };
+
     bool active_ = false;
     ChosenFile file_{};
     std::map<QString, qint64> highest_{};  // by table, when the run started
@@ -75,4 +86,5 @@ private:
     std::map<std::pair<QString, qint64>, QJsonObject> before_{};
     bool unreconciled_ = false;
     std::vector<ImportEntry> previous_{};
+    std::optional<Restart> next_{};
 };
