@@ -1,19 +1,23 @@
 #include <gtest/gtest.h>
+#include <signal.h>
 
 #include <QDate>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QThread>
 #include <set>
 #include <string>
 
 #include "data/schema.h"
 #include "data/server_connection.h"
 #include "data/server_location.h"
+#include "qif_generator.h"
 #include "support/test_server.h"
 
 // The import history and undo-import on books on a PostgreSQL server, run as the real
@@ -116,6 +120,7 @@ TEST_F(ServerUndoTest, AnUndoGivesBackTheLiveRowsOfBeforeTheImport) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         emptyBooks();
+        ASSERT_EQ(ownerValue("SELECT count(*) FROM imports"), "0");  // ZAP empties the history too
         int importno = 0;
         if (c.firstImportBefore) importSample(schema.ownerSetting());
         const QString before = liveRowsOnServer(schema.ownerSetting());
@@ -213,6 +218,54 @@ TEST_F(ServerUndoTest, RefusalsSayWhyAndChangeNothing) {
     EXPECT_EQ(liveRowsOnServer(schema.ownerSetting()), edited);
     EXPECT_EQ(ownerValue("SELECT undone FROM imports WHERE importno = 1"), "f");
     EXPECT_TRUE(safetyCopies().isEmpty()) << safetyCopies().join(' ').toStdString();
+}
+
+// An undo killed inside its transaction leaves the books as they were: the server rolls it back
+// when the dead client's session ends. Undone again, the books are those before the import.
+TEST_F(ServerUndoTest, AnUndoKilledHalfWayLeavesTheBooksAsTheyWere) {
+    REQUIRE_TEST_SERVER();
+    GeneratorOptions generated;
+    generated.transactions = 20000;  // its marking takes long enough to be caught in flight
+    QFile big(dir.filePath("big.qif"));
+    ASSERT_TRUE(big.open(QIODevice::WriteOnly));
+    big.write(generateQuickenFile(generated));
+    big.close();
+    ASSERT_EQ(onServer({"init"}).exit, 0);
+    const QString before = liveRowsOnServer(schema.ownerSetting());
+    ASSERT_EQ(onServer({"import", big.fileName(), "--yes"}).exit, 0);
+    const QString imported = liveRowsOnServer(schema.ownerSetting());
+
+    QProcess p;
+    p.start(QStringLiteral(BS419_BINARY),
+            {"undo-import", "1", "--yes", "--home", home(), "--data", schema.ownerSetting()});
+    ASSERT_TRUE(p.waitForStarted());
+    // Killed once its transaction has written (the history row is marked undone first).
+    ServerConnection watcher(ServerLocation::parse(schema.ownerSetting()));
+    const QByteArray itsSessions =
+        "FROM pg_stat_activity WHERE application_name LIKE '% pid " + QByteArray::number(p.processId()) + "'";
+    bool writing = false;
+    for (int i = 0; i < 3000 && !writing && p.state() == QProcess::Running; ++i) {
+        writing = watcher.value(
+                      "SELECT count(*) FROM pg_locks l JOIN pg_class c ON c.oid = l.relation "
+                      "WHERE c.relname = 'imports' AND l.mode = 'RowExclusiveLock' AND l.pid IN "
+                      "(SELECT pid " +
+                      itsSessions + ")") != QLatin1String("0");
+        if (!writing) QThread::msleep(5);
+    }
+    ASSERT_TRUE(writing) << "the undo was not seen writing";
+    ::kill(static_cast<pid_t>(p.processId()), SIGKILL);
+    p.waitForFinished();
+    for (int i = 0; i < 500 && watcher.value("SELECT count(*) " + itsSessions) != QLatin1String("0"); ++i)
+        QThread::msleep(20);
+    EXPECT_TRUE(liveRowsOnServer(schema.ownerSetting()) == imported);
+    EXPECT_EQ(ownerValue("SELECT undone FROM imports WHERE importno = 1"), "f");
+
+    // Its safety copy, written before the transaction, would take the name of one made in the
+    // same second.
+    for (const QString& copy : safetyCopies()) QFile::remove(QDir(home()).filePath(copy));
+    const Outcome again = onServer({"undo-import", "1", "--yes"});
+    ASSERT_EQ(again.exit, 0) << again.err.toStdString();
+    EXPECT_TRUE(liveRowsOnServer(schema.ownerSetting()) == before);
 }
 
 }  // namespace
