@@ -278,9 +278,13 @@ std::vector<std::pair<qint64, QJsonObject>> images(Database& db, const QString& 
     const TableDef& def = definition(table);
     QStringList checked;
     for (const QString& c : cols) checked << checkedColumn(def, c);
+    // On a server another session may change a row between this read and the caller's own
+    // update of it, which would leave that change out of the before-image: inside a
+    // transaction the rows are locked until it ends. SQLite's single writer needs nothing.
     const QByteArray sql =
-        QStringLiteral("SELECT recno, %1 FROM %2 WHERE %3 = ?1 AND recno <= ?2 ORDER BY recno")
-            .arg(checked.join(QLatin1String(", ")), def.name, checkedColumn(def, keyColumn))
+        QStringLiteral("SELECT recno, %1 FROM %2 WHERE %3 = ?1 AND recno <= ?2 ORDER BY recno%4")
+            .arg(checked.join(QLatin1String(", ")), def.name, checkedColumn(def, keyColumn),
+                 db.isServer() && db.transactionDepth() > 0 ? QStringLiteral(" FOR UPDATE") : QString())
             .toUtf8();
     Statement q = db.prepare(sql.constData());
     q.bind(1, key).bind(2, upTo);

@@ -104,7 +104,8 @@ namespace BookRows {
 qint64 highestRecno(Database& db, const QString& table);
 // The record numbers of the rows from first to last, ascending.
 std::vector<qint64> recnos(Database& db, const QString& table, qint64 first, qint64 last);
-// The columns named of the rows whose keyColumn holds key, up to record number upTo.
+// The columns named of the rows whose keyColumn holds key, up to record number upTo; on a
+// server, inside a transaction, the rows stay locked until it ends.
 std::vector<std::pair<qint64, QJsonObject>> images(Database& db, const QString& table,
                                                    const QString& keyColumn, qint64 key,
                                                    const QStringList& columns, qint64 upTo);

@@ -120,7 +120,8 @@ TEST_F(ServerUndoTest, AnUndoGivesBackTheLiveRowsOfBeforeTheImport) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         emptyBooks();
-        ASSERT_EQ(ownerValue("SELECT count(*) FROM imports"), "0");  // ZAP empties the history too
+        ASSERT_EQ(ownerValue("SELECT count(*) FROM imports").toStdString(),
+                  "0");  // ZAP empties the history too
         int importno = 0;
         if (c.firstImportBefore) importSample(schema.ownerSetting());
         const QString before = liveRowsOnServer(schema.ownerSetting());
@@ -143,7 +144,8 @@ TEST_F(ServerUndoTest, AnUndoGivesBackTheLiveRowsOfBeforeTheImport) {
         EXPECT_TRUE(copy.fileName().startsWith(QStringLiteral("tallivar-before-undo-%1-").arg(importno)))
             << copy.fileName().toStdString();
         EXPECT_TRUE(copy.isFile());
-        EXPECT_EQ(ownerValue("SELECT undone FROM imports WHERE importno = " + QByteArray::number(importno)),
+        EXPECT_EQ(ownerValue("SELECT undone FROM imports WHERE importno = " + QByteArray::number(importno))
+                      .toStdString(),
                   "t");
     }
 }
@@ -204,7 +206,7 @@ TEST_F(ServerUndoTest, RefusalsSayWhyAndChangeNothing) {
     {  // the same values written back are no change; other values are
         ServerConnection importer(ServerLocation::parse(schema.importerSetting()));
         importer.exec("UPDATE trans SET paidto = paidto, amount = amount WHERE transno = 4");
-        EXPECT_EQ(ownerValue("SELECT count(*) FROM importchanges"), "0");
+        EXPECT_EQ(ownerValue("SELECT count(*) FROM importchanges").toStdString(), "0");
         importer.exec("UPDATE trans SET paidto = 'Someone else' WHERE transno = 3");
     }
     const QString edited = liveRowsOnServer(schema.ownerSetting());
@@ -216,8 +218,44 @@ TEST_F(ServerUndoTest, RefusalsSayWhyAndChangeNothing) {
                              "has been changed since the import"))
         << changed.err.toStdString();
     EXPECT_EQ(liveRowsOnServer(schema.ownerSetting()), edited);
-    EXPECT_EQ(ownerValue("SELECT undone FROM imports WHERE importno = 1"), "f");
+    EXPECT_EQ(ownerValue("SELECT undone FROM imports WHERE importno = 1").toStdString(), "f");
     EXPECT_TRUE(safetyCopies().isEmpty()) << safetyCopies().join(' ').toStdString();
+}
+
+// Another session's change to the account, committed while the posting waits for it, is in the
+// posting's before-image: the undo puts it back with the rest rather than losing it.
+TEST_F(ServerUndoTest, AChangeCommittedWhileThePostingWaitsOutlivesTheUndo) {
+    REQUIRE_TEST_SERVER();
+    ASSERT_EQ(onServer({"init"}).exit, 0);
+    ASSERT_EQ(importSample(schema.ownerSetting()), 1);
+    ServerConnection other(ServerLocation::parse(schema.ownerSetting()));
+    other.exec("BEGIN");
+    other.exec("UPDATE banks SET address1 = 'Upstairs' WHERE bank_desc = 'Current Account'");
+
+    QProcess append;
+    append.start(QStringLiteral(BS419_BINARY),
+                 {"import", April, "--append", "--opening-balance", "ignore", "--yes", "--statements",
+                  "monthly", "--home", home(), "--data", schema.ownerSetting()});
+    ASSERT_TRUE(append.waitForStarted());
+    ServerConnection watcher(ServerLocation::parse(schema.ownerSetting()));
+    const QByteArray waiting =
+        "SELECT count(*) FROM pg_stat_activity WHERE wait_event_type = 'Lock' AND "
+        "application_name LIKE '% pid " +
+        QByteArray::number(append.processId()) + "'";
+    bool waits = false;
+    for (int i = 0; i < 2000 && !waits && append.state() == QProcess::Running; ++i) {
+        waits = watcher.value(waiting) != QLatin1String("0");
+        if (!waits) QThread::msleep(5);
+    }
+    other.exec("COMMIT");
+    ASSERT_TRUE(waits) << "the posting did not wait for the other session";
+    ASSERT_TRUE(append.waitForFinished(60000));
+    ASSERT_EQ(append.exitCode(), 0) << append.readAllStandardError().toStdString();
+
+    const Outcome undo = onServer({"undo-import", "2", "--yes"});
+    ASSERT_EQ(undo.exit, 0) << undo.err.toStdString();
+    EXPECT_EQ(ownerValue("SELECT address1 FROM banks WHERE bank_desc = 'Current Account'").toStdString(),
+              "Upstairs");
 }
 
 // An undo killed inside its transaction leaves the books as they were: the server rolls it back
@@ -258,7 +296,7 @@ TEST_F(ServerUndoTest, AnUndoKilledHalfWayLeavesTheBooksAsTheyWere) {
     for (int i = 0; i < 500 && watcher.value("SELECT count(*) " + itsSessions) != QLatin1String("0"); ++i)
         QThread::msleep(20);
     EXPECT_TRUE(liveRowsOnServer(schema.ownerSetting()) == imported);
-    EXPECT_EQ(ownerValue("SELECT undone FROM imports WHERE importno = 1"), "f");
+    EXPECT_EQ(ownerValue("SELECT undone FROM imports WHERE importno = 1").toStdString(), "f");
 
     // Its safety copy, written before the transaction, would take the name of one made in the
     // same second.
