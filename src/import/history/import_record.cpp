@@ -34,11 +34,17 @@ void ImportRecord::posted() {
 void ImportRecord::keep(Database& db, const QString& table, const QString& keyColumn, qint64 key,
                         const QStringList& columns) {
     if (!active_) return;
+    const bool inTransaction = db.transactionDepth() > 0;
     for (auto& [recno, image] : BookRows::images(db, table, keyColumn, key, columns, highest_[table]))
-        before_.try_emplace({table, recno}, std::move(image));  // the first image is the one before the run
+        // The first image is the one before the run.
+        before_.try_emplace({table, recno}, Kept{std::move(image), inTransaction});
 }
 
 void ImportRecord::keepAccount(Database& db, int bankno) {
+    // Kept in a transaction that never posted (rolled back, on a server tried again): the rows
+    // are as they were then no longer, so they are kept afresh.
+    if (db.transactionDepth() > 0)
+        std::erase_if(before_, [](const auto& kept) { return kept.second.inTransaction; });
     keep(db, QStringLiteral("banks"), QStringLiteral("bankno"), bankno,
          BookRows::columns(QStringLiteral("banks")));
     keep(db, QStringLiteral("bankstat"), QStringLiteral("bankno"), bankno,
@@ -78,8 +84,9 @@ int ImportRecord::write(Database& db, const PostingFacts& facts) {
                 if (recno >= from) ++e.nstats;
         }
     }
-    for (const auto& [key, before] : before_) {
+    for (const auto& [key, kept] : before_) {
         const auto& [table, recno] = key;
+        const QJsonObject& before = kept.image;
         if (BookRows::image(db, table, recno, before.keys()) == before) continue;
         rows.push_back({table, ImportRows::Kind::Changed, recno, recno, before});
     }

@@ -50,7 +50,8 @@ public:
     const ChosenFile& file() const { return file_; }
 
     // Keeps the account's banks row and its statements as they are, unless the run has kept
-    // them already: the posting and UnReconcile ALL change them.
+    // them already: the posting and UnReconcile ALL change them. Called at the start of each
+    // try of a posting, inside its transaction: what an earlier try kept is kept afresh.
     void keepAccount(Database& db, int bankno);
     // Keeps the statement numbers of the account's transactions, which UnReconcile ALL moves.
     void keepTransactionStatements(Database& db, int bankno);
@@ -83,7 +84,11 @@ private:
     ChosenFile file_{};
     std::map<QString, qint64> highest_{};  // by table, when the run started
     qint64 changesBefore_ = 0;             // the highest importchanges recno then
-    std::map<std::pair<QString, qint64>, QJsonObject> before_{};
+    struct Kept {
+        QJsonObject image;
+        bool inTransaction = false;  // kept inside the posting's transaction
+    };
+    std::map<std::pair<QString, qint64>, Kept> before_{};
     bool unreconciled_ = false;
     std::vector<ImportEntry> previous_{};
     std::optional<Restart> next_{};

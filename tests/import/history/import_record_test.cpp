@@ -2,6 +2,7 @@
 
 #include <QTemporaryDir>
 #include <functional>
+#include <map>
 #include <memory>
 
 #include "data/database.h"
@@ -82,6 +83,41 @@ void postingTriedTwiceIsRecordedOnce(Database& db) {
     EXPECT_EQ(transIn(db, two), 2);
     EXPECT_EQ(two.bankBefore.value("laststatno").toInteger(), 2);
     EXPECT_EQ(number(db, "SELECT COUNT(*) FROM imports"), 2);
+}
+
+// Between a posting rolled back and its next try another session changes the account: the
+// next try's before-image holds that change, so that an undo puts it back rather than losing it.
+// What the run kept outside the posting (as UnReconcile ALL does) stays the image before the run.
+TEST(ImportRecord, ATryAfterARollbackKeepsTheAccountAsItIsThen) {
+    QTemporaryDir dir;
+    const std::unique_ptr<Database> db = Database::open(dir.path(), Database::Folder::Data);
+    db->exec("INSERT INTO banks (bankno, bank_desc, laststatno) VALUES (1, 'Cash', 1)");
+    db->exec("INSERT INTO trans (transno, bankno, statno) VALUES (1, 1, 1)");
+    ImportRecord record;
+    record.begin(*db, {QStringLiteral("a.qif"), 10, QStringLiteral("ab"), QStringLiteral("Quicken")});
+    record.keepTransactionStatements(*db, 1);
+    db->exec("UPDATE trans SET statno = 2");
+    {
+        Transaction tx(*db);
+        record.keepAccount(*db, 1);
+        db->exec("UPDATE banks SET laststatno = 2");
+    }                                                    // rolled back
+    db->exec("UPDATE banks SET address1 = 'Upstairs'");  // another session, meanwhile
+    Transaction tx(*db);
+    record.keepAccount(*db, 1);
+    db->exec("UPDATE banks SET laststatno = 2");
+    PostingFacts facts;
+    facts.bankno = 1;
+    const int importno = record.write(*db, facts);
+    tx.commit();
+    record.posted();
+    std::map<QString, QJsonObject> images;
+    for (const ImportRows& r : ImportHistoryQueries(*db).rowsOf(importno))
+        if (r.kind == ImportRows::Kind::Changed) images[r.table] = r.image;
+    ASSERT_EQ(images.size(), 2u);
+    EXPECT_EQ(images["banks"].value("address1").toString().toStdString(), "Upstairs");
+    EXPECT_EQ(images["banks"].value("laststatno").toInteger(), 1);
+    EXPECT_EQ(images["trans"].value("statno").toInteger(), 1);
 }
 
 TEST(ImportRecord, APostingRolledBackAfterItsHistoryIsRecordedAlikeWhenTriedAgain) {
