@@ -188,7 +188,9 @@ public:
         if (!dryRun_ && dialogs_.posting.importno > 0)
             time(QStringLiteral("undo"), [&] {
                 undone_ =
-                    undoImport(session_->database(), session_->holds(), dialogs_.posting.importno, 1).undone;
+                    undoImport(session_->database(), session_->holds(), dialogs_.posting.importno, 1,
+                                     host_.programFolder)
+                              .undone;
             });
     }
     bool undone() const { return undone_; }

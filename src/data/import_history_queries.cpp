@@ -4,6 +4,7 @@
 #include <QJsonValue>
 
 #include "data/database.h"
+#include "data/import_change_triggers.h"
 #include "data/schema.h"
 #include "data/tallivar_error.h"
 
@@ -79,6 +80,13 @@ QJsonValue columnValue(const Statement& q, int c, bool numeric) {
 
 }  // namespace
 
+// SHARE ROW EXCLUSIVE waits for every transaction that has written importchanges (their
+// ROW EXCLUSIVE) and keeps new writers out until the posting commits; it is ours alone, so two
+// postings also never draw the same import number.
+void ImportHistoryQueries::holdChangeLog() {
+    if (db_.isServer()) db_.exec("LOCK TABLE importchanges IN SHARE ROW EXCLUSIVE MODE");
+}
+
 int ImportHistoryQueries::nextImportno() {
     Statement q = db_.prepare("SELECT COALESCE(MAX(importno), 0) + 1 FROM imports");
     q.step();
@@ -89,9 +97,9 @@ void ImportHistoryQueries::add(const ImportEntry& e) {
     Statement q = db_.prepare(
         "INSERT INTO imports (importno, importdt, usercd, version, filename, filesize, sha256, source, "
         "bankno, bank_desc, appending, statopt, firststat, openingbal, plusopbal, unreconc, ntrans, nstats, "
-        "firsttrans, lasttrans, undone, undonedt, undoneby, chgstart, chgposted) "
+        "firsttrans, lasttrans, chgstart, chgposted) "
         "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14, ?15, ?16, ?17, ?18, ?19, ?20, "
-        "0, NULL, 0, ?21, ?22)");
+        "?21, ?22)");  // posted: undone, undonedt and undoneby keep their defaults
     q.bind(1, e.importno).bind(2, dateTimeText(e.importdt)).bind(3, e.usercd).bind(4, e.version);
     q.bind(5, e.filename).bind(6, e.filesize).bind(7, e.sha256).bind(8, e.source);
     q.bind(9, e.bankno).bind(10, e.bank_desc).bind(11, e.appending).bind(12, e.statopt);
@@ -215,6 +223,28 @@ void ImportHistoryQueries::noteChange(const QString& table, qint64 recno) {
     q.run();
 }
 
+namespace {
+
+void setUndoing(Database& db, const char* value) {
+    db.exec(QStringLiteral("SELECT set_config('%1', '%2', true)")
+                .arg(QLatin1String(ImportChangeTriggers::UndoingSetting), QLatin1String(value))
+                .toUtf8()
+                .constData());
+}
+
+}  // namespace
+
+void ImportHistoryQueries::setTriggersAside() {
+    if (db_.isServer()) return setUndoing(db_, "on");
+    for (const QString& sql : ImportChangeTriggers::dropStatements()) db_.exec(sql.toUtf8().constData());
+}
+
+void ImportHistoryQueries::bringTriggersBack() {
+    if (db_.isServer()) return setUndoing(db_, "off");
+    for (const QString& sql : ImportChangeTriggers::createStatements(DataFolder))
+        db_.exec(sql.toUtf8().constData());
+}
+
 namespace BookRows {
 
 QStringList columns(const QString& table) {
@@ -248,9 +278,13 @@ std::vector<std::pair<qint64, QJsonObject>> images(Database& db, const QString& 
     const TableDef& def = definition(table);
     QStringList checked;
     for (const QString& c : cols) checked << checkedColumn(def, c);
+    // On a server another session may change a row between this read and the caller's own
+    // update of it, which would leave that change out of the before-image: inside a
+    // transaction the rows are locked until it ends. SQLite's single writer needs nothing.
     const QByteArray sql =
-        QStringLiteral("SELECT recno, %1 FROM %2 WHERE %3 = ?1 AND recno <= ?2 ORDER BY recno")
-            .arg(checked.join(QLatin1String(", ")), def.name, checkedColumn(def, keyColumn))
+        QStringLiteral("SELECT recno, %1 FROM %2 WHERE %3 = ?1 AND recno <= ?2 ORDER BY recno%4")
+            .arg(checked.join(QLatin1String(", ")), def.name, checkedColumn(def, keyColumn),
+                 db.isServer() && db.transactionDepth() > 0 ? QStringLiteral(" FOR UPDATE") : QString())
             .toUtf8();
     Statement q = db.prepare(sql.constData());
     q.bind(1, key).bind(2, upTo);

@@ -61,6 +61,11 @@ class ImportHistoryQueries {
 public:
     explicit ImportHistoryQueries(Database& db) : db_(db) {}
 
+    // Holds the change log until the caller's transaction ends, so that a change made by
+    // another session before gets a number up to the highest read after: on a server numbers
+    // are drawn when a row is written, not in the order the writers commit. SQLite's single
+    // writer needs nothing.
+    void holdChangeLog();
     int nextImportno();
     void add(const ImportEntry& e);
     void addRows(int importno, const ImportRows& rows);
@@ -82,6 +87,11 @@ public:
     std::vector<qint64> changedByOthers(int importno, const QString& table, qint64 first, qint64 last);
     // Records a change to a row, as the triggers do.
     void noteChange(const QString& table, qint64 recno);
+    // Sets the change triggers aside for the writes that follow in the caller's transaction,
+    // and brings them back: on SQLite by dropping and creating them (undone by a rollback), on
+    // a server by a setting local to the transaction, never by changing the tables.
+    void setTriggersAside();
+    void bringTriggersBack();
 
 private:
     std::vector<ImportEntry> entries(const char* sql, const std::function<void(class Statement&)>& bind);
@@ -94,7 +104,8 @@ namespace BookRows {
 qint64 highestRecno(Database& db, const QString& table);
 // The record numbers of the rows from first to last, ascending.
 std::vector<qint64> recnos(Database& db, const QString& table, qint64 first, qint64 last);
-// The columns named of the rows whose keyColumn holds key, up to record number upTo.
+// The columns named of the rows whose keyColumn holds key, up to record number upTo; on a
+// server, inside a transaction, the rows stay locked until it ends.
 std::vector<std::pair<qint64, QJsonObject>> images(Database& db, const QString& table,
                                                    const QString& keyColumn, qint64 key,
                                                    const QStringList& columns, qint64 upTo);

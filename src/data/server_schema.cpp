@@ -2,6 +2,7 @@
 
 #include <QSet>
 
+#include "data/import_change_triggers.h"
 #include "data/schema.h"
 #include "data/server_connection.h"
 #include "data/server_dialect.h"
@@ -66,6 +67,17 @@ Identity identify(ServerConnection& server) {
     return version == Schema::Version ? Identity::Current : Identity::Older;
 }
 
+// Whether the books have the triggers that keep importchanges: books marked before the server
+// kept an import history have the tables but not the triggers.
+bool changeLogInPlace(ServerConnection& server) {
+    const QByteArray sql =
+        "SELECT count(*) FROM pg_trigger t JOIN pg_class c ON c.oid = t.tgrelid JOIN pg_namespace n ON "
+        "n.oid = c.relnamespace JOIN pg_proc p ON p.oid = t.tgfoid WHERE n.nspname = " +
+        quoted(server.location().schema) +
+        " AND p.proname = " + quoted(ImportChangeTriggers::serverFunctionName());
+    return server.value(sql).toInt() == ImportChangeTriggers::serverTriggerCount();
+}
+
 [[noreturn]] void refuse(ServerConnection& server, int number, const QString& why) {
     throw TallivarError(number, why, QStringLiteral("open %1").arg(server.displayName()));
 }
@@ -78,10 +90,19 @@ void markBooks(ServerConnection& server, unsigned homes) {
         if (again == Identity::Foreign || again == Identity::Newer)
             refuse(server, ErrorNumber::NotATable,
                    QStringLiteral("%1 is not a Tallivar database of this version").arg(server.displayName()));
-        if (again != Identity::Current) {
+        if (again != Identity::Current || !changeLogInPlace(server)) {
+            // Only the owner may add tables and triggers: any other role would fail half-way.
+            if (again != Identity::Empty && !sessionOwnsSchema(server))
+                refuse(server, ErrorNumber::NotATable,
+                       QStringLiteral("%1 was written by an earlier version of the program: the role %2, "
+                                      "which owns the books, must open them once to bring them up to date")
+                           .arg(server.displayName(), serverSchemaOwner(server)));
             server.exec("CREATE SCHEMA IF NOT EXISTS " + server.location().schema.toUtf8());
             for (const TableDef* t : Schema::tablesIn(homes))
                 for (const QString& sql : serverCreateStatements(*t)) server.exec(sql.toUtf8());
+            // Last: the tables they watch and write exist by then.
+            for (const QString& sql : ImportChangeTriggers::serverCreateStatements(server.location().schema))
+                server.exec(sql.toUtf8());
             server.exec(QByteArray("CREATE TABLE IF NOT EXISTS ") + IdentityTable +
                         " (application_id bigint NOT NULL, version integer NOT NULL)");
             server.exec(QByteArray("DELETE FROM ") + IdentityTable);
@@ -116,7 +137,8 @@ QStringList serverCreateStatements(const TableDef& table) {
 void prepareServerBooks(ServerConnection& server, bool forWriting, unsigned homes) {
     switch (identify(server)) {
         case Identity::Current:
-            return;
+            if (!forWriting || changeLogInPlace(server)) return;
+            break;
         case Identity::Foreign:
             refuse(server, ErrorNumber::NotATable,
                    QStringLiteral("%1 is not a Tallivar database").arg(server.displayName()));

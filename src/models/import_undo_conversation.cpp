@@ -54,7 +54,7 @@ UndoResult undoImportConversation(ImportSession& s, int importno) {
             {QStringLiteral("Information"), QStringLiteral("Undo has been cancelled"), Icon::Question});
         return {};
     }
-    UndoResult r = undoImport(s.database(), s.holds(), importno, s.host().dbUsercd);
+    UndoResult r = undoImport(s.database(), s.holds(), importno, s.host().dbUsercd, s.host().programFolder);
     if (!r.undone) {
         warn(s, r.refusal);
         return r;

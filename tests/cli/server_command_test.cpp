@@ -125,24 +125,6 @@ TEST_F(ServerCommandTest, EveryCommandGivesWhatItGivesOnAFile) {
     EXPECT_GT(serverCount("trans"), 12);
 }
 
-// Books on a server keep no import history yet: the list is empty and an undo refuses,
-// saying why, rather than failing or claiming a database is missing.
-TEST_F(ServerCommandTest, TheImportHistoryOnAServerIsEmptyAndAnUndoRefusesSayingWhy) {
-    REQUIRE_TEST_SERVER();
-    const QString server = schema.ownerSetting();
-    ASSERT_EQ(bs419({"init"}, "server", server).exit, 0);
-    ASSERT_EQ(bs419({"import", Sample, "--yes"}, "server", server).exit, 0);
-    const Ran listed = bs419({"imports", "--json"}, "server", server);
-    EXPECT_EQ(listed.exit, 0) << listed.err.toStdString();
-    EXPECT_TRUE(listed.out.contains("\"imports\": [\n    ]") || listed.out.contains("\"imports\": []"))
-        << listed.out.toStdString();
-    const Ran undo = bs419({"undo-import", "1", "--yes"}, "server", server);
-    EXPECT_EQ(undo.exit, 1);
-    EXPECT_TRUE((undo.out + undo.err).contains("books on a PostgreSQL server keep no import history yet"))
-        << (undo.out + undo.err).toStdString();
-    EXPECT_GT(serverCount("trans"), 0);
-}
-
 TEST_F(ServerCommandTest, InitTellsHowToGrantRightsAndOnlyTheOwnerMayZap) {
     REQUIRE_TEST_SERVER();
     const Ran init = bs419({"init"}, "owner", schema.ownerSetting());
@@ -235,12 +217,29 @@ TEST_F(ServerCommandTest, TheSampleMovesFileToServerToFileUnchanged) {
                     "file")
                   .exit,
               0);
+    {  // a row of the import changed since: the change log has a row to copy too
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(QDir(home("file")).filePath("tallivar.db").toUtf8().constData(), &db),
+                  SQLITE_OK);
+        EXPECT_EQ(sqlite3_exec(db, "UPDATE trans SET paidto = 'Someone else' WHERE transno = 3", nullptr,
+                               nullptr, nullptr),
+                  SQLITE_OK);
+        sqlite3_close(db);
+    }
     ASSERT_EQ(bs419({"data", "copy", "--from", home("file"), "--to", schema.ownerSetting()}, "file").exit, 0);
     ASSERT_EQ(bs419({"data", "copy", "--from", schema.ownerSetting(), "--to", home("copied")}, "file").exit,
               0);
     const QString dump = dumpOfBooks(home("file"));
-    EXPECT_TRUE(dump.contains("\ntags|")) << dump.toStdString();
+    for (const char* table : {"\ntags|", "\nimports|", "\nimportrows|", "\nimportchanges|"})
+        EXPECT_TRUE(dump.contains(table)) << table;
     EXPECT_EQ(dumpOfBooks(home("copied")).toStdString(), dump.toStdString());
+    // On the server the history goes on where the file left it.
+    const Ran undo = bs419({"undo-import", "1", "--yes"}, "file", schema.ownerSetting());
+    EXPECT_EQ(undo.exit, 1);
+    EXPECT_TRUE(
+        undo.err.contains("Import 1 cannot be undone: transaction 3 (2023-01-13, Someone else) has "
+                          "been changed since the import"))
+        << undo.err.toStdString();
 }
 
 TEST_F(ServerCommandTest, APasswordOrAnUnreachableServerIsRefusedPlainly) {

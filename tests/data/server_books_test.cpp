@@ -8,6 +8,7 @@
 #include "data/holds.h"
 #include "data/record_locks.h"
 #include "data/row_mapping.h"
+#include "data/schema.h"
 #include "data/server_connection.h"
 #include "data/server_dialect.h"
 #include "data/server_location.h"
@@ -237,6 +238,47 @@ TEST_F(ServerBooksTest, RefusesAForeignOrNewerSchemaUntouched) {
     } catch (const TallivarError& e) {
         EXPECT_EQ(e.number(), ErrorNumber::NotATable);
         EXPECT_TRUE(e.message().contains("newer version")) << e.message().toStdString();
+    }
+}
+
+// Books marked before they kept an import history (the history tables and the change log's
+// triggers missing, an earlier version) gain them when their owner opens them for writing;
+// another role is refused, saying who must, and nothing is added.
+TEST_F(ServerBooksTest, OlderBooksGainTheHistoryAndItsTriggersFromTheirOwnerOnly) {
+    REQUIRE_TEST_SERVER();
+    server();
+    schema.grantImporter();
+    ServerConnection owner(ServerLocation::parse(schema.ownerSetting()));
+    const QByteArray s = schema.name().toUtf8();
+    const QByteArray triggers =
+        "SELECT count(*) FROM pg_trigger t JOIN pg_class c ON c.oid = t.tgrelid JOIN pg_namespace n ON "
+        "n.oid = c.relnamespace WHERE n.nspname = '" +
+        s + "' AND t.tgname LIKE 'importchanges_%'";
+    const QByteArray history = "SELECT count(*) FROM pg_tables WHERE schemaname = '" + s +
+                               "' AND tablename IN ('imports', 'importrows', 'importchanges')";
+    ASSERT_EQ(owner.value(triggers).toStdString(), "8");
+    ASSERT_EQ(owner.value(history).toStdString(), "3");
+    const QByteArray older = "DROP FUNCTION " + s + ".importchanges_note() CASCADE; DROP TABLE " + s +
+                             ".imports, " + s + ".importrows, " + s + ".importchanges; UPDATE " + s +
+                             ".tallivar_identity SET version = 3";
+    for (const bool dropTablesToo : {false, true}) {
+        SCOPED_TRACE(dropTablesToo);
+        owner.exec(dropTablesToo ? older : "DROP FUNCTION " + s + ".importchanges_note() CASCADE");
+        try {
+            Database::open(schema.importerSetting(), Database::Folder::Data);
+            ADD_FAILURE() << "the importer changed the schema";
+        } catch (const TallivarError& e) {
+            EXPECT_EQ(e.number(), ErrorNumber::NotATable);
+            EXPECT_TRUE(
+                e.message().contains("was written by an earlier version of the program: the role "
+                                     "bs419_owner, which owns the books, must open them once"))
+                << e.message().toStdString();
+        }
+        EXPECT_EQ(owner.value(triggers).toStdString(), "0");
+        server();
+        EXPECT_EQ(owner.value(triggers).toStdString(), "8");
+        EXPECT_EQ(owner.value(history).toStdString(), "3");
+        EXPECT_EQ(owner.value("SELECT version FROM " + s + ".tallivar_identity").toInt(), Schema::Version);
     }
 }
 

@@ -10,8 +10,6 @@ const QStringList& ImportRecord::bookTables() { return ImportChangeTriggers::tab
 
 void ImportRecord::begin(Database& db, const ChosenFile& file) {
     clear();
-    // The changes since a posting are kept by SQLite triggers: books on a server keep no history yet.
-    if (db.isServer()) return;
     active_ = true;
     file_ = file;
     startFromHere(db);
@@ -24,14 +22,29 @@ void ImportRecord::startFromHere(Database& db) {
     unreconciled_ = false;
 }
 
+void ImportRecord::posted() {
+    if (!next_) return;
+    highest_ = std::move(next_->highest);
+    changesBefore_ = next_->changesBefore;
+    next_.reset();
+    before_.clear();
+    unreconciled_ = false;
+}
+
 void ImportRecord::keep(Database& db, const QString& table, const QString& keyColumn, qint64 key,
                         const QStringList& columns) {
     if (!active_) return;
+    const bool inTransaction = db.transactionDepth() > 0;
     for (auto& [recno, image] : BookRows::images(db, table, keyColumn, key, columns, highest_[table]))
-        before_.try_emplace({table, recno}, std::move(image));  // the first image is the one before the run
+        // The first image is the one before the run.
+        before_.try_emplace({table, recno}, Kept{std::move(image), inTransaction});
 }
 
 void ImportRecord::keepAccount(Database& db, int bankno) {
+    // Kept in a transaction that never posted (rolled back, on a server tried again): the rows
+    // are as they were then no longer, so they are kept afresh.
+    if (db.transactionDepth() > 0)
+        std::erase_if(before_, [](const auto& kept) { return kept.second.inTransaction; });
     keep(db, QStringLiteral("banks"), QStringLiteral("bankno"), bankno,
          BookRows::columns(QStringLiteral("banks")));
     keep(db, QStringLiteral("bankstat"), QStringLiteral("bankno"), bankno,
@@ -44,8 +57,11 @@ void ImportRecord::keepTransactionStatements(Database& db, int bankno) {
 
 int ImportRecord::write(Database& db, const PostingFacts& facts) {
     ImportHistoryQueries history(db);
+    // Before where the change log stands is read: no change made before can get a later number.
+    history.holdChangeLog();
     ImportEntry e;
     e.importno = history.nextImportno();
+    Restart next{highest_, 0};
     struct Range {
         QString table;
         qint64 from, to;
@@ -56,6 +72,7 @@ int ImportRecord::write(Database& db, const PostingFacts& facts) {
         const qint64 from = highest_[table] + 1;
         const qint64 to = BookRows::highestRecno(db, table);
         if (to < from) continue;
+        next.highest[table] = to;
         created.push_back({table, from, to});
         if (table == QLatin1String("trans")) {
             const QStringList transno{QStringLiteral("transno")};
@@ -67,8 +84,9 @@ int ImportRecord::write(Database& db, const PostingFacts& facts) {
                 if (recno >= from) ++e.nstats;
         }
     }
-    for (const auto& [key, before] : before_) {
+    for (const auto& [key, kept] : before_) {
         const auto& [table, recno] = key;
+        const QJsonObject& before = kept.image;
         if (BookRows::image(db, table, recno, before.keys()) == before) continue;
         rows.push_back({table, ImportRows::Kind::Changed, recno, recno, before});
     }
@@ -94,6 +112,7 @@ int ImportRecord::write(Database& db, const PostingFacts& facts) {
     for (const Range& r : created)
         history.addRows(e.importno, {r.table, ImportRows::Kind::Created, r.from, r.to, {}});
     for (const ImportRows& r : rows) history.addRows(e.importno, r);
-    startFromHere(db);
+    next.changesBefore = e.chgposted;
+    next_ = std::move(next);
     return e.importno;
 }

@@ -3,6 +3,7 @@
 #include <QJsonObject>
 #include <QString>
 #include <map>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -49,15 +50,20 @@ public:
     const ChosenFile& file() const { return file_; }
 
     // Keeps the account's banks row and its statements as they are, unless the run has kept
-    // them already: the posting and UnReconcile ALL change them.
+    // them already: the posting and UnReconcile ALL change them. Called at the start of each
+    // try of a posting, inside its transaction: what an earlier try kept is kept afresh.
     void keepAccount(Database& db, int bankno);
     // Keeps the statement numbers of the account's transactions, which UnReconcile ALL moves.
     void keepTransactionStatements(Database& db, int bankno);
     void noteUnreconciled() { unreconciled_ = true; }
 
-    // Writes the history row and its importrows inside the caller's transaction; then the run
-    // goes on as if its file had just been chosen. Returns the import number.
+    // Writes the history row and its importrows inside the caller's transaction. Returns the
+    // import number. The record itself is left as it was, so that a posting rolled back and
+    // tried again (on a server) records the same run.
     int write(Database& db, const PostingFacts& facts);
+    // The posting that wrote the history row has committed: the run goes on as if its file had
+    // just been chosen.
+    void posted();
 
     // The imports still posted whose file had the same bytes, found when the file was chosen.
     const std::vector<ImportEntry>& previousImports() const { return previous_; }
@@ -68,11 +74,22 @@ private:
               const QStringList& columns);
     void startFromHere(Database& db);
 
+    // Where the run goes on from once the posting has committed.
+    struct Restart {
+        std::map<QString, qint64> highest;
+        qint64 changesBefore = 0;
+    };
+
     bool active_ = false;
     ChosenFile file_{};
     std::map<QString, qint64> highest_{};  // by table, when the run started
     qint64 changesBefore_ = 0;             // the highest importchanges recno then
-    std::map<std::pair<QString, qint64>, QJsonObject> before_{};
+    struct Kept {
+        QJsonObject image;
+        bool inTransaction = false;  // kept inside the posting's transaction
+    };
+    std::map<std::pair<QString, qint64>, Kept> before_{};
     bool unreconciled_ = false;
     std::vector<ImportEntry> previous_{};
+    std::optional<Restart> next_{};
 };

@@ -12,9 +12,8 @@
 #include "data/checked_copy.h"
 #include "data/database.h"
 #include "data/holds.h"
-#include "data/import_change_triggers.h"
 #include "data/import_history_queries.h"
-#include "data/schema.h"
+#include "data/server_schema.h"
 #include "data/tallivar_error.h"
 #include "import/history/import_record.h"
 
@@ -233,10 +232,9 @@ void markCreatedRowsDeleted(Database& db, const UndoPlan& p) {
         for (qint64 recno : history.changedByOthers(p.entry.importno, table, rows.front(), rows.back()))
             if (std::binary_search(rows.begin(), rows.end(), recno)) history.noteChange(table, recno);
     }
-    for (const QString& sql : ImportChangeTriggers::dropStatements()) db.exec(sql.toUtf8().constData());
+    history.setTriggersAside();
     for (const auto& [table, rows] : p.toDelete) markDeleted(db, table, rows);
-    for (const QString& sql : ImportChangeTriggers::createStatements(DataFolder))
-        db.exec(sql.toUtf8().constData());
+    history.bringTriggersBack();
 }
 
 // The holds an undo needs: every table it may write, exclusively; afterwards as they were.
@@ -309,24 +307,27 @@ QString undoSafetyCopyName(int importno, const QDateTime& at) {
         .arg(at.toString(QStringLiteral("yyyyMMdd-HHmmss")));
 }
 
-// Books on a server keep no import history yet (the changes since are kept by SQLite
-// triggers), so nothing there can be undone.
-std::optional<UndoResult> refusedOnServer(Database& db, int importno) {
-    if (!db.isServer()) return std::nullopt;
-    return refused(QStringLiteral("Import %1 cannot be undone: books on a PostgreSQL server keep no import "
-                                  "history yet")
-                       .arg(importno));
+// On a server its roles decide, whatever rights code the person claims: only the role owning
+// the books' schema may take an import back, as only it may clear all data.
+std::optional<UndoResult> refusedToNonOwner(Database& db, int importno) {
+    ServerConnection* server = db.server();
+    if (!server || sessionOwnsSchema(*server)) return std::nullopt;
+    return refused(QStringLiteral("Import %1 cannot be undone: only the role %2, which owns the books on the "
+                                  "server, may undo an import")
+                       .arg(importno)
+                       .arg(serverSchemaOwner(*server)));
 }
 
 UndoResult checkUndo(Database& db, int importno) {
-    if (auto r = refusedOnServer(db, importno)) return *r;
+    if (auto r = refusedToNonOwner(db, importno)) return *r;
     auto p = plan(db, importno);
     if (auto* r = std::get_if<UndoResult>(&p)) return *r;
     return outcomeOf(std::get<UndoPlan>(p));
 }
 
-UndoResult undoImport(Database& db, TableHolds& holds, int importno, int usercd, const UndoHooks& hooks) {
-    if (auto r = refusedOnServer(db, importno)) return *r;
+UndoResult undoImport(Database& db, TableHolds& holds, int importno, int usercd, const QString& programFolder,
+                      const UndoHooks& hooks) {
+    if (auto r = refusedToNonOwner(db, importno)) return *r;
     UndoHolds held(holds);
     if (const std::optional<QString> busy = held.holdAll())
         return refused(QStringLiteral("Import %1 cannot be undone: %2").arg(importno).arg(*busy));
@@ -336,9 +337,11 @@ UndoResult undoImport(Database& db, TableHolds& holds, int importno, int usercd,
 
     // As ZAP's: a damaged file gets no copy; the copy is whole under its name or not there.
     db.checkBeforeFirstWrite();
-    removeIncompleteCopies(db.folder());
+    // Books on a server are copied into a SQLite file in the program folder, as ZAP copies them.
+    const QString copyFolder = db.isServer() ? programFolder : db.folder();
+    removeIncompleteCopies(copyFolder);
     const QDateTime now = hooks.now ? hooks.now() : QDateTime::currentDateTime();
-    const QString copy = QDir(db.folder()).filePath(undoSafetyCopyName(importno, now));
+    const QString copy = QDir(copyFolder).filePath(undoSafetyCopyName(importno, now));
     try {
         writeCheckedCopy(db, copy, copy + IncompleteSuffix, rowsOfTablesWritten(db));
     } catch (const TallivarError& e) {

@@ -31,10 +31,12 @@ QString undoSafetyCopyName(int importno, const QDateTime& at);
 UndoResult checkUndo(Database& db, int importno);
 
 // Takes import N back: the bookkeeping tables are held exclusively, the database is copied
-// beside itself, then in one transaction the rows the import wrote are marked deleted (the
-// reference rows a live row still uses are kept and listed), the rows it changed are put back
-// from their before-images in place, and the history row is marked undone by usercd. Refused
-// with nothing changed when another import into the same account made later is still posted,
-// when a row the import wrote or changed has been changed since, or when import N is unknown
-// or undone already. A failure (TallivarError) leaves the database as it was.
-UndoResult undoImport(Database& db, TableHolds& holds, int importno, int usercd, const UndoHooks& hooks = {});
+// beside itself (books on a server into the program folder), then in one transaction the rows
+// the import wrote are marked deleted (the reference rows a live row still uses are kept and
+// listed), the rows it changed are put back from their before-images in place, and the history
+// row is marked undone by usercd. Refused with nothing changed when another import into the
+// same account made later is still posted, when a row the import wrote or changed has been
+// changed since, or when import N is unknown or undone already; on a server also for a role
+// that does not own the books. A failure (TallivarError) leaves the database as it was.
+UndoResult undoImport(Database& db, TableHolds& holds, int importno, int usercd, const QString& programFolder,
+                      const UndoHooks& hooks = {});

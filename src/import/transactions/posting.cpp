@@ -403,6 +403,7 @@ PostingResult postTransactions(ImportSession& session, const PostingInput& in, c
                                      in.option, in.statno1, in.OpeningBal, in.PLUSopBal,
                                      static_cast<int>(plan.transactions()), session.host().dbUsercd});
         tx.commit();
+        session.importRecord().posted();
     });
 
     if (cutAny) session.run().statno = lastStatement;
