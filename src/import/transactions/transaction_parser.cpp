@@ -43,7 +43,7 @@ enum class Outcome { Go, Stop };
 
 struct ResolvedCategory {
     int catno = 0;
-    QByteArray catcd;  // UTF-8
+    QByteArray catcd;  // UTF-8, without its padding
 };
 
 // What a category line (L or S) sets, in the order it sets it: the transfer coding with its
@@ -113,6 +113,19 @@ bool isReadFlag(char c) {
     }
 }
 
+// The form a text is staged and stored in: without the spaces that a cut to its field's width,
+// or a code's padding, leaves at its end.
+QByteArrayView withoutTrailingSpaces(QByteArrayView text) {
+    while (!text.isEmpty() && text.back() == ' ') text.chop(1);
+    return text;
+}
+
+QByteArray storedText(const QString& text) {
+    QByteArray utf8 = Utf8Arena::encoded(text);
+    utf8.truncate(withoutTrailingSpaces(utf8).size());
+    return utf8;
+}
+
 QStringView trimmedRight(QStringView s) {
     qsizetype n = s.size();
     while (n > 0 && s.at(n - 1).isSpace()) --n;
@@ -146,8 +159,8 @@ public:
           ws_(session.workspace()),
           lines_(*session.qifdata()),
           target_(target),
-          uncodCatcd_(Utf8Arena::encoded(session.props().UNCODcatcd)),
-          xferCatcd_(Utf8Arena::encoded(session.props().xfercatcd)) {}
+          uncodCatcd_(storedText(session.props().UNCODcatcd)),
+          xferCatcd_(storedText(session.props().xfercatcd)) {}
 
     int run(int headerRow);
 
@@ -224,10 +237,10 @@ private:
     int transno_ = 0;
     // Its rows as written so far; they are staged when it ends, its plus/minus flag known.
     struct WrittenElement {
-        NewEltText row;                // a split's amount as written until the transaction's type is known
+        NewElt row;                // a split's amount as written until the transaction's type is known
         bool writtenPositive = false;  // its $ line was written without a minus
     };
-    std::optional<NewTranText> written_;
+    std::optional<NewTran> written_;
     std::vector<WrittenElement> writtenElements_;
     bool inSplits_ = false;
     int eltno_ = 0;
@@ -344,8 +357,8 @@ QStringView SectionParser::textOf(const FieldValue& value) {
 
 // The value cut to `width` characters, as UTF-8 that lasts until the transaction is staged.
 QByteArrayView SectionParser::cut(const FieldValue& value, int width, bool ascii) {
-    if (ascii) return value.bytes.first(std::min<qsizetype>(value.bytes.size(), width));
-    return utf8_.copy(textOf(value).left(width));
+    if (ascii) return withoutTrailingSpaces(value.bytes.first(std::min<qsizetype>(value.bytes.size(), width)));
+    return withoutTrailingSpaces(utf8_.copy(textOf(value).left(width)));
 }
 
 // The transaction row is written when its header part ends: at its first S line, or at its "^"
@@ -419,7 +432,7 @@ void SectionParser::resetElement() {
 // own fields are filled when it is staged (completeWritten).
 void SectionParser::writeTransactionRow() {
     transno_ = nextTransno_++;
-    NewTranText& t = written_.emplace();
+    NewTran& t = written_.emplace();
     t.transno = transno_;
     t.spenton = memo_;
     t.xferfrom = xferfrom_;
@@ -431,7 +444,7 @@ void SectionParser::writeElementRow(Money amount, bool writtenPositive) {
     ++eltno_;
     WrittenElement& session = writtenElements_.emplace_back();
     session.writtenPositive = writtenPositive;
-    NewEltText& e = session.row;
+    NewElt& e = session.row;
     e.transno = transno_;
     e.eltno = eltno_;
     e.catno = catno_;
@@ -448,7 +461,7 @@ void SectionParser::writeElementRow(Money amount, bool writtenPositive) {
 // A debit's splits are kept in the debit's direction: a split written negative is stored
 // positive, and one written positive is stored negative and marks the transaction.
 void SectionParser::completeWritten() {
-    NewTranText& t = *written_;
+    NewTran& t = *written_;
     t.cdate = cdate_;
     t.paidto = paidto_;
     t.AMOUNT = amount_;
@@ -490,7 +503,7 @@ void SectionParser::stageWritten() {
     completeWritten();
     ws_.staged.add(*written_);
     for (const WrittenElement& session : writtenElements_) {
-        const NewEltText& e = session.row;
+        const NewElt& e = session.row;
         ws_.staged.add(e);
         if (e.tagnum != 0) ws_.staged.add(NewTag{e.transno, e.eltno, e.tagnum});
     }
@@ -695,7 +708,7 @@ Outcome SectionParser::readTransfer(QString& value, bool& transferLine, Category
         return Outcome::Stop;
     }
     effect.transfer = true;
-    effect.memo = Utf8Arena::encoded((QStringLiteral("Transfer: ") + name).left(SpentonWidth));
+    effect.memo = storedText((QStringLiteral("Transfer: ") + name).left(SpentonWidth));
     effect.xferfrom = transferAccount(name);
 
     const QString before = value.left(open);
@@ -804,7 +817,7 @@ Outcome SectionParser::readCategory(const QString& value, bool transferLine, Cat
         return categoryNotFound(QStringLiteral("TransCAT3"), codes.last().trimmed(),
                                 QStringLiteral("This Transaction Category not found in QIFCATS"));
     }
-    const ResolvedCategory category{ws_.categoryRow(*found).catno, Utf8Arena::encoded(codes.last())};
+    const ResolvedCategory category{ws_.categoryRow(*found).catno, storedText(codes.last())};
     resolved_.insert(value, category);
     effect.category = category;
     return Outcome::Go;
