@@ -9,6 +9,7 @@
 #include "import/transactions/transaction_parser.h"
 #include "support/opened_run.h"
 #include "support/recording_dialogs.h"
+#include "support/staged_tables.h"
 #include "support/temp_home.h"
 
 namespace {
@@ -18,8 +19,6 @@ constexpr int Savings = 2;
 constexpr int TargetStatno = 3;
 constexpr int BrokenXfr = 90;
 constexpr int Uncoded = 91;
-
-QString pad32(const QString& s) { return s.leftJustified(32); }
 
 const QString CategoryStop =
     "Processing aborted. An unrecognised Category was found in the Transaction file\n\n"
@@ -98,9 +97,9 @@ struct ParserFixture : ::testing::Test {
 
     ImportSession& w() { return *session; }
     StagingWorkspace& ws() { return session->workspace(); }
-    std::vector<NewTran> trans() { return ws().staged.transactions(); }
-    std::vector<NewElt> elts() { return ws().staged.elements(); }
-    std::vector<NewTag> tags() { return ws().staged.tags(); }
+    std::vector<NewTran> trans() { return stagedTransactions(ws().staged); }
+    std::vector<NewElt> elts() { return stagedElements(ws().staged); }
+    std::vector<NewTag> tags() { return stagedTags(ws().staged); }
 
     void expectElts(const std::vector<Elt>& expected) {
         ASSERT_EQ(elts().size(), expected.size());
@@ -112,13 +111,13 @@ struct ParserFixture : ::testing::Test {
             EXPECT_EQ(e.eltno, x.eltno);
             EXPECT_EQ(e.catno, x.catno);
             const QString code = !x.catcd.isEmpty()     ? x.catcd
-                                 : x.catno == BrokenXfr ? w().props().xfercatcd
-                                                        : w().props().UNCODcatcd;
-            EXPECT_EQ(e.catcd, code);
+                                 : x.catno == BrokenXfr ? w().props().xfercatcd.trimmed()
+                                                        : w().props().UNCODcatcd.trimmed();
+            EXPECT_EQ(textOf(e.catcd), code);
             EXPECT_EQ(e.xferfrom, x.xferfrom);
             EXPECT_EQ(e.tagnum, x.tagnum);
             EXPECT_EQ(e.AMOUNT.cents(), x.cents);
-            EXPECT_EQ(e.spenton, x.spenton);
+            EXPECT_EQ(textOf(e.spenton), x.spenton);
             EXPECT_EQ(e.transferec, x.transferec);
         }
     }
@@ -191,9 +190,9 @@ TEST_F(ParserFixture, UnsplitTransactionsFillEveryField) {
         EXPECT_EQ(r.spenton, "Undefined");
     }
     EXPECT_EQ(trans()[1].cheqdt, QDate(2005, 2, 3));
-    expectElts({{1, 1, 2, pad32("Dining"), 0, 1, 123456, "Weekly shop", false},
+    expectElts({{1, 1, 2, "Dining", 0, 1, 123456, "Weekly shop", false},
                 {2, 1, Uncoded, "", 0, 0, 2500, "Undefined", false},
-                {3, 1, 1, pad32("Food"), 0, 0, 500, "Undefined", false},
+                {3, 1, 1, "Food", 0, 0, 500, "Undefined", false},
                 {4, 1, Uncoded, "", 0, 2, 750, "Undefined", false},
                 {5, 1, Uncoded, "", 0, 0, 100, "Undefined", false}});
     ASSERT_EQ(tags().size(), 2u);
@@ -229,11 +228,11 @@ TEST_F(ParserFixture, SplitAmountsRunInTheDebitsDirectionAndEachSplitNamesItsOwn
 
     // The L line's transfer holds for the first split only; a later transfer split does not
     // reach the split after it; a class ends with its split.
-    expectElts({{1, 1, 5, pad32("Roof"), Savings, 1, 6000, "Undefined", true},
-                {1, 2, 1, pad32("Food"), 0, 0, -1000, "Groceries", false},
-                {2, 1, 6, pad32("Salary"), 0, 0, 6000, "Undefined", false},
+    expectElts({{1, 1, 5, "Roof", Savings, 1, 6000, "Undefined", true},
+                {1, 2, 1, "Food", 0, 0, -1000, "Groceries", false},
+                {2, 1, 6, "Salary", 0, 0, 6000, "Undefined", false},
                 {2, 2, BrokenXfr, "", Savings, 0, -1000, "Transfer: SAVINGS", true},
-                {2, 3, 1, pad32("Food"), 0, 0, 0, "Undefined", false}});
+                {2, 3, 1, "Food", 0, 0, 0, "Undefined", false}});
     ASSERT_EQ(tags().size(), 1u);
     EXPECT_EQ(tags()[0].transno, 1);
     EXPECT_EQ(tags()[0].eltno, 1);
@@ -279,9 +278,9 @@ TEST_F(ParserFixture, FieldsWrittenAfterTheSplitsBelongToTheirTransaction) {
     }
     // The debit's splits run in its direction though its T line came after them; an M line
     // stays the memo of the split it follows.
-    expectElts({{1, 1, 5, pad32("Roof"), 0, 1, 6000, "Roof tiles", false},
-                {1, 2, 1, pad32("Food"), 0, 0, -1000, "Groceries", false},
-                {2, 1, 6, pad32("Salary"), 0, 0, 6000, "Undefined", false},
+    expectElts({{1, 1, 5, "Roof", 0, 1, 6000, "Roof tiles", false},
+                {1, 2, 1, "Food", 0, 0, -1000, "Groceries", false},
+                {2, 1, 6, "Salary", 0, 0, 6000, "Undefined", false},
                 {2, 2, BrokenXfr, "", Savings, 0, -1000, "Transfer: SAVINGS", true}});
     for (const NewElt& e : elts()) {
         SCOPED_TRACE(testing::Message() << "element " << e.transno << "/" << e.eltno);
@@ -455,9 +454,9 @@ TEST_F(ParserFixture, OddCategoryLinesAreLoggedAndTheParseGoesOn) {
         EXPECT_EQ(ws().msglog[i].detail2, "");
     }
     // The text beside the brackets is the category; the transfer stays.
-    expectElts({{1, 1, 1, pad32("Food"), Savings, 0, 100, "Transfer: SAVINGS", true},
-                {2, 1, 1, pad32("Food"), Savings, 0, 200, "Transfer: SAVINGS", true},
-                {3, 1, 1, pad32("Food"), Savings, 0, 300, "Transfer: SAVINGS", true},
+    expectElts({{1, 1, 1, "Food", Savings, 0, 100, "Transfer: SAVINGS", true},
+                {2, 1, 1, "Food", Savings, 0, 200, "Transfer: SAVINGS", true},
+                {3, 1, 1, "Food", Savings, 0, 300, "Transfer: SAVINGS", true},
                 {4, 1, Uncoded, "", 0, 0, 400, "Undefined", false}});
 }
 
@@ -500,9 +499,9 @@ TEST_F(ParserFixture, TransactionsCutOffByTheirSectionEndAreCompleted) {
     EXPECT_FALSE(trans()[0].plusminus);
     EXPECT_EQ(trans()[1].paidto, "Cut by end");
     EXPECT_EQ(trans()[1].beginrec, 10);
-    expectElts({{1, 1, 1, pad32("Food"), 0, 0, 1000, "Undefined", false},
-                {1, 2, 6, pad32("Salary"), 0, 0, 500, "Undefined", false},
-                {2, 1, 1, pad32("Food"), 0, 0, 700, "Undefined", false}});
+    expectElts({{1, 1, 1, "Food", 0, 0, 1000, "Undefined", false},
+                {1, 2, 6, "Salary", 0, 0, 500, "Undefined", false},
+                {2, 1, 1, "Food", 0, 0, 700, "Undefined", false}});
 }
 
 // A record without a field, and what follows the last "^" without one (the end-of-file mark of
@@ -528,7 +527,7 @@ TEST_F(ParserFixture, RecordsAndTailsWithoutFieldsAreNoTransaction) {
         parse();
         expectNoLogsOrMessages();
         QStringList payees;
-        for (const NewTran& t : trans()) payees << t.paidto;
+        for (const NewTran& t : trans()) payees << textOf(t.paidto);
         EXPECT_EQ(payees, c.payees);
         EXPECT_EQ(trans().back().transno, c.payees.size());
         EXPECT_EQ(elts().size(), static_cast<std::size_t>(c.payees.size()));
@@ -703,8 +702,8 @@ TEST_F(ParserFixture, CategoryLinesReadAgainCodeAsTheirFirstReading) {
     expectElts({{1, 1, BrokenXfr, "", Savings, 0, 100, "Transfer: SAVINGS", true},
                 {2, 1, BrokenXfr, "", Savings, 0, 200, "Transfer: SAVINGS", false},
                 {3, 1, BrokenXfr, "", Savings, 0, 300, "Transfer: SAVINGS", true},
-                {4, 1, 2, pad32("Dining"), 0, 2, 400, "Undefined", false},
-                {5, 1, 2, pad32("Dining"), 0, 2, 500, "Undefined", false},
+                {4, 1, 2, "Dining", 0, 2, 400, "Undefined", false},
+                {5, 1, 2, "Dining", 0, 2, 500, "Undefined", false},
                 {6, 1, Uncoded, "", 0, 0, 600, "Undefined", false},
                 {7, 1, Uncoded, "", 0, 0, 700, "Undefined", false}});
     ASSERT_EQ(tags().size(), 2u);
@@ -727,12 +726,43 @@ TEST_F(ParserFixture, TextsBeyondAsciiAreCutByCharacters) {
     parse();
     expectNoLogsOrMessages();
     ASSERT_EQ(trans().size(), 2u);
-    EXPECT_EQ(trans()[0].paidto, QString(100, QChar(0xE9)));
-    EXPECT_EQ(elts()[0].paidto, QString(100, QChar(0xE9)));
-    EXPECT_EQ(trans()[0].spenton, QString(30, QChar(0xFC)));
-    EXPECT_EQ(elts()[0].spenton, QString(30, QChar(0xFC)));
-    EXPECT_EQ(trans()[0].cheqno, QString::fromUtf8("\u2116123456"));
-    EXPECT_EQ(trans()[0].cleared, QString(QChar(0xE9)));
-    EXPECT_EQ(trans()[1].paidto, QString::fromUtf8("Caf\u00E9"));
+    EXPECT_EQ(textOf(trans()[0].paidto), QString(100, QChar(0xE9)));
+    EXPECT_EQ(textOf(elts()[0].paidto), QString(100, QChar(0xE9)));
+    EXPECT_EQ(textOf(trans()[0].spenton), QString(30, QChar(0xFC)));
+    EXPECT_EQ(textOf(elts()[0].spenton), QString(30, QChar(0xFC)));
+    EXPECT_EQ(textOf(trans()[0].cheqno), QString::fromUtf8("\u2116123456"));
+    EXPECT_EQ(textOf(trans()[0].cleared), QString(QChar(0xE9)));
+    EXPECT_EQ(textOf(trans()[1].paidto), QString::fromUtf8("Caf\u00E9"));
     EXPECT_EQ(elts()[1].spenton, "Noon");
+}
+
+// Texts are staged as the books keep them: the spaces that a cut to a field's width leaves at
+// the end of a value go, as does a code's padding; spaces inside and in front stay.
+TEST_F(ParserFixture, CutsAndCodesAreStagedWithoutTrailingSpaces) {
+    start();
+    const QByteArray longPayee = QByteArray(99, 'p') + " beyond";
+    const QByteArray accented = QStringLiteral("\u00E9").toUtf8() + QByteArray(98, 'a') + " beyond";
+    chooseText("!Type:Bank\nD01/01/2005\nT-1.00\nN123456 89\nP" + longPayee + "\nM" + QByteArray(29, 'm') +
+               " beyond\nLFood\n^\n"
+               "D01/02/2005\nT-2.00\nN  7\nP" + accented + "\nL[Savings ]\n^\n");
+    parse();
+    expectNoLogsOrMessages();
+    ASSERT_EQ(trans().size(), 2u);
+    const struct {
+        QByteArrayView staged;
+        QByteArray expected;
+    } cases[] = {
+        {trans()[0].cheqno, "123456"},
+        {elts()[0].cheqno, "123456"},
+        {trans()[0].paidto, QByteArray(99, 'p')},
+        {trans()[0].spenton, QByteArray(29, 'm')},
+        {elts()[0].spenton, QByteArray(29, 'm')},
+        {elts()[0].catcd, "Food"},
+        {trans()[1].cheqno, "  7"},
+        {trans()[1].paidto, accented.first(accented.size() - 7)},
+        {trans()[1].spenton, "Transfer: SAVINGS"},
+        {elts()[1].catcd, "BROKEN XFR"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(c.staged.toByteArray(), c.expected);
+    EXPECT_EQ(trans()[1].xferfrom, Savings);
 }
