@@ -17,6 +17,7 @@
 #include "support/fake_screen.h"
 #include "support/open_wizard.h"
 #include "support/recording_dialogs.h"
+#include "support/staged_tables.h"
 #include "support/temp_home.h"
 
 namespace {
@@ -61,7 +62,7 @@ struct TransactionStepFixture : ::testing::Test {
     ImportWizard& w() { return *wizard; }
     ScreenState& state() { return wizard->state(); }
     StagingWorkspace& ws() { return wizard->workspace(); }
-    std::vector<NewTran> trans() { return ws().staged.transactions(); }
+    std::vector<NewTran> trans() { return stagedTransactions(ws().staged); }
 
     // An account with the given statements; the account list of the next file offers it.
     qint64 seedAccount(int bankno, const QString& name, int laststatno,
@@ -200,7 +201,7 @@ TEST_F(TransactionStepFixture, PressingTransactionsTwiceStagesEachRowOnce) {
     EXPECT_EQ(trans()[1].transno, 2);
     EXPECT_EQ(ws().staged.elementCount(), 2);
     ASSERT_EQ(ws().staged.tagCount(), 1);
-    EXPECT_EQ(ws().staged.tags()[0].transno, 1);
+    EXPECT_EQ(stagedTags(ws().staged)[0].transno, 1);
 }
 
 TEST_F(TransactionStepFixture, ClickRefusesInItsOrderWithExactTexts) {
