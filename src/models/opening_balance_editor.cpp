@@ -1,6 +1,7 @@
 #include "models/opening_balance_editor.h"
 
 #include "core/dialogs.h"
+#include "data/signed_amount.h"
 #include "data/staged_transactions.h"
 #include "data/tallivar_error.h"
 #include "models/target_account.h"
@@ -14,8 +15,6 @@ constexpr QByteArrayView AddedToFirst("P");
 constexpr int OptionCount = 5;
 
 QString optionName(int option) { return QStringLiteral("OG_%1").arg(option); }
-
-bool isCredit(const NewTran& row) { return row.xType == QByteArrayView("C"); }
 
 }  // namespace
 
@@ -100,7 +99,7 @@ void OpeningBalanceEditor::showHeading(const QString& text, HeadingColour colour
 }
 
 void OpeningBalanceEditor::showSignedAmount(const NewTran& row) {
-    state().setText("amount", (isCredit(row) ? row.AMOUNT : -row.AMOUNT).toString());
+    state().setText("amount", signedAmount(row.xType, row.AMOUNT).toString());
 }
 
 void OpeningBalanceEditor::enableOptions(std::initializer_list<int> options) {
