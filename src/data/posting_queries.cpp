@@ -4,8 +4,14 @@
 
 namespace {
 
-template <class Row>
-constexpr std::size_t fieldCount = std::tuple_size_v<std::remove_const_t<decltype(RowMap<Row>::fields)>>;
+// Binds the values of one stored row, in the order of its fields: those of Trans and ExpElt
+// name the columns of their inserts.
+template <class Row, class... Values>
+void bindInFieldOrder(Statement& s, const Values&... values) {
+    static_assert(sizeof...(Values) == std::tuple_size_v<std::remove_const_t<decltype(RowMap<Row>::fields)>>);
+    int index = 1;
+    (s.bind(index++, values), ...);
+}
 
 }  // namespace
 
@@ -47,20 +53,18 @@ void insert(Statement& s, const Row& row) {
 
 void PostingQueries::addStatement(const BankStat& row) { insert(insertStatement_, row); }
 
-// The values in the order of the stored rows' fields (Trans, ExpElt), which name the columns.
 void PostingQueries::addTrans(const NewTran& t, int bankno, int statno, int mthno) {
-    static_assert(fieldCount<Trans> == 15);
-    insertTrans_.bind(1, t.transno).bind(2, bankno).bind(3, statno).bind(4, t.cheqno).bind(5, t.cheqdt);
-    insertTrans_.bind(6, t.effdt).bind(7, t.paidto).bind(8, t.AMOUNT).bind(9, t.xType).bind(10, t.spenton);
-    insertTrans_.bind(11, t.expnotes).bind(12, t.xferfrom).bind(13, t.cleared).bind(14, t.transferec);
-    insertTrans_.bind(15, mthno).run();
+    bindInFieldOrder<Trans>(insertTrans_, t.transno, bankno, statno, t.cheqno, t.cheqdt, t.effdt, t.paidto,
+                            t.AMOUNT, t.xType, t.spenton, t.expnotes, t.xferfrom, t.cleared, t.transferec,
+                            mthno);
+    insertTrans_.run();
 }
 
+// xamount and xfrbankno are the element's amount and transfer account.
 void PostingQueries::addElement(const NewElt& e, int bankno) {
-    static_assert(fieldCount<ExpElt> == 16);
-    insertElement_.bind(1, e.transno).bind(2, e.eltno).bind(3, bankno).bind(4, e.cheqno).bind(5, e.catno);
-    insertElement_.bind(6, e.catcd).bind(7, e.classcd).bind(8, e.tagnum).bind(9, e.paidto).bind(10, e.spenton);
-    insertElement_.bind(11, e.expnotes).bind(12, e.transferec).bind(13, e.opngbalrec).bind(14, e.xferfrom);
-    insertElement_.bind(15, e.AMOUNT).bind(16, e.xferfrom).run();
+    bindInFieldOrder<ExpElt>(insertElement_, e.transno, e.eltno, bankno, e.cheqno, e.catno, e.catcd,
+                             e.classcd, e.tagnum, e.paidto, e.spenton, e.expnotes, e.transferec, e.opngbalrec,
+                             e.xferfrom, e.AMOUNT, e.xferfrom);
+    insertElement_.run();
 }
 void PostingQueries::addTag(const Tag& row) { insert(insertTag_, row); }

@@ -223,6 +223,6 @@ void OpeningBalanceEditor::apply() {
             break;  // Problem marks an undecided record and changes nothing
     }
     session_.workspace().staged.setDisposition(props_.oTRrecno, clearedToWrite(row.cleared), delflag,
-                                                opngbalrec, wasanOBrec);
+                                               opngbalrec, wasanOBrec);
     end();
 }

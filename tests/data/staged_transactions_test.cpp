@@ -100,8 +100,9 @@ TEST(StagedTransactions, RowsReadBackFieldByFieldUnderTheirNumbers) {
     const NewElt eb = stagedElements(staged).at(0);
     EXPECT_EQ(std::tie(eb.transno, eb.eltno, eb.catno, eb.xferfrom, eb.tagnum, eb.transferec, eb.opngbalrec),
               std::tie(e.transno, e.eltno, e.catno, e.xferfrom, e.tagnum, e.transferec, e.opngbalrec));
-    EXPECT_EQ((std::vector<QByteArrayView>{eb.cheqno, eb.catcd, eb.classcd, eb.paidto, eb.spenton, eb.expnotes}),
-              (std::vector<QByteArrayView>{e.cheqno, e.catcd, e.classcd, e.paidto, e.spenton, e.expnotes}));
+    EXPECT_EQ(
+        (std::vector<QByteArrayView>{eb.cheqno, eb.catcd, eb.classcd, eb.paidto, eb.spenton, eb.expnotes}),
+        (std::vector<QByteArrayView>{e.cheqno, e.catcd, e.classcd, e.paidto, e.spenton, e.expnotes}));
     EXPECT_EQ(eb.AMOUNT, e.AMOUNT);
     EXPECT_EQ(eb.recno, 1);
     const NewTag tag = stagedTags(staged).at(0);

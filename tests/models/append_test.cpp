@@ -267,6 +267,7 @@ TEST_F(AppendFixture, TransactionsAlreadyInTheAccountAreReportedWithTheirLines) 
                 .arg(transfer)
                 .toStdString()}));
     // Nothing is ignored by itself; the main screen offers the message log.
-    for (const NewTran& t : stagedTransactions(w().workspace().staged)) EXPECT_EQ(t.delflag, "") << t.beginrec;
+    for (const NewTran& t : stagedTransactions(w().workspace().staged))
+        EXPECT_EQ(t.delflag, "") << t.beginrec;
     EXPECT_TRUE(visible("cmdMsgLog"));
 }

@@ -237,7 +237,7 @@ private:
     int transno_ = 0;
     // Its rows as written so far; they are staged when it ends, its plus/minus flag known.
     struct WrittenElement {
-        NewElt row;                // a split's amount as written until the transaction's type is known
+        NewElt row;                    // a split's amount as written until the transaction's type is known
         bool writtenPositive = false;  // its $ line was written without a minus
     };
     std::optional<NewTran> written_;
@@ -357,7 +357,8 @@ QStringView SectionParser::textOf(const FieldValue& value) {
 
 // The value cut to `width` characters, as UTF-8 that lasts until the transaction is staged.
 QByteArrayView SectionParser::cut(const FieldValue& value, int width, bool ascii) {
-    if (ascii) return withoutTrailingSpaces(value.bytes.first(std::min<qsizetype>(value.bytes.size(), width)));
+    if (ascii)
+        return withoutTrailingSpaces(value.bytes.first(std::min<qsizetype>(value.bytes.size(), width)));
     return withoutTrailingSpaces(utf8_.copy(textOf(value).left(width)));
 }
 

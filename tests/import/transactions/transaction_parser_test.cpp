@@ -744,7 +744,8 @@ TEST_F(ParserFixture, CutsAndCodesAreStagedWithoutTrailingSpaces) {
     const QByteArray accented = QStringLiteral("\u00E9").toUtf8() + QByteArray(98, 'a') + " beyond";
     chooseText("!Type:Bank\nD01/01/2005\nT-1.00\nN123456 89\nP" + longPayee + "\nM" + QByteArray(29, 'm') +
                " beyond\nLFood\n^\n"
-               "D01/02/2005\nT-2.00\nN  7\nP" + accented + "\nL[Savings ]\n^\n");
+               "D01/02/2005\nT-2.00\nN  7\nP" +
+               accented + "\nL[Savings ]\n^\n");
     parse();
     expectNoLogsOrMessages();
     ASSERT_EQ(trans().size(), 2u);
