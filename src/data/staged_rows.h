@@ -8,8 +8,9 @@
 // The rows of the staging workspace's tables NewTrans, newElts and newTags, as the parser stages
 // them and posting writes them. Their texts are the UTF-8 bytes the staging keeps, in the form
 // the bookkeeping tables store: no trailing blanks (the parser drops them as it reads a line,
-// with those a cut to a field's width or a code's padding leaves). A row read back views the
-// staging's own bytes, valid until the staging changes.
+// with those a cut to a field's width leaves). The one exception is an element's category code
+// catcd, padded to 32 as the staging's codes are; posting writes it without the padding. A row
+// read back views the staging's own bytes, valid until the staging changes.
 // recno is the row's number in its table (from 1, in staging order); 0 for a row not yet staged.
 // The account and the statement are the run's, not the rows': posting takes both from the run.
 

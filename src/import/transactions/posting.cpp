@@ -25,6 +25,12 @@ const QString Warning = QStringLiteral("Warning");
 // A number as the error log and the messages write it: right-aligned in ten characters.
 QString str10(qint64 n) { return QString::number(n).rightJustified(10, QLatin1Char(' ')); }
 
+// A staged category code as the books keep it: without the padding to its width.
+QByteArrayView withoutPadding(QByteArrayView code) {
+    while (!code.isEmpty() && code.back() == ' ') code.chop(1);
+    return code;
+}
+
 bool isCleared(const NewTran& t) { return t.cleared == QByteArrayView("X"); }
 bool isPostable(const NewTran& t) { return t.delflag != QByteArrayView("D") && !t.opngbalrec; }
 
@@ -176,7 +182,9 @@ public:
         const StagedTransactions& staged = session_.workspace().staged;
         staged.forEachElement([this](const NewElt& e) {
             if (!plan_.posts(e)) return;
-            q_.addElement(e, bankno_);
+            NewElt stored = e;
+            stored.catcd = withoutPadding(e.catcd);
+            q_.addElement(stored, bankno_);
             wroteStagedRow();
         });
         staged.forEachTag([this](const NewTag& t) {

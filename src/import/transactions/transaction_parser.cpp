@@ -43,7 +43,7 @@ enum class Outcome { Go, Stop };
 
 struct ResolvedCategory {
     int catno = 0;
-    QByteArray catcd;  // UTF-8, without its padding
+    QByteArray catcd;  // UTF-8, padded to 32 as make32 leaves a code
 };
 
 // What a category line (L or S) sets, in the order it sets it: the transfer coding with its
@@ -113,8 +113,8 @@ bool isReadFlag(char c) {
     }
 }
 
-// The form a text is staged and stored in: without the spaces that a cut to its field's width,
-// or a code's padding, leaves at its end.
+// The form a text is staged and stored in: without the spaces that a cut to its field's width
+// leaves at its end. Codes keep their padding: posting writes them without it.
 QByteArrayView withoutTrailingSpaces(QByteArrayView text) {
     while (!text.isEmpty() && text.back() == ' ') text.chop(1);
     return text;
@@ -159,8 +159,8 @@ public:
           ws_(session.workspace()),
           lines_(*session.qifdata()),
           target_(target),
-          uncodCatcd_(storedText(session.props().UNCODcatcd)),
-          xferCatcd_(storedText(session.props().xfercatcd)) {}
+          uncodCatcd_(Utf8Arena::encoded(session.props().UNCODcatcd)),
+          xferCatcd_(Utf8Arena::encoded(session.props().xfercatcd)) {}
 
     int run(int headerRow);
 
@@ -818,7 +818,7 @@ Outcome SectionParser::readCategory(const QString& value, bool transferLine, Cat
         return categoryNotFound(QStringLiteral("TransCAT3"), codes.last().trimmed(),
                                 QStringLiteral("This Transaction Category not found in QIFCATS"));
     }
-    const ResolvedCategory category{ws_.categoryRow(*found).catno, storedText(codes.last())};
+    const ResolvedCategory category{ws_.categoryRow(*found).catno, Utf8Arena::encoded(codes.last())};
     resolved_.insert(value, category);
     effect.category = category;
     return Outcome::Go;

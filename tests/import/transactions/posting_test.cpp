@@ -568,7 +568,7 @@ TEST_F(PostingFixture, PostedRowsReadBackFieldByField) {
     NewElt& food = elts_.back();
     food.cheqno = "101";
     food.catno = 12;
-    food.catcd = "Food";
+    food.catcd = "Food                            ";  // staged codes are padded; the books' are not
     food.classcd = "Home";
     food.tagnum = 5;
     food.paidto = "Grocer";

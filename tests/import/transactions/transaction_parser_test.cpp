@@ -20,6 +20,8 @@ constexpr int TargetStatno = 3;
 constexpr int BrokenXfr = 90;
 constexpr int Uncoded = 91;
 
+QString pad32(const QString& s) { return s.leftJustified(32); }
+
 const QString CategoryStop =
     "Processing aborted. An unrecognised Category was found in the Transaction file\n\n"
     "Click the Show Errors button for more details";
@@ -111,8 +113,8 @@ struct ParserFixture : ::testing::Test {
             EXPECT_EQ(e.eltno, x.eltno);
             EXPECT_EQ(e.catno, x.catno);
             const QString code = !x.catcd.isEmpty()     ? x.catcd
-                                 : x.catno == BrokenXfr ? w().props().xfercatcd.trimmed()
-                                                        : w().props().UNCODcatcd.trimmed();
+                                 : x.catno == BrokenXfr ? w().props().xfercatcd
+                                                        : w().props().UNCODcatcd;
             EXPECT_EQ(textOf(e.catcd), code);
             EXPECT_EQ(e.xferfrom, x.xferfrom);
             EXPECT_EQ(e.tagnum, x.tagnum);
@@ -190,9 +192,9 @@ TEST_F(ParserFixture, UnsplitTransactionsFillEveryField) {
         EXPECT_EQ(r.spenton, "Undefined");
     }
     EXPECT_EQ(trans()[1].cheqdt, QDate(2005, 2, 3));
-    expectElts({{1, 1, 2, "Dining", 0, 1, 123456, "Weekly shop", false},
+    expectElts({{1, 1, 2, pad32("Dining"), 0, 1, 123456, "Weekly shop", false},
                 {2, 1, Uncoded, "", 0, 0, 2500, "Undefined", false},
-                {3, 1, 1, "Food", 0, 0, 500, "Undefined", false},
+                {3, 1, 1, pad32("Food"), 0, 0, 500, "Undefined", false},
                 {4, 1, Uncoded, "", 0, 2, 750, "Undefined", false},
                 {5, 1, Uncoded, "", 0, 0, 100, "Undefined", false}});
     ASSERT_EQ(tags().size(), 2u);
@@ -228,11 +230,11 @@ TEST_F(ParserFixture, SplitAmountsRunInTheDebitsDirectionAndEachSplitNamesItsOwn
 
     // The L line's transfer holds for the first split only; a later transfer split does not
     // reach the split after it; a class ends with its split.
-    expectElts({{1, 1, 5, "Roof", Savings, 1, 6000, "Undefined", true},
-                {1, 2, 1, "Food", 0, 0, -1000, "Groceries", false},
-                {2, 1, 6, "Salary", 0, 0, 6000, "Undefined", false},
+    expectElts({{1, 1, 5, pad32("Roof"), Savings, 1, 6000, "Undefined", true},
+                {1, 2, 1, pad32("Food"), 0, 0, -1000, "Groceries", false},
+                {2, 1, 6, pad32("Salary"), 0, 0, 6000, "Undefined", false},
                 {2, 2, BrokenXfr, "", Savings, 0, -1000, "Transfer: SAVINGS", true},
-                {2, 3, 1, "Food", 0, 0, 0, "Undefined", false}});
+                {2, 3, 1, pad32("Food"), 0, 0, 0, "Undefined", false}});
     ASSERT_EQ(tags().size(), 1u);
     EXPECT_EQ(tags()[0].transno, 1);
     EXPECT_EQ(tags()[0].eltno, 1);
@@ -278,9 +280,9 @@ TEST_F(ParserFixture, FieldsWrittenAfterTheSplitsBelongToTheirTransaction) {
     }
     // The debit's splits run in its direction though its T line came after them; an M line
     // stays the memo of the split it follows.
-    expectElts({{1, 1, 5, "Roof", 0, 1, 6000, "Roof tiles", false},
-                {1, 2, 1, "Food", 0, 0, -1000, "Groceries", false},
-                {2, 1, 6, "Salary", 0, 0, 6000, "Undefined", false},
+    expectElts({{1, 1, 5, pad32("Roof"), 0, 1, 6000, "Roof tiles", false},
+                {1, 2, 1, pad32("Food"), 0, 0, -1000, "Groceries", false},
+                {2, 1, 6, pad32("Salary"), 0, 0, 6000, "Undefined", false},
                 {2, 2, BrokenXfr, "", Savings, 0, -1000, "Transfer: SAVINGS", true}});
     for (const NewElt& e : elts()) {
         SCOPED_TRACE(testing::Message() << "element " << e.transno << "/" << e.eltno);
@@ -454,9 +456,9 @@ TEST_F(ParserFixture, OddCategoryLinesAreLoggedAndTheParseGoesOn) {
         EXPECT_EQ(ws().msglog[i].detail2, "");
     }
     // The text beside the brackets is the category; the transfer stays.
-    expectElts({{1, 1, 1, "Food", Savings, 0, 100, "Transfer: SAVINGS", true},
-                {2, 1, 1, "Food", Savings, 0, 200, "Transfer: SAVINGS", true},
-                {3, 1, 1, "Food", Savings, 0, 300, "Transfer: SAVINGS", true},
+    expectElts({{1, 1, 1, pad32("Food"), Savings, 0, 100, "Transfer: SAVINGS", true},
+                {2, 1, 1, pad32("Food"), Savings, 0, 200, "Transfer: SAVINGS", true},
+                {3, 1, 1, pad32("Food"), Savings, 0, 300, "Transfer: SAVINGS", true},
                 {4, 1, Uncoded, "", 0, 0, 400, "Undefined", false}});
 }
 
@@ -499,9 +501,9 @@ TEST_F(ParserFixture, TransactionsCutOffByTheirSectionEndAreCompleted) {
     EXPECT_FALSE(trans()[0].plusminus);
     EXPECT_EQ(trans()[1].paidto, "Cut by end");
     EXPECT_EQ(trans()[1].beginrec, 10);
-    expectElts({{1, 1, 1, "Food", 0, 0, 1000, "Undefined", false},
-                {1, 2, 6, "Salary", 0, 0, 500, "Undefined", false},
-                {2, 1, 1, "Food", 0, 0, 700, "Undefined", false}});
+    expectElts({{1, 1, 1, pad32("Food"), 0, 0, 1000, "Undefined", false},
+                {1, 2, 6, pad32("Salary"), 0, 0, 500, "Undefined", false},
+                {2, 1, 1, pad32("Food"), 0, 0, 700, "Undefined", false}});
 }
 
 // A record without a field, and what follows the last "^" without one (the end-of-file mark of
@@ -702,8 +704,8 @@ TEST_F(ParserFixture, CategoryLinesReadAgainCodeAsTheirFirstReading) {
     expectElts({{1, 1, BrokenXfr, "", Savings, 0, 100, "Transfer: SAVINGS", true},
                 {2, 1, BrokenXfr, "", Savings, 0, 200, "Transfer: SAVINGS", false},
                 {3, 1, BrokenXfr, "", Savings, 0, 300, "Transfer: SAVINGS", true},
-                {4, 1, 2, "Dining", 0, 2, 400, "Undefined", false},
-                {5, 1, 2, "Dining", 0, 2, 500, "Undefined", false},
+                {4, 1, 2, pad32("Dining"), 0, 2, 400, "Undefined", false},
+                {5, 1, 2, pad32("Dining"), 0, 2, 500, "Undefined", false},
                 {6, 1, Uncoded, "", 0, 0, 600, "Undefined", false},
                 {7, 1, Uncoded, "", 0, 0, 700, "Undefined", false}});
     ASSERT_EQ(tags().size(), 2u);
@@ -737,7 +739,7 @@ TEST_F(ParserFixture, TextsBeyondAsciiAreCutByCharacters) {
 }
 
 // Texts are staged as the books keep them: the spaces that a cut to a field's width leaves at
-// the end of a value go, as does a code's padding; spaces inside and in front stay.
+// the end of a value go; spaces inside and in front stay. A category code keeps its padding.
 TEST_F(ParserFixture, CutsAndCodesAreStagedWithoutTrailingSpaces) {
     start();
     const QByteArray longPayee = QByteArray(99, 'p') + " beyond";
@@ -758,11 +760,10 @@ TEST_F(ParserFixture, CutsAndCodesAreStagedWithoutTrailingSpaces) {
         {trans()[0].paidto, QByteArray(99, 'p')},
         {trans()[0].spenton, QByteArray(29, 'm')},
         {elts()[0].spenton, QByteArray(29, 'm')},
-        {elts()[0].catcd, "Food"},
+        {elts()[0].catcd, pad32("Food").toUtf8()},
         {trans()[1].cheqno, "  7"},
         {trans()[1].paidto, accented.first(accented.size() - 7)},
         {trans()[1].spenton, "Transfer: SAVINGS"},
-        {elts()[1].catcd, "BROKEN XFR"},
     };
     for (const auto& c : cases) EXPECT_EQ(c.staged.toByteArray(), c.expected);
     EXPECT_EQ(trans()[1].xferfrom, Savings);
