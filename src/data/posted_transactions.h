@@ -1,22 +1,13 @@
 #pragma once
 
 #include <QDate>
-#include <QString>
 #include <vector>
 
-#include "data/money.h"
+#include "data/rows.h"
 
 class Database;
 
-// What tells a posted transaction from another when a further file of the account is read.
-struct PostedTransaction {
-    int transno = 0;
-    QDate cheqdt;
-    Money signedAmount;  // credits positive, everything else negative
-    QString cheqno;
-    QString paidto;
-};
-
-// The account's live transactions dated from `from` to `to`, both included, in record order.
-std::vector<PostedTransaction> postedTransactionsDated(Database& db, int bankno, const QDate& from,
-                                                       const QDate& to);
+// The account's live transactions dated from `from` to `to`, both included, in record order:
+// what tells a posted transaction from another when a further file of the account is read
+// (recno, transno, cheqdt, amount, xtype, cheqno and paidto; the other fields stay empty).
+std::vector<Trans> postedTransactionsDated(Database& db, int bankno, const QDate& from, const QDate& to);

@@ -2,33 +2,18 @@
 
 #include "data/row_mapping.h"
 
-template <>
-struct RowMap<PostedTrans> {
-    static constexpr const char* table = "trans";
-    static constexpr auto fields =
-        std::make_tuple(field("transno", &PostedTrans::transno), field("bankno", &PostedTrans::bankno),
-                        field("statno", &PostedTrans::statno), field("cheqno", &PostedTrans::cheqno),
-                        field("cheqdt", &PostedTrans::cheqdt), field("effdt", &PostedTrans::effdt),
-                        field("paidto", &PostedTrans::paidto), field("amount", &PostedTrans::amount),
-                        field("xtype", &PostedTrans::xtype), field("spenton", &PostedTrans::spenton),
-                        field("expnotes", &PostedTrans::expnotes), field("xferfrom", &PostedTrans::xferfrom),
-                        field("cleared", &PostedTrans::cleared),
-                        field("transferec", &PostedTrans::transferec), field("mthno", &PostedTrans::mthno));
-};
+namespace {
 
-template <>
-struct RowMap<PostedElt> {
-    static constexpr const char* table = "expelts";
-    static constexpr auto fields =
-        std::make_tuple(field("transno", &PostedElt::transno), field("eltno", &PostedElt::eltno),
-                        field("bankno", &PostedElt::bankno), field("cheqno", &PostedElt::cheqno),
-                        field("catno", &PostedElt::catno), field("catcd", &PostedElt::catcd),
-                        field("classcd", &PostedElt::classcd), field("tagnum", &PostedElt::tagnum),
-                        field("paidto", &PostedElt::paidto), field("spenton", &PostedElt::spenton),
-                        field("expnotes", &PostedElt::expnotes), field("transferec", &PostedElt::transferec),
-                        field("opngbalrec", &PostedElt::opngbalrec), field("xferfrom", &PostedElt::xferfrom),
-                        field("xamount", &PostedElt::xamount), field("xfrbankno", &PostedElt::xfrbankno));
-};
+// Binds the values of one stored row, in the order of its fields: those of Trans and ExpElt
+// name the columns of their inserts.
+template <class Row, class... Values>
+void bindInFieldOrder(Statement& s, const Values&... values) {
+    static_assert(sizeof...(Values) == std::tuple_size_v<std::remove_const_t<decltype(RowMap<Row>::fields)>>);
+    int index = 1;
+    (s.bind(index++, values), ...);
+}
+
+}  // namespace
 
 PostingQueries::PostingQueries(Database& db)
     : accountOpening_(db, "UPDATE banks SET laststatno = ?2, opbal = ?3 WHERE recno = ?1"),
@@ -36,8 +21,8 @@ PostingQueries::PostingQueries(Database& db)
       renumber_(db, "UPDATE bankstat SET statno = ?2, openingbal = ?3 WHERE recno = ?1"),
       complete_(db, "UPDATE bankstat SET complete = 1, statdt = ?2, statref = ?3 WHERE recno = ?1"),
       insertStatement_(db, rowmap::insertSql<BankStat>().constData()),
-      insertTrans_(db, rowmap::insertSql<PostedTrans>().constData()),
-      insertElement_(db, rowmap::insertSql<PostedElt>().constData()),
+      insertTrans_(db, rowmap::insertSql<Trans>().constData()),
+      insertElement_(db, rowmap::insertSql<ExpElt>().constData()),
       insertTag_(db, rowmap::insertSql<Tag>().constData()) {}
 
 void PostingQueries::setAccountOpening(qint64 bankRecno, int laststatno, Money opbal) {
@@ -67,6 +52,19 @@ void insert(Statement& s, const Row& row) {
 }  // namespace
 
 void PostingQueries::addStatement(const BankStat& row) { insert(insertStatement_, row); }
-void PostingQueries::addTrans(const PostedTrans& row) { insert(insertTrans_, row); }
-void PostingQueries::addElement(const PostedElt& row) { insert(insertElement_, row); }
+
+void PostingQueries::addTrans(const NewTran& t, int bankno, int statno, int mthno) {
+    bindInFieldOrder<Trans>(insertTrans_, t.transno, bankno, statno, t.cheqno, t.cheqdt, t.effdt, t.paidto,
+                            t.AMOUNT, t.xType, t.spenton, t.expnotes, t.xferfrom, t.cleared, t.transferec,
+                            mthno);
+    insertTrans_.run();
+}
+
+// xamount and xfrbankno are the element's amount and transfer account.
+void PostingQueries::addElement(const NewElt& e, int bankno) {
+    bindInFieldOrder<ExpElt>(insertElement_, e.transno, e.eltno, bankno, e.cheqno, e.catno, e.catcd,
+                             e.classcd, e.tagnum, e.paidto, e.spenton, e.expnotes, e.transferec, e.opngbalrec,
+                             e.xferfrom, e.AMOUNT, e.xferfrom);
+    insertElement_.run();
+}
 void PostingQueries::addTag(const Tag& row) { insert(insertTag_, row); }

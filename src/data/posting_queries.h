@@ -1,52 +1,12 @@
 #pragma once
 
-#include <QByteArrayView>
 #include <QDate>
 #include <QString>
 
 #include "data/database.h"
 #include "data/money.h"
 #include "data/rows.h"
-
-// A trans row as a posting writes it: its texts are UTF-8 bytes taken from the staging, bound
-// as they are.
-struct PostedTrans {
-    int transno = 0;
-    int bankno = 0;
-    int statno = 0;
-    QByteArrayView cheqno{};
-    QDate cheqdt{};
-    QDate effdt{};
-    QByteArrayView paidto{};
-    Money amount{};
-    QByteArrayView xtype{};
-    QByteArrayView spenton{};
-    QByteArrayView expnotes{};
-    int xferfrom = 0;
-    QByteArrayView cleared{};
-    bool transferec = false;
-    int mthno = 0;
-};
-
-// An expelts row as a posting writes it.
-struct PostedElt {
-    int transno = 0;
-    int eltno = 0;
-    int bankno = 0;
-    QByteArrayView cheqno{};
-    int catno = 0;
-    QByteArrayView catcd{};
-    QByteArrayView classcd{};
-    int tagnum = 0;
-    QByteArrayView paidto{};
-    QByteArrayView spenton{};
-    QByteArrayView expnotes{};
-    bool transferec = false;
-    bool opngbalrec = false;
-    int xferfrom = 0;
-    Money xamount{};
-    int xfrbankno = 0;
-};
+#include "data/staged_rows.h"
 
 // The writes of a posting. Every statement is prepared once and reused for every row, since
 // a posting can write a million rows; values are bound, never written into the SQL.
@@ -64,8 +24,10 @@ public:
     void completeStatement(qint64 statRecno, const QDate& statdt, const QString& statref);
     void addStatement(const BankStat& row);
 
-    void addTrans(const PostedTrans& row);
-    void addElement(const PostedElt& row);
+    // trans and expelts: a staged row with the run's account, the statement it goes into and
+    // the month of its date. Its texts are bound as the staging keeps them.
+    void addTrans(const NewTran& row, int bankno, int statno, int mthno);
+    void addElement(const NewElt& row, int bankno);
     void addTag(const Tag& row);
 
 private:

@@ -1,6 +1,5 @@
 #include "data/staged_transactions.h"
 
-#include <QStringEncoder>
 #include <algorithm>
 #include <array>
 #include <new>
@@ -8,7 +7,6 @@
 #include "data/scratch_file.h"
 #include "data/staged_storage.h"
 #include "data/tallivar_error.h"
-#include "data/utf8_arena.h"
 
 namespace {
 
@@ -63,20 +61,6 @@ int compareBytes(QByteArrayView a, QByteArrayView b) {
     return a.size() < b.size() ? -1 : a.size() > b.size() ? 1 : 0;
 }
 
-// The one-character flags (cleared, xType, delflag) are most of the texts the summaries carry:
-// they share prepared strings instead of making one for each row.
-QString toQString(QByteArrayView utf8) {
-    static const std::array<QString, 128> ascii = [] {
-        std::array<QString, 128> a;
-        for (int c = 0; c < 128; ++c) a[static_cast<size_t>(c)] = QString(QChar(c));
-        return a;
-    }();
-    if (utf8.isEmpty()) return QString();
-    if (utf8.size() == 1 && static_cast<unsigned char>(utf8[0]) < 0x80)
-        return ascii[static_cast<unsigned char>(utf8[0])];
-    return QString::fromUtf8(utf8);
-}
-
 }  // namespace
 
 struct StagedTransactions::Tables {
@@ -90,13 +74,11 @@ struct StagedTransactions::Tables {
     qint64 elements = 0;
     qint64 tags = 0;
     int highestTransno = 0;
-    bool highestKnown = true;
     // The transactions' recnos in date order, made when first asked for and kept until a
-    // transaction is added or replaced.
+    // transaction is added (a disposition changes neither a date nor a cheque number).
     mutable std::vector<std::uint32_t> byDate;
     mutable bool byDateKnown = false;
     RowWriter writer;
-    Utf8Arena utf8;  // for rows staged with QString texts
 
     struct TranHead {
         int transno;
@@ -119,10 +101,9 @@ struct StagedTransactions::Tables {
         return h;
     }
 
-    NewTranText readTransaction(qint64 recno, const unsigned char** end = nullptr) const {
-        RowReader r(transactionRows.at(transactions[static_cast<size_t>(recno - 1)]));
-        const TranHead h = readHead(r);
-        NewTranText t;
+    // The fields the head of a row holds; the others stay empty.
+    static NewTran headOf(qint64 recno, const TranHead& h) {
+        NewTran t;
         t.recno = recno;
         t.transno = h.transno;
         t.doit = h.flags & Doit;
@@ -136,6 +117,12 @@ struct StagedTransactions::Tables {
         t.cleared = h.cleared;
         t.delflag = h.delflag;
         t.cheqno = h.cheqno;
+        return t;
+    }
+
+    NewTran readTransaction(qint64 recno, const unsigned char** end = nullptr) const {
+        RowReader r(transactionRows.at(transactions[static_cast<size_t>(recno - 1)]));
+        NewTran t = headOf(recno, readHead(r));
         t.xferfrom = r.integer();
         t.beginrec = r.integer();
         t.effdt = effdtOf(r.unsignedNumber(), t.cheqdt);
@@ -148,7 +135,7 @@ struct StagedTransactions::Tables {
         return t;
     }
 
-    const RowWriter& write(const NewTranText& t) {
+    const RowWriter& write(const NewTran& t) {
         RowWriter& w = writer;
         w.clear();
         w.number(t.transno);
@@ -165,7 +152,7 @@ struct StagedTransactions::Tables {
         return w;
     }
 
-    qint64 add(const NewTranText& t) {
+    qint64 add(const NewTran& t) {
         if (transactions.size() >= 0x7FFFFFFF)
             throw TallivarError(ErrorNumber::OutOfMemory, QStringLiteral("Too many staged transactions"));
         transactions.push_back(transactionRows.append(write(t)));
@@ -175,7 +162,7 @@ struct StagedTransactions::Tables {
     }
 
     // Rewrites a row in place (in a new place when it grew).
-    void replace(qint64 recno, const NewTranText& t) {
+    void replace(qint64 recno, const NewTran& t) {
         const unsigned char* end = nullptr;
         readTransaction(recno, &end);
         Place& place = transactions[static_cast<size_t>(recno - 1)];
@@ -184,17 +171,9 @@ struct StagedTransactions::Tables {
 
     bool has(qint64 recno) const { return recno >= 1 && recno <= static_cast<qint64>(transactions.size()); }
 
-    NewTranSummary summary(qint64 recno) const {
+    NewTran summary(qint64 recno) const {
         RowReader r(transactionRows.at(transactions[static_cast<size_t>(recno - 1)]));
-        const TranHead h = readHead(r);
-        return NewTranSummary{recno,
-                              h.transno,
-                              h.cheqdt,
-                              h.amount,
-                              toQString(h.xType),
-                              toQString(h.cleared),
-                              toQString(h.delflag),
-                              (h.flags & Opngbalrec) != 0};
+        return headOf(recno, readHead(r));
     }
 
     QByteArrayView cheqnoOf(std::uint32_t recno) const {
@@ -237,7 +216,7 @@ struct StagedTransactions::Tables {
         byDateKnown = true;
     }
 
-    const unsigned char* readElement(const unsigned char* p, NewEltText& e) const {
+    const unsigned char* readElement(const unsigned char* p, NewElt& e) const {
         RowReader r(p);
         e.transno = r.integer();
         const auto flags = static_cast<unsigned>(r.unsignedNumber());
@@ -258,7 +237,7 @@ struct StagedTransactions::Tables {
     }
 
     // Elements and tags are never changed once staged, so they are read in the order they were written.
-    void addElement(const NewEltText& e) {
+    void addElement(const NewElt& e) {
         RowWriter& w = writer;
         w.clear();
         w.number(e.transno);
@@ -283,7 +262,7 @@ struct StagedTransactions::Tables {
     void forEachElement(Visit&& visit) const {
         qint64 recno = 0;
         elementRows.forEachRow([&](const unsigned char* p) {
-            NewEltText e;
+            NewElt e;
             const unsigned char* end = readElement(p, e);
             e.recno = ++recno;
             visit(e);
@@ -293,102 +272,6 @@ struct StagedTransactions::Tables {
 };
 
 namespace {
-
-NewTran toNewTran(const NewTranText& t) {
-    NewTran n;
-    n.transno = t.transno;
-    n.xferfrom = t.xferfrom;
-    n.beginrec = t.beginrec;
-    n.doit = t.doit;
-    n.transferec = t.transferec;
-    n.wasanOBrec = t.wasanOBrec;
-    n.plusminus = t.plusminus;
-    n.cdate = toQString(t.cdate);
-    n.paidto = toQString(t.paidto);
-    n.desc2 = toQString(t.desc2);
-    n.AMOUNT = t.AMOUNT;
-    n.cheqdt = t.cheqdt;
-    n.effdt = t.effdt;
-    n.cheqno = toQString(t.cheqno);
-    n.spenton = toQString(t.spenton);
-    n.expnotes = toQString(t.expnotes);
-    n.cleared = toQString(t.cleared);
-    n.xType = toQString(t.xType);
-    n.opngbalrec = t.opngbalrec;
-    n.delflag = toQString(t.delflag);
-    n.recno = t.recno;
-    return n;
-}
-
-}  // namespace
-
-NewTranText utf8Of(const NewTran& n, Utf8Arena& utf8) {
-    NewTranText t;
-    t.transno = n.transno;
-    t.xferfrom = n.xferfrom;
-    t.beginrec = n.beginrec;
-    t.doit = n.doit;
-    t.transferec = n.transferec;
-    t.wasanOBrec = n.wasanOBrec;
-    t.plusminus = n.plusminus;
-    t.cdate = utf8(n.cdate);
-    t.paidto = utf8(n.paidto);
-    t.desc2 = utf8(n.desc2);
-    t.AMOUNT = n.AMOUNT;
-    t.cheqdt = n.cheqdt;
-    t.effdt = n.effdt;
-    t.cheqno = utf8(n.cheqno);
-    t.spenton = utf8(n.spenton);
-    t.expnotes = utf8(n.expnotes);
-    t.cleared = utf8(n.cleared);
-    t.xType = utf8(n.xType);
-    t.opngbalrec = n.opngbalrec;
-    t.delflag = utf8(n.delflag);
-    t.recno = n.recno;
-    return t;
-}
-
-NewEltText utf8Of(const NewElt& row, Utf8Arena& utf8) {
-    NewEltText e;
-    e.transno = row.transno;
-    e.eltno = row.eltno;
-    e.catno = row.catno;
-    e.xferfrom = row.xferfrom;
-    e.tagnum = row.tagnum;
-    e.transferec = row.transferec;
-    e.opngbalrec = row.opngbalrec;
-    e.cheqno = utf8(row.cheqno);
-    e.catcd = utf8(row.catcd);
-    e.classcd = utf8(row.classcd);
-    e.paidto = utf8(row.paidto);
-    e.AMOUNT = row.AMOUNT;
-    e.spenton = utf8(row.spenton);
-    e.expnotes = utf8(row.expnotes);
-    e.recno = row.recno;
-    return e;
-}
-
-namespace {
-
-NewElt toNewElt(const NewEltText& e) {
-    NewElt n;
-    n.transno = e.transno;
-    n.eltno = e.eltno;
-    n.catno = e.catno;
-    n.xferfrom = e.xferfrom;
-    n.tagnum = e.tagnum;
-    n.transferec = e.transferec;
-    n.opngbalrec = e.opngbalrec;
-    n.cheqno = toQString(e.cheqno);
-    n.catcd = toQString(e.catcd);
-    n.classcd = toQString(e.classcd);
-    n.paidto = toQString(e.paidto);
-    n.AMOUNT = e.AMOUNT;
-    n.spenton = toQString(e.spenton);
-    n.expnotes = toQString(e.expnotes);
-    n.recno = e.recno;
-    return n;
-}
 
 // Memory running out while a large file is staged is an unexpected failure like a full disk:
 // the error trap reports it and nothing is posted.
@@ -416,26 +299,10 @@ StagedTransactions::Tables& StagedTransactions::tables() {
 }
 
 qint64 StagedTransactions::add(const NewTran& row) {
-    return withinMemory([&] {
-        Tables& t = tables();
-        t.utf8.reset();
-        return t.add(utf8Of(row, t.utf8));
-    });
-}
-
-qint64 StagedTransactions::add(const NewTranText& row) {
     return withinMemory([&] { return tables().add(row); });
 }
 
 qint64 StagedTransactions::add(const NewElt& row) {
-    return withinMemory([&] {
-        Tables& t = tables();
-        t.utf8.reset();
-        return add(utf8Of(row, t.utf8));
-    });
-}
-
-qint64 StagedTransactions::add(const NewEltText& row) {
     return withinMemory([&] {
         Tables& t = tables();
         t.addElement(row);
@@ -451,22 +318,16 @@ qint64 StagedTransactions::add(const NewTag& row) {
     });
 }
 
-void StagedTransactions::update(const NewTran& row) {
-    if (!tables_ || !tables_->has(row.recno)) return;
-    tables_->utf8.reset();
-    tables_->replace(row.recno, utf8Of(row, tables_->utf8));
-    tables_->highestKnown = false;
-    tables_->byDateKnown = false;
-}
-
-void StagedTransactions::setDisposition(qint64 recno, const NewTranDisposition& disposition) {
+void StagedTransactions::setDisposition(qint64 recno, QByteArrayView cleared, QByteArrayView delflag,
+                                        bool opngbalrec, bool wasanOBrec) {
     if (!tables_ || !tables_->has(recno)) return;
-    NewTranText t = tables_->readTransaction(recno);
-    const QByteArray cleared = disposition.cleared.toUtf8(), delflag = disposition.delflag.toUtf8();
-    t.cleared = cleared;
-    t.delflag = delflag;
-    t.opngbalrec = disposition.opngbalrec;
-    t.wasanOBrec = disposition.wasanOBrec;
+    // Copies first: the flags may view the row they replace.
+    const QByteArray newCleared = cleared.toByteArray(), newDelflag = delflag.toByteArray();
+    NewTran t = tables_->readTransaction(recno);
+    t.cleared = newCleared;
+    t.delflag = newDelflag;
+    t.opngbalrec = opngbalrec;
+    t.wasanOBrec = wasanOBrec;
     tables_->replace(recno, t);
 }
 
@@ -474,7 +335,7 @@ void StagedTransactions::clearAllButOpeningBalances() {
     if (!tables_) return;
     const qint64 n = transactionCount();
     for (qint64 recno = 1; recno <= n; ++recno) {
-        NewTranText t = tables_->readTransaction(recno);
+        NewTran t = tables_->readTransaction(recno);
         if (t.opngbalrec || t.cleared == QByteArrayView("X")) continue;
         t.cleared = QByteArrayView("X");
         tables_->replace(recno, t);
@@ -492,27 +353,15 @@ qint64 StagedTransactions::tagCount() const { return tables_ ? tables_->tags : 0
 
 int StagedTransactions::highestTransno() const {
     if (!tables_ || tables_->transactions.empty()) return 0;
-    if (!tables_->highestKnown) {
-        int highest = 0;
-        for (qint64 recno = 1; recno <= transactionCount(); ++recno)
-            highest = std::max(highest, tables_->readTransaction(recno).transno);
-        tables_->highestTransno = highest;
-        tables_->highestKnown = true;
-    }
     return std::max(0, tables_->highestTransno);
 }
 
 std::optional<NewTran> StagedTransactions::transaction(qint64 recno) const {
     if (!tables_ || !tables_->has(recno)) return std::nullopt;
-    return toNewTran(tables_->readTransaction(recno));
-}
-
-std::optional<NewTranText> StagedTransactions::transactionText(qint64 recno) const {
-    if (!tables_ || !tables_->has(recno)) return std::nullopt;
     return tables_->readTransaction(recno);
 }
 
-std::optional<NewTranSummary> StagedTransactions::summary(qint64 recno) const {
+std::optional<NewTran> StagedTransactions::summary(qint64 recno) const {
     if (!tables_ || !tables_->has(recno)) return std::nullopt;
     return tables_->summary(recno);
 }
@@ -528,22 +377,17 @@ std::optional<NewTran> StagedTransactions::transactionNumbered(int transno) cons
 std::vector<NewElt> StagedTransactions::elementsOf(int transno) const {
     std::vector<NewElt> rows;
     if (!tables_) return rows;
-    tables_->forEachElement([&](const NewEltText& e) {
-        if (e.transno == transno) rows.push_back(toNewElt(e));
+    tables_->forEachElement([&](const NewElt& e) {
+        if (e.transno == transno) rows.push_back(e);
     });
     return rows;
 }
 
 void StagedTransactions::forEachTransaction(const std::function<void(const NewTran&)>& visit) const {
-    for (qint64 recno = 1; recno <= transactionCount(); ++recno)
-        visit(toNewTran(tables_->readTransaction(recno)));
+    for (qint64 recno = 1; recno <= transactionCount(); ++recno) visit(tables_->readTransaction(recno));
 }
 
 void StagedTransactions::forEachElement(const std::function<void(const NewElt&)>& visit) const {
-    if (tables_) tables_->forEachElement([&](const NewEltText& e) { visit(toNewElt(e)); });
-}
-
-void StagedTransactions::forEachElementText(const std::function<void(const NewEltText&)>& visit) const {
     if (tables_) tables_->forEachElement(visit);
 }
 
@@ -562,39 +406,14 @@ void StagedTransactions::forEachTag(const std::function<void(const NewTag&)>& vi
     });
 }
 
-void StagedTransactions::forEachSummary(const std::function<void(const NewTranSummary&)>& visit) const {
+void StagedTransactions::forEachSummary(const std::function<void(const NewTran&)>& visit) const {
     for (qint64 recno = 1; recno <= transactionCount(); ++recno) visit(tables_->summary(recno));
-}
-
-void StagedTransactions::forEachElementSummary(const std::function<void(const NewEltSummary&)>& visit) const {
-    if (tables_)
-        tables_->forEachElement([&](const NewEltText& e) {
-            visit(NewEltSummary{e.recno, e.transno, e.opngbalrec});
-        });
 }
 
 // Dates compare as their ISO texts do (the form the tables store), an empty date first; cheque
 // numbers as UTF-8 bytes, the order of their characters; ties keep the staging order.
-void StagedTransactions::forEachSummaryByDate(const std::function<void(const NewTranSummary&)>& visit) const {
+void StagedTransactions::forEachSummaryByDate(const std::function<void(const NewTran&)>& visit) const {
     if (!tables_) return;
     if (!tables_->byDateKnown) tables_->sortByDate();
     for (std::uint32_t recno : tables_->byDate) visit(tables_->summary(recno));
-}
-
-std::vector<NewTran> StagedTransactions::transactions() const {
-    std::vector<NewTran> rows;
-    forEachTransaction([&](const NewTran& r) { rows.push_back(r); });
-    return rows;
-}
-
-std::vector<NewElt> StagedTransactions::elements() const {
-    std::vector<NewElt> rows;
-    forEachElement([&](const NewElt& r) { rows.push_back(r); });
-    return rows;
-}
-
-std::vector<NewTag> StagedTransactions::tags() const {
-    std::vector<NewTag> rows;
-    forEachTag([&](const NewTag& r) { rows.push_back(r); });
-    return rows;
 }

@@ -19,17 +19,14 @@ public:
     StagedTransactions(StagedTransactions&&) noexcept;
     StagedTransactions& operator=(StagedTransactions&&) noexcept;
 
-    // Adds a row and returns its number (from 1).
+    // Adds a row and returns its number (from 1). The texts are copied.
     qint64 add(const NewTran& row);
     qint64 add(const NewElt& row);
     qint64 add(const NewTag& row);
-    // The same for rows whose texts are UTF-8 bytes already.
-    qint64 add(const NewTranText& row);
-    qint64 add(const NewEltText& row);
-    // Replaces the NewTrans row t.recno.
-    void update(const NewTran& row);
-    // Writes cleared, delflag, opngbalrec and wasanOBrec of the NewTrans row recno.
-    void setDisposition(qint64 recno, const NewTranDisposition& disposition);
+    // Writes what the disposition editor decides into the NewTrans row recno; the flags may be
+    // views of the staging's own bytes.
+    void setDisposition(qint64 recno, QByteArrayView cleared, QByteArrayView delflag, bool opngbalrec,
+                        bool wasanOBrec);
     // Sets cleared to "X" on every transaction that is not an opening-balance record.
     void clearAllButOpeningBalances();
     // Empties the three tables; row numbers start again from 1.
@@ -40,11 +37,8 @@ public:
     qint64 elementCount() const;
     qint64 tagCount() const;
     int highestTransno() const;
+    // The rows as the staging keeps them: their texts view its bytes, which last until it changes.
     std::optional<NewTran> transaction(qint64 recno) const;
-    // The row with its texts as the staging keeps them; the views last until the staging changes.
-    std::optional<NewTranText> transactionText(qint64 recno) const;
-    // What places the row in the listing and a posting, without its texts.
-    std::optional<NewTranSummary> summary(qint64 recno) const;
     // The transaction numbered transno, and its elements in staging order.
     std::optional<NewTran> transactionNumbered(int transno) const;
     std::vector<NewElt> elementsOf(int transno) const;
@@ -53,18 +47,15 @@ public:
     void forEachTransaction(const std::function<void(const NewTran&)>& visit) const;
     void forEachElement(const std::function<void(const NewElt&)>& visit) const;
     void forEachTag(const std::function<void(const NewTag&)>& visit) const;
-    void forEachElementText(const std::function<void(const NewEltText&)>& visit) const;
-    // The summaries of the rows, which read far less than whole rows.
-    void forEachSummary(const std::function<void(const NewTranSummary&)>& visit) const;
-    void forEachElementSummary(const std::function<void(const NewEltSummary&)>& visit) const;
-    // The transactions' summaries in date order, ties by cheque number as text, then in staging
-    // order; a row without a date comes first, as a blank date key sorts.
-    void forEachSummaryByDate(const std::function<void(const NewTranSummary&)>& visit) const;
 
-    // Whole tables, for a small staging.
-    std::vector<NewTran> transactions() const;
-    std::vector<NewElt> elements() const;
-    std::vector<NewTag> tags() const;
+    // What places a transaction in the review listing and in a posting, read from the head of its
+    // row only: recno, transno, the flags, cheqdt, AMOUNT, xType, cleared, delflag and cheqno. The
+    // other fields are left empty.
+    std::optional<NewTran> summary(qint64 recno) const;
+    void forEachSummary(const std::function<void(const NewTran&)>& visit) const;
+    // The summaries in date order, ties by cheque number as text, then in staging order; a row
+    // without a date comes first, as a blank date key sorts.
+    void forEachSummaryByDate(const std::function<void(const NewTran&)>& visit) const;
 
 private:
     struct Tables;

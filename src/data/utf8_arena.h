@@ -3,26 +3,15 @@
 #include <QByteArrayView>
 #include <QString>
 #include <QStringEncoder>
-#include <array>
 #include <cstring>
 #include <memory>
 #include <vector>
 
 // UTF-8 copies of texts, for staging a row with its texts as bytes: the copies are written
 // into blocks that never move, so each view lasts until reset(), which keeps the blocks for the
-// next row. The rows of one transaction share their payee and number: a text whose QString
-// shares its characters with one of the last few copied is not copied again.
+// next row.
 class Utf8Arena {
 public:
-    QByteArrayView operator()(const QString& text) {
-        if (text.isEmpty()) return {};
-        for (const Recent& r : recent_)
-            if (r.chars == text.constData() && r.size == text.size()) return r.utf8;
-        const QByteArrayView utf8 = copy(QStringView(text));
-        recent_[next_++ % recent_.size()] = {text.constData(), text.size(), utf8};
-        return utf8;
-    }
-
     // A copy of the text as UTF-8, never shared with another.
     QByteArrayView copy(QStringView text) {
         if (text.isEmpty()) return {};
@@ -49,7 +38,6 @@ public:
     void reset() {
         block_ = 0;
         used_ = 0;
-        recent_.fill({});
     }
 
 private:
@@ -64,12 +52,6 @@ private:
         }
         return out + text.size();
     }
-
-    struct Recent {
-        const QChar* chars = nullptr;
-        qsizetype size = 0;
-        QByteArrayView utf8{};
-    };
 
     char* reserve(qsizetype room) {
         if (!blocks_.empty() && used_ + room <= blockSize(block_)) return blocks_[block_].get() + used_;
@@ -89,6 +71,4 @@ private:
     std::vector<qsizetype> sizes_;
     size_t block_ = 0;
     qsizetype used_ = 0;
-    std::array<Recent, 4> recent_{};
-    size_t next_ = 0;
 };

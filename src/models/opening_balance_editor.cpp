@@ -1,21 +1,20 @@
 #include "models/opening_balance_editor.h"
 
 #include "core/dialogs.h"
+#include "data/signed_amount.h"
 #include "data/staged_transactions.h"
 #include "data/tallivar_error.h"
 #include "models/target_account.h"
 
 namespace {
 
-const QString Cleared = QStringLiteral("X");
-const QString Ignored = QStringLiteral("D");
-const QString AddedToFirst = QStringLiteral("P");
+constexpr QByteArrayView Cleared("X");
+constexpr QByteArrayView Ignored("D");
+constexpr QByteArrayView AddedToFirst("P");
 
 constexpr int OptionCount = 5;
 
 QString optionName(int option) { return QStringLiteral("OG_%1").arg(option); }
-
-bool isCredit(const NewTran& row) { return row.xType == QLatin1String("C"); }
 
 }  // namespace
 
@@ -84,7 +83,7 @@ NewTran OpeningBalanceEditor::stagedRow() const {
 void OpeningBalanceEditor::open() {
     const NewTran row = stagedRow();
     props_.beginrec = row.beginrec;
-    props_.Ocleared = row.cleared;
+    props_.Ocleared = QString::fromUtf8(row.cleared);
     state().setText("BankDesc", targetAccountDescription(session_));
     for (int option = 1; option <= OptionCount; ++option) state().setEnabled(optionName(option), false);
     if (row.opngbalrec)
@@ -100,7 +99,7 @@ void OpeningBalanceEditor::showHeading(const QString& text, HeadingColour colour
 }
 
 void OpeningBalanceEditor::showSignedAmount(const NewTran& row) {
-    state().setText("amount", (isCredit(row) ? row.AMOUNT : -row.AMOUNT).toString());
+    state().setText("amount", signedAmount(row.xType, row.AMOUNT).toString());
 }
 
 void OpeningBalanceEditor::enableOptions(std::initializer_list<int> options) {
@@ -172,7 +171,7 @@ void OpeningBalanceEditor::optionChosen(int option) {
         return;
     }
     state().setVisible("chkCleared", true);
-    state().setValue("chkCleared", props_.Ocleared == Cleared ? 1 : 0);
+    state().setValue("chkCleared", props_.Ocleared == QLatin1String(Cleared) ? 1 : 0);
     session_.dialogs().message(
         {QStringLiteral("WARNING"),
          QStringLiteral("Check the setting of the CLEARED checkbox before saving your changes"),
@@ -184,10 +183,10 @@ void OpeningBalanceEditor::clearedTicked(bool ticked) {
 }
 
 // A clear box takes away only the "X" it could have shown; any other mark of the file stays.
-QString OpeningBalanceEditor::clearedToWrite(const QString& cleared) const {
+QByteArrayView OpeningBalanceEditor::clearedToWrite(QByteArrayView cleared) const {
     if (!state().isVisible("chkCleared")) return cleared;
     if (state().value("chkCleared") != 0) return Cleared;
-    return cleared == Cleared ? QString() : cleared;
+    return cleared == Cleared ? QByteArrayView() : cleared;
 }
 
 void OpeningBalanceEditor::apply() {
@@ -201,27 +200,29 @@ void OpeningBalanceEditor::apply() {
         return;
     }
     const NewTran row = stagedRow();
-    NewTranDisposition d{clearedToWrite(row.cleared), row.delflag, row.opngbalrec, row.wasanOBrec};
+    QByteArrayView delflag = row.delflag;
+    bool opngbalrec = row.opngbalrec, wasanOBrec = row.wasanOBrec;
     switch (option) {
         case AsTransaction:
-            d.delflag.clear();
-            d.opngbalrec = false;
-            if (row.opngbalrec) d.wasanOBrec = true;
+            delflag = {};
+            opngbalrec = false;
+            if (row.opngbalrec) wasanOBrec = true;
             break;
         case AsOpeningBalance:
-            d.delflag.clear();
-            d.opngbalrec = true;
-            d.wasanOBrec = false;
+            delflag = {};
+            opngbalrec = true;
+            wasanOBrec = false;
             break;
         case Ignore:
-            d.delflag = Ignored;
+            delflag = Ignored;
             break;
         case AddToFirst:
-            d.delflag = AddedToFirst;
+            delflag = AddedToFirst;
             break;
         default:
             break;  // Problem marks an undecided record and changes nothing
     }
-    session_.workspace().staged.setDisposition(props_.oTRrecno, d);
+    session_.workspace().staged.setDisposition(props_.oTRrecno, clearedToWrite(row.cleared), delflag,
+                                               opngbalrec, wasanOBrec);
     end();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArrayView>
 #include <QString>
 #include <initializer_list>
 #include <vector>
@@ -68,7 +69,7 @@ private:
     void openOnFurtherOpeningBalance(const NewTran& row);
     void openOnTransaction(const NewTran& row);
     void listQifLines();
-    QString clearedToWrite(const QString& cleared) const;
+    QByteArrayView clearedToWrite(QByteArrayView cleared) const;
 
     ImportSession& session_;
     ScreenServices& services_;

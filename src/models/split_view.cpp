@@ -15,15 +15,16 @@ constexpr int ExpnotesWidth = 20;
 QString fit(const QString& text, int width) {
     return text.left(width).leftJustified(width, QLatin1Char(' '));
 }
+QString fit(QByteArrayView utf8, int width) { return fit(QString::fromUtf8(utf8), width); }
 
 // Element amounts keep the direction of their transaction, so the type is the transaction's.
 // The notes are a memo: their first characters, not padded.
-QString elementRow(const NewElt& e, const QString& xType) {
-    return (xType == QLatin1String("C") ? QStringLiteral("Credit") : QStringLiteral("Debit ")) +
+QString elementRow(const NewElt& e, QByteArrayView xType) {
+    return (xType == QByteArrayView("C") ? QStringLiteral("Credit") : QStringLiteral("Debit ")) +
            QLatin1Char(' ') + e.AMOUNT.toString().rightJustified(AmountWidth, QLatin1Char(' ')) +
            QLatin1Char(' ') + fit(e.catcd, CatcdWidth) + QLatin1Char(' ') + fit(e.paidto, PaidtoWidth) +
            QLatin1Char(' ') + fit(e.spenton, SpentonWidth) + QLatin1Char(' ') +
-           e.expnotes.left(ExpnotesWidth);
+           QString::fromUtf8(e.expnotes).left(ExpnotesWidth);
 }
 
 }  // namespace
@@ -75,7 +76,7 @@ void SplitView::listElements() {
     props_.total = Money();
     if (staged.empty()) return;
     const std::optional<NewTran> transaction = staged.transactionNumbered(props_.transno);
-    const QString xType = transaction ? transaction->xType : QString();
+    const QByteArrayView xType = transaction ? transaction->xType : QByteArrayView();
     std::vector<EltsRow> rows;
     for (const NewElt& e : staged.elementsOf(props_.transno)) {
         rows.push_back({elementRow(e, xType), e.recno});

@@ -1,12 +1,13 @@
 #include <gtest/gtest.h>
 
-#include <QStringList>
+#include <QByteArrayList>
 
 #include "data/staged_transactions.h"
+#include "support/staged_tables.h"
 
 namespace {
 
-NewTran dated(const QDate& date, const QString& cheqno, int transno) {
+NewTran dated(const QDate& date, QByteArrayView cheqno, int transno) {
     NewTran t;
     t.transno = transno;
     t.cheqdt = date;
@@ -16,7 +17,7 @@ NewTran dated(const QDate& date, const QString& cheqno, int transno) {
 
 std::vector<int> transnosByDate(const StagedTransactions& staged) {
     std::vector<int> order;
-    staged.forEachSummaryByDate([&](const NewTranSummary& t) { order.push_back(t.transno); });
+    staged.forEachSummaryByDate([&](const NewTran& t) { order.push_back(t.transno); });
     return order;
 }
 
@@ -74,35 +75,37 @@ TEST(StagedTransactions, RowsReadBackFieldByFieldUnderTheirNumbers) {
     EXPECT_EQ(
         (std::vector<bool>{back.doit, back.transferec, back.wasanOBrec, back.plusminus, back.opngbalrec}),
         (std::vector<bool>{true, true, true, true, true}));
-    EXPECT_EQ((QStringList{back.cdate, back.paidto, back.desc2, back.cheqno, back.spenton, back.expnotes,
-                           back.cleared, back.xType, back.delflag}),
-              (QStringList{t.cdate, t.paidto, t.desc2, t.cheqno, t.spenton, t.expnotes, t.cleared, t.xType,
-                           t.delflag}));
+    EXPECT_EQ((std::vector<QByteArrayView>{back.cdate, back.paidto, back.desc2, back.cheqno, back.spenton,
+                                           back.expnotes, back.cleared, back.xType, back.delflag}),
+              (std::vector<QByteArrayView>{t.cdate, t.paidto, t.desc2, t.cheqno, t.spenton, t.expnotes,
+                                           t.cleared, t.xType, t.delflag}));
     EXPECT_EQ(back.AMOUNT, t.AMOUNT);
     EXPECT_EQ(back.cheqdt, t.cheqdt);
     EXPECT_FALSE(back.effdt.isValid());
 
-    std::vector<NewTranSummary> summaries;
-    staged.forEachSummary([&](const NewTranSummary& r) { summaries.push_back(r); });
+    // A summary is the head of the row: the rest stays empty.
+    std::vector<NewTran> summaries;
+    staged.forEachSummary([&](const NewTran& r) { summaries.push_back(r); });
     ASSERT_EQ(summaries.size(), 2u);
-    const NewTranSummary& sb = summaries[0];
-    EXPECT_EQ(
-        std::tie(sb.recno, sb.transno, sb.cheqdt, sb.AMOUNT, sb.xType, sb.cleared, sb.delflag, sb.opngbalrec),
-        std::tie(t.recno, t.transno, t.cheqdt, t.AMOUNT, t.xType, t.cleared, t.delflag, t.opngbalrec));
-    std::vector<NewEltSummary> elementSummaries;
-    staged.forEachElementSummary([&](const NewEltSummary& r) { elementSummaries.push_back(r); });
-    ASSERT_EQ(elementSummaries.size(), 1u);
-    EXPECT_EQ(
-        std::tie(elementSummaries[0].recno, elementSummaries[0].transno, elementSummaries[0].opngbalrec),
-        std::make_tuple(qint64{1}, e.transno, e.opngbalrec));
+    const NewTran& sb = summaries[0];
+    EXPECT_EQ(std::tie(sb.recno, sb.transno, sb.cheqdt, sb.AMOUNT, sb.xType, sb.cleared, sb.delflag,
+                       sb.cheqno, sb.opngbalrec, sb.wasanOBrec),
+              std::tie(t.recno, t.transno, t.cheqdt, t.AMOUNT, t.xType, t.cleared, t.delflag, t.cheqno,
+                       t.opngbalrec, t.wasanOBrec));
+    EXPECT_EQ((std::vector<QByteArrayView>{sb.cdate, sb.paidto, sb.spenton, sb.expnotes}),
+              (std::vector<QByteArrayView>(4)));
+    EXPECT_EQ(sb.xferfrom, 0);
+    EXPECT_EQ(summaries[1].transno, staged.summary(2)->transno);
 
-    const NewElt eb = staged.elements().at(0);
+    const NewElt eb = stagedElements(staged).at(0);
     EXPECT_EQ(std::tie(eb.transno, eb.eltno, eb.catno, eb.xferfrom, eb.tagnum, eb.transferec, eb.opngbalrec),
               std::tie(e.transno, e.eltno, e.catno, e.xferfrom, e.tagnum, e.transferec, e.opngbalrec));
-    EXPECT_EQ((QStringList{eb.cheqno, eb.catcd, eb.classcd, eb.paidto, eb.spenton, eb.expnotes}),
-              (QStringList{e.cheqno, e.catcd, e.classcd, e.paidto, e.spenton, e.expnotes}));
+    EXPECT_EQ(
+        (std::vector<QByteArrayView>{eb.cheqno, eb.catcd, eb.classcd, eb.paidto, eb.spenton, eb.expnotes}),
+        (std::vector<QByteArrayView>{e.cheqno, e.catcd, e.classcd, e.paidto, e.spenton, e.expnotes}));
     EXPECT_EQ(eb.AMOUNT, e.AMOUNT);
-    const NewTag tag = staged.tags().at(0);
+    EXPECT_EQ(eb.recno, 1);
+    const NewTag tag = stagedTags(staged).at(0);
     EXPECT_EQ(std::tie(tag.transno, tag.eltno, tag.tagnum, tag.recno),
               std::tie(e.transno, e.eltno, e.tagnum, tag.recno));
 
@@ -111,17 +114,16 @@ TEST(StagedTransactions, RowsReadBackFieldByFieldUnderTheirNumbers) {
     EXPECT_EQ(staged.tagCount(), 1);
     EXPECT_EQ(staged.highestTransno(), 41);
 
-    NewTran changed = back;
-    changed.cleared = "";
-    changed.delflag = "D";
-    staged.update(changed);
-    EXPECT_EQ(staged.transaction(1)->cleared, "");
-    EXPECT_EQ(staged.transaction(1)->delflag, "D");
+    staged.setDisposition(1, "", "D", false, true);
+    const NewTran decided = *staged.transaction(1);
+    EXPECT_EQ(std::tie(decided.cleared, decided.delflag, decided.opngbalrec, decided.wasanOBrec),
+              std::make_tuple(QByteArrayView(""), QByteArrayView("D"), false, true));
+    EXPECT_EQ(std::tie(decided.paidto, decided.AMOUNT), std::tie(t.paidto, t.AMOUNT));
     EXPECT_EQ(staged.transaction(2)->transno, 40);  // the other row is left alone
 
     staged.clear();
     EXPECT_TRUE(staged.empty());
-    EXPECT_TRUE(staged.elements().empty());
+    EXPECT_TRUE(stagedElements(staged).empty());
     EXPECT_EQ(staged.add(dated(QDate(2005, 3, 1), "", 1)), 1);  // numbering starts again
 }
 
@@ -140,23 +142,23 @@ TEST(StagedTransactions, DateOrderPutsUndatedRowsFirstAndComparesChequeNumbersAs
 // than a block of texts, characters beyond ASCII, and rows past the first block of rows; a row
 // that grows moves without disturbing its neighbours.
 TEST(StagedTransactions, EveryTextReadsBackAsStagedWhereverTheStorageKeepsIt) {
-    const QString texts[] = {"",
-                             "X",
-                             "123456",
-                             "1234567",
-                             "Opening Balance",
-                             "Café Ünïcode €",
-                             "😀 emoji",
-                             "Memo " + QString(40, QLatin1Char('m')),
-                             "Food:Groceries" + QString(18, QLatin1Char(' '))};
-    const QString longer(100000, QLatin1Char('L'));  // more than a block of texts holds
-    constexpr int Rows = 40000;                      // more than one block of rows
+    const QByteArrayList texts = {"",
+                                  "X",
+                                  "123456",
+                                  "1234567",
+                                  "Opening Balance",
+                                  QStringLiteral("Café Ünïcode €").toUtf8(),
+                                  QStringLiteral("😀 emoji").toUtf8(),
+                                  "Memo " + QByteArray(40, 'm'),
+                                  "Food:Groceries" + QByteArray(18, ' ')};
+    const QByteArray longer(100000, 'L');  // more than a block of texts holds
+    constexpr int Rows = 40000;            // more than one block of rows
     StagedTransactions staged;
     std::vector<NewTran> written;
     for (int i = 0; i < Rows; ++i) {
         NewTran t = dated(QDate(2001, 1, 1).addDays(i % 400), texts[i % 9], i + 1);
         t.paidto = texts[(i + 3) % 9];
-        t.spenton = i % 5000 == 7 ? longer : texts[(i + 5) % 9];
+        t.spenton = i % 5000 == 7 ? QByteArrayView(longer) : QByteArrayView(texts[(i + 5) % 9]);
         t.AMOUNT = Money::fromCents((i % 2 ? -1 : 1) * qint64{i} * 1000003);
         t.effdt = i % 3 ? t.cheqdt : QDate(1999, 12, 31);
         t.beginrec = 8 * i + 1;
@@ -173,25 +175,22 @@ TEST(StagedTransactions, EveryTextReadsBackAsStagedWhereverTheStorageKeepsIt) {
         return std::tie(a.transno, a.cheqno, a.paidto, a.spenton, a.AMOUNT, a.cheqdt, a.effdt, a.beginrec) ==
                std::tie(b.transno, b.cheqno, b.paidto, b.spenton, b.AMOUNT, b.cheqdt, b.effdt, b.beginrec);
     };
-    std::vector<NewTran> back = staged.transactions();
+    std::vector<NewTran> back = stagedTransactions(staged);
     ASSERT_EQ(back.size(), written.size());
     for (int i = 0; i < Rows; ++i) ASSERT_TRUE(same(back[i], written[i])) << "row " << i + 1;
-    const std::vector<NewElt> elements = staged.elements();
+    const std::vector<NewElt> elements = stagedElements(staged);
     ASSERT_EQ(elements.size(), size_t{Rows});
     EXPECT_EQ(elements[Rows - 1].catcd, texts[(Rows - 1 + 7) % 9]);
     EXPECT_EQ(elements[12].paidto, written[12].paidto);
-    EXPECT_EQ(staged.transactionText(8)->paidto, written[7].paidto.toUtf8());
 
-    NewTran grown = back[99];
-    grown.spenton = QString(5000, QLatin1Char('g'));
-    staged.update(grown);
-    staged.setDisposition(101, {.cleared = "X", .delflag = "D", .opngbalrec = true, .wasanOBrec = true});
-    EXPECT_EQ(staged.transaction(100)->spenton, grown.spenton);
-    EXPECT_TRUE(same(*staged.transaction(99), written[98]));
-    const NewTran decided = *staged.transaction(101);
+    // A disposition that lengthens a row moves it; its neighbours stay as they were.
+    staged.setDisposition(100, "X", "D", true, true);
+    const NewTran decided = *staged.transaction(100);
     EXPECT_EQ(std::tie(decided.cleared, decided.delflag, decided.opngbalrec, decided.wasanOBrec),
-              std::make_tuple(QString("X"), QString("D"), true, true));
-    EXPECT_EQ(decided.paidto, written[100].paidto);
+              std::make_tuple(QByteArrayView("X"), QByteArrayView("D"), true, true));
+    EXPECT_TRUE(same(decided, written[99]));
+    EXPECT_TRUE(same(*staged.transaction(99), written[98]));
+    EXPECT_TRUE(same(*staged.transaction(101), written[100]));
 
     EXPECT_EQ(staged.transactionNumbered(300)->paidto, written[299].paidto);
     EXPECT_EQ(staged.elementsOf(300).size(), 1u);

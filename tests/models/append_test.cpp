@@ -13,6 +13,7 @@
 #include "models/steps.h"
 #include "support/open_wizard.h"
 #include "support/recording_dialogs.h"
+#include "support/staged_tables.h"
 #include "support/temp_home.h"
 
 namespace {
@@ -161,11 +162,9 @@ TEST_F(AppendFixture, TheNextMonthsFileContinuesTheStatementsOfTheAccount) {
         for (const Message& m : dialogs.messages) refusals.push_back(m.text.toStdString());
 
         // What the editor's "ignore" does to the opening-balance record.
-        for (NewTran t : w().workspace().staged.transactions())
-            if (t.opngbalrec) {
-                t.delflag = QStringLiteral("D");
-                w().workspace().staged.update(t);
-            }
+        StagedTransactions& staged = w().workspace().staged;
+        for (const NewTran& t : stagedTransactions(staged))
+            if (t.opngbalrec) staged.setDisposition(t.recno, t.cleared, "D", t.opngbalrec, t.wasanOBrec);
         s.offdoing = QStringLiteral("VIEWQIF");
         s.activated();
         EXPECT_EQ(s.state().text("OpeningBal"), "4536.80");
@@ -268,6 +267,7 @@ TEST_F(AppendFixture, TransactionsAlreadyInTheAccountAreReportedWithTheirLines) 
                 .arg(transfer)
                 .toStdString()}));
     // Nothing is ignored by itself; the main screen offers the message log.
-    for (const NewTran& t : w().workspace().staged.transactions()) EXPECT_EQ(t.delflag, "") << t.beginrec;
+    for (const NewTran& t : stagedTransactions(w().workspace().staged))
+        EXPECT_EQ(t.delflag, "") << t.beginrec;
     EXPECT_TRUE(visible("cmdMsgLog"));
 }

@@ -29,10 +29,10 @@ NewTran stagedRow(const Staged& s) {
                    .paidto = s.opngbalrec ? "Opening Balance" : "Shop",
                    .AMOUNT = cents(s.amountCents),
                    .cheqdt = QDate(2005, 1, 1),
-                   .cleared = QString::fromLatin1(s.cleared),
-                   .xType = QString::fromLatin1(s.xtype),
+                   .cleared = s.cleared,
+                   .xType = s.xtype,
                    .opngbalrec = s.opngbalrec,
-                   .delflag = QString::fromLatin1(s.delflag)};
+                   .delflag = s.delflag};
 }
 
 const Message ClearedWarning{
@@ -340,7 +340,10 @@ TEST_F(EditorFixture, ApplyWritesTheChosenDispositionAndCloses) {
         int seq;
         int option;  // 0: the option the group opened on
         std::optional<bool> tick;
-        NewTranDisposition written;
+        struct {
+            QByteArrayView cleared, delflag;
+            bool opngbalrec, wasanOBrec;
+        } written;
     };
     const Case cases[] = {
         {"1 turns an opening balance into a transaction",

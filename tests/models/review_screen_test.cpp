@@ -14,6 +14,7 @@
 #include "models/split_view.h"
 #include "support/open_wizard.h"
 #include "support/recording_dialogs.h"
+#include "support/staged_tables.h"
 #include "support/temp_home.h"
 
 namespace {
@@ -54,7 +55,7 @@ struct ReviewFixture : ::testing::Test {
         return books().add(t);
     }
     StagedTransactions& store() { return wizard->workspace().staged; }
-    std::vector<NewTran> staged() { return store().transactions(); }
+    std::vector<NewTran> staged() { return stagedTransactions(store()); }
     void stage(NewTran t) {
         wizard->run().bankno = Checking;  // the account the transactions step staged for
         t.transno = static_cast<int>(store().transactionCount()) + 1;
@@ -82,7 +83,7 @@ NewTran openingBalance(QDate date, qint64 amountCents, const char* delflag = "")
                    .cheqdt = date,
                    .xType = "C",
                    .opngbalrec = true,
-                   .delflag = QString::fromLatin1(delflag)};
+                   .delflag = delflag};
 }
 
 NewTran transaction(QDate date, qint64 amountCents, const char* xtype, const char* cleared = "",
@@ -90,9 +91,9 @@ NewTran transaction(QDate date, qint64 amountCents, const char* xtype, const cha
     return NewTran{.paidto = "Shop",
                    .AMOUNT = cents(amountCents),
                    .cheqdt = date,
-                   .cheqno = QString::fromLatin1(cheqno),
-                   .cleared = QString::fromLatin1(cleared),
-                   .xType = QString::fromLatin1(xtype)};
+                   .cheqno = cheqno,
+                   .cleared = cleared,
+                   .xType = xtype};
 }
 
 QDate jan(int day) { return QDate(2005, 1, day); }
@@ -397,7 +398,7 @@ TEST_F(ReviewFixture, ClearAllClearsEveryTransactionButTheOpeningBalances) {
     dialogs.answers = {true};
     screen->clearAll();
     QStringList cleared;
-    for (const NewTran& t : staged()) cleared << t.cleared;
+    for (const NewTran& t : staged()) cleared << textOf(t.cleared);
     EXPECT_EQ(cleared, (QStringList{"", "X", "X", "X", "X"}));
     EXPECT_EQ(screen->props().totCleared, 3);
     EXPECT_FALSE(state().isVisible("cmdClearAll"));
@@ -413,9 +414,7 @@ TEST_F(ReviewFixture, BackFromTheEditorTheListingIsRebuilt) {
     openScreen();
     int rebuilt = 0;
     QObject::connect(screen.get(), &ReviewScreen::listingChanged, [&] { ++rebuilt; });
-    NewTran first = *store().transaction(1);
-    first.delflag = "D";
-    store().update(first);
+    store().setDisposition(1, "", "D", false, false);
 
     screen->offdoing = "VIEWCATS";
     screen->activated();

@@ -13,16 +13,16 @@ NewTran transaction(qint64 amountCents, const char* xtype, const char* delflag =
     return NewTran{.paidto = "Grocer",
                    .AMOUNT = cents(amountCents),
                    .cheqdt = QDate(2005, 1, 10),
-                   .xType = QString::fromLatin1(xtype),
-                   .delflag = QString::fromLatin1(delflag)};
+                   .xType = xtype,
+                   .delflag = delflag};
 }
 
 NewElt element(int transno, qint64 amountCents, const char* catcd, const char* spenton) {
     return NewElt{.transno = transno,
-                  .catcd = QString::fromLatin1(catcd),
+                  .catcd = catcd,
                   .paidto = "Grocer",
                   .AMOUNT = cents(amountCents),
-                  .spenton = QString::fromLatin1(spenton)};
+                  .spenton = spenton};
 }
 
 struct SplitViewFixture : StagedSessionFixture {

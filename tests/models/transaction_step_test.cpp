@@ -21,6 +21,7 @@
 #include "support/fake_screen.h"
 #include "support/open_wizard.h"
 #include "support/recording_dialogs.h"
+#include "support/staged_tables.h"
 #include "support/temp_home.h"
 
 namespace {

@@ -48,11 +48,11 @@ NewTran openingBalance(qint64 amountCents) {
 }
 
 NewTran transaction(int day, qint64 amountCents, const char* xtype, const char* paidto) {
-    return NewTran{.paidto = QString::fromLatin1(paidto),
+    return NewTran{.paidto = paidto,
                    .AMOUNT = cents(amountCents),
                    .cheqdt = QDate(2005, 1, day),
                    .spenton = "Groceries",
-                   .xType = QString::fromLatin1(xtype)};
+                   .xType = xtype};
 }
 
 const QString OpeningBanner =

@@ -163,8 +163,8 @@ void BS419S04Test::optionOneShowsTheClearedBoxAndApplyWrites() {
     QVERIFY(f.model->isClosed());
     QVERIFY(!f.screen->isVisible());
     const NewTran t = f.staged();
-    QCOMPARE(t.cleared, QStringLiteral("X"));
-    QCOMPARE(t.delflag, QString());
+    QCOMPARE(t.cleared, QByteArrayView("X"));
+    QCOMPARE(t.delflag, QByteArrayView());
     QVERIFY(!t.opngbalrec);
     QVERIFY(t.wasanOBrec);
 }
@@ -176,7 +176,7 @@ void BS419S04Test::closeChangesNothing() {
     QTest::keyClick(f.get("OG_3"), Qt::Key_Escape);
     QVERIFY(f.model->isClosed());
     QVERIFY(!f.screen->isVisible());
-    QCOMPARE(f.staged().delflag, QStringLiteral("P"));
+    QCOMPARE(f.staged().delflag, QByteArrayView("P"));
 }
 
 void BS419S04Test::theScreenServicesProtocolRuns_data() {

@@ -9,6 +9,7 @@
 #include "services/screen_services.h"
 #include "support/opened_run.h"
 #include "support/recording_dialogs.h"
+#include "support/staged_tables.h"
 #include "support/temp_home.h"
 
 // A loaded session whose staged transactions go to the account "Checking", as the review

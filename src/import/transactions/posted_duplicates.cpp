@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "data/posted_transactions.h"
+#include "data/signed_amount.h"
 #include "data/staged_transactions.h"
 #include "import/staging/staging.h"
 
@@ -13,8 +14,9 @@ namespace {
 using DayAndAmount = QPair<qint64, qint64>;  // Julian day, signed cents
 
 QString folded(const QString& text) { return text.trimmed().toCaseFolded(); }
+QString folded(QByteArrayView utf8) { return folded(QString::fromUtf8(utf8)); }
 
-bool isCandidate(const NewTranSummary& t) { return !t.opngbalrec && t.cheqdt.isValid(); }
+bool isCandidate(const NewTran& t) { return !t.opngbalrec && t.cheqdt.isValid(); }
 
 DayAndAmount keyOf(const QDate& date, Money signedAmount) {
     return {date.toJulianDay(), signedAmount.cents()};
@@ -23,9 +25,9 @@ DayAndAmount keyOf(const QDate& date, Money signedAmount) {
 // The posted transactions of the days the staged ones cover, by day and amount.
 class PostedIndex {
 public:
-    PostedIndex(std::vector<PostedTransaction> rows) : rows_(std::move(rows)), used_(rows_.size(), false) {
+    PostedIndex(std::vector<Trans> rows) : rows_(std::move(rows)), used_(rows_.size(), false) {
         for (int i = 0; i < static_cast<int>(rows_.size()); ++i)
-            byKey_[keyOf(rows_[i].cheqdt, rows_[i].signedAmount)].push_back(i);
+            byKey_[keyOf(rows_[i].cheqdt, signedAmount(rows_[i].xtype, rows_[i].amount))].push_back(i);
     }
 
     bool mayHold(const DayAndAmount& key) const { return byKey_.contains(key); }
@@ -43,7 +45,7 @@ public:
     }
 
 private:
-    std::vector<PostedTransaction> rows_;
+    std::vector<Trans> rows_;
     std::vector<bool> used_;
     QHash<DayAndAmount, QList<int>> byKey_;
 };
@@ -53,7 +55,7 @@ private:
 std::vector<PostedDuplicate> findPostedDuplicates(Database& db, const StagedTransactions& staged,
                                                   int bankno) {
     QDate first, last;
-    staged.forEachSummary([&](const NewTranSummary& t) {
+    staged.forEachSummary([&](const NewTran& t) {
         if (!isCandidate(t)) return;
         if (!first.isValid() || t.cheqdt < first) first = t.cheqdt;
         if (!last.isValid() || t.cheqdt > last) last = t.cheqdt;
@@ -62,7 +64,7 @@ std::vector<PostedDuplicate> findPostedDuplicates(Database& db, const StagedTran
 
     PostedIndex posted(postedTransactionsDated(db, bankno, first, last));
     std::vector<PostedDuplicate> found;
-    staged.forEachSummaryByDate([&](const NewTranSummary& t) {
+    staged.forEachSummaryByDate([&](const NewTran& t) {
         if (!isCandidate(t)) return;
         const DayAndAmount key = keyOf(t.cheqdt, signedAmount(t.xType, t.AMOUNT));
         if (!posted.mayHold(key)) return;
@@ -84,7 +86,8 @@ void logPostedDuplicates(StagingWorkspace& ws, const std::vector<PostedDuplicate
                 .arg(d.line)
                 .arg(d.transno),
             QStringLiteral("Payee: %1  Number: %2  Amount: %3")
-                .arg(t->paidto.trimmed(), t->cheqno.trimmed(), signedAmount(t->xType, t->AMOUNT).toString()),
-            t->cdate);
+                .arg(QString::fromUtf8(t->paidto).trimmed(), QString::fromUtf8(t->cheqno).trimmed(),
+                     signedAmount(t->xType, t->AMOUNT).toString()),
+            QString::fromUtf8(t->cdate));
     }
 }

@@ -10,6 +10,7 @@
 #include "data/bookkeeping.h"
 #include "data/database.h"
 #include "data/posting_queries.h"
+#include "data/signed_amount.h"
 #include "data/tallivar_error.h"
 #include "import/import_session.h"
 #include "library/month_end.h"
@@ -24,15 +25,14 @@ const QString Warning = QStringLiteral("Warning");
 // A number as the error log and the messages write it: right-aligned in ten characters.
 QString str10(qint64 n) { return QString::number(n).rightJustified(10, QLatin1Char(' ')); }
 
-// The stored form of a short text: no trailing padding.
-QByteArrayView stored(QByteArrayView text) {
-    qsizetype end = text.size();
-    while (end > 0 && text[end - 1] == ' ') --end;
-    return text.first(end);
+// A staged category code as the books keep it: without the padding to its width.
+QByteArrayView withoutPadding(QByteArrayView code) {
+    while (!code.isEmpty() && code.back() == ' ') code.chop(1);
+    return code;
 }
 
-bool isCleared(const NewTranSummary& t) { return t.cleared == QLatin1String("X"); }
-bool isPostable(const NewTranSummary& t) { return t.delflag != QLatin1String("D") && !t.opngbalrec; }
+bool isCleared(const NewTran& t) { return t.cleared == QByteArrayView("X"); }
+bool isPostable(const NewTran& t) { return t.delflag != QByteArrayView("D") && !t.opngbalrec; }
 
 void warn(ImportSession& session, const QString& text) {
     session.dialogs().message({Warning, text, Icon::Question});
@@ -103,10 +103,7 @@ struct PostingPlan {
     qint64 tags = 0;
 
     bool posts(int transno) const { return imported.contains(transno); }
-    template <class Element>
-    bool posts(const Element& e) const {
-        return posts(e.transno) && !e.opngbalrec;
-    }
+    bool posts(const NewElt& e) const { return posts(e.transno) && !e.opngbalrec; }
     qint64 transactions() const { return static_cast<qint64>(posted.size()); }
     qint64 rows() const { return transactions() + elements + tags; }
 };
@@ -118,7 +115,7 @@ PostingPlan planPosting(const StagedTransactions& staged) {
     imported.reserve(static_cast<size_t>(staged.transactionCount()));
     std::vector<int> others;        // few: the last weeks of a file are not yet cleared
     std::optional<int> firstMonth;  // of the first row in date order
-    staged.forEachSummaryByDate([&](const NewTranSummary& t) {
+    staged.forEachSummaryByDate([&](const NewTran& t) {
         if (!firstMonth) firstMonth = yearMonthOf(t.cheqdt);
         if (!isPostable(t)) return;
         (isCleared(t) ? plan.posted : others).push_back(static_cast<int>(t.recno));
@@ -128,50 +125,9 @@ PostingPlan planPosting(const StagedTransactions& staged) {
     plan.clearedCount = plan.posted.size();
     plan.posted.insert(plan.posted.end(), others.begin(), others.end());
     plan.imported = TransnoSet(imported);
-    staged.forEachElementSummary([&](const NewEltSummary& e) { plan.elements += plan.posts(e) ? 1 : 0; });
+    staged.forEachElement([&](const NewElt& e) { plan.elements += plan.posts(e) ? 1 : 0; });
     staged.forEachTag([&](const NewTag& t) { plan.tags += plan.posts(t.transno) ? 1 : 0; });
     return plan;
-}
-
-PostedTrans transRow(const NewTranText& t, int bankno, int statno) {
-    PostedTrans row;
-    row.transno = t.transno;
-    row.bankno = bankno;
-    row.statno = statno;
-    row.cheqno = stored(t.cheqno);
-    row.cheqdt = t.cheqdt;
-    row.effdt = t.effdt;
-    row.paidto = stored(t.paidto);
-    row.amount = t.AMOUNT;
-    row.xtype = stored(t.xType);
-    row.spenton = stored(t.spenton);
-    row.expnotes = t.expnotes;
-    row.xferfrom = t.xferfrom;
-    row.cleared = stored(t.cleared);
-    row.transferec = t.transferec;
-    row.mthno = t.cheqdt.isValid() ? t.cheqdt.month() : 0;
-    return row;
-}
-
-PostedElt elementRow(const NewEltText& e, int bankno) {
-    PostedElt row;
-    row.transno = e.transno;
-    row.eltno = e.eltno;
-    row.bankno = bankno;
-    row.cheqno = stored(e.cheqno);
-    row.catno = e.catno;
-    row.catcd = stored(e.catcd);
-    row.classcd = stored(e.classcd);
-    row.tagnum = e.tagnum;
-    row.paidto = stored(e.paidto);
-    row.spenton = stored(e.spenton);
-    row.expnotes = e.expnotes;
-    row.transferec = e.transferec;
-    row.opngbalrec = e.opngbalrec;
-    row.xferfrom = e.xferfrom;
-    row.xamount = e.AMOUNT;
-    row.xfrbankno = e.xferfrom;
-    return row;
 }
 
 // The writing of one posting, inside the caller's database transaction.
@@ -205,12 +161,12 @@ public:
         for (size_t i = 0; i < plan_.posted.size(); ++i) {
             if (!writesRows_) {
                 // A dry run counts: the summary has what the statements need.
-                const NewTranSummary t = summary(plan_.posted[i]);
+                const NewTran t = summary(plan_.posted[i]);
                 if (in_.option == SplitByMonth && i < plan_.clearedCount) startMonthOf(t.cheqdt);
-                count(signedAmount(t));
+                count(signedAmount(t.xType, t.AMOUNT));
                 continue;
             }
-            const NewTranText t = staged(plan_.posted[i]);
+            const NewTran t = staged(plan_.posted[i]);
             if (in_.option == SplitByMonth && i < plan_.clearedCount) startMonthOf(t.cheqdt);
             post(t);
         }
@@ -224,9 +180,11 @@ public:
             return;
         }
         const StagedTransactions& staged = session_.workspace().staged;
-        staged.forEachElementText([this](const NewEltText& e) {
+        staged.forEachElement([this](const NewElt& e) {
             if (!plan_.posts(e)) return;
-            q_.addElement(elementRow(e, bankno_));
+            NewElt stored = e;
+            stored.catcd = withoutPadding(e.catcd);
+            q_.addElement(stored, bankno_);
             wroteStagedRow();
         });
         staged.forEachTag([this](const NewTag& t) {
@@ -242,8 +200,8 @@ public:
 
 private:
     // The plan holds only rows that are staged, and nothing changes them while posting runs.
-    NewTranText staged(qint64 recno) const {
-        const std::optional<NewTranText> t = session_.workspace().staged.transactionText(recno);
+    NewTran staged(qint64 recno) const {
+        const std::optional<NewTran> t = session_.workspace().staged.transaction(recno);
         if (!t)
             throw TallivarError(ErrorNumber::TableCorrupted,
                                 QStringLiteral("The staged transaction %1 is missing").arg(recno), {},
@@ -252,8 +210,8 @@ private:
     }
 
     // A cleared transaction of a later month closes the statement in use, unless it is still empty.
-    NewTranSummary summary(qint64 recno) const {
-        const std::optional<NewTranSummary> t = session_.workspace().staged.summary(recno);
+    NewTran summary(qint64 recno) const {
+        const std::optional<NewTran> t = session_.workspace().staged.summary(recno);
         if (!t)
             throw TallivarError(ErrorNumber::TableCorrupted,
                                 QStringLiteral("The staged transaction %1 is missing").arg(recno), {},
@@ -269,9 +227,9 @@ private:
         inStatement_ = 0;
     }
 
-    void post(const NewTranText& t) {
-        q_.addTrans(transRow(t, bankno_, statnumber_));
-        count(signedAmount(t));
+    void post(const NewTran& t) {
+        q_.addTrans(t, bankno_, statnumber_, t.cheqdt.isValid() ? t.cheqdt.month() : 0);
+        count(signedAmount(t.xType, t.AMOUNT));
     }
 
     void count(Money signedAmount) {

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <optional>
 
+#include "data/signed_amount.h"
 #include "data/tallivar_error.h"
 
 namespace {
@@ -83,8 +84,9 @@ QString fit(const QString& text, int width) {
     return text.left(width).leftJustified(width, QLatin1Char(' '));
 }
 
-// Appends the first `width` characters of the text, padded with blanks to `width`.
-void appendFitted(QString& out, const QString& text, int width) {
+// Appends the first `width` characters of the staged text, padded with blanks to `width`.
+void appendFitted(QString& out, QByteArrayView utf8, int width) {
+    const QString text = QString::fromUtf8(utf8);
     const qsizetype n = std::min<qsizetype>(text.size(), width);
     out.append(text.constData(), n);
     out.resize(out.size() + width - n, QLatin1Char(' '));
@@ -156,8 +158,7 @@ void appendDate(QString& out, const QDate& date, const ListingDateStyle& style) 
     }
 }
 
-bool isBlank(const QString& flag) { return flag.trimmed().isEmpty(); }
-bool isCredit(const QString& xType) { return xType == QLatin1String("C"); }
+bool isCredit(QByteArrayView xType) { return xType == QByteArrayView("C"); }
 
 // The row format up to and including the payee.
 void appendUpToPayee(QString& out, const NewTran& t, const QDate& date, const ListingDateStyle& dates) {
@@ -187,23 +188,24 @@ struct Placement {
     bool openingBalance = false;
 };
 
-Placement placeOpeningBalance(const NewTranSummary& t) {
-    if (isBlank(t.delflag)) return {Section::Opening, XnsKind::Plain, true};
-    if (t.delflag == QLatin1String("P")) return {Section::Redundant, XnsKind::AddedToOpening, true};
-    if (t.delflag == QLatin1String("D")) return {Section::Redundant, XnsKind::Plain, true};
+// The staged flags carry no blanks: a blank flag is an empty one.
+Placement placeOpeningBalance(const NewTran& t) {
+    if (t.delflag.isEmpty()) return {Section::Opening, XnsKind::Plain, true};
+    if (t.delflag == QByteArrayView("P")) return {Section::Redundant, XnsKind::AddedToOpening, true};
+    if (t.delflag == QByteArrayView("D")) return {Section::Redundant, XnsKind::Plain, true};
     return {Section::Unlisted, XnsKind::Plain, true};
 }
 
-XnsKind clearedKind(const QString& cleared) {
-    if (isBlank(cleared)) return XnsKind::NotCleared;
-    if (cleared == QLatin1String("U")) return XnsKind::UnsureMany;
-    if (cleared == QLatin1String("X")) return XnsKind::Cleared;
+XnsKind clearedKind(QByteArrayView cleared) {
+    if (cleared.isEmpty()) return XnsKind::NotCleared;
+    if (cleared == QByteArrayView("U")) return XnsKind::UnsureMany;
+    if (cleared == QByteArrayView("X")) return XnsKind::Cleared;
     return XnsKind::UnsureOther;
 }
 
-Placement place(const NewTranSummary& t) {
+Placement place(const NewTran& t) {
     if (t.opngbalrec) return placeOpeningBalance(t);
-    if (t.delflag == QLatin1String("D")) return {Section::Ignored, XnsKind::NotImported};
+    if (t.delflag == QByteArrayView("D")) return {Section::Ignored, XnsKind::NotImported};
     const XnsKind kind = clearedKind(t.cleared);
     return {kind == XnsKind::Cleared ? Section::Cleared : Section::Uncleared, kind};
 }
@@ -224,13 +226,13 @@ public:
     explicit ListingWriter(const StagedTransactions& staged) : staged_(staged) {}
 
     ReviewListing build() {
-        staged_.forEachSummary([this](const NewTranSummary& t) { tally(t, place(t)); });
+        staged_.forEachSummary([this](const NewTran& t) { tally(t, place(t)); });
         out_.openingRecords = count(Section::Opening);
         out_.totCleared = count(Section::Cleared);
         out_.ignored = count(Section::Ignored);
         layOut();
         int sequence = 0;
-        staged_.forEachSummaryByDate([&](const NewTranSummary& t) {
+        staged_.forEachSummaryByDate([&](const NewTran& t) {
             const Placement p = place(t);
             if (p.openingBalance && ++sequence > XnsRow::MostOpeningRecords)
                 throw TallivarError(ErrorNumber::OutOfMemory,
@@ -246,11 +248,11 @@ public:
     }
 
 private:
-    void tally(const NewTranSummary& t, const Placement& p) {
+    void tally(const NewTran& t, const Placement& p) {
         ++counts_[static_cast<int>(p.section)];
-        if (p.section == Section::Opening) out_.opening += signedAmount(t);
-        if (p.kind == XnsKind::AddedToOpening) out_.plus += signedAmount(t);
-        if (countsInClosing(p)) out_.closing += signedAmount(t);
+        if (p.section == Section::Opening) out_.opening += signedAmount(t.xType, t.AMOUNT);
+        if (p.kind == XnsKind::AddedToOpening) out_.plus += signedAmount(t.xType, t.AMOUNT);
+        if (countsInClosing(p)) out_.closing += signedAmount(t.xType, t.AMOUNT);
     }
 
     int count(Section s) const { return counts_[static_cast<int>(s)]; }

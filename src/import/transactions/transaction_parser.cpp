@@ -43,7 +43,7 @@ enum class Outcome { Go, Stop };
 
 struct ResolvedCategory {
     int catno = 0;
-    QByteArray catcd;  // UTF-8
+    QByteArray catcd;  // UTF-8, padded to 32 as make32 leaves a code
 };
 
 // What a category line (L or S) sets, in the order it sets it: the transfer coding with its
@@ -111,6 +111,19 @@ bool isReadFlag(char c) {
         default:
             return false;
     }
+}
+
+// The form a text is staged and stored in: without the spaces that a cut to its field's width
+// leaves at its end. Codes keep their padding: posting writes them without it.
+QByteArrayView withoutTrailingSpaces(QByteArrayView text) {
+    while (!text.isEmpty() && text.back() == ' ') text.chop(1);
+    return text;
+}
+
+QByteArray storedText(const QString& text) {
+    QByteArray utf8 = Utf8Arena::encoded(text);
+    utf8.truncate(withoutTrailingSpaces(utf8).size());
+    return utf8;
 }
 
 QStringView trimmedRight(QStringView s) {
@@ -227,10 +240,10 @@ private:
     int transno_ = 0;
     // Its rows as written so far; they are staged when it ends, its plus/minus flag known.
     struct WrittenElement {
-        NewEltText row;                // a split's amount as written until the transaction's type is known
+        NewElt row;                    // a split's amount as written until the transaction's type is known
         bool writtenPositive = false;  // its $ line was written without a minus
     };
-    std::optional<NewTranText> written_;
+    std::optional<NewTran> written_;
     std::vector<WrittenElement> writtenElements_;
     bool inSplits_ = false;
     int eltno_ = 0;
@@ -347,8 +360,9 @@ QStringView SectionParser::textOf(const FieldValue& value) {
 
 // The value cut to `width` characters, as UTF-8 that lasts until the transaction is staged.
 QByteArrayView SectionParser::cut(const FieldValue& value, int width, bool ascii) {
-    if (ascii) return value.bytes.first(std::min<qsizetype>(value.bytes.size(), width));
-    return utf8_.copy(textOf(value).left(width));
+    if (ascii)
+        return withoutTrailingSpaces(value.bytes.first(std::min<qsizetype>(value.bytes.size(), width)));
+    return withoutTrailingSpaces(utf8_.copy(textOf(value).left(width)));
 }
 
 // The transaction row is written when its header part ends: at its first S line, or at its "^"
@@ -422,7 +436,7 @@ void SectionParser::resetElement() {
 // own fields are filled when it is staged (completeWritten).
 void SectionParser::writeTransactionRow() {
     transno_ = nextTransno_++;
-    NewTranText& t = written_.emplace();
+    NewTran& t = written_.emplace();
     t.transno = transno_;
     t.spenton = memo_;
     t.xferfrom = xferfrom_;
@@ -434,7 +448,7 @@ void SectionParser::writeElementRow(Money amount, bool writtenPositive) {
     ++eltno_;
     WrittenElement& session = writtenElements_.emplace_back();
     session.writtenPositive = writtenPositive;
-    NewEltText& e = session.row;
+    NewElt& e = session.row;
     e.transno = transno_;
     e.eltno = eltno_;
     e.catno = catno_;
@@ -451,7 +465,7 @@ void SectionParser::writeElementRow(Money amount, bool writtenPositive) {
 // A debit's splits are kept in the debit's direction: a split written negative is stored
 // positive, and one written positive is stored negative and marks the transaction.
 void SectionParser::completeWritten() {
-    NewTranText& t = *written_;
+    NewTran& t = *written_;
     t.cdate = cdate_;
     t.paidto = paidto_;
     t.AMOUNT = amount_;
@@ -493,7 +507,7 @@ void SectionParser::stageWritten() {
     completeWritten();
     ws_.staged.add(*written_);
     for (const WrittenElement& session : writtenElements_) {
-        const NewEltText& e = session.row;
+        const NewElt& e = session.row;
         ws_.staged.add(e);
         if (e.tagnum != 0) ws_.staged.add(NewTag{e.transno, e.eltno, e.tagnum});
     }
@@ -698,7 +712,7 @@ Outcome SectionParser::readTransfer(QString& value, bool& transferLine, Category
         return Outcome::Stop;
     }
     effect.transfer = true;
-    effect.memo = Utf8Arena::encoded((QStringLiteral("Transfer: ") + name).left(SpentonWidth));
+    effect.memo = storedText((QStringLiteral("Transfer: ") + name).left(SpentonWidth));
     effect.xferfrom = transferAccount(name);
 
     const QString before = value.left(open);

@@ -18,6 +18,7 @@
 #include "import/steps/stage_transactions.h"
 #include "support/opened_run.h"
 #include "support/recording_dialogs.h"
+#include "support/staged_tables.h"
 #include "support/temp_home.h"
 
 namespace {
@@ -51,7 +52,7 @@ struct StageTransactionsTest : ::testing::Test {
         start();
     }
     StagingWorkspace& ws() { return run->workspace(); }
-    std::vector<NewTran> trans() { return ws().staged.transactions(); }
+    std::vector<NewTran> trans() { return stagedTransactions(ws().staged); }
 
     // An account with the given statements.
     void seedAccount(int bankno, const QString& name, int laststatno,
@@ -129,7 +130,7 @@ TEST_F(StageTransactionsTest, StagingTwiceStagesEachRowOnce) {
     EXPECT_EQ(trans()[1].transno, 2);
     EXPECT_EQ(ws().staged.elementCount(), 2);
     ASSERT_EQ(ws().staged.tagCount(), 1);
-    EXPECT_EQ(ws().staged.tags()[0].transno, 1);
+    EXPECT_EQ(stagedTags(ws().staged)[0].transno, 1);
 }
 
 // One long section reports its progress while it is read, not only at its end.
@@ -249,7 +250,7 @@ TEST_F(StageTransactionsTest, SectionsAreReadAsTheirHeadersSay) {
         const char* what;
         QString file;
         int transactions;
-        QString firstPayee;
+        const char* firstPayee;
     } cases[] = {
         {"memorised sections passed over", fixture("trans_memorised.qif"), 1, "Shop"},
         {"account block without its end", write(QByteArray("!Account\nNChecking\nTBank\n") + OneSection), 2,

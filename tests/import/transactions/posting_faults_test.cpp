@@ -69,7 +69,8 @@ struct PostingFaults : ::testing::TestWithParam<Fault> {
             t.AMOUNT = Money::fromCents(r.cents);
             t.xType = r.xtype;
             t.cleared = r.cleared;
-            t.paidto = QStringLiteral("Payee %1").arg(r.transno);
+            const QByteArray paidto = QByteArrayLiteral("Payee ") + QByteArray::number(r.transno);
+            t.paidto = paidto;
             t.opngbalrec = r.transno == 1;
             staged.add(t);
             NewElt e;

@@ -17,12 +17,13 @@
 #include "data/row_mapping.h"
 #include "data/tallivar_error.h"
 #include "import/import_session.h"
-#include "import/steps/post_staged.h"
 #include "import/intake/qif_lines.h"
+#include "import/steps/post_staged.h"
 #include "import/transactions/posting.h"
 #include "services/error_messages.h"
 #include "services/error_trap.h"
 #include "support/recording_dialogs.h"
+#include "support/staged_tables.h"
 #include "support/temp_home.h"
 
 namespace {
@@ -87,6 +88,7 @@ struct PostingFixture : ::testing::Test {
     RecordingDialogs dialogs;
     std::unique_ptr<ImportSession> session;
     qint64 accountRecno = 0;
+    KeptTexts kept_;  // the texts of the rows below
     std::deque<NewTran> trans_;
     std::deque<NewElt> elts_;
     std::vector<NewTag> tags_;
@@ -126,15 +128,15 @@ struct PostingFixture : ::testing::Test {
 
     // A staged transaction of the account with its single element. The rows stay open to
     // changes until a posting stages them.
-    NewTran& stage(int transno, const QDate& date, qint64 amountCents, const QString& xtype,
-                   const QString& cleared) {
+    NewTran& stage(int transno, const QDate& date, qint64 amountCents, QByteArrayView xtype,
+                   QByteArrayView cleared) {
         NewTran t;
         t.transno = transno;
         t.cheqdt = date;
         t.AMOUNT = cents(amountCents);
         t.xType = xtype;
         t.cleared = cleared;
-        t.paidto = QStringLiteral("Payee %1").arg(transno);
+        t.paidto = kept_(QStringLiteral("Payee %1").arg(transno));
         trans_.push_back(t);
         NewElt e;
         e.transno = transno;
@@ -145,7 +147,7 @@ struct PostingFixture : ::testing::Test {
         return trans_.back();
     }
     NewTran& stageOpeningBalance(int transno, const QDate& date, qint64 amountCents,
-                                 const QString& delflag = {}) {
+                                 QByteArrayView delflag = {}) {
         NewTran& t = stage(transno, date, amountCents, "C", "X");
         t.opngbalrec = true;
         t.delflag = delflag;
@@ -555,7 +557,7 @@ TEST_F(PostingFixture, PostedRowsReadBackFieldByField) {
     const Bank accountBefore = account();
     const Bank otherBefore = account(OtherAccountNo);
     NewTran& t = stage(41, QDate(2025, 5, 6), 12345, "D", "X");
-    t.cheqno = "101    ";  // staged codes come padded; the books keep them trimmed
+    t.cheqno = "101";  // the parser stages texts as the books keep them
     t.paidto = "Grocer";
     t.spenton = "Food";
     t.expnotes = "Weekly shop";
@@ -564,9 +566,9 @@ TEST_F(PostingFixture, PostedRowsReadBackFieldByField) {
     t.transferec = true;
     t.cdate = "05/06/2025";
     NewElt& food = elts_.back();
-    food.cheqno = "101    ";
+    food.cheqno = "101";
     food.catno = 12;
-    food.catcd = "Food";
+    food.catcd = "Food                            ";  // staged codes are padded; the books' are not
     food.classcd = "Home";
     food.tagnum = 5;
     food.paidto = "Grocer";

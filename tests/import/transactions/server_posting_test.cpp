@@ -45,8 +45,8 @@ struct ServerPostingTest : ::testing::Test {
             t.transno = transno;
             t.cheqdt = QDate(2023, 1, transno);
             t.AMOUNT = Money::fromCents(100 * transno);
-            t.xType = QStringLiteral("D");
-            t.cleared = QStringLiteral("X");
+            t.xType = "D";
+            t.cleared = "X";
             session->workspace().staged.add(t);
             NewElt e;
             e.transno = transno;

@@ -9,6 +9,7 @@
 #include "import/transactions/transaction_parser.h"
 #include "support/opened_run.h"
 #include "support/recording_dialogs.h"
+#include "support/staged_tables.h"
 #include "support/temp_home.h"
 
 namespace {
@@ -101,9 +102,9 @@ struct ParserFixture : ::testing::Test {
 
     ImportSession& w() { return *session; }
     StagingWorkspace& ws() { return session->workspace(); }
-    std::vector<NewTran> trans() { return ws().staged.transactions(); }
-    std::vector<NewElt> elts() { return ws().staged.elements(); }
-    std::vector<NewTag> tags() { return ws().staged.tags(); }
+    std::vector<NewTran> trans() { return stagedTransactions(ws().staged); }
+    std::vector<NewElt> elts() { return stagedElements(ws().staged); }
+    std::vector<NewTag> tags() { return stagedTags(ws().staged); }
 
     void expectElts(const std::vector<Elt>& expected) {
         ASSERT_EQ(elts().size(), expected.size());
@@ -117,11 +118,11 @@ struct ParserFixture : ::testing::Test {
             const QString code = !x.catcd.isEmpty()     ? x.catcd
                                  : x.catno == BrokenXfr ? w().props().xfercatcd
                                                         : w().props().UNCODcatcd;
-            EXPECT_EQ(e.catcd, code);
+            EXPECT_EQ(textOf(e.catcd), code);
             EXPECT_EQ(e.xferfrom, x.xferfrom);
             EXPECT_EQ(e.tagnum, x.tagnum);
             EXPECT_EQ(e.AMOUNT.cents(), x.cents);
-            EXPECT_EQ(e.spenton, x.spenton);
+            EXPECT_EQ(textOf(e.spenton), x.spenton);
             EXPECT_EQ(e.transferec, x.transferec);
         }
     }
@@ -531,7 +532,7 @@ TEST_F(ParserFixture, RecordsAndTailsWithoutFieldsAreNoTransaction) {
         parse();
         expectNoLogsOrMessages();
         QStringList payees;
-        for (const NewTran& t : trans()) payees << t.paidto;
+        for (const NewTran& t : trans()) payees << textOf(t.paidto);
         EXPECT_EQ(payees, c.payees);
         EXPECT_EQ(trans().back().transno, c.payees.size());
         EXPECT_EQ(elts().size(), static_cast<std::size_t>(c.payees.size()));
@@ -730,12 +731,43 @@ TEST_F(ParserFixture, TextsBeyondAsciiAreCutByCharacters) {
     parse();
     expectNoLogsOrMessages();
     ASSERT_EQ(trans().size(), 2u);
-    EXPECT_EQ(trans()[0].paidto, QString(100, QChar(0xE9)));
-    EXPECT_EQ(elts()[0].paidto, QString(100, QChar(0xE9)));
-    EXPECT_EQ(trans()[0].spenton, QString(30, QChar(0xFC)));
-    EXPECT_EQ(elts()[0].spenton, QString(30, QChar(0xFC)));
-    EXPECT_EQ(trans()[0].cheqno, QString::fromUtf8("\u2116123456"));
-    EXPECT_EQ(trans()[0].cleared, QString(QChar(0xE9)));
-    EXPECT_EQ(trans()[1].paidto, QString::fromUtf8("Caf\u00E9"));
+    EXPECT_EQ(textOf(trans()[0].paidto), QString(100, QChar(0xE9)));
+    EXPECT_EQ(textOf(elts()[0].paidto), QString(100, QChar(0xE9)));
+    EXPECT_EQ(textOf(trans()[0].spenton), QString(30, QChar(0xFC)));
+    EXPECT_EQ(textOf(elts()[0].spenton), QString(30, QChar(0xFC)));
+    EXPECT_EQ(textOf(trans()[0].cheqno), QString::fromUtf8("\u2116123456"));
+    EXPECT_EQ(textOf(trans()[0].cleared), QString(QChar(0xE9)));
+    EXPECT_EQ(textOf(trans()[1].paidto), QString::fromUtf8("Caf\u00E9"));
     EXPECT_EQ(elts()[1].spenton, "Noon");
+}
+
+// Texts are staged as the books keep them: the spaces that a cut to a field's width leaves at
+// the end of a value go; spaces inside and in front stay. A category code keeps its padding.
+TEST_F(ParserFixture, CutsAndCodesAreStagedWithoutTrailingSpaces) {
+    start();
+    const QByteArray longPayee = QByteArray(99, 'p') + " beyond";
+    const QByteArray accented = QStringLiteral("\u00E9").toUtf8() + QByteArray(98, 'a') + " beyond";
+    chooseText("!Type:Bank\nD01/01/2005\nT-1.00\nN123456 89\nP" + longPayee + "\nM" + QByteArray(29, 'm') +
+               " beyond\nLFood\n^\n"
+               "D01/02/2005\nT-2.00\nN  7\nP" +
+               accented + "\nL[Savings ]\n^\n");
+    parse();
+    expectNoLogsOrMessages();
+    ASSERT_EQ(trans().size(), 2u);
+    const struct {
+        QByteArrayView staged;
+        QByteArray expected;
+    } cases[] = {
+        {trans()[0].cheqno, "123456"},
+        {elts()[0].cheqno, "123456"},
+        {trans()[0].paidto, QByteArray(99, 'p')},
+        {trans()[0].spenton, QByteArray(29, 'm')},
+        {elts()[0].spenton, QByteArray(29, 'm')},
+        {elts()[0].catcd, pad32("Food").toUtf8()},
+        {trans()[1].cheqno, "  7"},
+        {trans()[1].paidto, accented.first(accented.size() - 7)},
+        {trans()[1].spenton, "Transfer: SAVINGS"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(c.staged.toByteArray(), c.expected);
+    EXPECT_EQ(trans()[1].xferfrom, Savings);
 }
