@@ -27,7 +27,7 @@
 #include "data/tallivar_error.h"
 #include "footprint.h"
 #include "import/history/import_undo.h"
-#include "import/import_session.h"
+#include "import/import_run.h"
 #include "models/import_wizard.h"
 #include "models/review_screen.h"
 #include "models/steps.h"
@@ -144,9 +144,9 @@ std::optional<Options> readOptions(QCoreApplication& app) {
 
 // Runs the steps as the buttons of the main screen run them, for a Quicken file that lists
 // categories, classes and accounts; the review screen is played by the dialogs.
-class ImportRun {
+class BenchImport {
 public:
-    ImportRun(Host& host, BenchDialogs& dialogs, bool dryRun)
+    BenchImport(Host& host, BenchDialogs& dialogs, bool dryRun)
         : host_(host), dialogs_(dialogs), dryRun_(dryRun) {
         dialogs_.timed = [this](const QString& name, const std::function<void()>& work) { time(name, work); };
         dialogs_.progressed = [this] {
@@ -161,7 +161,7 @@ public:
 
     void run() {
         dialogs_.sampler = &sampler_;
-        session_ = std::make_unique<ImportSession>(host_, dialogs_);
+        session_ = std::make_unique<ImportRun>(host_, dialogs_);
         wizard_ = std::make_unique<ImportWizard>(*session_, services_, dialogs_);
         time(QStringLiteral("open"), [&] {
             wizard_->load();
@@ -187,8 +187,7 @@ public:
         // Taking the posted import back, its safety copy included: no part of the import.
         if (!dryRun_ && dialogs_.posting.importno > 0)
             time(QStringLiteral("undo"), [&] {
-                undone_ =
-                    undoImport(session_->database(), session_->holds(), dialogs_.posting.importno, 1,
+                undone_ = undoImport(session_->database(), session_->holds(), dialogs_.posting.importno, 1,
                                      host_.programFolder)
                               .undone;
             });
@@ -236,7 +235,7 @@ private:
     Host& host_;
     BenchDialogs& dialogs_;
     bool dryRun_;
-    std::unique_ptr<ImportSession> session_;
+    std::unique_ptr<ImportRun> session_;
     ScreenServices services_{host_, dialogs_};
     std::unique_ptr<ImportWizard> wizard_;
     std::optional<Transaction> dryRunWrites_;  // declared after the wizard: undone before it closes
@@ -276,7 +275,7 @@ void listLog(const QString& name, const Log& log) {
 }
 
 // The import counts as clean when it posted and left nothing in the error log.
-bool report(ImportRun& run, const BenchDialogs& dialogs, qint64 fileBytes) {
+bool report(BenchImport& run, const BenchDialogs& dialogs, qint64 fileBytes) {
     ImportWizard& w = run.wizard();
     const StagingWorkspace& ws = w.workspace();
     const PostingResult& posted = dialogs.posting;
@@ -377,7 +376,7 @@ int main(int argc, char** argv) {
     BenchDialogs dialogs;
     dialogs.file = QFileInfo(file).absoluteFilePath();
     dialogs.option = options->option;
-    ImportRun run(host, dialogs, options->dryRun);
+    BenchImport run(host, dialogs, options->dryRun);
     try {
         run.run();
     } catch (const TallivarError& e) {

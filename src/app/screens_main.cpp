@@ -8,7 +8,7 @@
 
 #include "core/install_paths.h"
 #include "data/tallivar_error.h"
-#include "import/import_session.h"
+#include "import/import_run.h"
 #include "models/import_wizard.h"
 #include "models/start_screen.h"
 #include "screens/bs419s00.h"
@@ -53,13 +53,13 @@ extern "C" Q_DECL_EXPORT int bs419RunScreens(int argc, char** argv, const HostOp
     ScreenServices services(host, dialogs);
     StartScreen start(host);
     auto startScreen = std::make_unique<BS419S00>(start, &services);
-    std::unique_ptr<ImportSession> session;
+    std::unique_ptr<ImportRun> session;
     std::unique_ptr<ImportWizard> wizard;
     std::unique_ptr<BS419S01> mainScreen;
 
     QObject::connect(startScreen.get(), &BS419S00::continued, [&] {
-        session = std::make_unique<ImportSession>(host, dialogs);
-        QObject::connect(session.get(), &ImportSession::quitRequested, &app,
+        session = std::make_unique<ImportRun>(host, dialogs);
+        QObject::connect(session.get(), &ImportRun::quitRequested, &app,
                          [&] { QApplication::exit(ExitCode::Unexpected); });
         wizard = std::make_unique<ImportWizard>(*session, services, navigator);
         try {

@@ -83,9 +83,9 @@ const char* boxName(DateBox box) {
 }
 
 // One run of the command: the screen models and what the run has seen of them.
-class ImportRun {
+class HeadlessImport {
 public:
-    ImportRun(Host& host, const ImportOptions& options)
+    HeadlessImport(Host& host, const ImportOptions& options)
         : host_(host),
           options_(options),
           dialogs_(options.yes),
@@ -93,7 +93,7 @@ public:
           services_(host, dialogs_),
           wizard_(session_, services_, navigator_) {
         wizard_.setRemembersFolder(!options.dryRun);
-        QObject::connect(&session_, &ImportSession::quitRequested, [this] { trapped_ = true; });
+        QObject::connect(&session_, &ImportRun::quitRequested, [this] { trapped_ = true; });
     }
 
     int run();
@@ -130,7 +130,7 @@ private:
     const ImportOptions& options_;
     ImportDialogs dialogs_;
     ConsoleNavigator navigator_;
-    ImportSession session_;
+    ImportRun session_;
     ScreenServices services_;
     ImportWizard wizard_;
     // Declared after the wizard: it must roll back before the wizard closes the database.
@@ -148,7 +148,7 @@ private:
 
 // A click as the screens make it: inside the error trap. The dry run's writes are undone before
 // the trap writes errfile, since that may be the same database file.
-bool ImportRun::click(const std::function<void()>& handler) {
+bool HeadlessImport::click(const std::function<void()>& handler) {
     if (trapped_) return false;
     wizard_.errorTrap().guarded([&] {
         try {
@@ -162,7 +162,7 @@ bool ImportRun::click(const std::function<void()>& handler) {
 }
 
 // Ends the run with the reason and the last thing the screens showed.
-bool ImportRun::stop(const QString& reason) {
+bool HeadlessImport::stop(const QString& reason) {
     if (trapped_) return false;
     refusal_ = reason;
     const auto& shown = dialogs_.shown();
@@ -181,18 +181,18 @@ bool ImportRun::stop(const QString& reason) {
 }
 
 // A step went through when the screen shows what comes after it.
-bool ImportRun::shownAfter(const char* control, const QString& step) {
+bool HeadlessImport::shownAfter(const char* control, const QString& step) {
     if (trapped_) return false;
     return wizard_.state().isVisible(QLatin1String(control)) || refuse(step);
 }
 
-void ImportRun::chooseSource() {
+void HeadlessImport::chooseSource() {
     StartScreen start(host_);
     start.chooseSource(static_cast<int>(options_.source));
     start.go();
 }
 
-bool ImportRun::loadWizard() {
+bool HeadlessImport::loadWizard() {
     try {
         wizard_.load();
     } catch (const TallivarError& e) {
@@ -215,18 +215,18 @@ bool ImportRun::loadWizard() {
     return true;
 }
 
-bool ImportRun::getFile() {
+bool HeadlessImport::getFile() {
     dialogs_.setNextFile(QFileInfo(options_.file).absoluteFilePath());
     return click([this] { wizard_.getFile(); }) && shownAfter("cmdCAT", QStringLiteral("Get a QIF file"));
 }
 
-bool ImportRun::beginWrites() {
+bool HeadlessImport::beginWrites() {
     if (!options_.dryRun) return true;
     wizard_.run().dryRun = true;
     return click([this] { dryRun_.emplace(wizard_.database()); });
 }
 
-bool ImportRun::categories() {
+bool HeadlessImport::categories() {
     if (!click([this] { runCategoriesStep(wizard_); })) return false;
     if (wizard_.state().isVisible("cmdImportCA") && !click([this] { importCategories(wizard_); }))
         return false;
@@ -235,7 +235,7 @@ bool ImportRun::categories() {
 
 // A file without a category list runs the class step by itself, and an MS Money file stages its
 // classes with its categories: then the step has run and a person would not click it again.
-bool ImportRun::classes() {
+bool HeadlessImport::classes() {
     const ScreenState& s = wizard_.state();
     const bool ran = s.isVisible("cmdAccount") || s.isVisible("cmdImportCLS");
     if (!ran && !click([this] { runClassesStep(wizard_); })) return false;
@@ -243,7 +243,7 @@ bool ImportRun::classes() {
     return shownAfter("cmdAccount", QStringLiteral("Classes"));
 }
 
-bool ImportRun::accounts() {
+bool HeadlessImport::accounts() {
     const ScreenState& s = wizard_.state();
     const bool ran = s.isVisible("BKSx") || s.isVisible("cmdImportBK");
     if (!ran && !click([this] { runAccountsStep(wizard_); })) return false;
@@ -252,7 +252,7 @@ bool ImportRun::accounts() {
 }
 
 // The box is ticked only where a person could tick it: when the detection left the boxes open.
-bool ImportRun::dateFormat() {
+bool HeadlessImport::dateFormat() {
     if (!options_.dateFormat) return true;
     const QString box = QLatin1String(boxName(*options_.dateFormat));
     const ScreenState& s = wizard_.state();
@@ -263,7 +263,7 @@ bool ImportRun::dateFormat() {
     return false;
 }
 
-std::optional<int> ImportRun::findAccountRow() {
+std::optional<int> HeadlessImport::findAccountRow() {
     const std::vector<BksRow>& bks = wizard_.accountRows();
     StagingWorkspace& ws = wizard_.workspace();
     for (std::size_t i = 0; i < bks.size(); ++i) {
@@ -276,7 +276,7 @@ std::optional<int> ImportRun::findAccountRow() {
     return std::nullopt;
 }
 
-bool ImportRun::targetAccount() {
+bool HeadlessImport::targetAccount() {
     if (options_.account.isEmpty()) return true;
     const std::optional<int> row = findAccountRow();
     if (!row) {
@@ -290,7 +290,7 @@ bool ImportRun::targetAccount() {
     return click([&] { accountPicked(wizard_, *row); });
 }
 
-bool ImportRun::transactions() {
+bool HeadlessImport::transactions() {
     navigator_.setScript<ReviewScreen>(QStringLiteral("BS419S02"),
                                        [this](ReviewScreen& screen) { review(screen); });
     if (!click([this] { runTransactionsStep(wizard_); })) return false;
@@ -304,7 +304,7 @@ bool ImportRun::transactions() {
 
 // The account holds transactions already: "Bypass Warnings", with "Bypass warning messages"
 // chosen on its confirmation screen, appends the file to it.
-bool ImportRun::bypassWarnings() {
+bool HeadlessImport::bypassWarnings() {
     navigator_.setScript<BypassConfirmation>(QStringLiteral("BS419S07"),
                                              [](BypassConfirmation& confirmation) {
                                                  confirmation.optionChosen(1);
@@ -314,14 +314,14 @@ bool ImportRun::bypassWarnings() {
 }
 
 // The staged transactions that repeat posted ones are set to be ignored, each through the editor.
-bool ImportRun::skipDuplicates(ReviewScreen& screen) {
+bool HeadlessImport::skipDuplicates(ReviewScreen& screen) {
     std::vector<qint64> recnos;
     for (const PostedDuplicate& d : screen.duplicates()) recnos.push_back(d.recno);
     return decide(screen, recnos, OpeningBalanceEditor::Ignore);
 }
 
 // Each staged row goes through the editor with the option, as "Edit " opens it on the row.
-bool ImportRun::decide(ReviewScreen& screen, const std::vector<qint64>& recnos, int option) {
+bool HeadlessImport::decide(ReviewScreen& screen, const std::vector<qint64>& recnos, int option) {
     for (const qint64 recno : recnos) {
         const std::vector<XnsRow>& rows = screen.listing();
         const auto at =
@@ -344,7 +344,7 @@ bool ImportRun::decide(ReviewScreen& screen, const std::vector<qint64>& recnos, 
 
 // Each opening-balance record the options decide goes through the editor, as "Edit " opens it
 // on the record's row; the listing is rebuilt when the review screen gets the focus back.
-bool ImportRun::decideOpeningBalances(ReviewScreen& screen) {
+bool HeadlessImport::decideOpeningBalances(ReviewScreen& screen) {
     std::vector<qint64> first, further;
     for (const XnsRow& row : screen.listing()) {
         if (row.obSeq == 1 && options_.openingBalance != OpeningBalanceEditor::AsOpeningBalance)
@@ -357,7 +357,7 @@ bool ImportRun::decideOpeningBalances(ReviewScreen& screen) {
 }
 
 // The listing as the review screen shows it, its column heading first, then its balances.
-QString ImportRun::listingText(const ReviewScreen& screen) const {
+QString HeadlessImport::listingText(const ReviewScreen& screen) const {
     const ScreenState& s = screen.state();
     QString out = s.text("lblcolHeader") + QLatin1Char('\n');
     for (int i = 0; i < static_cast<int>(screen.listing().size()); ++i)
@@ -372,7 +372,7 @@ QString ImportRun::listingText(const ReviewScreen& screen) const {
     return out;
 }
 
-void ImportRun::review(ReviewScreen& screen) {
+void HeadlessImport::review(ReviewScreen& screen) {
     reviewOpened_ = true;
     const ScreenState& s = screen.state();
     if (!decideOpeningBalances(screen)) return;
@@ -402,7 +402,7 @@ void ImportRun::review(ReviewScreen& screen) {
     posted_ = posting_.posted;
 }
 
-ImportSummary ImportRun::summary(bool posted) {
+ImportSummary HeadlessImport::summary(bool posted) {
     ImportSummary s;
     s.file = QFileInfo(options_.file).absoluteFilePath();
     s.source = options_.source == QifSource::MsMoney ? QStringLiteral("msmoney") : QStringLiteral("quicken");
@@ -437,7 +437,7 @@ ImportSummary ImportRun::summary(bool posted) {
 }
 
 // Where the error trap put its record, so that the last line never names a row that is not there.
-QString ImportRun::whereLogged() {
+QString HeadlessImport::whereLogged() {
     const std::optional<TrapRecord>& r = wizard_.errorTrap().lastRecord();
     if (!r) return QStringLiteral("nothing logged");
     switch (r->place) {
@@ -454,7 +454,7 @@ QString ImportRun::whereLogged() {
 }
 
 // What would have been written is counted before the dry run is rolled back.
-int ImportRun::finish(bool posted) {
+int HeadlessImport::finish(bool posted) {
     ImportSummary s = summary(posted);
     dryRun_.reset();
     if (!trapped_ && !options_.dryRun) click([this] { wizard_.close(); });
@@ -473,17 +473,17 @@ int ImportRun::finish(bool posted) {
     return posted ? ExitCode::Done : ExitCode::Refused;
 }
 
-int ImportRun::run() {
+int HeadlessImport::run() {
     chooseSource();
     if (!loadWizard()) return finish(false);
-    const auto step = [this](bool (ImportRun::*run)()) {
+    const auto step = [this](bool (HeadlessImport::*run)()) {
         shownBeforeStep_ = dialogs_.shown().size();
         return (this->*run)();
     };
-    const bool posted = step(&ImportRun::getFile) && step(&ImportRun::beginWrites) &&
-                        step(&ImportRun::categories) && step(&ImportRun::classes) &&
-                        step(&ImportRun::accounts) && step(&ImportRun::dateFormat) &&
-                        step(&ImportRun::targetAccount) && step(&ImportRun::transactions);
+    const bool posted = step(&HeadlessImport::getFile) && step(&HeadlessImport::beginWrites) &&
+                        step(&HeadlessImport::categories) && step(&HeadlessImport::classes) &&
+                        step(&HeadlessImport::accounts) && step(&HeadlessImport::dateFormat) &&
+                        step(&HeadlessImport::targetAccount) && step(&HeadlessImport::transactions);
     return finish(posted);
 }
 
@@ -529,4 +529,4 @@ QString dateFormatName(DateBox box) {
     return {};
 }
 
-int runImportCommand(Host& host, const ImportOptions& options) { return ImportRun(host, options).run(); }
+int runImportCommand(Host& host, const ImportOptions& options) { return HeadlessImport(host, options).run(); }

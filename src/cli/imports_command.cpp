@@ -14,7 +14,7 @@
 #include "data/database.h"
 #include "data/import_history_queries.h"
 #include "data/tallivar_error.h"
-#include "import/import_session.h"
+#include "import/import_run.h"
 #include "models/import_undo_conversation.h"
 #include "services/error_trap.h"
 
@@ -96,9 +96,9 @@ int runImportsCommand(const Host& host, const ImportsOptions& options) {
 
 int runUndoImportCommand(Host& host, const UndoImportOptions& options) {
     ConsoleDialogs dialogs(options.yes);
-    ImportSession session(host, dialogs);
+    ImportRun session(host, dialogs);
     bool trapped = false;
-    QObject::connect(&session, &ImportSession::quitRequested, [&] { trapped = true; });
+    QObject::connect(&session, &ImportRun::quitRequested, [&] { trapped = true; });
     UndoResult result;
     try {
         session.load();

@@ -11,7 +11,7 @@
 #include "core/host.h"
 #include "core/terminal_text.h"
 #include "data/tallivar_error.h"
-#include "import/import_session.h"
+#include "import/import_run.h"
 #include "import/maintenance/zap.h"
 #include "models/import_wizard.h"
 #include "models/steps.h"
@@ -69,11 +69,11 @@ QByteArray outcomeJson(Outcome outcome, const ZapResult& r, const ConsoleDialogs
 int runZapCommand(Host& host, const ZapOptions& options) {
     ZapDialogs dialogs(options.yes);
     ConsoleNavigator navigator;
-    ImportSession session(host, dialogs);
+    ImportRun session(host, dialogs);
     ScreenServices services(host, dialogs);
     ImportWizard wizard(session, services, navigator);
     bool trapped = false;
-    QObject::connect(&session, &ImportSession::quitRequested, [&] { trapped = true; });
+    QObject::connect(&session, &ImportRun::quitRequested, [&] { trapped = true; });
     // On the confirmation screen the answer to "Delete ALL data" decides the option chosen.
     navigator.setScript<ZapConfirmation>(QStringLiteral("BS419S06"), [&](ZapConfirmation& confirmation) {
         if (!dialogs.warningAccepted()) return;

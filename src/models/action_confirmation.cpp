@@ -5,7 +5,7 @@ constexpr int GoOnOption = 1;
 constexpr int CancelOption = 2;
 }  // namespace
 
-ActionConfirmation::ActionConfirmation(QString name, ImportSession& session, ScreenServices& services,
+ActionConfirmation::ActionConfirmation(QString name, ImportRun& session, ScreenServices& services,
                                        const QString& heading, QString goOnOption, const QString& goOnCaption)
     : ScreenModel(std::move(name), Modality::Modal),
       session_(session),

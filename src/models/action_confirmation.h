@@ -5,7 +5,7 @@
 
 #include "core/screen_model.h"
 
-class ImportSession;
+class ImportRun;
 class ScreenServices;
 
 // What the two confirmation screens of database maintenance share (BS419S06 for ZAP, BS419S07
@@ -15,10 +15,10 @@ class ScreenServices;
 class ActionConfirmation : public ScreenModel {
     Q_OBJECT
 public:
-    ImportSession& session() { return session_; }
+    ImportRun& session() { return session_; }
     // The screen services its window follows, handed on to the screens it opens.
     ScreenServices& screenServices() { return services_; }
-    const ImportSession& session() const { return session_; }
+    const ImportRun& session() const { return session_; }
     // The texts of the options of OG1, option 1 first.
     const QStringList& options() const { return options_; }
     bool confirmed() const { return confirmed_; }
@@ -29,11 +29,11 @@ public:
     void cancel() { end(); }        // cmdCancel
 
 protected:
-    ActionConfirmation(QString name, ImportSession& session, ScreenServices& services, const QString& heading,
+    ActionConfirmation(QString name, ImportRun& session, ScreenServices& services, const QString& heading,
                        QString goOnOption, const QString& goOnCaption);
 
 private:
-    ImportSession& session_;
+    ImportRun& session_;
     ScreenServices& services_;
     QStringList options_;
     bool confirmed_ = false;

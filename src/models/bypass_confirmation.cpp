@@ -2,12 +2,12 @@
 
 #include "core/dialogs.h"
 #include "core/host.h"
-#include "import/import_session.h"
+#include "import/import_run.h"
 #include "services/message_reading.h"
 
 const QString& BypassConfirmation::placeholder() { return messagePlaceholder(); }
 
-BypassConfirmation::BypassConfirmation(ImportSession& session, ScreenServices& services, QString callcode)
+BypassConfirmation::BypassConfirmation(ImportRun& session, ScreenServices& services, QString callcode)
     : ActionConfirmation(QStringLiteral("BS419S07"), session, services,
                          QStringLiteral("Allow another set of transactions to be added to selected Account"),
                          QStringLiteral("I wish to allow this action"),

@@ -13,7 +13,7 @@ public:
     // The text shown for a call code the message store lacks.
     static const QString& placeholder();
 
-    BypassConfirmation(ImportSession& session, ScreenServices& services, QString callcode);
+    BypassConfirmation(ImportRun& session, ScreenServices& services, QString callcode);
 
     // Opening: the message of the call code from the message store, then the language flag.
     void open();

@@ -7,12 +7,12 @@
 #include "core/navigator.h"
 #include "data/syspaths.h"
 #include "data/user_prefs.h"
-#include "import/import_session.h"
+#include "import/import_run.h"
 #include "models/help_message.h"
 #include "services/desktop_folders.h"
 #include "services/user_guide.h"
 
-GuideOptions::GuideOptions(ImportSession& session, ScreenServices& services, Navigator& navigator)
+GuideOptions::GuideOptions(ImportRun& session, ScreenServices& services, Navigator& navigator)
     : ScreenModel(QStringLiteral("BS100S04"), Modality::Modeless),
       session_(session),
       services_(services),

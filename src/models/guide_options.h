@@ -6,7 +6,7 @@
 #include "core/screen_model.h"
 
 class HelpMessage;
-class ImportSession;
+class ImportRun;
 class Navigator;
 class ScreenServices;
 
@@ -15,13 +15,13 @@ class ScreenServices;
 class GuideOptions : public ScreenModel {
     Q_OBJECT
 public:
-    GuideOptions(ImportSession& session, ScreenServices& services, Navigator& navigator);
+    GuideOptions(ImportRun& session, ScreenServices& services, Navigator& navigator);
     ~GuideOptions() override;
 
     void open();
 
     QString caption() const override;
-    ImportSession& session() { return session_; }
+    ImportRun& session() { return session_; }
     // The screen services its window follows, handed on to the screens it opens.
     ScreenServices& screenServices() { return services_; }
 
@@ -41,7 +41,7 @@ private:
     void declareControls();
     void openHelpMessage(const QString& callcode);
 
-    ImportSession& session_;
+    ImportRun& session_;
     ScreenServices& services_;
     Navigator& navigator_;
     std::unique_ptr<HelpMessage> helpMessage_;  // modeless: lives until the next one or this screen goes

@@ -4,7 +4,7 @@
 #include "core/host.h"
 #include "data/guide_links.h"
 #include "data/message_store.h"
-#include "import/import_session.h"
+#include "import/import_run.h"
 #include "services/guide_codes.h"
 #include "services/message_reading.h"
 #include "services/user_guide.h"
@@ -15,7 +15,7 @@ const QString NoFlags = QStringLiteral("No Flags: DO NOT EDIT");
 
 }  // namespace
 
-HelpMessage::HelpMessage(ImportSession& session, ScreenServices& services, QString callcode)
+HelpMessage::HelpMessage(ImportRun& session, ScreenServices& services, QString callcode)
     : ScreenModel(QStringLiteral("BS000S01"), Modality::Modeless),
       session_(session),
       services_(services),

@@ -5,7 +5,7 @@
 
 #include "core/screen_model.h"
 
-class ImportSession;
+class ImportRun;
 class ScreenServices;
 
 // The help message screen BS000S01, not modal: one help text of the message store, which the
@@ -14,14 +14,14 @@ class ScreenServices;
 class HelpMessage : public ScreenModel {
     Q_OBJECT
 public:
-    HelpMessage(ImportSession& session, ScreenServices& services, QString callcode);
+    HelpMessage(ImportRun& session, ScreenServices& services, QString callcode);
     ~HelpMessage() override;
 
     // Opening: the message, the maintainer's controls, the User Guide link, the language.
     void open();
 
     QString caption() const override;
-    ImportSession& session() { return session_; }
+    ImportRun& session() { return session_; }
     // The screen services its window follows, handed on to the screens it opens.
     ScreenServices& screenServices() { return services_; }
     const QString& Ocallcode() const { return Ocallcode_; }
@@ -57,7 +57,7 @@ private:
     void showLanguage();
     void show(Showing what);
 
-    ImportSession& session_;
+    ImportRun& session_;
     ScreenServices& services_;
     QString Ocallcode_;
     bool editingAllowed_ = false;

@@ -3,11 +3,11 @@
 #include "core/dialogs.h"
 #include "core/host.h"
 #include "data/import_history_queries.h"
-#include "import/import_session.h"
+#include "import/import_run.h"
 
 namespace {
 
-void warn(ImportSession& s, const QString& text) {
+void warn(ImportRun& s, const QString& text) {
     s.dialogs().message({QStringLiteral("Warning"), text, Icon::Question});
 }
 
@@ -37,7 +37,7 @@ QString undoneText(int importno, const UndoResult& r) {
     return text + QStringLiteral("\nThe data as it was before is kept in %1").arg(r.safetyCopy);
 }
 
-UndoResult undoImportConversation(ImportSession& s, int importno) {
+UndoResult undoImportConversation(ImportRun& s, int importno) {
     if (s.host().dbUsercd != 1) {
         warn(s, QStringLiteral("Access denied\n\nLog in as System Administrator to use this program"));
         return {};

@@ -13,15 +13,15 @@
 #include "models/log_windows.h"
 #include "services/error_trap.h"
 
-ImportWizard::ImportWizard(ImportSession& session, ScreenServices& services, Navigator& navigator)
+ImportWizard::ImportWizard(ImportRun& session, ScreenServices& services, Navigator& navigator)
     : ScreenModel(QStringLiteral("BS419S01"), Modality::Modeless),
       session_(session),
       services_(services),
       navigator_(navigator) {
     declareControls();
     // The error trap that closes every screen closes this one the way Close does.
-    connect(&session_, &ImportSession::closeScreensRequested, this, &ScreenModel::closeRequested);
-    connect(&session_, &ImportSession::quitRequested, this, &ImportWizard::markClosed);
+    connect(&session_, &ImportRun::closeScreensRequested, this, &ScreenModel::closeRequested);
+    connect(&session_, &ImportRun::quitRequested, this, &ImportWizard::markClosed);
 }
 
 ImportWizard::~ImportWizard() = default;

@@ -9,7 +9,7 @@
 
 #include "core/screen_model.h"
 #include "core/version.h"
-#include "import/import_session.h"
+#include "import/import_run.h"
 
 class Navigator;
 
@@ -29,16 +29,16 @@ struct OpenedFile;
 class ImportWizard : public ScreenModel {
     Q_OBJECT
 public:
-    ImportWizard(ImportSession& session, ScreenServices& services, Navigator& navigator);
+    ImportWizard(ImportRun& session, ScreenServices& services, Navigator& navigator);
     ~ImportWizard() override;
 
-    // Loading: opens the session's tables (see ImportSession::load); nothing is written.
+    // Loading: opens the session's tables (see ImportRun::load); nothing is written.
     void load();
     // Opening: properties, the start state of every control.
     void open();
 
     QString caption() const override;
-    ImportSession& session() { return session_; }
+    ImportRun& session() { return session_; }
     // The screen services its window follows, handed on to the screens it opens.
     ScreenServices& screenServices() { return services_; }
     Navigator& navigator() { return navigator_; }
@@ -119,7 +119,7 @@ private:
     void showTakenFile(const QString& path);
     void showCensus(const OpenedFile& opened);
 
-    ImportSession& session_;
+    ImportRun& session_;
     ScreenServices& services_;
     Navigator& navigator_;
     MainScreenProperties props_;

@@ -5,7 +5,7 @@
 #include "core/dialogs.h"
 #include "core/host.h"
 #include "core/navigator.h"
-#include "import/import_session.h"
+#include "import/import_run.h"
 #include "models/import_undo_conversation.h"
 #include "models/import_wizard.h"
 #include "services/window_shade.h"
@@ -49,7 +49,7 @@ QString importsColumnHeading() {
            QLatin1String("  ") + QStringLiteral("Transact") + QLatin1String("  ") + QStringLiteral("State");
 }
 
-ImportsScreen::ImportsScreen(ImportSession& session, ScreenServices& services)
+ImportsScreen::ImportsScreen(ImportRun& session, ScreenServices& services)
     : ScreenModel(QStringLiteral("BS419S08"), Modality::Modal), session_(session), services_(services) {
     declareControls();
 }

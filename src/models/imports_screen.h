@@ -6,7 +6,7 @@
 #include "core/screen_model.h"
 #include "data/import_history_queries.h"
 
-class ImportSession;
+class ImportRun;
 class ImportWizard;
 class ScreenServices;
 
@@ -15,10 +15,10 @@ class ScreenServices;
 class ImportsScreen : public ScreenModel {
     Q_OBJECT
 public:
-    explicit ImportsScreen(ImportSession& session, ScreenServices& services);
+    explicit ImportsScreen(ImportRun& session, ScreenServices& services);
 
     QString caption() const override { return QStringLiteral("BS419S08 - Imports"); }
-    ImportSession& session() { return session_; }
+    ImportRun& session() { return session_; }
     // The screen services its window follows, handed on to the screens it opens.
     ScreenServices& screenServices() { return services_; }
 
@@ -37,7 +37,7 @@ public:
 private:
     void declareControls();
 
-    ImportSession& session_;
+    ImportRun& session_;
     ScreenServices& services_;
     std::vector<ImportEntry> entries_;
     QStringList rows_;

@@ -1,7 +1,7 @@
 #include "models/log_windows.h"
 
 #include "core/dialogs.h"
-#include "import/import_session.h"
+#include "import/import_run.h"
 
 namespace {
 
@@ -43,7 +43,7 @@ void showLog(Dialogs& dialogs, const BrowseTable& table, const Log& log) {
 
 }  // namespace
 
-void showErrorLog(ImportSession& s) {
+void showErrorLog(ImportRun& s) {
     const Log& log = s.workspace().wkerrlog;
     showLog(s.dialogs(),
             logTable("Errors found in the file - wkerrlog",
@@ -51,7 +51,7 @@ void showErrorLog(ImportSession& s) {
             log);
 }
 
-void showMessageLog(ImportSession& s) {
+void showMessageLog(ImportRun& s) {
     const Log& log = s.workspace().msglog;
     showLog(s.dialogs(),
             logTable("Message log - msglog", {"msgcode", "msgdate", "msg", "msg2", "qifline"}, log), log);

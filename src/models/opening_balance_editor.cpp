@@ -18,7 +18,7 @@ QString optionName(int option) { return QStringLiteral("OG_%1").arg(option); }
 
 }  // namespace
 
-OpeningBalanceEditor::OpeningBalanceEditor(ImportSession& session, ScreenServices& services, qint64 oTRrecno,
+OpeningBalanceEditor::OpeningBalanceEditor(ImportRun& session, ScreenServices& services, qint64 oTRrecno,
                                            int OBRecSeq, bool addingMore)
     : ScreenModel(QStringLiteral("BS419S04"), Modality::Modeless), session_(session), services_(services) {
     props_.oTRrecno = oTRrecno;

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "core/screen_model.h"
-#include "import/import_session.h"
+#include "import/import_run.h"
 
 class ScreenServices;
 
@@ -40,7 +40,7 @@ public:
     // The dispositions of the option group OG.
     enum Option { AsTransaction = 1, AsOpeningBalance = 2, Ignore = 3, AddToFirst = 4, Problem = 5 };
 
-    OpeningBalanceEditor(ImportSession& session, ScreenServices& services, qint64 oTRrecno, int OBRecSeq,
+    OpeningBalanceEditor(ImportRun& session, ScreenServices& services, qint64 oTRrecno, int OBRecSeq,
                          bool addingMore);
     ~OpeningBalanceEditor() override;
 
@@ -50,7 +50,7 @@ public:
     QString caption() const override;
     const EditorProperties& props() const { return props_; }
     HeadingColour headingColour() const { return headingColour_; }
-    ImportSession& session() { return session_; }
+    ImportRun& session() { return session_; }
     // The screen services its window follows, handed on to the screens it opens.
     ScreenServices& screenServices() { return services_; }
 
@@ -71,7 +71,7 @@ private:
     void listQifLines();
     QByteArrayView clearedToWrite(QByteArrayView cleared) const;
 
-    ImportSession& session_;
+    ImportRun& session_;
     ScreenServices& services_;
     EditorProperties props_;
     HeadingColour headingColour_ = HeadingColour::Plain;

@@ -7,7 +7,7 @@
 #include "data/bookkeeping.h"
 #include "data/review_queries.h"
 #include "data/tallivar_error.h"
-#include "import/import_session.h"
+#include "import/import_run.h"
 #include "import/transactions/review_listing.h"
 #include "library/get_mesage.h"
 #include "library/undo_all.h"
@@ -27,7 +27,7 @@ const QStringList AppendOnlyControls = {"lblFormHead4", "lblClosBal1", "ClosBal1
 
 }  // namespace
 
-ReviewScreen::ReviewScreen(ImportSession& session, ScreenServices& services, Navigator& navigator,
+ReviewScreen::ReviewScreen(ImportRun& session, ScreenServices& services, Navigator& navigator,
                            bool addingMore)
     : ScreenModel(QStringLiteral("BS419S02"), Modality::Modal),
       session_(session),

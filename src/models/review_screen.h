@@ -14,7 +14,7 @@
 #include "import/transactions/review_listing.h"
 
 class HelpMessage;
-class ImportSession;
+class ImportRun;
 class Navigator;
 class OpeningBalanceEditor;
 class ScreenServices;
@@ -45,7 +45,7 @@ struct ReviewProperties {
 class ReviewScreen : public ScreenModel {
     Q_OBJECT
 public:
-    ReviewScreen(ImportSession& session, ScreenServices& services, Navigator& navigator, bool addingMore);
+    ReviewScreen(ImportRun& session, ScreenServices& services, Navigator& navigator, bool addingMore);
     ~ReviewScreen() override;
 
     // The opening steps: properties, account lookup, the listing, the reminder.
@@ -54,7 +54,7 @@ public:
     QString caption() const override;
     ReviewProperties& props() { return props_; }
     const ReviewProperties& props() const { return props_; }
-    ImportSession& session() { return session_; }
+    ImportRun& session() { return session_; }
     // The screen services its window follows, handed on to the screens it opens.
     ScreenServices& screenServices() { return services_; }
     const std::vector<XnsRow>& listing() const;
@@ -114,7 +114,7 @@ private:
     void openHelpMessage(const QString& callcode);
     void closeHelpMessage();
 
-    ImportSession& session_;
+    ImportRun& session_;
     ScreenServices& services_;
     std::vector<XnsRow> XNS_;  // the review listing
     Navigator& navigator_;

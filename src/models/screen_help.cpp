@@ -3,12 +3,12 @@
 #include "core/host.h"
 #include "core/navigator.h"
 #include "core/screen_model.h"
-#include "import/import_session.h"
+#include "import/import_run.h"
 #include "models/guide_options.h"
 #include "services/guide_codes.h"
 #include "services/user_guide.h"
 
-ScreenHelp::ScreenHelp(ScreenModel& screen, ImportSession& session, ScreenServices& services,
+ScreenHelp::ScreenHelp(ScreenModel& screen, ImportRun& session, ScreenServices& services,
                        Navigator* navigator)
     : screen_(screen), session_(session), services_(services), navigator_(navigator) {}
 

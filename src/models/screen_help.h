@@ -6,7 +6,7 @@
 #include "core/short_menu.h"
 
 class GuideOptions;
-class ImportSession;
+class ImportRun;
 class Navigator;
 class ScreenModel;
 class ScreenServices;
@@ -16,7 +16,7 @@ class ScreenServices;
 class ScreenHelp {
 public:
     // `navigator` opens the User Guide options; without one that line of the menu is disabled.
-    ScreenHelp(ScreenModel& screen, ImportSession& session, ScreenServices& services, Navigator* navigator);
+    ScreenHelp(ScreenModel& screen, ImportRun& session, ScreenServices& services, Navigator* navigator);
     ~ScreenHelp();
     ScreenHelp(const ScreenHelp&) = delete;
     ScreenHelp& operator=(const ScreenHelp&) = delete;
@@ -40,7 +40,7 @@ private:
     void showPage(const QString& code, const QString& which);
 
     ScreenModel& screen_;
-    ImportSession& session_;
+    ImportRun& session_;
     ScreenServices& services_;
     Navigator* navigator_;
     std::unique_ptr<GuideOptions> options_;  // modeless: lives until the next one or this screen goes

@@ -37,7 +37,7 @@ QString splitColumnHeading() {
            fit(QStringLiteral("Spent on"), SpentonWidth) + QLatin1Char(' ') + QStringLiteral("Notes");
 }
 
-SplitView::SplitView(ImportSession& session, ScreenServices& services, int transno)
+SplitView::SplitView(ImportRun& session, ScreenServices& services, int transno)
     : ScreenModel(QStringLiteral("BS419S03"), Modality::Modeless), session_(session), services_(services) {
     props_.transno = transno;
     props_.ELTS = {EltsRow{QStringLiteral("None")}};

@@ -5,7 +5,7 @@
 
 #include "core/screen_model.h"
 #include "data/money.h"
-#include "import/import_session.h"
+#include "import/import_run.h"
 
 class ScreenServices;
 
@@ -28,7 +28,7 @@ struct SplitViewProperties {
 class SplitView : public ScreenModel {
     Q_OBJECT
 public:
-    SplitView(ImportSession& session, ScreenServices& services, int transno);
+    SplitView(ImportRun& session, ScreenServices& services, int transno);
     ~SplitView() override;
 
     // Shows the account, the elements and their total.
@@ -36,7 +36,7 @@ public:
 
     QString caption() const override;
     const SplitViewProperties& props() const { return props_; }
-    ImportSession& session() { return session_; }
+    ImportRun& session() { return session_; }
     // The screen services its window follows, handed on to the screens it opens.
     ScreenServices& screenServices() { return services_; }
 
@@ -44,7 +44,7 @@ private:
     void declareControls();
     void listElements();
 
-    ImportSession& session_;
+    ImportRun& session_;
     ScreenServices& services_;
     SplitViewProperties props_;
 };

@@ -2,8 +2,8 @@
 
 #include <QString>
 
-class ImportSession;
+class ImportRun;
 
 // The description (bank_desc) of the account the staged transactions go to, the run-wide
 // bankno; empty when banks does not hold it.
-QString targetAccountDescription(ImportSession& session);
+QString targetAccountDescription(ImportRun& session);

@@ -1,9 +1,9 @@
 #include "models/zap_confirmation.h"
 
 #include "core/host.h"
-#include "import/import_session.h"
+#include "import/import_run.h"
 
-ZapConfirmation::ZapConfirmation(ImportSession& session, ScreenServices& services)
+ZapConfirmation::ZapConfirmation(ImportRun& session, ScreenServices& services)
     : ActionConfirmation(QStringLiteral("BS419S06"), session, services,
                          QStringLiteral("ALL data will be deleted from this database"),
                          QStringLiteral("I wish to delete ALL data  in this database"),

@@ -7,7 +7,7 @@
 class ZapConfirmation : public ActionConfirmation {
     Q_OBJECT
 public:
-    explicit ZapConfirmation(ImportSession& session, ScreenServices& services);
+    explicit ZapConfirmation(ImportRun& session, ScreenServices& services);
 
     QString caption() const override { return QStringLiteral("BS419S06 - ZAP all data"); }
     bool goZap() const { return confirmed(); }

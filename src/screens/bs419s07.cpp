@@ -2,7 +2,7 @@
 
 #include <QTextBrowser>
 
-#include "import/import_session.h"
+#include "import/import_run.h"
 #include "models/bypass_confirmation.h"
 #include "services/user_guide.h"
 

@@ -86,9 +86,9 @@ struct RunOutcome {
     qint64 elapsedMs = 0;
 };
 
-class ImportRun {
+class ImportProcess {
 public:
-    ImportRun(const QString& file, const QString& home, bool yes) {
+    ImportProcess(const QString& file, const QString& home, bool yes) {
         QStringList arguments{"import", file, "--statements", "monthly", "--home", home};
         if (yes) arguments << "--yes";
         p_.setProgram(QStringLiteral(BS419_BINARY));
@@ -171,10 +171,10 @@ struct PostingKillTest : ::testing::Test {
 TEST_F(PostingKillTest, AKilledImportLeavesEachStepWhollyWrittenOrNotAtAll) {
     // The two states a run passes through last: everything but the posting (the posting
     // question answered No), and everything.
-    ImportRun unposted(file, freshHome("unposted"), false);
+    ImportProcess unposted(file, freshHome("unposted"), false);
     ASSERT_EQ(unposted.finish().exitCode, 1) << unposted.err().toStdString();
     const DatabaseState before = readState(dir.filePath("unposted"));
-    ImportRun whole(file, freshHome("posted"), true);
+    ImportProcess whole(file, freshHome("posted"), true);
     whole.untilPostingQuestion();
     const RunOutcome reference = whole.finish();
     ASSERT_EQ(reference.exitCode, 0) << whole.err().toStdString();
@@ -196,7 +196,7 @@ TEST_F(PostingKillTest, AKilledImportLeavesEachStepWhollyWrittenOrNotAtAll) {
         SCOPED_TRACE(testing::Message()
                      << "kill " << k << " at " << at << " ms (seed " << options.seed << ")");
         const QString home = freshHome(QStringLiteral("kill-%1").arg(k));
-        ImportRun run(file, home, true);
+        ImportProcess run(file, home, true);
         if (at < reference.questionMs) {
             run.forMs(at);
         } else {

@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "import/import_session.h"
+#include "import/import_run.h"
 #include "models/import_wizard.h"
 #include "services/screen_services.h"
 #include "support/recording_navigator.h"
@@ -12,7 +12,7 @@
 struct WizardParts {
     WizardParts(Host& host, Dialogs& dialogs) : ownSession(host, dialogs), ownServices(host, dialogs) {}
     RecordingNavigator ownNavigator;
-    ImportSession ownSession;
+    ImportRun ownSession;
     ScreenServices ownServices;
 };
 

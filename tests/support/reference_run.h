@@ -47,7 +47,7 @@ struct ReferenceTexts {
 struct ReferenceRunFixture : ::testing::Test, ReferenceTexts {
     TempHome home;
     RecordingDialogs dialogs;
-    std::unique_ptr<ImportSession> session;
+    std::unique_ptr<ImportRun> session;
     QifSource source = QifSource::Quicken;
     std::vector<Message> lastMessages;  // what the last step said
 
@@ -78,7 +78,7 @@ struct ReferenceRunFixture : ::testing::Test, ReferenceTexts {
         return outcome;
     }
 
-    ImportSession& w() { return *session; }
+    ImportRun& w() { return *session; }
     Bookkeeping& books() { return session->bookkeeping(); }
     StagingWorkspace& ws() { return session->workspace(); }
     std::vector<std::string> messages() const { return shownAll(lastMessages); }

@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "data/bookkeeping.h"
-#include "import/import_session.h"
+#include "import/import_run.h"
 #include "services/screen_services.h"
 #include "support/opened_run.h"
 #include "support/recording_dialogs.h"
@@ -19,7 +19,7 @@ struct StagedSessionFixture : ::testing::Test {
 
     TempHome home;
     RecordingDialogs dialogs;
-    std::unique_ptr<ImportSession> run;
+    std::unique_ptr<ImportRun> run;
     ScreenServices services{home.host, dialogs};
 
     void SetUp() override {
@@ -32,7 +32,7 @@ struct StagedSessionFixture : ::testing::Test {
         session().run().bankno = Checking;
         dialogs.clear();
     }
-    ImportSession& session() { return *run; }
+    ImportRun& session() { return *run; }
     ScreenServices& screenServices() { return services; }
     StagedTransactions& store() { return run->workspace().staged; }
 

@@ -14,7 +14,7 @@
 #include "data/server_schema.h"
 #include "data/table_emptying.h"
 #include "data/tallivar_error.h"
-#include "import/import_session.h"
+#include "import/import_run.h"
 
 namespace {
 
@@ -139,7 +139,7 @@ std::optional<QString> notTheOwner(Database& db) {
         .arg(serverSchemaOwner(*server));
 }
 
-ZapResult zapDatabase(ImportSession& s, const ZapHooks& hooks) {
+ZapResult zapDatabase(ImportRun& s, const ZapHooks& hooks) {
     if (const std::optional<QString> why = notTheOwner(s.database())) return refused(*why);
     ZapHolds holds(s.holds());
     if (const std::optional<QString> held = holds.holdEveryTable())

@@ -5,7 +5,7 @@
 #include <functional>
 #include <vector>
 
-class ImportSession;
+class ImportRun;
 
 struct ZapHooks {
     // The time the safety copy is named after; the clock's when empty.
@@ -40,4 +40,4 @@ QString safetyCopyName(const QDateTime& at);
 // one database transaction, so a failure half-way (thrown as TallivarError) leaves every table as it was.
 // Afterwards the run's eight bookkeeping tables are held shared and the other tables released; refused or
 // failed, the run's holds are as they were.
-ZapResult zapDatabase(ImportSession& s, const ZapHooks& hooks = {});
+ZapResult zapDatabase(ImportRun& s, const ZapHooks& hooks = {});

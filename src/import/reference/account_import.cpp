@@ -4,7 +4,7 @@
 
 #include "data/bookkeeping.h"
 #include "data/database.h"
-#include "import/import_session.h"
+#include "import/import_run.h"
 #include "import/reference/account_list.h"
 #include "import/reference/new_account.h"
 
@@ -15,7 +15,7 @@ struct WrittenAccount {
     qint64 recno;
 };
 
-std::vector<WrittenAccount> writeRows(ImportSession& s) {
+std::vector<WrittenAccount> writeRows(ImportRun& s) {
     StagingWorkspace& ws = s.workspace();
     std::vector<WrittenAccount> written;
     Transaction tx(s.database());
@@ -33,7 +33,7 @@ std::vector<WrittenAccount> writeRows(ImportSession& s) {
 
 }  // namespace
 
-int writeNewAccounts(ImportSession& s) {
+int writeNewAccounts(ImportRun& s) {
     const std::vector<WrittenAccount> written = writeRows(s);
     for (const WrittenAccount& a : written) {
         QifBank& bank = s.workspace().bankRow(a.stagedRow);

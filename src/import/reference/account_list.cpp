@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <numeric>
 
-#include "import/import_session.h"
+#include "import/import_run.h"
 #include "import/intake/qif_lines.h"
 #include "import/reference/account_scan.h"
 
@@ -12,7 +12,7 @@ namespace {
 
 constexpr int initno = RunValues::initno;
 
-BksRow accountRow(const ImportSession& s, const QifBank& bank, int stagedRow) {
+BksRow accountRow(const ImportRun& s, const QifBank& bank, int stagedRow) {
     const int width = fieldsize2;
     QString text = bank.bank_desc.trimmed().leftJustified(width, QLatin1Char(' '), true) + QLatin1Char(' ');
     if (!bank.existing) text += QLatin1String(NewAccountMark);
@@ -55,7 +55,7 @@ bool isExistingAccount(const BksRow& row) {
     return !isPlaceholder(row) && row.existing == QLatin1String(ExistingYes);
 }
 
-std::vector<BksRow> allAccountRows(ImportSession& s) {
+std::vector<BksRow> allAccountRows(ImportRun& s) {
     std::vector<BksRow> rows;
     const StagingWorkspace& ws = s.workspace();
     for (int staged : stagedAccountsByName(ws))
@@ -64,7 +64,7 @@ std::vector<BksRow> allAccountRows(ImportSession& s) {
     return rows;
 }
 
-AccountLookup<BksRow> fileAccountRow(ImportSession& s) {
+AccountLookup<BksRow> fileAccountRow(ImportRun& s) {
     const QString name = accountAfterAccountList(*s.qifdata(), s.props().census.CLRAutoSwitchRec);
     if (name.trimmed().isEmpty()) return {};
     const std::optional<QString> staged = stagedAccountName(s, name, QString());
@@ -74,7 +74,7 @@ AccountLookup<BksRow> fileAccountRow(ImportSession& s) {
     return {accountRow(s, s.workspace().bankRow(*found), *found)};
 }
 
-AccountLookup<int> openingBalanceAccountRow(ImportSession& s, const std::vector<BksRow>& bks) {
+AccountLookup<int> openingBalanceAccountRow(ImportRun& s, const std::vector<BksRow>& bks) {
     const QifLines& lines = *s.qifdata();
     const int first = lines.firstLive();
     if (first > lines.rowCount() || lines.firstByte(first) != '!') return {};

@@ -4,7 +4,7 @@
 #include <optional>
 #include <vector>
 
-class ImportSession;
+class ImportRun;
 class StagingWorkspace;
 struct BksRow;
 
@@ -26,7 +26,7 @@ bool isPlaceholder(const BksRow& row);
 bool isExistingAccount(const BksRow& row);
 
 // fillbksall: every staged account in name order; a placeholder row when there is none.
-std::vector<BksRow> allAccountRows(ImportSession& s);
+std::vector<BksRow> allAccountRows(ImportRun& s);
 // What a look-up of an account the file names found: nothing when there is no such account;
 // `fatal` when the name is longer than fieldsize2 (its message shown, BANKNOT40 logged), which
 // stops the step.
@@ -38,7 +38,7 @@ struct AccountLookup {
 
 // fillbksqif: only the account whose block follows the "!CLEAR:AUTOSWITCH" line, or nothing
 // when there is no such account.
-AccountLookup<BksRow> fileAccountRow(ImportSession& s);
+AccountLookup<BksRow> fileAccountRow(ImportRun& s);
 // setbksx: the row of `bks` (from 1) naming the account that an opening-balance record at the
 // top of the file names.
-AccountLookup<int> openingBalanceAccountRow(ImportSession& s, const std::vector<BksRow>& bks);
+AccountLookup<int> openingBalanceAccountRow(ImportRun& s, const std::vector<BksRow>& bks);

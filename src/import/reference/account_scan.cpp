@@ -4,7 +4,7 @@
 #include <QStringList>
 
 #include "core/dialogs.h"
-#include "import/import_session.h"
+#include "import/import_run.h"
 #include "import/intake/numeric_text.h"
 #include "import/intake/qif_lines.h"
 #include "import/staging/staging.h"
@@ -67,7 +67,7 @@ void readAccountLine(AccountBlock& block, const FlaggedLine& line) {
 
 // Appends a new staged account unless one of that name is staged already. False when the name
 // is too long, which stops the scan.
-bool stageAccount(ImportSession& session, QifBank row, const QString& name, const QString& emptyName) {
+bool stageAccount(ImportRun& session, QifBank row, const QString& name, const QString& emptyName) {
     const std::optional<QString> staged = stagedAccountName(session, name, emptyName);
     if (!staged) return false;
     StagingWorkspace& ws = session.workspace();
@@ -80,7 +80,7 @@ bool stageAccount(ImportSession& session, QifBank row, const QString& name, cons
     return true;
 }
 
-bool stageBlock(ImportSession& session, const AccountBlock& block) {
+bool stageBlock(ImportRun& session, const AccountBlock& block) {
     if (!block.hasData) return true;
     QifBank row;
     row.acctype = block.acctype;
@@ -104,7 +104,7 @@ std::optional<QString> msMoneyAccountType(const QString& header) {
 
 }  // namespace
 
-void showbigaccmsg(ImportSession& session, const QString& name, const QString& date) {
+void showbigaccmsg(ImportRun& session, const QString& name, const QString& date) {
     const QString trimmed = name.trimmed();
     const QString limit = limitText(fieldsize2);
     const QStringList lines{
@@ -127,8 +127,8 @@ void showbigaccmsg(ImportSession& session, const QString& name, const QString& d
         date);
 }
 
-std::optional<QString> stagedAccountName(ImportSession& session, const QString& name,
-                                         const QString& emptyName, const QString& date) {
+std::optional<QString> stagedAccountName(ImportRun& session, const QString& name, const QString& emptyName,
+                                         const QString& date) {
     const int limit = fieldsize2;
     const QString trimmed = name.trimmed();
     if (trimmed.isEmpty()) return emptyName.leftJustified(limit);
@@ -139,7 +139,7 @@ std::optional<QString> stagedAccountName(ImportSession& session, const QString& 
     return trimmed.leftJustified(limit);
 }
 
-LinesRead writeaccs(ImportSession& session, int headerRow) {
+LinesRead writeaccs(ImportRun& session, int headerRow) {
     const QifLines& lines = *session.qifdata();
     AccountBlock block;
     LogLineCursor cursor(session.workspace());
@@ -184,7 +184,7 @@ OpeningBalanceRecord readOpeningBalanceRecord(const QifLines& lines, int headerR
     return record;
 }
 
-LinesRead writemsacc(ImportSession& session, int headerRow, const QString& type) {
+LinesRead writemsacc(ImportRun& session, int headerRow, const QString& type) {
     const OpeningBalanceRecord record = readOpeningBalanceRecord(*session.qifdata(), headerRow);
     if (!record.namesAccount()) return {record.lastRow};
     LogLineCursor cursor(session.workspace());
@@ -196,7 +196,7 @@ LinesRead writemsacc(ImportSession& session, int headerRow, const QString& type)
     return {record.lastRow, !staged};
 }
 
-bool stageFileAccounts(ImportSession& session, QifSource source) {
+bool stageFileAccounts(ImportRun& session, QifSource source) {
     const QifLines& lines = *session.qifdata();
     const bool msMoney = source == QifSource::MsMoney;
     bool inAccountList = false;

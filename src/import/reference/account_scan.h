@@ -5,7 +5,7 @@
 
 #include "import/staging/lines_read.h"
 
-class ImportSession;
+class ImportRun;
 class QifLines;
 enum class QifSource;
 
@@ -17,25 +17,25 @@ inline constexpr const char* NoMsMoneyName = "No name in MS Money";
 
 // Shows the too-long account name message and logs BANKNOT40 (date: the date text of the
 // transaction being read, empty for the account scan). The caller's scan stops.
-void showbigaccmsg(ImportSession& session, const QString& name, const QString& date = {});
+void showbigaccmsg(ImportRun& session, const QString& name, const QString& date = {});
 
 // An account name as staged: trimmed and padded to fieldsize2, `emptyName` when empty. A longer
 // name runs showbigaccmsg and gives nothing: the caller's scan stops.
-std::optional<QString> stagedAccountName(ImportSession& session, const QString& name,
-                                         const QString& emptyName, const QString& date = {});
+std::optional<QString> stagedAccountName(ImportRun& session, const QString& name, const QString& emptyName,
+                                         const QString& date = {});
 
 // Stages the accounts of the file, reading the headers from the top: the Quicken account list
 // between "!OPTION:AUTOSWITCH" and "!CLEAR:AUTOSWITCH", or the first transaction section of an
 // MS Money file. False when a name too long for banks stopped it.
-bool stageFileAccounts(ImportSession& s, QifSource source);
+bool stageFileAccounts(ImportRun& s, QifSource source);
 
 // Stages every account block of a Quicken account list, from the "!ACCOUNT" line at `headerRow`
 // up to the next header line; stops at a name longer than fieldsize2.
-LinesRead writeaccs(ImportSession& session, int headerRow);
+LinesRead writeaccs(ImportRun& session, int headerRow);
 
 // Stages the account named by the first transaction after the header at `headerRow`, when it
 // is an opening-balance record with a bracketed account: the way MS Money names its account.
-LinesRead writemsacc(ImportSession& session, int headerRow, const QString& type);
+LinesRead writemsacc(ImportRun& session, int headerRow, const QString& type);
 
 // The first transaction after a header row, read for an MS Money opening-balance record.
 struct OpeningBalanceRecord {

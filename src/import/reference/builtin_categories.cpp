@@ -1,6 +1,6 @@
 #include "import/reference/builtin_categories.h"
 
-#include "import/import_session.h"
+#include "import/import_run.h"
 
 namespace {
 
@@ -16,7 +16,7 @@ constexpr SpecialCategory SpecialCategories[] = {
     {"UNCODED", "Uncoded transactions"},
 };
 
-int stageMissingSpecials(ImportSession& session) {
+int stageMissingSpecials(ImportRun& session) {
     StagingWorkspace& ws = session.workspace();
     int staged = 0;
     for (const SpecialCategory& special : SpecialCategories) {
@@ -36,7 +36,7 @@ int stageMissingSpecials(ImportSession& session) {
 }
 
 // The last staged row of each code wins, as the transaction step expects.
-void rememberSpecialNumbers(ImportSession& session) {
+void rememberSpecialNumbers(ImportRun& session) {
     SharedProperties& p = session.props();
     for (const QifCat& cat : session.workspace().qifcats) {
         const QString code = cat.catcd.trimmed().toUpper();
@@ -52,7 +52,7 @@ void rememberSpecialNumbers(ImportSession& session) {
 
 }  // namespace
 
-int writetransfer(ImportSession& s) {
+int writetransfer(ImportRun& s) {
     const int staged = stageMissingSpecials(s);
     rememberSpecialNumbers(s);
     return staged;

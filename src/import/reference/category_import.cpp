@@ -6,7 +6,7 @@
 
 #include "data/bookkeeping.h"
 #include "data/database.h"
-#include "import/import_session.h"
+#include "import/import_run.h"
 
 namespace {
 
@@ -34,7 +34,7 @@ CatCode catCodeOf(const QifCat& cat) {
 
 // Writes every new staged category and every missing structure row in one transaction and
 // returns the staged rows written. Nothing is written when any write fails.
-std::vector<int> writeRows(ImportSession& session) {
+std::vector<int> writeRows(ImportRun& session) {
     Bookkeeping& db = session.bookkeeping();
     QSet<StructurePair> pairs = structurePairs(db);
     std::vector<int> written;
@@ -59,7 +59,7 @@ std::vector<int> writeRows(ImportSession& session) {
 
 }  // namespace
 
-int writeStagedCategories(ImportSession& s) {
+int writeStagedCategories(ImportRun& s) {
     const std::vector<int> written = writeRows(s);
     // Only once the rows are in the database do they count as existing.
     for (int r : written) s.workspace().categoryRow(r).existing = true;

@@ -4,7 +4,7 @@
 #include <optional>
 
 #include "core/dialogs.h"
-#include "import/import_session.h"
+#include "import/import_run.h"
 #include "import/intake/numeric_text.h"
 
 namespace {
@@ -60,7 +60,7 @@ private:
 
 class CategoryListScan {
 public:
-    explicit CategoryListScan(ImportSession& session) : session_(session), ws_(session.workspace()) {}
+    explicit CategoryListScan(ImportRun& session) : session_(session), ws_(session.workspace()) {}
 
     ScanResult run(int headerRow);
 
@@ -79,7 +79,7 @@ private:
     void numberNewRows();
     bool linkNewRows();
 
-    ImportSession& session_;
+    ImportRun& session_;
     StagingWorkspace& ws_;
     int newRows_ = 0;
 };
@@ -281,4 +281,4 @@ bool CategoryListScan::linkNewRows() {
 
 }  // namespace
 
-ScanResult writecats(ImportSession& s, int headerRow) { return CategoryListScan(s).run(headerRow); }
+ScanResult writecats(ImportRun& s, int headerRow) { return CategoryListScan(s).run(headerRow); }

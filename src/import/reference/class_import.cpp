@@ -4,9 +4,9 @@
 
 #include "data/bookkeeping.h"
 #include "data/database.h"
-#include "import/import_session.h"
+#include "import/import_run.h"
 
-int writeStagedClasses(ImportSession& s) {
+int writeStagedClasses(ImportRun& s) {
     std::vector<QifClass*> added;
     {
         Transaction tx(s.database());

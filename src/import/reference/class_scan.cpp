@@ -4,7 +4,7 @@
 #include <optional>
 
 #include "core/dialogs.h"
-#include "import/import_session.h"
+#include "import/import_run.h"
 
 namespace {
 
@@ -20,7 +20,7 @@ struct ClassRecord {
 
 class ClassListScan {
 public:
-    explicit ClassListScan(ImportSession& session) : session_(session), ws_(session.workspace()) {}
+    explicit ClassListScan(ImportRun& session) : session_(session), ws_(session.workspace()) {}
 
     ScanResult run(int headerRow) {
         const QifLines& lines = *session_.qifdata();
@@ -121,7 +121,7 @@ private:
         return {ScanOutcome::Clean, 0, newClasses_};
     }
 
-    ImportSession& session_;
+    ImportRun& session_;
     StagingWorkspace& ws_;
     ClassRecord record_;
     int classErrors_ = 0;
@@ -130,4 +130,4 @@ private:
 
 }  // namespace
 
-ScanResult writeclass(ImportSession& s, int headerRow) { return ClassListScan(s).run(headerRow); }
+ScanResult writeclass(ImportRun& s, int headerRow) { return ClassListScan(s).run(headerRow); }

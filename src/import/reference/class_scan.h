@@ -2,7 +2,7 @@
 
 #include "import/reference/scan_outcome.h"
 
-class ImportSession;
+class ImportRun;
 
 // The class list scan (writeclass): reads the records after the "!Type:Class" or "!Type:Tag"
 // header on row headerRow up to the next header and stages each new class in qifClasses,
@@ -10,4 +10,4 @@ class ImportSession;
 // listed twice (CLS2) or a code longer than 32 characters (CLS3) is logged and refused; the
 // scan then ends with the class-error report. Reports through the messages; nothing is written
 // to the database. Ends Clean, counting the new classes, or with Errors.
-ScanResult writeclass(ImportSession& s, int headerRow);
+ScanResult writeclass(ImportRun& s, int headerRow);

@@ -4,7 +4,7 @@
 #include <optional>
 
 #include "core/dialogs.h"
-#include "import/import_session.h"
+#include "import/import_run.h"
 #include "import/reference/class_text.h"
 
 namespace {
@@ -47,7 +47,7 @@ std::optional<CategoryLine> splitCategoryLine(const QString& line) {
 
 class MsMoneyDerivation {
 public:
-    explicit MsMoneyDerivation(ImportSession& session) : session_(session), ws_(session.workspace()) {}
+    explicit MsMoneyDerivation(ImportRun& session) : session_(session), ws_(session.workspace()) {}
 
     ScanResult run() {
         if (!scanLines()) return {ScanOutcome::Stopped};
@@ -220,7 +220,7 @@ private:
             {QStringLiteral("Information"), text.join(QLatin1Char('\n')), Icon::Information});
     }
 
-    ImportSession& session_;
+    ImportRun& session_;
     StagingWorkspace& ws_;
     QString dateText_;
     int newCategories_ = 0;
@@ -229,7 +229,7 @@ private:
 
 }  // namespace
 
-ScanResult writemscats(ImportSession& s) {
+ScanResult writemscats(ImportRun& s) {
     if (!s.qifdata()) return {ScanOutcome::Clean};
     return MsMoneyDerivation(s).run();
 }

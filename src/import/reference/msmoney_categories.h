@@ -2,7 +2,7 @@
 
 #include "import/reference/scan_outcome.h"
 
-class ImportSession;
+class ImportRun;
 
 // Derives the categories and classes of a Microsoft Money file, which has neither list, from
 // the category (L) and split (S) lines of its transactions (writemscats). Every level of a
@@ -16,4 +16,4 @@ class ImportSession;
 // row (numbering is then skipped), Aborted after an "Error Code" message, Clean otherwise,
 // counting the new categories and classes. The caller reports Stopped and Errors; the other
 // messages are shown here.
-ScanResult writemscats(ImportSession& s);
+ScanResult writemscats(ImportRun& s);

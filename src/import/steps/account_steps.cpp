@@ -10,7 +10,7 @@
 namespace {
 
 // The refusals of the Accounts button; true when the scan may run.
-bool mayScanAccounts(const ImportSession& run, const AccountRequest& request, StepOutcome& outcome) {
+bool mayScanAccounts(const ImportRun& run, const AccountRequest& request, StepOutcome& outcome) {
     if (request.importOffered) {
         outcome.refuse(
             information(QStringLiteral("Click the Import button to add your new Accounts to Tallivar")));
@@ -40,7 +40,7 @@ void stopAtFatalError(StepOutcome& outcome, AccountsListed& listed) {
 // Fills the list as both step 4 buttons do: the file's own account when it has an account list,
 // else (or when that account is not found) every account. False when the file's account has a
 // name too long for banks.
-bool listAccounts(ImportSession& run, AccountsListed& listed) {
+bool listAccounts(ImportRun& run, AccountsListed& listed) {
     const HeaderCensus& census = run.props().census;
     if (census.CLRAutoSwitchRec > 0 && census.hasoptAutoSw) {
         listed.listing = AccountListing::FileAccount;
@@ -56,7 +56,7 @@ bool listAccounts(ImportSession& run, AccountsListed& listed) {
 
 // The file's own account when found, else every account; then the row the file's opening
 // balance names.
-bool fillAccountList(ImportSession& run, StepOutcome& outcome, AccountsListed& listed) {
+bool fillAccountList(ImportRun& run, StepOutcome& outcome, AccountsListed& listed) {
     if (!listAccounts(run, listed)) {
         stopAtFatalError(outcome, listed);
         return false;
@@ -69,7 +69,7 @@ bool fillAccountList(ImportSession& run, StepOutcome& outcome, AccountsListed& l
     return true;
 }
 
-void findOpeningBalanceRow(ImportSession& run, StepOutcome& outcome, AccountsListed& listed) {
+void findOpeningBalanceRow(ImportRun& run, StepOutcome& outcome, AccountsListed& listed) {
     const AccountLookup<int> row = openingBalanceAccountRow(run, listed.rows);
     listed.openingBalanceRow = row.found;
     if (row.fatal) stopAtFatalError(outcome, listed);
@@ -77,7 +77,7 @@ void findOpeningBalanceRow(ImportSession& run, StepOutcome& outcome, AccountsLis
 
 // Dates as the file writes them decide how step 5 reads them; an MS Money file had its dates
 // repaired by the category step already.
-DateFinding findDateFormat(ImportSession& run, QifSource source, StepOutcome& outcome) {
+DateFinding findDateFormat(ImportRun& run, QifSource source, StepOutcome& outcome) {
     QifLines& lines = *run.qifdata();
     if (source != QifSource::MsMoney) fixmsy2kdates(lines);
     DateFinding finding = getdateformat(lines);
@@ -97,7 +97,7 @@ void announceNewAccounts(const StagingWorkspace& ws, AccountsScanned& outcome) {
 
 }  // namespace
 
-AccountsScanned scanAccounts(ImportSession& run, const AccountRequest& request) {
+AccountsScanned scanAccounts(ImportRun& run, const AccountRequest& request) {
     AccountsScanned outcome;
     if (!mayScanAccounts(run, request, outcome)) return outcome;
     MessageCapture capture(run, outcome.messages);
@@ -116,7 +116,7 @@ AccountsScanned scanAccounts(ImportSession& run, const AccountRequest& request) 
     return outcome;
 }
 
-AccountsImported importStagedAccounts(ImportSession& run) {
+AccountsImported importStagedAccounts(ImportRun& run) {
     AccountsImported outcome;
     MessageCapture capture(run, outcome.messages);
     outcome.written = writeNewAccounts(run);

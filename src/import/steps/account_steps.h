@@ -37,10 +37,10 @@ struct AccountsScanned : StepOutcome, AccountsListed {
 // "Accounts": stages the accounts of the file, fills the target-account list and finds how
 // the file writes its dates. Runs once per file and not again while staged accounts wait for
 // the Import.
-AccountsScanned scanAccounts(ImportSession& run, const AccountRequest& request);
+AccountsScanned scanAccounts(ImportRun& run, const AccountRequest& request);
 
 struct AccountsImported : ReferenceImported, AccountsListed {};
 
 // The Import of the account step: writes the staged accounts to banks, each with its opening
 // statement, and fills the target-account list again.
-AccountsImported importStagedAccounts(ImportSession& run);
+AccountsImported importStagedAccounts(ImportRun& run);

@@ -1,9 +1,9 @@
 #include "import/steps/append_check.h"
 
-#include "import/import_session.h"
+#include "import/import_run.h"
 #include "import/steps/administrator_check.h"
 
-StepOutcome checkAppend(ImportSession& run, const std::function<bool()>& confirm) {
+StepOutcome checkAppend(ImportRun& run, const std::function<bool()>& confirm) {
     StepOutcome outcome;
     if (!isAdministrator(run.host(), QStringLiteral("Log in as System Administrator to allow Override"),
                          outcome))

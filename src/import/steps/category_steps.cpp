@@ -38,7 +38,7 @@ void listScanned(const ScanResult& scan, CategoriesScanned& outcome) {
 
 // The special categories missing from the database are staged; when the Import is not offered
 // yet, the person is told why it now is.
-void stageSpecialCategories(ImportSession& run, CategoriesScanned& outcome) {
+void stageSpecialCategories(ImportRun& run, CategoriesScanned& outcome) {
     const int staged = writetransfer(run);
     if (staged == 0 || outcome.offerImport) return;
     outcome.messages.push_back(
@@ -48,7 +48,7 @@ void stageSpecialCategories(ImportSession& run, CategoriesScanned& outcome) {
     outcome.offerImport = true;
 }
 
-void scanMsMoneyCategories(ImportSession& run, CategoriesScanned& outcome) {
+void scanMsMoneyCategories(ImportRun& run, CategoriesScanned& outcome) {
     fixmsy2kdates(*run.qifdata());
     const ScanResult scan = writemscats(run);
     outcome.fatalErr = scan.outcome == ScanOutcome::Stopped;
@@ -80,7 +80,7 @@ std::optional<int> categoryListHeader(const QifLines& lines) {
     return std::nullopt;
 }
 
-void scanQuickenCategories(ImportSession& run, CategoriesScanned& outcome) {
+void scanQuickenCategories(ImportRun& run, CategoriesScanned& outcome) {
     const std::optional<int> header = categoryListHeader(*run.qifdata());
     if (!header) {
         // No list: only the special categories can be new, and the class step follows at once.
@@ -107,7 +107,7 @@ void scanQuickenCategories(ImportSession& run, CategoriesScanned& outcome) {
 
 }  // namespace
 
-CategoriesScanned scanCategories(ImportSession& run, const CategoryRequest& request) {
+CategoriesScanned scanCategories(ImportRun& run, const CategoryRequest& request) {
     CategoriesScanned outcome;
     if (!run.qifdata()) {
         outcome.result = StepResult::Refused;
@@ -135,7 +135,7 @@ CategoriesScanned scanCategories(ImportSession& run, const CategoryRequest& requ
     return outcome;
 }
 
-ReferenceImported importStagedCategories(ImportSession& run) {
+ReferenceImported importStagedCategories(ImportRun& run) {
     ReferenceImported outcome;
     MessageCapture capture(run, outcome.messages);
     outcome.written = writeStagedCategories(run);

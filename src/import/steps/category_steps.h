@@ -1,6 +1,6 @@
 #pragma once
 
-#include "import/import_session.h"
+#include "import/import_run.h"
 #include "import/steps/step_outcome.h"
 
 // Where the category step stands when "Categories" is clicked.
@@ -23,11 +23,11 @@ struct CategoriesScanned : StepOutcome {
 // "Categories": stages the file's category list (Quicken) or the categories its transactions
 // name (MS Money), and the special categories the database lacks. Runs once per file and not
 // again while its staged rows wait for the Import.
-CategoriesScanned scanCategories(ImportSession& run, const CategoryRequest& request);
+CategoriesScanned scanCategories(ImportRun& run, const CategoryRequest& request);
 
 struct ReferenceImported : StepOutcome {
     int written = 0;  // rows added to the database
 };
 
 // The Import of the category step: writes the staged categories.
-ReferenceImported importStagedCategories(ImportSession& run);
+ReferenceImported importStagedCategories(ImportRun& run);

@@ -35,7 +35,7 @@ std::optional<int> classListHeader(const QifLines& lines) {
 
 }  // namespace
 
-ClassesScanned scanClasses(ImportSession& run, const ClassRequest& request) {
+ClassesScanned scanClasses(ImportRun& run, const ClassRequest& request) {
     ClassesScanned outcome;
     if (!run.qifdata()) {
         outcome.result = StepResult::Refused;
@@ -62,7 +62,7 @@ ClassesScanned scanClasses(ImportSession& run, const ClassRequest& request) {
     return outcome;
 }
 
-ReferenceImported importStagedClasses(ImportSession& run) {
+ReferenceImported importStagedClasses(ImportRun& run) {
     ReferenceImported outcome;
     MessageCapture capture(run, outcome.messages);
     // A failed write throws: the classes stay waiting for the Import.

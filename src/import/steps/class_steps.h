@@ -18,7 +18,7 @@ struct ClassesScanned : StepOutcome {
 
 // "Classes": stages the file's class list. Runs once per file and not again while its staged
 // classes wait for the Import.
-ClassesScanned scanClasses(ImportSession& run, const ClassRequest& request);
+ClassesScanned scanClasses(ImportRun& run, const ClassRequest& request);
 
 // The Import of the class step: writes the staged classes as tags.
-ReferenceImported importStagedClasses(ImportSession& run);
+ReferenceImported importStagedClasses(ImportRun& run);

@@ -2,9 +2,9 @@
 
 #include <exception>
 
-#include "import/import_session.h"
+#include "import/import_run.h"
 
-MessageCapture::MessageCapture(ImportSession& session, std::vector<Message>& messages)
+MessageCapture::MessageCapture(ImportRun& session, std::vector<Message>& messages)
     : session_(session),
       real_(session.dialogs()),
       messages_(messages),

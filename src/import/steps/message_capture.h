@@ -4,7 +4,7 @@
 
 #include "core/dialogs.h"
 
-class ImportSession;
+class ImportRun;
 
 // While it lives, the messages the engine shows through the session's dialogs are kept in
 // `messages` instead, in order; questions, progress and windows still reach the person at
@@ -12,7 +12,7 @@ class ImportSession;
 // so that nothing said before the failure is lost.
 class MessageCapture : public Dialogs {
 public:
-    MessageCapture(ImportSession& session, std::vector<Message>& messages);
+    MessageCapture(ImportRun& session, std::vector<Message>& messages);
     ~MessageCapture() override;
     MessageCapture(const MessageCapture&) = delete;
     MessageCapture& operator=(const MessageCapture&) = delete;
@@ -35,7 +35,7 @@ public:
     bool openLink(const QUrl& link) override { return real_.openLink(link); }
 
 private:
-    ImportSession& session_;
+    ImportRun& session_;
     Dialogs& real_;
     std::vector<Message>& messages_;
     int exceptionsAtStart_;

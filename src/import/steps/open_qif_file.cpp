@@ -4,7 +4,7 @@
 
 #include "core/host.h"
 #include "import/history/previous_imports.h"
-#include "import/import_session.h"
+#include "import/import_run.h"
 #include "import/intake/header_census.h"
 #include "import/intake/qif_lines.h"
 #include "import/steps/administrator_check.h"
@@ -14,7 +14,7 @@ namespace {
 const QString WrongFormat = QStringLiteral(
     "Wrong file format. This is NOT a QIF file. Try another button\nNo Transactions were imported");
 
-void rebuildWorkspace(ImportSession& run, StepOutcome& outcome) {
+void rebuildWorkspace(ImportRun& run, StepOutcome& outcome) {
     const int critical = run.rebuildWorkspace();
     if (critical > 0) outcome.messages.push_back(warning(criticalErrorsText(critical)));
 }
@@ -32,7 +32,7 @@ bool holdsQif(const QifLines& lines, OpenedFile& outcome) {
     return true;
 }
 
-void countHeaders(ImportSession& run, OpenedFile& outcome) {
+void countHeaders(ImportRun& run, OpenedFile& outcome) {
     HeaderCensus& census = run.props().census;
     census = takeHeaderCensus(*run.qifdata());
     for (const QString& header : census.unrecognised)
@@ -47,7 +47,7 @@ void countHeaders(ImportSession& run, OpenedFile& outcome) {
 // The import history's part in "Get a QIF file": the run's record starts with the file, and a
 // file whose bytes an import still posted had is pointed out before any step writes. Nothing
 // is blocked: appending a corrected file is legitimate.
-void startImportRecord(ImportSession& run, const ChosenFile& file, OpenedFile& outcome) {
+void startImportRecord(ImportRun& run, const ChosenFile& file, OpenedFile& outcome) {
     ImportRecord& record = run.importRecord();
     record.begin(run.database(), file);
     std::vector<ImportEntry> previous = previousImportsOf(run.database(), file.sha256);
@@ -62,7 +62,7 @@ void startImportRecord(ImportSession& run, const ChosenFile& file, OpenedFile& o
 
 }  // namespace
 
-OpenedFile openQifFile(ImportSession& run, const std::function<std::optional<QString>()>& choose,
+OpenedFile openQifFile(ImportRun& run, const std::function<std::optional<QString>()>& choose,
                        const QString& source) {
     OpenedFile outcome;
     if (!isAdministrator(run.host(), QStringLiteral("Log in as System Administrator to use this program"),

@@ -6,7 +6,7 @@
 
 #include "import/steps/step_outcome.h"
 
-class ImportSession;
+class ImportRun;
 
 // What opening a file gave: the file taken and whether its lines are a QIF file whose
 // headers the census counted.
@@ -26,5 +26,5 @@ struct OpenedFile : StepOutcome {
 // `source` ("Quicken" or "MS Money") goes into the import history's record, which starts here;
 // an import still posted of a file with the same bytes is named in a message and a message-log
 // row.
-OpenedFile openQifFile(ImportSession& run, const std::function<std::optional<QString>()>& choose,
+OpenedFile openQifFile(ImportRun& run, const std::function<std::optional<QString>()>& choose,
                        const QString& source = QStringLiteral("Quicken"));

@@ -2,7 +2,7 @@
 
 #include <optional>
 
-#include "import/import_session.h"
+#include "import/import_run.h"
 #include "import/intake/qif_lines.h"
 #include "import/steps/message_capture.h"
 
@@ -76,7 +76,7 @@ Message confirmation(const QString& notice) {
 
 }  // namespace
 
-PostedStaged postStaged(ImportSession& run, const PostingInput& in, const PostingConfirmation& confirm,
+PostedStaged postStaged(ImportRun& run, const PostingInput& in, const PostingConfirmation& confirm,
                         const PostingHooks& hooks) {
     PostedStaged outcome;
     if (appendRefused(in, in.statno1, outcome)) return outcome;

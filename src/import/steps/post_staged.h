@@ -5,7 +5,7 @@
 #include "import/steps/step_outcome.h"
 #include "import/transactions/posting.h"
 
-class ImportSession;
+class ImportRun;
 
 // What posting did: the rows written (counted, in a dry run) and whether the review must
 // offer the error log.
@@ -20,5 +20,5 @@ using PostingConfirmation = std::function<bool(const Message& question)>;
 // account's balance, no statement option, monthly statements without a cleared transaction),
 // then the confirmation through `confirm`, then the posting and its count. Nothing is written
 // unless `confirm` says Yes; a posting that fails throws as postTransactions does.
-PostedStaged postStaged(ImportSession& run, const PostingInput& in, const PostingConfirmation& confirm,
+PostedStaged postStaged(ImportRun& run, const PostingInput& in, const PostingConfirmation& confirm,
                         const PostingHooks& hooks = {});

@@ -1,8 +1,8 @@
 #include "import/steps/qif_checks.h"
 
-#include "import/import_session.h"
+#include "import/import_run.h"
 
-bool linesHoldAQifFile(const ImportSession& run, StepOutcome& outcome) {
+bool linesHoldAQifFile(const ImportRun& run, StepOutcome& outcome) {
     const QifLines* lines = run.qifdata();
     if (!lines || !lines->hasLiveRows()) {
         outcome.refuse(warning(QStringLiteral("Empty file\nNo Transactions in this file")));

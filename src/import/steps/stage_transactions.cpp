@@ -14,7 +14,7 @@
 
 namespace {
 
-bool holdsOneAccount(const ImportSession& run, StepOutcome& outcome) {
+bool holdsOneAccount(const ImportRun& run, StepOutcome& outcome) {
     const int sections = run.props().census.transactionSections();
     if (sections > 1) {
         outcome.refuse(warning(QStringLiteral(
@@ -62,8 +62,7 @@ std::optional<DateMode> chosenDateMode(const StagingRequest& request, StepOutcom
 }
 
 // The banks row of the account chosen in bks.
-std::optional<Bank> chosenAccount(ImportSession& run, const std::optional<BksRow>& row,
-                                  StepOutcome& outcome) {
+std::optional<Bank> chosenAccount(ImportRun& run, const std::optional<BksRow>& row, StepOutcome& outcome) {
     if (!row || isPlaceholder(*row)) {
         outcome.refuse(warning(QStringLiteral("Select a Bank Account for the transactions in the QIF file")));
         return std::nullopt;
@@ -80,11 +79,11 @@ std::optional<Bank> chosenAccount(ImportSession& run, const std::optional<BksRow
 
 // Append mode was confirmed for the account whose pre-check offered the bypass. Repeat and
 // GoNext move the list without leaving append mode, so any other account is checked as usual.
-bool appendingTo(const ImportSession& run, const StagingRequest& request, const Bank& account) {
+bool appendingTo(const ImportRun& run, const StagingRequest& request, const Bank& account) {
     return request.appending && run.run().bankno == account.bankno;
 }
 
-bool targetIsReady(ImportSession& run, const StagingRequest& request, const Bank& account,
+bool targetIsReady(ImportRun& run, const StagingRequest& request, const Bank& account,
                    TransactionsStaged& outcome) {
     if (!appendingTo(run, request, account)) {
         const AccountCheck verdict = pretrans(run, account);
@@ -115,7 +114,7 @@ void checkStaged(const StagingWorkspace& ws, TransactionsStaged& outcome) {
     outcome.tags = ws.staged.tagCount();
 }
 
-void stageSections(ImportSession& run, const StagingRequest& request, DateMode dateMode,
+void stageSections(ImportRun& run, const StagingRequest& request, DateMode dateMode,
                    TransactionsStaged& outcome) {
     StagingWorkspace& ws = run.workspace();
     const int errorsBefore = ws.wkerrlog.size();
@@ -136,7 +135,7 @@ void stageSections(ImportSession& run, const StagingRequest& request, DateMode d
 
 }  // namespace
 
-TransactionsStaged stageTransactions(ImportSession& run, const StagingRequest& request) {
+TransactionsStaged stageTransactions(ImportRun& run, const StagingRequest& request) {
     TransactionsStaged outcome;
     MessageCapture capture(run, outcome.messages);
     if (!holdsOneAccount(run, outcome) || !earlierStepsImported(request, outcome)) return outcome;

@@ -2,7 +2,7 @@
 
 #include <optional>
 
-#include "import/import_session.h"
+#include "import/import_run.h"
 #include "import/steps/step_outcome.h"
 
 // What the person has set on the main screen when step 5 starts.
@@ -31,4 +31,4 @@ struct TransactionsStaged : StepOutcome {
 // account chosen that banks holds and that is ready (or in append mode). Then every
 // transaction section is staged; the step is Done only when something was staged without a
 // logged error, ready for the review screen.
-TransactionsStaged stageTransactions(ImportSession& run, const StagingRequest& request);
+TransactionsStaged stageTransactions(ImportRun& run, const StagingRequest& request);

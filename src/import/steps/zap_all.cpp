@@ -1,7 +1,7 @@
 #include "import/steps/zap_all.h"
 
 #include "core/host.h"
-#include "import/import_session.h"
+#include "import/import_run.h"
 #include "import/steps/administrator_check.h"
 
 namespace {
@@ -12,7 +12,7 @@ const Message ZapWarning{QStringLiteral("Confirmation Required"),
                          Icon::Question};
 
 // The run's values start afresh over staging built from the empty tables.
-void startAgain(ImportSession& run, ZapOutcome& outcome) {
+void startAgain(ImportRun& run, ZapOutcome& outcome) {
     run.props() = SharedProperties();
     const int critical = run.rebuildWorkspace();
     if (critical > 0) outcome.messages.push_back(warning(criticalErrorsText(critical)));
@@ -25,7 +25,7 @@ void startAgain(ImportSession& run, ZapOutcome& outcome) {
 
 }  // namespace
 
-ZapOutcome zapAll(ImportSession& run, const ZapAnswer& confirm, const ZapHooks& hooks) {
+ZapOutcome zapAll(ImportRun& run, const ZapAnswer& confirm, const ZapHooks& hooks) {
     ZapOutcome outcome;
     if (!isAdministrator(run.host(), QStringLiteral("Log in as System Administrator to use this program"),
                          outcome))

@@ -5,7 +5,7 @@
 #include "import/maintenance/zap.h"
 #include "import/steps/step_outcome.h"
 
-class ImportSession;
+class ImportRun;
 
 struct ZapOutcome : StepOutcome {
     ZapResult zap;  // what was emptied and the safety copy (nothing when refused or cancelled)
@@ -17,4 +17,4 @@ using ZapAnswer = std::function<bool(const Message& warning)>;
 // "ZAP": the System Administrator only; after the warning and the confirmation, every table
 // ZAP empties is emptied with a safety copy kept, and the run starts again from its first
 // step over a workspace rebuilt from the empty tables.
-ZapOutcome zapAll(ImportSession& run, const ZapAnswer& confirm, const ZapHooks& hooks = {});
+ZapOutcome zapAll(ImportRun& run, const ZapAnswer& confirm, const ZapHooks& hooks = {});

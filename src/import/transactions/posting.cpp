@@ -12,7 +12,7 @@
 #include "data/posting_queries.h"
 #include "data/signed_amount.h"
 #include "data/tallivar_error.h"
-#include "import/import_session.h"
+#include "import/import_run.h"
 #include "library/month_end.h"
 
 namespace {
@@ -34,11 +34,11 @@ QByteArrayView withoutPadding(QByteArrayView code) {
 bool isCleared(const NewTran& t) { return t.cleared == QByteArrayView("X"); }
 bool isPostable(const NewTran& t) { return t.delflag != QByteArrayView("D") && !t.opngbalrec; }
 
-void warn(ImportSession& session, const QString& text) {
+void warn(ImportRun& session, const QString& text) {
     session.dialogs().message({Warning, text, Icon::Question});
 }
 
-void reportLookupFailure(ImportSession& session, const QString& what, const QString& code,
+void reportLookupFailure(ImportRun& session, const QString& what, const QString& code,
                          const QString& logText) {
     warn(session,
          QStringLiteral(
@@ -53,7 +53,7 @@ struct Target {
 };
 
 // The account and its statement ostatno, looked up before anything is written.
-std::optional<Target> lookUpTarget(ImportSession& session, const PostingInput& in, int bankno) {
+std::optional<Target> lookUpTarget(ImportRun& session, const PostingInput& in, int bankno) {
     const std::optional<Bank> account = session.bookkeeping().bankByNo(bankno);
     if (!account) {
         reportLookupFailure(
@@ -133,7 +133,7 @@ PostingPlan planPosting(const StagedTransactions& staged) {
 // The writing of one posting, inside the caller's database transaction.
 class Poster {
 public:
-    Poster(ImportSession& session, const PostingInput& in, const PostingHooks& hooks, const PostingPlan& plan,
+    Poster(ImportRun& session, const PostingInput& in, const PostingHooks& hooks, const PostingPlan& plan,
            const Target& target, int statnumber, Money openingBalance)
         : session_(session),
           in_(in),
@@ -280,7 +280,7 @@ private:
         if (hooks_.progress) hooks_.progress(stagedDone_, plan_.rows());
     }
 
-    ImportSession& session_;
+    ImportRun& session_;
     const PostingInput& in_;
     const PostingHooks& hooks_;
     const PostingPlan& plan_;
@@ -329,7 +329,7 @@ void retryOnServerConflict(Database& db, const std::function<void()>& post) {
 
 }  // namespace
 
-PostingResult postTransactions(ImportSession& session, const PostingInput& in, const PostingHooks& hooks) {
+PostingResult postTransactions(ImportRun& session, const PostingInput& in, const PostingHooks& hooks) {
     PostingResult result;
     const int statnumber = in.statno1;
     const Money openingBalance = in.OpeningBal + in.PLUSopBal;

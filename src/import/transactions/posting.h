@@ -5,7 +5,7 @@
 
 #include "data/money.h"
 
-class ImportSession;
+class ImportRun;
 
 // What the review holds when the person asks for "Import all transactions".
 struct PostingInput {
@@ -44,4 +44,4 @@ struct PostingResult {
 // any write (a missing one is reported, logged and nothing is written); all writes are one
 // database transaction, so a failure (thrown as TallivarError, for the error trap) leaves the
 // database as it was.
-PostingResult postTransactions(ImportSession& s, const PostingInput& in, const PostingHooks& hooks = {});
+PostingResult postTransactions(ImportRun& s, const PostingInput& in, const PostingHooks& hooks = {});

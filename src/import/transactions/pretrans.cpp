@@ -6,18 +6,17 @@
 #include "data/account_contents.h"
 #include "data/bookkeeping.h"
 #include "data/rows.h"
-#include "import/import_session.h"
+#include "import/import_run.h"
 
 namespace {
 
-AccountCheck refuse(ImportSession& session, const QString& text,
-                    AccountCheck verdict = AccountCheck::Refused) {
+AccountCheck refuse(ImportRun& session, const QString& text, AccountCheck verdict = AccountCheck::Refused) {
     session.dialogs().message({QStringLiteral("Warning"), text, Icon::Question});
     return verdict;
 }
 
 // The account holds its opening statement alone: no other statement, transaction or element.
-AccountCheck holdsOnlyItsOpeningStatement(ImportSession& session, const Bank& account) {
+AccountCheck holdsOnlyItsOpeningStatement(ImportRun& session, const Bank& account) {
     const std::vector<int> statements = statementNumbers(session.database(), account.bankno);
     if (std::find(statements.begin(), statements.end(), account.laststatno) == statements.end())
         return refuse(session, QStringLiteral("Opening statement not found in BANKSTAT. Processing aborted"));
@@ -42,7 +41,7 @@ AccountCheck holdsOnlyItsOpeningStatement(ImportSession& session, const Bank& ac
 
 }  // namespace
 
-AccountCheck pretrans(ImportSession& s, const Bank& account) {
+AccountCheck pretrans(ImportRun& s, const Bank& account) {
     s.run().bankno = account.bankno;
     if (account.laststatno == 0)
         return refuse(s, QStringLiteral("Bank Account is not set up properly. Processing aborted"));

@@ -1,7 +1,7 @@
 #pragma once
 
 struct Bank;
-class ImportSession;
+class ImportRun;
 
 // The verdict on the target account. HoldsTransactions is a refusal that the append mode
 // (Bypass Warnings) can lift.
@@ -11,4 +11,4 @@ enum class AccountCheck { Ready, Refused, HoldsTransactions };
 // exactly one statement, numbered as its last statement, and no transaction or element.
 // Takes the account's number as bankno and its last statement number as statno and returns
 // the verdict. Each refusal shows its warning.
-AccountCheck pretrans(ImportSession& s, const Bank& account);
+AccountCheck pretrans(ImportRun& s, const Bank& account);

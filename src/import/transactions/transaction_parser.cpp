@@ -15,7 +15,7 @@
 #include "data/bookkeeping.h"
 #include "data/transfer_accounts.h"
 #include "data/utf8_arena.h"
-#include "import/import_session.h"
+#include "import/import_run.h"
 #include "import/intake/numeric_text.h"
 #include "import/reference/account_scan.h"
 #include "import/reference/class_text.h"
@@ -154,7 +154,7 @@ bool opensWithOpeningBalance(QByteArrayView ascii) {
 
 class SectionParser {
 public:
-    SectionParser(ImportSession& session, const TransactionTarget& target)
+    SectionParser(ImportRun& session, const TransactionTarget& target)
         : session_(session),
           ws_(session.workspace()),
           lines_(*session.qifdata()),
@@ -208,7 +208,7 @@ private:
     QString errorDate() const;
     void showOpeningBalanceCount();
 
-    ImportSession& session_;
+    ImportRun& session_;
     StagingWorkspace& ws_;
     const QifLines& lines_;
     const TransactionTarget target_;
@@ -868,7 +868,7 @@ void SectionParser::showOpeningBalanceCount() {
 
 }  // namespace
 
-LinesRead noninvestaccs(ImportSession& session, int headerRow, const TransactionTarget& target) {
+LinesRead noninvestaccs(ImportRun& session, int headerRow, const TransactionTarget& target) {
     if (!session.qifdata()) return {headerRow};
     SectionParser parser(session, target);
     const int lastRow = parser.run(headerRow);

@@ -2,11 +2,11 @@
 
 #include <QString>
 
-#include "import/import_session.h"
+#include "import/import_run.h"
 #include "import/intake/dates.h"
 #include "import/staging/lines_read.h"
 
-class ImportSession;
+class ImportRun;
 
 // The progress notice of the parse, shown every ParseProgressEveryRows lines.
 inline const QString ReadingTransactions = QStringLiteral("Reading transactions");
@@ -34,4 +34,4 @@ struct TransactionTarget {
 // goes on with the row after it and so meets the next header), or the row where an error
 // stopped the parse, and whether that error was fatal (stop at once and show the errors); other
 // errors leave rows in wkerrlog for the caller to find after the last section.
-LinesRead noninvestaccs(ImportSession& session, int headerRow, const TransactionTarget& target);
+LinesRead noninvestaccs(ImportRun& session, int headerRow, const TransactionTarget& target);

@@ -4,12 +4,12 @@
 
 #include "core/dialogs.h"
 #include "core/host.h"
-#include "import/import_session.h"
+#include "import/import_run.h"
 #include "import/transactions/transaction_parser.h"
 
 namespace {
 
-void warn(ImportSession& s, const QString& text) {
+void warn(ImportRun& s, const QString& text) {
     s.dialogs().message({QStringLiteral("Warning"), text, Icon::Question});
 }
 
@@ -38,7 +38,7 @@ int endOfAccountBlock(const QifLines& lines, int header) {
 }
 
 // Acts on the header at `row`; returns the last row it read and whether a fatal error stopped it.
-LinesRead readHeader(ImportSession& session, int row, const TransactionTarget& target) {
+LinesRead readHeader(ImportRun& session, int row, const TransactionTarget& target) {
     const QifLines& lines = *session.qifdata();
     switch (actionFor(lines.text(row).trimmed().toUpper())) {
         case HeaderAction::Parse: {
@@ -60,7 +60,7 @@ LinesRead readHeader(ImportSession& session, int row, const TransactionTarget& t
 
 }  // namespace
 
-bool readTransactionSections(ImportSession& session, const TransactionTarget& target) {
+bool readTransactionSections(ImportRun& session, const TransactionTarget& target) {
     const QifLines& lines = *session.qifdata();
     const int total = lines.rowCount();
     int nextReport = ParseProgressEveryRows;

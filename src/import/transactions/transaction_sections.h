@@ -1,9 +1,9 @@
 #pragma once
 
 struct TransactionTarget;
-class ImportSession;
+class ImportRun;
 
 // Stages every transaction section of the file into NewTrans, newElts and newTags, with the
 // parse's progress shown every few thousand lines; an investment section is refused with its
 // warning and account blocks are passed over. False when a fatal error stopped the parse.
-bool readTransactionSections(ImportSession& s, const TransactionTarget& target);
+bool readTransactionSections(ImportRun& s, const TransactionTarget& target);

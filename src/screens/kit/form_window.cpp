@@ -10,7 +10,7 @@
 #include <QMouseEvent>
 
 #include "core/screen_model.h"
-#include "import/import_session.h"
+#include "import/import_run.h"
 #include "screens/kit/keyboard_access.h"
 #include "screens/kit/qt_dialogs.h"
 #include "screens/kit/qt_screen_window.h"
@@ -93,7 +93,7 @@ private:
     FormWindow& form_;
 };
 
-FormWindow::FormWindow(QWidget& window, ScreenModel& model, ImportSession* session, ScreenServices* services)
+FormWindow::FormWindow(QWidget& window, ScreenModel& model, ImportRun* session, ScreenServices* services)
     : window_(window),
       model_(model),
       modelAlive_(&model),
@@ -106,7 +106,7 @@ FormWindow::FormWindow(QWidget& window, ScreenModel& model, ImportSession* sessi
     window_.installEventFilter(events_.get());
     window_.setProperty(FormWindowProperty, QVariant::fromValue(static_cast<void*>(this)));
     if (auto* dialog = qobject_cast<QDialog*>(&window_); dialog && session_)
-        QObject::connect(session_, &ImportSession::quitRequested, dialog,
+        QObject::connect(session_, &ImportRun::quitRequested, dialog,
                          [dialog] { dialog->done(QDialog::Rejected); });
     if (!services_) return;
     services_->loaded(model_);

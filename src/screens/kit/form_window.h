@@ -6,7 +6,7 @@
 #include <functional>
 #include <memory>
 
-class ImportSession;
+class ImportRun;
 class Navigator;
 class ScreenHelpAttachment;
 class QtScreenWindow;
@@ -40,7 +40,7 @@ protected:
     // `session` owns the error trap the handlers run in; the start screen runs before there is
     // one. `services` are the screens' services the model was given. An error trap that ends
     // the program ends a modal screen too.
-    FormWindow(QWidget& window, ScreenModel& model, ImportSession* session, ScreenServices* services);
+    FormWindow(QWidget& window, ScreenModel& model, ImportRun* session, ScreenServices* services);
     ~FormWindow();
 
     // A control named as the model names it, owned by the window.
@@ -86,7 +86,7 @@ private:
     QWidget& window_;
     ScreenModel& model_;
     QPointer<ScreenModel> modelAlive_;
-    ImportSession* session_;
+    ImportRun* session_;
     ScreenServices* services_;
     std::unique_ptr<QtScreenWindow> screenWindow_;
     StateMirror* mirror_ = nullptr;

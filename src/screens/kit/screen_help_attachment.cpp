@@ -10,7 +10,7 @@
 #include "claslibs/help_balloon.h"
 #include "core/host.h"
 #include "core/screen_model.h"
-#include "import/import_session.h"
+#include "import/import_run.h"
 #include "models/screen_help.h"
 #include "screens/kit/link_label.h"
 #include "screens/kit/short_menu_popup.h"
@@ -44,7 +44,7 @@ private:
     QPointer<helpballoontl> balloon_;
 };
 
-ScreenHelpAttachment::ScreenHelpAttachment(QWidget& window, ScreenModel& model, ImportSession& session,
+ScreenHelpAttachment::ScreenHelpAttachment(QWidget& window, ScreenModel& model, ImportRun& session,
                                            ScreenServices& services, Runner run)
     : QObject(&window),
       window_(window),

@@ -6,7 +6,7 @@
 #include <memory>
 
 class HelpBalloons;
-class ImportSession;
+class ImportRun;
 class Navigator;
 class QWidget;
 class ScreenHelp;
@@ -21,8 +21,8 @@ public:
     using Runner = std::function<void(const std::function<void()>&)>;
 
     // `run` runs the person's choices inside the screen's error trap.
-    ScreenHelpAttachment(QWidget& window, ScreenModel& model, ImportSession& session,
-                         ScreenServices& services, Runner run);
+    ScreenHelpAttachment(QWidget& window, ScreenModel& model, ImportRun& session, ScreenServices& services,
+                         Runner run);
     ~ScreenHelpAttachment() override;
 
     void setNavigator(Navigator* navigator);
@@ -40,7 +40,7 @@ private:
 
     QWidget& window_;
     ScreenModel& model_;
-    ImportSession& session_;
+    ImportRun& session_;
     Runner run_;
     std::unique_ptr<View> view_;
     std::unique_ptr<HelpBalloons> balloons_;

@@ -42,7 +42,7 @@ QString key(const QStringList& levels) {
 struct CategoryStepTest : ::testing::Test {
     TempHome home;
     RecordingDialogs dialogs;
-    std::unique_ptr<ImportSession> session;
+    std::unique_ptr<ImportRun> session;
     QifSource source = QifSource::Quicken;
     CategoriesScanned last;
 
@@ -85,7 +85,7 @@ struct CategoryStepTest : ::testing::Test {
         request.source = source;
         last = scanCategories(*session, request);
     }
-    ImportSession& w() { return *session; }
+    ImportRun& w() { return *session; }
     std::vector<std::string> messages() const {
         std::vector<std::string> out;
         for (const Message& m : last.messages) out.push_back(shown(m));

@@ -21,7 +21,7 @@ QString pad40(const QString& s) { return s.leftJustified(40); }
 struct AccountStepsTest : ::testing::Test {
     TempHome home;
     RecordingDialogs dialogs;
-    std::unique_ptr<ImportSession> run;
+    std::unique_ptr<ImportRun> run;
 
     void SetUp() override { start(); }
     void start() { run = openRun(home.host, dialogs); }

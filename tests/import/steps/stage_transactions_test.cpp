@@ -40,7 +40,7 @@ std::vector<QString> textsOf(const StepOutcome& outcome) {
 struct StageTransactionsTest : ::testing::Test {
     TempHome home;
     RecordingDialogs dialogs;
-    std::unique_ptr<ImportSession> run;
+    std::unique_ptr<ImportRun> run;
     std::vector<BksRow> accounts;  // the target-account list as step 4 left it
 
     void SetUp() override { start(); }

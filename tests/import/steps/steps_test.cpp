@@ -41,7 +41,7 @@ std::vector<QString> textsOf(const StepOutcome& outcome) {
 struct StepsTest : ::testing::Test {
     TempHome home;
     RecordingDialogs dialogs;
-    std::unique_ptr<ImportSession> run = openRun(home.host, dialogs);
+    std::unique_ptr<ImportRun> run = openRun(home.host, dialogs);
 
     QString write(const QByteArray& content, const char* name = "file.qif") {
         QFile f(home.path(QString::fromLatin1(name)));
@@ -73,9 +73,9 @@ TEST(LoadingTheRun, CategoryTablesHeldByAnotherCopyEndTheProgramUntouched) {
     Database::open(home.path());  // the database exists
     TableHolds other(home.path());
     other.hold("catstru", HoldMode::Exclusive);
-    ImportSession session(home.host, dialogs);
+    ImportRun session(home.host, dialogs);
     bool quit = false;
-    QObject::connect(&session, &ImportSession::quitRequested, [&] { quit = true; });
+    QObject::connect(&session, &ImportRun::quitRequested, [&] { quit = true; });
     try {
         session.load();
         FAIL() << "load must be refused";

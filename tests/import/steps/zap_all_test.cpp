@@ -94,7 +94,7 @@ private:
 struct ZapAllTest : ::testing::Test {
     TempHome home;
     RecordingDialogs dialogs;
-    std::unique_ptr<ImportSession> run = openRun(home.host, dialogs);
+    std::unique_ptr<ImportRun> run = openRun(home.host, dialogs);
     std::vector<Message> lastMessages;  // what the last ZAP said
 
     void SetUp() override {

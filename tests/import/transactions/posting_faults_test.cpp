@@ -32,7 +32,7 @@ struct PostingFaults : ::testing::TestWithParam<Fault> {
     // Before the run opens its database, so that its connection goes through the shim.
     FaultInjection faults{home.path(Database::FileName)};
     RecordingDialogs dialogs;
-    std::unique_ptr<ImportSession> run;
+    std::unique_ptr<ImportRun> run;
     qint64 accountRecno = 0;
 
     void SetUp() override {

@@ -16,7 +16,7 @@
 #include "data/database.h"
 #include "data/row_mapping.h"
 #include "data/tallivar_error.h"
-#include "import/import_session.h"
+#include "import/import_run.h"
 #include "import/intake/qif_lines.h"
 #include "import/steps/post_staged.h"
 #include "import/transactions/posting.h"
@@ -86,7 +86,7 @@ std::string statementText(const BankStat& s) {
 struct PostingFixture : ::testing::Test {
     TempHome home;
     RecordingDialogs dialogs;
-    std::unique_ptr<ImportSession> session;
+    std::unique_ptr<ImportRun> session;
     qint64 accountRecno = 0;
     KeptTexts kept_;  // the texts of the rows below
     std::deque<NewTran> trans_;
@@ -95,7 +95,7 @@ struct PostingFixture : ::testing::Test {
 
     void SetUp() override {
         home.host.puQIFfiletype = 1;
-        session = std::make_unique<ImportSession>(home.host, dialogs);
+        session = std::make_unique<ImportRun>(home.host, dialogs);
         session->load();
         accountRecno = seedAccount(AccountNo, "Checking");
         seedAccount(OtherAccountNo, "Savings");
@@ -103,7 +103,7 @@ struct PostingFixture : ::testing::Test {
         dialogs.clear();
     }
 
-    ImportSession& s() { return *session; }
+    ImportRun& s() { return *session; }
     Bookkeeping& bk() { return session->bookkeeping(); }
     StagingWorkspace& ws() { return session->workspace(); }
 

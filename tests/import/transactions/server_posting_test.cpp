@@ -5,7 +5,7 @@
 #include "data/bookkeeping.h"
 #include "data/database.h"
 #include "data/tallivar_error.h"
-#include "import/import_session.h"
+#include "import/import_run.h"
 #include "import/transactions/posting.h"
 #include "models/posting_conversation.h"
 #include "support/recording_dialogs.h"
@@ -23,13 +23,13 @@ struct ServerPostingTest : ::testing::Test {
     TestSchema schema;
     TempHome home;
     RecordingDialogs dialogs;
-    std::unique_ptr<ImportSession> session;
+    std::unique_ptr<ImportRun> session;
     qint64 accountRecno = 0;
 
     void load() {
         home.host.fipath = schema.ownerSetting();
         home.host.puQIFfiletype = 1;
-        session = std::make_unique<ImportSession>(home.host, dialogs);
+        session = std::make_unique<ImportRun>(home.host, dialogs);
         session->load();
         Bank b;
         b.bankno = AccountNo;

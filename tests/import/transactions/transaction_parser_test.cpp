@@ -42,7 +42,7 @@ struct Elt {
 struct ParserFixture : ::testing::Test {
     TempHome home;
     RecordingDialogs dialogs;
-    std::unique_ptr<ImportSession> session;
+    std::unique_ptr<ImportRun> session;
     QifSource source = QifSource::Quicken;
 
     // A database with Food, Food:Dining, Home:Repair:Roof, Salary, the special categories, the
@@ -100,7 +100,7 @@ struct ParserFixture : ::testing::Test {
         return read.lastRow;
     }
 
-    ImportSession& w() { return *session; }
+    ImportRun& w() { return *session; }
     StagingWorkspace& ws() { return session->workspace(); }
     std::vector<NewTran> trans() { return stagedTransactions(ws().staged); }
     std::vector<NewElt> elts() { return stagedElements(ws().staged); }

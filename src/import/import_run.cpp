@@ -1,4 +1,4 @@
-#include "import/import_session.h"
+#include "import/import_run.h"
 
 #include "core/dialogs.h"
 #include "core/host.h"
@@ -16,7 +16,7 @@ const QStringList BookkeepingExclusive = {"catcodes", "catstru"};
 
 }  // namespace
 
-ImportSession::ImportSession(Host& host, Dialogs& dialogs) : host_(host), dialogs_(&dialogs) {
+ImportRun::ImportRun(Host& host, Dialogs& dialogs) : host_(host), dialogs_(&dialogs) {
     ErrorTrapSetup setup;
     setup.programFolder = host_.programFolder;
     setup.commonFolder = host_.commonFolder();
@@ -30,9 +30,9 @@ ImportSession::ImportSession(Host& host, Dialogs& dialogs) : host_(host), dialog
     trap_ = std::make_unique<ErrorTrap>(dialogs, setup);
 }
 
-ImportSession::~ImportSession() { closeTables(); }
+ImportRun::~ImportRun() { closeTables(); }
 
-void ImportSession::load() {
+void ImportRun::load() {
     closeTables();
     // The handlers are set and cleared again: the tables open under the default handling.
     trap_->escapeHook().install({QStringLiteral("etrap"), [] {}});
@@ -51,7 +51,7 @@ void ImportSession::load() {
     run_ = RunValues();
 }
 
-void ImportSession::reportLoadFailure(const TallivarError& e) {
+void ImportRun::reportLoadFailure(const TallivarError& e) {
     if (e.number() == ErrorNumber::FileInUse) {
         closeTables();
         // The standard text, then which table and who has it.
@@ -65,14 +65,14 @@ void ImportSession::reportLoadFailure(const TallivarError& e) {
     trap_->errtrapa(host_.progname.isEmpty() ? QStringLiteral("BS419") : host_.progname, e);
 }
 
-bool ImportSession::errorTrapInForce() const {
+bool ImportRun::errorTrapInForce() const {
     const auto* h = trap_->errorHook().installed();
     return h && h->name == QLatin1String("errtrapa");
 }
 
-int ImportSession::rebuildWorkspace() { return ::mktempfils(workspace_, *bookkeeping_, props_.counters); }
+int ImportRun::rebuildWorkspace() { return ::mktempfils(workspace_, *bookkeeping_, props_.counters); }
 
-void ImportSession::closeTables() {
+void ImportRun::closeTables() {
     bookkeeping_.reset();
     holds_.reset();
     db_.reset();

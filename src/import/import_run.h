@@ -64,11 +64,11 @@ struct RunValues {
 // tables with their holds, the staging workspace, the QIF line table, the values the steps
 // share (counters, census, special categories) and the run-wide error trap with its signals.
 // The steps work on it and hand back outcomes; the screen models keep their own properties.
-class ImportSession : public QObject {
+class ImportRun : public QObject {
     Q_OBJECT
 public:
-    ImportSession(Host& host, Dialogs& dialogs);
-    ~ImportSession() override;
+    ImportRun(Host& host, Dialogs& dialogs);
+    ~ImportRun() override;
 
     // Opens the data folder's tables, catcodes and catstru exclusively, and starts the run's
     // values afresh. Throws TallivarError (1705 when another running copy holds them,
