@@ -6,8 +6,8 @@
 #include "data/database.h"
 #include "data/tallivar_error.h"
 #include "import/import_run.h"
+#include "import/steps/post_staged.h"
 #include "import/transactions/posting.h"
-#include "models/posting_conversation.h"
 #include "support/recording_dialogs.h"
 #include "support/temp_home.h"
 #include "support/test_server.h"
@@ -64,8 +64,9 @@ struct ServerPostingTest : ::testing::Test {
         in.totCleared = 3;
         in.oBankRecNo = accountRecno;
         in.ostatno = 1;
-        dialogs.answers.push_back(true);
-        return confirmAndPost(*session, in, hooks);
+        return postStaged(
+                   *session, in, [](const Message&) { return true; }, hooks)
+            .posting;
     }
     qint64 rows(const char* table) { return session->database().rawCount(QString::fromLatin1(table)); }
 };
