@@ -1,5 +1,7 @@
 #include "data/staged_storage.h"
 
+#include <lz4.h>
+
 #include <array>
 #include <cstring>
 
@@ -10,11 +12,19 @@
 
 namespace {
 
-// A block holds 256 KiB of rows; a place is the block's number in the top fourteen bits and
-// the byte in the lower eighteen, so the rows of one table may take up to 4 GiB.
-constexpr int OffsetBits = 18;
+// A block holds 16 KiB of rows; a place is the block's number in the top eighteen bits and
+// the byte in the lower fourteen, so the rows of one table may take up to 4 GiB. A larger block
+// compresses a little better, but a read by place decompresses a whole block, and a posting in
+// date order of a file that is not reads a block for each row.
+constexpr int OffsetBits = 14;
 constexpr std::uint32_t BlockBytes = 1u << OffsetBits;
 constexpr std::size_t MostBlocks = std::size_t{1} << (32 - OffsetBits);
+static_assert(RowWriter::MostBytes <= BlockBytes);
+
+// The compressed blocks follow each other in chunks of the scratch file.
+constexpr std::size_t ChunkBytes = 1024 * 1024;
+constexpr int PackedBound = LZ4_COMPRESSBOUND(BlockBytes);
+static_assert(PackedBound <= static_cast<int>(ChunkBytes));
 
 // Texts of up to this many bytes (a cleared flag, a type, most cheque numbers) are kept in the
 // row: looking them up would cost more than they take.
@@ -26,6 +36,12 @@ constexpr std::size_t TextBlockBytes = 256 * 1024;
 [[noreturn]] void outOfRoom() {
     throw TallivarError(ErrorNumber::OutOfMemory,
                         QStringLiteral("The staged transactions need more than 4 GiB"), {},
+                        QStringLiteral("StagedTransactions"));
+}
+
+[[noreturn]] void unreadable() {
+    throw TallivarError(ErrorNumber::TableCorrupted,
+                        QStringLiteral("A block of the staged transactions cannot be read back"), {},
                         QStringLiteral("StagedTransactions"));
 }
 
@@ -155,41 +171,122 @@ QByteArrayView StagedTexts::read(RowReader& row) const {
     return row.raw(static_cast<qsizetype>(tag >> 1));
 }
 
+RowBlocks::RowBlocks(ScratchFile& file)
+    : file_(file), filling_(std::make_unique_for_overwrite<unsigned char[]>(BlockBytes)) {}
+RowBlocks::~RowBlocks() = default;
+
 RowBlocks::Place RowBlocks::append(const RowWriter& row) {
     const auto size = static_cast<std::uint32_t>(row.size());
-    if (size > BlockBytes) outOfRoom();
-    if (blocks_.empty() || blocks_.back().used + size > BlockBytes) {
-        if (blocks_.size() == MostBlocks) outOfRoom();
-        blocks_.push_back({file_.newBlock(BlockBytes), 0});
-        if (blocks_.size() > 1) release(blocks_.size() - 2);  // filled
-    }
-    Block& b = blocks_.back();
-    std::memcpy(b.data + b.used, row.data(), size);
-    const Place place = static_cast<Place>((blocks_.size() - 1) << OffsetBits | b.used);
-    b.used += size;
+    if (fillingUsed_ + size > BlockBytes) pack(fillingUsed_);
+    std::memcpy(filling_.get() + fillingUsed_, row.data(), size);
+    const Place place = static_cast<Place>(packed_.size() << OffsetBits | fillingUsed_);
+    fillingUsed_ += size;
     return place;
 }
 
 RowBlocks::Place RowBlocks::replace(Place old, const unsigned char* oldEnd, const RowWriter& row) {
-    const unsigned char* start = at(old);
+    unsigned char* start = rowAt(old);
     if (static_cast<std::size_t>(oldEnd - start) < row.size()) return append(row);
-    std::memcpy(const_cast<unsigned char*>(start), row.data(), row.size());
+    std::memcpy(start, row.data(), row.size());
+    if ((old >> OffsetBits) < packed_.size()) recent_->changed = true;  // rowAt read it into recent_
     return old;
 }
 
-const unsigned char* RowBlocks::at(Place place) const {
+const unsigned char* RowBlocks::at(Place place) const { return rowAt(place); }
+
+unsigned char* RowBlocks::rowAt(Place place) const {
     const std::size_t block = place >> OffsetBits;
-    if (block != recent_[0]) noteRead(block);
-    return blocks_[block].data + (place & (BlockBytes - 1));
+    const std::size_t offset = place & (BlockBytes - 1);
+    if (block == packed_.size()) return filling_.get() + offset;
+    return slotOf(block).bytes.get() + offset;
 }
 
-void RowBlocks::noteRead(std::size_t block) const {
-    if (block != recent_[1] && recent_[1] != SIZE_MAX) release(recent_[1]);
-    recent_[1] = recent_[0];
-    recent_[0] = block;
+// The filled block is compressed and the filling starts again; its number is the next one.
+void RowBlocks::pack(std::uint32_t used) {
+    if (packed_.size() + 2 > MostBlocks) outOfRoom();
+    packed_.reserve(packed_.size() + 1);
+    Packed block{nullptr, 0, 0, used};
+    store(block, filling_.get());
+    packed_.push_back(block);
+    fillingUsed_ = 0;
 }
 
-// The block being appended to stays: the next row goes there.
-void RowBlocks::release(std::size_t block) const {
-    if (block + 1 < blocks_.size()) ScratchFile::release(blocks_[block].data, BlockBytes);
+// Compresses a block's rows into its place in the file, or into a new place when they no longer
+// fit there (a changed row may compress worse).
+void RowBlocks::store(Packed& block, const unsigned char* plain) const {
+    if (!packBuffer_) packBuffer_ = std::make_unique_for_overwrite<unsigned char[]>(PackedBound);
+    const int packedSize =
+        LZ4_compress_default(reinterpret_cast<const char*>(plain), reinterpret_cast<char*>(packBuffer_.get()),
+                             static_cast<int>(block.used), PackedBound);
+    if (packedSize <= 0) unreadable();
+    const auto size = static_cast<std::uint32_t>(packedSize);
+    if (size > block.room) {
+        if (!chunk_ || chunkUsed_ + size > ChunkBytes) {
+            if (chunk_) ScratchFile::release(chunk_, ChunkBytes);  // read again only by place
+            chunk_ = file_.newBlock(ChunkBytes);
+            chunkUsed_ = 0;
+        }
+        block.at = chunk_ + chunkUsed_;
+        block.room = size;
+        chunkUsed_ += size;
+    }
+    std::memcpy(block.at, packBuffer_.get(), size);
+    block.size = size;
+}
+
+void RowBlocks::unpack(std::size_t block, unsigned char* into) const {
+    const Packed& p = packed_[block];
+    const int size = LZ4_decompress_safe(reinterpret_cast<const char*>(p.at), reinterpret_cast<char*>(into),
+                                         static_cast<int>(p.size), static_cast<int>(BlockBytes));
+    if (size != static_cast<int>(p.used)) unreadable();
+}
+
+// The slot that holds the block, read into the slot used longest ago when none does.
+RowBlocks::Slot& RowBlocks::slotOf(std::size_t block) const {
+    if (recent_ && recent_->block == block) return *recent_;
+    Slot* slot = &slots_[0];
+    for (Slot& s : slots_) {
+        if (s.block == block) {
+            slot = &s;
+            break;
+        }
+        if (s.lastUse < slot->lastUse) slot = &s;
+    }
+    if (slot->block != block) {
+        putBack(*slot);
+        if (!slot->bytes) slot->bytes = std::make_unique_for_overwrite<unsigned char[]>(BlockBytes);
+        slot->block = SIZE_MAX;  // until the read has succeeded
+        unpack(block, slot->bytes.get());
+        slot->block = block;
+    }
+    slot->lastUse = ++uses_;
+    recent_ = slot;
+    return *slot;
+}
+
+void RowBlocks::putBack(Slot& slot) const {
+    if (!slot.changed) return;
+    store(packed_[slot.block], slot.bytes.get());
+    slot.changed = false;
+}
+
+// A block's rows for a visit, copied into the visit's buffer unless they are the filling block:
+// reads by place during the visit may change what the slots hold.
+const unsigned char* RowBlocks::rowsOf(std::size_t block, unsigned char* buffer, std::uint32_t& used) const {
+    if (block == packed_.size()) {
+        used = fillingUsed_;
+        return filling_.get();
+    }
+    used = packed_[block].used;
+    for (const Slot& s : slots_)
+        if (s.block == block && s.changed) {
+            std::memcpy(buffer, s.bytes.get(), used);
+            return buffer;
+        }
+    unpack(block, buffer);
+    return buffer;
+}
+
+std::unique_ptr<unsigned char[]> RowBlocks::visitBuffer() const {
+    return std::make_unique_for_overwrite<unsigned char[]>(BlockBytes);
 }

@@ -2,6 +2,7 @@
 
 #include <QByteArrayView>
 #include <QtGlobal>
+#include <array>
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -11,12 +12,10 @@ class ScratchFile;
 
 // The compact memory the staging keeps its rows in: each row a run of variable-length
 // numbers (small values take one byte), its texts UTF-8 bytes, a short one inside the row and
-// a longer one kept once for the whole staging however many rows repeat it. A row stays where
-// it was written (the memory grows by whole blocks, never by moving what it holds), so a view of
-// its bytes stays valid for as long as the storage lives.
-//
-// The blocks are pages of a scratch file: the blocks written and read last stay resident, the
-// others are handed back to the kernel, so a large staging costs the process little memory.
+// a longer one kept once for the whole staging however many rows repeat it. The rows of a table
+// are kept in compressed blocks (RowBlocks), in the pages of a scratch file like the texts kept
+// once: the pages written and read last stay resident, the others are handed back to the kernel,
+// so a large staging costs the process little memory.
 
 // Writes one row into a scratch buffer; the row blocks then copy it in whole. A row holds
 // numbers and short texts only, so it has a size limit well above what any row needs.
@@ -90,43 +89,79 @@ private:
     std::unique_ptr<Store> store_;
 };
 
-// The rows of one table, each where it was first written unless it grows.
+// The rows of one table, in blocks. The block being filled is plain memory; a filled block is
+// compressed (LZ4) into the pages of the scratch file, and reads by place go through a few
+// decompressed blocks kept for them. A row changed in a compressed block is changed in its
+// decompressed copy, which is compressed again when it leaves them.
+//
+// The bytes at() returns, and the texts read from them, stay valid until the next at(),
+// append() or replace() of the same table: a caller that keeps a text longer copies it. Texts
+// kept once (StagedTexts) stay where they are for as long as the storage lives.
 class RowBlocks {
 public:
     // A row's place: its block and the byte where it starts, in one 32-bit number.
     using Place = std::uint32_t;
 
-    explicit RowBlocks(ScratchFile& file) : file_(file) {}
+    explicit RowBlocks(ScratchFile& file);
+    ~RowBlocks();
+    RowBlocks(const RowBlocks&) = delete;
+    RowBlocks& operator=(const RowBlocks&) = delete;
 
     Place append(const RowWriter& row);
     // Writes a changed row over the old one when it fits there, or else anew; returns its place.
+    // oldEnd is where the old row ends, as read through at(old) just before.
     Place replace(Place old, const unsigned char* oldEnd, const RowWriter& row);
     const unsigned char* at(Place place) const;
 
     // Visits the rows in the order they were appended, for a table whose rows are never
-    // replaced; the visitor returns where the row it read ends. Each block read is handed back
-    // once the visit has passed it.
+    // replaced; the visitor returns where the row it read ends. A row's bytes stay valid during
+    // its visit, whatever the visitor reads meanwhile.
     template <class Visit>
     void forEachRow(Visit&& visit) const {
-        for (std::size_t i = 0; i < blocks_.size(); ++i) {
-            const unsigned char* p = blocks_[i].data;
-            const unsigned char* end = p + blocks_[i].used;
+        const std::unique_ptr<unsigned char[]> buffer = visitBuffer();
+        for (std::size_t i = 0; i <= packed_.size(); ++i) {
+            std::uint32_t used = 0;
+            const unsigned char* p = rowsOf(i, buffer.get(), used);
+            const unsigned char* end = p + used;
             while (p < end) p = visit(p);
-            release(i);
         }
     }
 
 private:
-    struct Block {
-        unsigned char* data;
-        std::uint32_t used = 0;
+    // A filled block as its compressed bytes; room is what its place in the file can hold.
+    struct Packed {
+        unsigned char* at;
+        std::uint32_t size;
+        std::uint32_t room;
+        std::uint32_t used;  // its rows' bytes
     };
-    void noteRead(std::size_t block) const;
-    void release(std::size_t block) const;
+    // A decompressed block kept for reads by place.
+    struct Slot {
+        std::size_t block = SIZE_MAX;
+        std::uint64_t lastUse = 0;
+        bool changed = false;
+        std::unique_ptr<unsigned char[]> bytes;
+    };
+    static constexpr std::size_t Slots = 4;
+
+    unsigned char* rowAt(Place place) const;
+    Slot& slotOf(std::size_t block) const;
+    void putBack(Slot& slot) const;
+    void pack(std::uint32_t used);
+    void store(Packed& block, const unsigned char* plain) const;
+    void unpack(std::size_t block, unsigned char* into) const;
+    const unsigned char* rowsOf(std::size_t block, unsigned char* buffer, std::uint32_t& used) const;
+    std::unique_ptr<unsigned char[]> visitBuffer() const;
 
     ScratchFile& file_;
-    std::vector<Block> blocks_;
-    // The two blocks read last by place, the latest first: reading in an order that jumps
-    // between a few blocks keeps them resident.
-    mutable std::size_t recent_[2] = {SIZE_MAX, SIZE_MAX};
+    mutable std::vector<Packed> packed_;        // a block is packed again when a changed copy leaves its slot
+    std::unique_ptr<unsigned char[]> filling_;  // the block after the packed ones
+    std::uint32_t fillingUsed_ = 0;
+    // The compressed blocks follow each other in chunks of the file.
+    mutable unsigned char* chunk_ = nullptr;
+    mutable std::size_t chunkUsed_ = 0;
+    mutable std::unique_ptr<unsigned char[]> packBuffer_;
+    mutable std::array<Slot, Slots> slots_;
+    mutable Slot* recent_ = nullptr;
+    mutable std::uint64_t uses_ = 0;
 };

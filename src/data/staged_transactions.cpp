@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <array>
 #include <new>
+#include <numeric>
 
 #include "data/scratch_file.h"
 #include "data/staged_storage.h"
@@ -75,6 +76,15 @@ QString toQString(QByteArrayView utf8) {
     if (utf8.size() == 1 && static_cast<unsigned char>(utf8[0]) < 0x80)
         return ascii[static_cast<unsigned char>(utf8[0])];
     return QString::fromUtf8(utf8);
+}
+
+// A cheque number's first three bytes and its length (up to 255), as one number: two numbers
+// of three bytes or fewer, or with different first bytes, compare as compareBytes compares them.
+std::uint32_t chequeKey(QByteArrayView cheqno) {
+    std::uint32_t key = 0;
+    for (qsizetype i = 0; i < 3; ++i)
+        key = key << 8 | (i < cheqno.size() ? static_cast<unsigned char>(cheqno[i]) : 0u);
+    return key << 8 | static_cast<std::uint32_t>(std::min<qsizetype>(cheqno.size(), 255));
 }
 
 }  // namespace
@@ -197,40 +207,41 @@ struct StagedTransactions::Tables {
                               (h.flags & Opngbalrec) != 0};
     }
 
-    QByteArrayView cheqnoOf(std::uint32_t recno) const {
+    QByteArray cheqnoOf(std::uint32_t recno) const {
         RowReader r(transactionRows.at(transactions[recno - 1]));
-        return readHead(r).cheqno;
+        return readHead(r).cheqno.toByteArray();  // the row's bytes last only until the next read
     }
 
-    // The day keys take four bytes a row while the order is sorted, the order itself four.
+    // The rows are read once, in the order they are kept: a read by place costs a block, and a
+    // file out of date order would cost one for each row. Each row's day key and the head of its
+    // cheque number take eight bytes while the order is sorted, the order itself four.
     void sortByDate() const {
-        std::vector<qint32> days;
-        days.reserve(transactions.size());
-        for (std::uint32_t recno = 1; recno <= transactions.size(); ++recno) {
+        const auto n = static_cast<std::uint32_t>(transactions.size());
+        std::vector<qint32> days(n);
+        std::vector<std::uint32_t> cheques(n);
+        for (std::uint32_t recno = 1; recno <= n; ++recno) {
             RowReader r(transactionRows.at(transactions[recno - 1]));
-            r.integer();
-            r.unsignedNumber();
-            days.push_back(dateOrderKey(dateOf(r.unsignedNumber())));
+            const TranHead h = readHead(r);
+            days[recno - 1] = dateOrderKey(h.cheqdt);
+            cheques[recno - 1] = chequeKey(h.cheqno);
         }
-        std::vector<std::uint32_t> order(transactions.size());
-        for (std::uint32_t i = 0; i < order.size(); ++i) order[i] = i + 1;
-        // By day first; then the few rows of each day by cheque number, read once for each row.
+        std::vector<std::uint32_t> order(n);
+        std::iota(order.begin(), order.end(), 1u);
+        // By day first; then the few rows of each day by cheque number.
         const auto dayOf = [&](std::uint32_t recno) { return days[recno - 1]; };
         std::sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) {
             return dayOf(a) != dayOf(b) ? dayOf(a) < dayOf(b) : a < b;
         });
-        std::vector<std::pair<QByteArrayView, std::uint32_t>> day;
+        const auto chequesBefore = [&](std::uint32_t a, std::uint32_t b) {
+            const std::uint32_t ka = cheques[a - 1], kb = cheques[b - 1];
+            if (ka >> 8 != kb >> 8) return ka >> 8 < kb >> 8;
+            if ((ka & 0xFF) <= 3 && (kb & 0xFF) <= 3) return (ka & 0xFF) < (kb & 0xFF);
+            return compareBytes(cheqnoOf(a), cheqnoOf(b)) < 0;  // longer numbers with the same head
+        };
         for (auto from = order.begin(); from != order.end();) {
-            auto to = from;
+            auto to = from + 1;
             while (to != order.end() && dayOf(*to) == dayOf(*from)) ++to;
-            if (to - from > 1) {
-                day.clear();
-                for (auto k = from; k != to; ++k) day.push_back({cheqnoOf(*k), *k});
-                std::stable_sort(day.begin(), day.end(), [](const auto& a, const auto& b) {
-                    return compareBytes(a.first, b.first) < 0;
-                });
-                for (auto k = from; const auto& entry : day) *k++ = entry.second;
-            }
+            if (to - from > 1) std::stable_sort(from, to, chequesBefore);
             from = to;
         }
         byDate = std::move(order);
