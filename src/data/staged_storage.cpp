@@ -1,7 +1,5 @@
 #include "data/staged_storage.h"
 
-#include <lz4.h>
-
 #include <array>
 #include <cstring>
 
@@ -22,9 +20,7 @@ constexpr std::size_t MostBlocks = std::size_t{1} << (32 - OffsetBits);
 static_assert(RowWriter::MostBytes <= BlockBytes);
 
 // The compressed blocks follow each other in chunks of the scratch file.
-constexpr std::size_t ChunkBytes = 1024 * 1024;
-constexpr int PackedBound = LZ4_COMPRESSBOUND(BlockBytes);
-static_assert(PackedBound <= static_cast<int>(ChunkBytes));
+constexpr std::size_t ChunkBytes = 256 * 1024;
 
 // Texts of up to this many bytes (a cleared flag, a type, most cheque numbers) are kept in the
 // row: looking them up would cost more than they take.
@@ -171,13 +167,17 @@ QByteArrayView StagedTexts::read(RowReader& row) const {
     return row.raw(static_cast<qsizetype>(tag >> 1));
 }
 
-RowBlocks::RowBlocks(ScratchFile& file)
-    : file_(file), filling_(std::make_unique_for_overwrite<unsigned char[]>(BlockBytes)) {}
+RowBlocks::RowBlocks(ScratchFile& file, BlockCodec::Kind packing)
+    : file_(file),
+      packing_(packing),
+      filling_(std::make_unique_for_overwrite<unsigned char[]>(BlockBytes)),
+      codec_(packing) {}
+
 RowBlocks::~RowBlocks() = default;
 
 RowBlocks::Place RowBlocks::append(const RowWriter& row) {
     const auto size = static_cast<std::uint32_t>(row.size());
-    if (fillingUsed_ + size > BlockBytes) pack(fillingUsed_);
+    if (fillingUsed_ + size > BlockBytes) pack();
     std::memcpy(filling_.get() + fillingUsed_, row.data(), size);
     const Place place = static_cast<Place>(packed_.size() << OffsetBits | fillingUsed_);
     fillingUsed_ += size;
@@ -185,10 +185,12 @@ RowBlocks::Place RowBlocks::append(const RowWriter& row) {
 }
 
 RowBlocks::Place RowBlocks::replace(Place old, const unsigned char* oldEnd, const RowWriter& row) {
-    unsigned char* start = rowAt(old);
-    if (static_cast<std::size_t>(oldEnd - start) < row.size()) return append(row);
-    std::memcpy(start, row.data(), row.size());
-    if ((old >> OffsetBits) < packed_.size()) recent_->changed = true;  // rowAt read it into recent_
+    const std::size_t block = old >> OffsetBits;
+    const auto room = static_cast<std::size_t>(oldEnd - rowAt(old));  // read where the caller read
+    if (room < row.size()) return append(row);
+    settleUpTo(block);  // a block being compressed must not change
+    std::memcpy(rowAt(old), row.data(), row.size());
+    if (block < packed_.size()) recent_->changed = true;  // rowAt read it into recent_
     return old;
 }
 
@@ -198,28 +200,54 @@ unsigned char* RowBlocks::rowAt(Place place) const {
     const std::size_t block = place >> OffsetBits;
     const std::size_t offset = place & (BlockBytes - 1);
     if (block == packed_.size()) return filling_.get() + offset;
+    if (BlockPacker::Job* job = pendingJob(block)) return job->plain.get() + offset;
     return slotOf(block).bytes.get() + offset;
 }
 
-// The filled block is compressed and the filling starts again; its number is the next one.
-void RowBlocks::pack(std::uint32_t used) {
-    if (packed_.size() + 2 > MostBlocks) outOfRoom();
-    packed_.reserve(packed_.size() + 1);
-    Packed block{nullptr, 0, 0, used};
-    store(block, filling_.get());
-    packed_.push_back(block);
-    fillingUsed_ = 0;
+BlockPacker::Job* RowBlocks::pendingJob(std::size_t block) const {
+    const std::size_t first = packed_.size() - pending_.size();
+    return block >= first && block < packed_.size() ? pending_[block - first].get() : nullptr;
 }
 
-// Compresses a block's rows into its place in the file, or into a new place when they no longer
-// fit there (a changed row may compress worse).
-void RowBlocks::store(Packed& block, const unsigned char* plain) const {
-    if (!packBuffer_) packBuffer_ = std::make_unique_for_overwrite<unsigned char[]>(PackedBound);
-    const int packedSize =
-        LZ4_compress_default(reinterpret_cast<const char*>(plain), reinterpret_cast<char*>(packBuffer_.get()),
-                             static_cast<int>(block.used), PackedBound);
-    if (packedSize <= 0) unreadable();
-    const auto size = static_cast<std::uint32_t>(packedSize);
+// The filled block goes to be compressed and the filling starts again; its number is the next
+// one. A few blocks may wait to be compressed; their plain bytes serve reads meanwhile.
+void RowBlocks::pack() {
+    constexpr std::size_t MostPending = 8;
+    if (packed_.size() + 2 > MostBlocks) outOfRoom();
+    while (!pending_.empty() && (pending_.size() >= MostPending || packer_->isDone(*pending_.front())))
+        settleOne();
+    if (!packer_) packer_ = std::make_unique<BlockPacker>(packing_);
+    std::unique_ptr<unsigned char[]> next =
+        spare_ ? std::move(spare_) : std::make_unique_for_overwrite<unsigned char[]>(BlockBytes);
+    auto job = std::make_unique<BlockPacker::Job>();
+    job->plain = std::move(filling_);
+    job->used = fillingUsed_;
+    packed_.reserve(packed_.size() + 1);
+    pending_.push_back(std::move(job));
+    packed_.push_back({nullptr, 0, 0, fillingUsed_});
+    filling_ = std::move(next);
+    fillingUsed_ = 0;
+    packer_->start(*pending_.back());
+}
+
+void RowBlocks::settleUpTo(std::size_t block) const {
+    while (pendingJob(block)) settleOne();
+}
+
+// The oldest block being compressed, once it is, gets its place in the file.
+void RowBlocks::settleOne() const {
+    BlockPacker::Job& job = *pending_.front();
+    packer_->finish(job);
+    if (job.packedSize == 0) throw std::bad_alloc();  // the compressor had no memory
+    store(packed_[packed_.size() - pending_.size()], job.packed.get(), job.packedSize);
+    if (!spare_) spare_ = std::move(job.plain);
+    pending_.pop_front();
+}
+
+// Writes a block's compressed bytes into its place in the file, or into a new place when they
+// no longer fit there (a changed row may compress worse).
+void RowBlocks::store(Packed& block, const unsigned char* packed, std::size_t bytes) const {
+    const auto size = static_cast<std::uint32_t>(bytes);
     if (size > block.room) {
         if (!chunk_ || chunkUsed_ + size > ChunkBytes) {
             if (chunk_) ScratchFile::release(chunk_, ChunkBytes);  // read again only by place
@@ -230,15 +258,13 @@ void RowBlocks::store(Packed& block, const unsigned char* plain) const {
         block.room = size;
         chunkUsed_ += size;
     }
-    std::memcpy(block.at, packBuffer_.get(), size);
+    std::memcpy(block.at, packed, size);
     block.size = size;
 }
 
 void RowBlocks::unpack(std::size_t block, unsigned char* into) const {
     const Packed& p = packed_[block];
-    const int size = LZ4_decompress_safe(reinterpret_cast<const char*>(p.at), reinterpret_cast<char*>(into),
-                                         static_cast<int>(p.size), static_cast<int>(BlockBytes));
-    if (size != static_cast<int>(p.used)) unreadable();
+    if (!codec_.decompress(p.at, p.size, into, p.used)) unreadable();
 }
 
 // The slot that holds the block, read into the slot used longest ago when none does.
@@ -266,7 +292,11 @@ RowBlocks::Slot& RowBlocks::slotOf(std::size_t block) const {
 
 void RowBlocks::putBack(Slot& slot) const {
     if (!slot.changed) return;
-    store(packed_[slot.block], slot.bytes.get());
+    Packed& block = packed_[slot.block];
+    if (!packBuffer_) packBuffer_ = std::make_unique_for_overwrite<unsigned char[]>(codec_.bound(BlockBytes));
+    const std::size_t size = codec_.compress(slot.bytes.get(), block.used, packBuffer_.get());
+    if (size == 0) throw std::bad_alloc();
+    store(block, packBuffer_.get(), size);
     slot.changed = false;
 }
 
@@ -278,6 +308,10 @@ const unsigned char* RowBlocks::rowsOf(std::size_t block, unsigned char* buffer,
         return filling_.get();
     }
     used = packed_[block].used;
+    if (const BlockPacker::Job* job = pendingJob(block)) {
+        std::memcpy(buffer, job->plain.get(), used);
+        return buffer;
+    }
     for (const Slot& s : slots_)
         if (s.block == block && s.changed) {
             std::memcpy(buffer, s.bytes.get(), used);

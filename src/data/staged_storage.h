@@ -5,8 +5,11 @@
 #include <array>
 #include <cstdint>
 #include <cstring>
+#include <deque>
 #include <memory>
 #include <vector>
+
+#include "data/block_packer.h"
 
 class ScratchFile;
 
@@ -90,9 +93,10 @@ private:
 };
 
 // The rows of one table, in blocks. The block being filled is plain memory; a filled block is
-// compressed (LZ4) into the pages of the scratch file, and reads by place go through a few
-// decompressed blocks kept for them. A row changed in a compressed block is changed in its
-// decompressed copy, which is compressed again when it leaves them.
+// compressed into the pages of the scratch file, on a thread of its own while the rows go on
+// being written (BlockPacker), and reads by place go through a few decompressed blocks kept for
+// them. A row changed in a compressed block is changed in its decompressed copy, which is
+// compressed again when it leaves them.
 //
 // The bytes at() returns, and the texts read from them, stay valid until the next at(),
 // append() or replace() of the same table: a caller that keeps a text longer copies it. Texts
@@ -102,7 +106,7 @@ public:
     // A row's place: its block and the byte where it starts, in one 32-bit number.
     using Place = std::uint32_t;
 
-    explicit RowBlocks(ScratchFile& file);
+    explicit RowBlocks(ScratchFile& file, BlockCodec::Kind packing = BlockCodec::Kind::Fast);
     ~RowBlocks();
     RowBlocks(const RowBlocks&) = delete;
     RowBlocks& operator=(const RowBlocks&) = delete;
@@ -128,7 +132,8 @@ public:
     }
 
 private:
-    // A filled block as its compressed bytes; room is what its place in the file can hold.
+    // A filled block as its compressed bytes (none while it is being compressed); room is what
+    // its place in the file can hold.
     struct Packed {
         unsigned char* at;
         std::uint32_t size;
@@ -147,21 +152,30 @@ private:
     unsigned char* rowAt(Place place) const;
     Slot& slotOf(std::size_t block) const;
     void putBack(Slot& slot) const;
-    void pack(std::uint32_t used);
-    void store(Packed& block, const unsigned char* plain) const;
+    void pack();
+    void settleUpTo(std::size_t block) const;
+    void settleOne() const;
+    void store(Packed& block, const unsigned char* packed, std::size_t size) const;
     void unpack(std::size_t block, unsigned char* into) const;
+    BlockPacker::Job* pendingJob(std::size_t block) const;
     const unsigned char* rowsOf(std::size_t block, unsigned char* buffer, std::uint32_t& used) const;
     std::unique_ptr<unsigned char[]> visitBuffer() const;
 
     ScratchFile& file_;
+    BlockCodec::Kind packing_;
     mutable std::vector<Packed> packed_;        // a block is packed again when a changed copy leaves its slot
     std::unique_ptr<unsigned char[]> filling_;  // the block after the packed ones
     std::uint32_t fillingUsed_ = 0;
     // The compressed blocks follow each other in chunks of the file.
     mutable unsigned char* chunk_ = nullptr;
     mutable std::size_t chunkUsed_ = 0;
+    mutable BlockCodec codec_;  // for reads and for a changed block
     mutable std::unique_ptr<unsigned char[]> packBuffer_;
     mutable std::array<Slot, Slots> slots_;
     mutable Slot* recent_ = nullptr;
     mutable std::uint64_t uses_ = 0;
+    // The last blocks filled, being compressed, in block order; their plain bytes serve reads.
+    mutable std::deque<std::unique_ptr<BlockPacker::Job>> pending_;
+    mutable std::unique_ptr<unsigned char[]> spare_;  // a plain block to fill next
+    std::unique_ptr<BlockPacker> packer_;             // last: it stops before the jobs go
 };

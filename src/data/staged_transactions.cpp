@@ -93,9 +93,9 @@ struct StagedTransactions::Tables {
     ScratchFile scratch;  // the pages of the texts and rows
     StagedTexts texts{
         scratch};  // of all three tables: elements repeat their transactions' payees and numbers
-    RowBlocks transactionRows{scratch};
-    RowBlocks elementRows{scratch};
-    RowBlocks tagRows{scratch};
+    RowBlocks transactionRows{scratch};  // read by place, and in date order: quick to read back
+    RowBlocks elementRows{scratch, BlockCodec::Kind::Dense};  // read in order only
+    RowBlocks tagRows{scratch, BlockCodec::Kind::Dense};
     std::vector<Place> transactions;  // by recno - 1
     qint64 elements = 0;
     qint64 tags = 0;
