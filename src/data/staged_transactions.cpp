@@ -6,6 +6,7 @@
 #include <new>
 #include <numeric>
 
+#include "data/row_places.h"
 #include "data/scratch_file.h"
 #include "data/staged_storage.h"
 #include "data/tallivar_error.h"
@@ -96,14 +97,14 @@ struct StagedTransactions::Tables {
     RowBlocks transactionRows{scratch};  // read by place, and in date order: quick to read back
     RowBlocks elementRows{scratch, BlockCodec::Kind::Dense};  // read in order only
     RowBlocks tagRows{scratch, BlockCodec::Kind::Dense};
-    std::vector<Place> transactions;  // by recno - 1
+    RowPlaces transactions;  // by recno - 1
     qint64 elements = 0;
     qint64 tags = 0;
     int highestTransno = 0;
     bool highestKnown = true;
     // The transactions' recnos in date order, made when first asked for and kept until a
     // transaction is added or replaced.
-    mutable std::vector<std::uint32_t> byDate;
+    mutable RowOrder byDate;
     mutable bool byDateKnown = false;
     RowWriter writer;
     Utf8Arena utf8;  // for rows staged with QString texts
@@ -188,8 +189,8 @@ struct StagedTransactions::Tables {
     void replace(qint64 recno, const NewTranText& t) {
         const unsigned char* end = nullptr;
         readTransaction(recno, &end);
-        Place& place = transactions[static_cast<size_t>(recno - 1)];
-        place = transactionRows.replace(place, end, write(t));
+        const auto row = static_cast<size_t>(recno - 1);
+        transactions.set(row, transactionRows.replace(transactions[row], end, write(t)));
     }
 
     bool has(qint64 recno) const { return recno >= 1 && recno <= static_cast<qint64>(transactions.size()); }
@@ -212,39 +213,49 @@ struct StagedTransactions::Tables {
         return readHead(r).cheqno.toByteArray();  // the row's bytes last only until the next read
     }
 
-    // The rows are read once, in the order they are kept: a read by place costs a block, and a
-    // file out of date order would cost one for each row. Each row's day key and the head of its
-    // cheque number take eight bytes while the order is sorted, the order itself four.
+    // The rows are read in the order they are kept, never by date: a read by place costs a
+    // block, and a file out of date order would cost one for each row. The day keys and the
+    // order take eight bytes a row while the days are sorted; then the heads of the cheque
+    // numbers take the days' place, read in a second pass.
     void sortByDate() const {
         const auto n = static_cast<std::uint32_t>(transactions.size());
-        std::vector<qint32> days(n);
+        std::vector<std::uint32_t> order(n);
+        std::iota(order.begin(), order.end(), 1u);
+        std::vector<bool> dayStarts(n);  // where a day's rows start in the order
+        {
+            std::vector<qint32> days(n);
+            for (std::uint32_t recno = 1; recno <= n; ++recno) {
+                RowReader r(transactionRows.at(transactions[recno - 1]));
+                r.integer();
+                r.unsignedNumber();
+                days[recno - 1] = dateOrderKey(dateOf(r.unsignedNumber()));
+            }
+            const auto dayOf = [&](std::uint32_t recno) { return days[recno - 1]; };
+            std::sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) {
+                return dayOf(a) != dayOf(b) ? dayOf(a) < dayOf(b) : a < b;
+            });
+            for (std::uint32_t i = 0; i < n; ++i)
+                dayStarts[i] = i == 0 || dayOf(order[i]) != dayOf(order[i - 1]);
+        }
+        // Then the rows of each day by cheque number; ties keep the staging order.
         std::vector<std::uint32_t> cheques(n);
         for (std::uint32_t recno = 1; recno <= n; ++recno) {
             RowReader r(transactionRows.at(transactions[recno - 1]));
-            const TranHead h = readHead(r);
-            days[recno - 1] = dateOrderKey(h.cheqdt);
-            cheques[recno - 1] = chequeKey(h.cheqno);
+            cheques[recno - 1] = chequeKey(readHead(r).cheqno);
         }
-        std::vector<std::uint32_t> order(n);
-        std::iota(order.begin(), order.end(), 1u);
-        // By day first; then the few rows of each day by cheque number.
-        const auto dayOf = [&](std::uint32_t recno) { return days[recno - 1]; };
-        std::sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) {
-            return dayOf(a) != dayOf(b) ? dayOf(a) < dayOf(b) : a < b;
-        });
         const auto chequesBefore = [&](std::uint32_t a, std::uint32_t b) {
             const std::uint32_t ka = cheques[a - 1], kb = cheques[b - 1];
             if (ka >> 8 != kb >> 8) return ka >> 8 < kb >> 8;
             if ((ka & 0xFF) <= 3 && (kb & 0xFF) <= 3) return (ka & 0xFF) < (kb & 0xFF);
             return compareBytes(cheqnoOf(a), cheqnoOf(b)) < 0;  // longer numbers with the same head
         };
-        for (auto from = order.begin(); from != order.end();) {
-            auto to = from + 1;
-            while (to != order.end() && dayOf(*to) == dayOf(*from)) ++to;
-            if (to - from > 1) std::stable_sort(from, to, chequesBefore);
+        for (std::uint32_t from = 0; from < n;) {
+            std::uint32_t to = from + 1;
+            while (to < n && !dayStarts[to]) ++to;
+            if (to - from > 1) std::stable_sort(order.begin() + from, order.begin() + to, chequesBefore);
             from = to;
         }
-        byDate = std::move(order);
+        byDate.assign(order);
         byDateKnown = true;
     }
 
@@ -589,7 +600,7 @@ void StagedTransactions::forEachElementSummary(const std::function<void(const Ne
 void StagedTransactions::forEachSummaryByDate(const std::function<void(const NewTranSummary&)>& visit) const {
     if (!tables_) return;
     if (!tables_->byDateKnown) tables_->sortByDate();
-    for (std::uint32_t recno : tables_->byDate) visit(tables_->summary(recno));
+    tables_->byDate.forEach([&](std::uint32_t recno) { visit(tables_->summary(recno)); });
 }
 
 std::vector<NewTran> StagedTransactions::transactions() const {
