@@ -8,13 +8,12 @@ void RowPlaces::push_back(Place place) {
     }
     const std::size_t row = size_;
     if (isAnchor(row)) anchors_.push_back(place);
-    steps_.push_back(Whole);
+    steps_.push_back(1);  // not Whole: nothing kept whole for the row yet
     if (!isAnchor(row)) writeStep(row, place, (*this)[row - 1]);
     ++size_;
 }
 
-RowPlaces::Place RowPlaces::operator[](std::size_t row) const {
-    if (allWhole_) return all_[row];
+RowPlaces::Place RowPlaces::find(std::size_t row) const {
     if (row == lastRow_) return lastPlace_;
     std::size_t from = row >> AnchorShift << AnchorShift;
     Place place = anchors_[row >> AnchorShift];
@@ -50,8 +49,8 @@ void RowPlaces::set(std::size_t row, Place place) {
 void RowPlaces::writeStep(std::size_t row, Place place, Place before) {
     const auto key = static_cast<std::uint32_t>(row);
     if (place > before && place - before < 256) {
+        if (steps_[row] == Whole) wholeSteps_.erase(key);  // a new row has none to erase
         steps_[row] = static_cast<std::uint8_t>(place - before);
-        wholeSteps_.erase(key);
     } else {
         steps_[row] = Whole;
         wholeSteps_[key] = place;

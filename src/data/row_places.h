@@ -17,7 +17,14 @@ public:
     std::size_t size() const { return size_; }
     bool empty() const { return size_ == 0; }
     void push_back(Place place);
-    Place operator[](std::size_t row) const;
+    Place operator[](std::size_t row) const {
+        if (allWhole_) return all_[row];
+        if (row == lastRow_ + 1 && steps_[row] != Whole && !isAnchor(row)) {  // the next row, mostly
+            lastRow_ = row;
+            return lastPlace_ += steps_[row];
+        }
+        return find(row);
+    }
     void set(std::size_t row, Place place);
 
 private:
@@ -25,6 +32,7 @@ private:
     static constexpr std::uint8_t Whole = 0;  // the step is kept whole, in wholeSteps_
 
     bool isAnchor(std::size_t row) const { return (row & ((std::size_t{1} << AnchorShift) - 1)) == 0; }
+    Place find(std::size_t row) const;
     void writeStep(std::size_t row, Place place, Place before);
     void keepAllWhole();
 

@@ -79,6 +79,14 @@ QString toQString(QByteArrayView utf8) {
     return QString::fromUtf8(utf8);
 }
 
+// A day holds a few rows: sorting them in place, one by one, costs less than a merge's buffer.
+template <class It, class Before>
+void sortStably(It from, It to, Before before) {
+    if (to - from > 32) return std::stable_sort(from, to, before);
+    for (It i = from + 1; i < to; ++i)
+        for (It j = i; j > from && before(*j, *(j - 1)); --j) std::iter_swap(j, j - 1);
+}
+
 // A cheque number's first three bytes and its length (up to 255), as one number: two numbers
 // of three bytes or fewer, or with different first bytes, compare as compareBytes compares them.
 std::uint32_t chequeKey(QByteArrayView cheqno) {
@@ -252,7 +260,7 @@ struct StagedTransactions::Tables {
         for (std::uint32_t from = 0; from < n;) {
             std::uint32_t to = from + 1;
             while (to < n && !dayStarts[to]) ++to;
-            if (to - from > 1) std::stable_sort(order.begin() + from, order.begin() + to, chequesBefore);
+            if (to - from > 1) sortStably(order.begin() + from, order.begin() + to, chequesBefore);
             from = to;
         }
         byDate.assign(order);
