@@ -10,9 +10,9 @@ namespace {
 
 // zstd's fastest level: most of the room of its higher levels, at a fraction of their time.
 constexpr int DenseLevel = 1;
-// LZ4's high-compression mode at a low level: a fifth less room than its fast mode, and quicker
-// to read back; slower to write, which the packer's thread takes.
-constexpr int FastLevel = 4;
+// LZ4's high-compression mode at its lowest level: a fifth less room than its fast mode and
+// quicker to read back; its higher levels save little more here, for much more time.
+constexpr int FastLevel = 1;
 
 }  // namespace
 
@@ -79,14 +79,19 @@ BlockPacker::~BlockPacker() {
     thread_.join();
 }
 
-void BlockPacker::compress(Job& job) {
+void BlockPacker::work(Job& job) {
+    if (!job.reads.empty()) {
+        for (Job::Read& r : job.reads) r.ok = codec_.decompress(r.source, r.size, r.into, r.used);
+        return;
+    }
     job.packed = std::make_unique_for_overwrite<unsigned char[]>(codec_.bound(job.used));
     job.packedSize = codec_.compress(job.plain.get(), job.used, job.packed.get());
+    job.ok = job.packedSize > 0;
 }
 
 void BlockPacker::start(Job& job) {
     if (!thread_.joinable()) {
-        compress(job);
+        work(job);
         job.done = true;
         return;
     }
@@ -116,9 +121,9 @@ void BlockPacker::run() {
         queue_.pop_front();
         lock.unlock();
         try {
-            compress(job);
+            work(job);
         } catch (const std::bad_alloc&) {
-            job.packedSize = 0;  // finish() then finds it unreadable
+            job.ok = false;  // no memory for the compressed bytes
         }
         lock.lock();
         job.done = true;

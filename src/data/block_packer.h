@@ -7,6 +7,7 @@
 #include <memory>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 // Compresses a block of staged rows and reads it back: Fast (LZ4) reads back quickest, for a
 // table read by place and often; Dense (zstd) takes less room, for a table read in order.
@@ -33,16 +34,27 @@ private:
     std::unique_ptr<Contexts> contexts_;
 };
 
-// Compresses filled blocks on a thread of its own while the rows go on being written. A block
-// handed over stays unchanged, and readable, until finish() has returned its compressed bytes.
-// Without a thread (none could be started) start() compresses at once.
+// Compresses filled blocks on a thread of its own while the rows go on being written, and reads
+// ahead the blocks a pass in order reads next. What a job reads stays unchanged until finish()
+// has returned. Without a thread (none could be started) start() does the work at once.
 class BlockPacker {
 public:
     struct Job {
+        // To compress: plain's used bytes into packed; ok says whether they were.
         std::unique_ptr<unsigned char[]> plain;
         std::uint32_t used = 0;
         std::unique_ptr<unsigned char[]> packed;
         std::size_t packedSize = 0;
+        bool ok = false;
+        // To read ahead instead: each compressed block into its buffer.
+        struct Read {
+            const unsigned char* source;
+            std::size_t size;
+            unsigned char* into;
+            std::uint32_t used;
+            bool ok;
+        };
+        std::vector<Read> reads;
         bool done = false;  // under the packer's lock
     };
 
@@ -57,7 +69,7 @@ public:
 
 private:
     void run();
-    void compress(Job& job);
+    void work(Job& job);
 
     BlockCodec codec_;
     std::mutex mutex_;

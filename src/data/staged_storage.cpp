@@ -1,5 +1,6 @@
 #include "data/staged_storage.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 
@@ -238,7 +239,7 @@ void RowBlocks::settleUpTo(std::size_t block) const {
 void RowBlocks::settleOne() const {
     BlockPacker::Job& job = *pending_.front();
     packer_->finish(job);
-    if (job.packedSize == 0) throw std::bad_alloc();  // the compressor had no memory
+    if (!job.ok) throw std::bad_alloc();  // the compressor had no memory
     store(packed_[packed_.size() - pending_.size()], job.packed.get(), job.packedSize);
     if (!spare_) spare_ = std::move(job.plain);
     pending_.pop_front();
@@ -282,7 +283,7 @@ RowBlocks::Slot& RowBlocks::slotOf(std::size_t block) const {
         putBack(*slot);
         if (!slot->bytes) slot->bytes = std::make_unique_for_overwrite<unsigned char[]>(BlockBytes);
         slot->block = SIZE_MAX;  // until the read has succeeded
-        unpack(block, slot->bytes.get());
+        read(block, slot->bytes);
         slot->block = block;
     }
     slot->lastUse = ++uses_;
@@ -302,23 +303,83 @@ void RowBlocks::putBack(Slot& slot) const {
 
 // A block's rows for a visit, copied into the visit's buffer unless they are the filling block:
 // reads by place during the visit may change what the slots hold.
-const unsigned char* RowBlocks::rowsOf(std::size_t block, unsigned char* buffer, std::uint32_t& used) const {
+const unsigned char* RowBlocks::rowsOf(std::size_t block, std::unique_ptr<unsigned char[]>& buffer,
+                                       std::uint32_t& used) const {
     if (block == packed_.size()) {
         used = fillingUsed_;
         return filling_.get();
     }
     used = packed_[block].used;
     if (const BlockPacker::Job* job = pendingJob(block)) {
-        std::memcpy(buffer, job->plain.get(), used);
-        return buffer;
+        std::memcpy(buffer.get(), job->plain.get(), used);
+        return buffer.get();
     }
     for (const Slot& s : slots_)
         if (s.block == block && s.changed) {
-            std::memcpy(buffer, s.bytes.get(), used);
-            return buffer;
+            std::memcpy(buffer.get(), s.bytes.get(), used);
+            return buffer.get();
         }
-    unpack(block, buffer);
-    return buffer;
+    read(block, buffer);
+    return buffer.get();
+}
+
+// Decompresses a block into the buffer, or hands over its bytes read ahead. A read that follows
+// the one before has the blocks after it read ahead. A block still being read ahead is quicker to
+// decompress here than to wait for.
+void RowBlocks::read(std::size_t block, std::unique_ptr<unsigned char[]>& into) const {
+    const bool sequential = block == lastRead_ + 1;
+    lastRead_ = block;
+    for (Ahead& a : ahead_) {
+        if (a.first == SIZE_MAX || block < a.first || block >= a.first + a.bytes.size()) continue;
+        const std::size_t i = block - a.first;
+        if (a.taken[i]) break;  // handed over already: the run holds another block's bytes there
+        a.taken[i] = true;
+        if (!packer_->isDone(a.job)) break;
+        if (!a.job.reads[i].ok) unreadable();
+        std::swap(into, a.bytes[i]);
+        readAheadFrom(a.first + a.bytes.size());
+        return;
+    }
+    unpack(block, into.get());
+    if (sequential) readAheadFrom(block + 1);
+}
+
+// Starts reading a run of blocks ahead, from the block given, unless they are being read ahead
+// already; none that a slot holds, or that is being compressed, or after one of those.
+void RowBlocks::readAheadFrom(std::size_t block) const {
+    constexpr std::size_t RunBlocks = 8;
+    if (!packer_) return;
+    Ahead* free = nullptr;
+    for (Ahead& a : ahead_) {
+        if (a.first == SIZE_MAX) {
+            free = &a;
+            continue;
+        }
+        const bool usedUp = std::find(a.taken.begin(), a.taken.end(), false) == a.taken.end();
+        if (usedUp && packer_->isDone(a.job))
+            free = &a;
+        else if (block >= a.first && block < a.first + a.bytes.size())
+            return;  // read already
+    }
+    if (!free) return;
+    free->first = SIZE_MAX;
+    free->job.reads.clear();
+    for (std::size_t b = block; b < block + RunBlocks && b < packed_.size() && !pendingJob(b); ++b) {
+        bool held = false;
+        for (const Slot& s : slots_) held = held || s.block == b;
+        if (held) break;
+        const std::size_t i = b - block;
+        if (free->bytes.size() <= i) free->bytes.push_back(nullptr);
+        if (!free->bytes[i]) free->bytes[i] = std::make_unique_for_overwrite<unsigned char[]>(BlockBytes);
+        const Packed& p = packed_[b];
+        free->job.reads.push_back({p.at, p.size, free->bytes[i].get(), p.used, false});
+    }
+    if (free->job.reads.empty()) return;
+    free->bytes.resize(free->job.reads.size());
+    free->taken.assign(free->bytes.size(), false);
+    free->first = block;
+    free->job.done = false;
+    packer_->start(free->job);
 }
 
 std::unique_ptr<unsigned char[]> RowBlocks::visitBuffer() const {

@@ -95,8 +95,8 @@ private:
 // The rows of one table, in blocks. The block being filled is plain memory; a filled block is
 // compressed into the pages of the scratch file, on a thread of its own while the rows go on
 // being written (BlockPacker), and reads by place go through a few decompressed blocks kept for
-// them. A row changed in a compressed block is changed in its decompressed copy, which is
-// compressed again when it leaves them.
+// them; reads in order have the next blocks read ahead on that thread. A row changed in a compressed block is
+// changed in its decompressed copy, which is compressed again when it leaves them.
 //
 // The bytes at() returns, and the texts read from them, stay valid until the next at(),
 // append() or replace() of the same table: a caller that keeps a text longer copies it. Texts
@@ -122,10 +122,10 @@ public:
     // its visit, whatever the visitor reads meanwhile.
     template <class Visit>
     void forEachRow(Visit&& visit) const {
-        const std::unique_ptr<unsigned char[]> buffer = visitBuffer();
+        std::unique_ptr<unsigned char[]> buffer = visitBuffer();
         for (std::size_t i = 0; i <= packed_.size(); ++i) {
             std::uint32_t used = 0;
-            const unsigned char* p = rowsOf(i, buffer.get(), used);
+            const unsigned char* p = rowsOf(i, buffer, used);
             const unsigned char* end = p + used;
             while (p < end) p = visit(p);
         }
@@ -158,7 +158,10 @@ private:
     void store(Packed& block, const unsigned char* packed, std::size_t size) const;
     void unpack(std::size_t block, unsigned char* into) const;
     BlockPacker::Job* pendingJob(std::size_t block) const;
-    const unsigned char* rowsOf(std::size_t block, unsigned char* buffer, std::uint32_t& used) const;
+    const unsigned char* rowsOf(std::size_t block, std::unique_ptr<unsigned char[]>& buffer,
+                                std::uint32_t& used) const;
+    void read(std::size_t block, std::unique_ptr<unsigned char[]>& into) const;
+    void readAheadFrom(std::size_t block) const;
     std::unique_ptr<unsigned char[]> visitBuffer() const;
 
     ScratchFile& file_;
@@ -177,5 +180,15 @@ private:
     // The last blocks filled, being compressed, in block order; their plain bytes serve reads.
     mutable std::deque<std::unique_ptr<BlockPacker::Job>> pending_;
     mutable std::unique_ptr<unsigned char[]> spare_;  // a plain block to fill next
-    std::unique_ptr<BlockPacker> packer_;             // last: it stops before the jobs go
+    // Blocks after the last ones read in order, read ahead by the packer's thread: two runs of
+    // them, so that one is read while the other is used.
+    struct Ahead {
+        BlockPacker::Job job;
+        std::vector<std::unique_ptr<unsigned char[]>> bytes;
+        std::vector<bool> taken;       // handed over, or decompressed elsewhere
+        std::size_t first = SIZE_MAX;  // the run's first block; SIZE_MAX when there is no run
+    };
+    mutable std::array<Ahead, 2> ahead_;
+    mutable std::size_t lastRead_ = SIZE_MAX;  // the block decompressed last
+    std::unique_ptr<BlockPacker> packer_;      // last: it stops before the jobs go
 };
