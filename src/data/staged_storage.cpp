@@ -293,6 +293,10 @@ RowBlocks::Slot& RowBlocks::slotOf(std::size_t block) const {
 
 void RowBlocks::putBack(Slot& slot) const {
     if (!slot.changed) return;
+    // A run still reading the old bytes ahead is let finish before they are written over.
+    for (Ahead& a : ahead_)
+        if (a.first != SIZE_MAX && slot.block >= a.first && slot.block < a.first + a.bytes.size())
+            packer_->finish(a.job);
     Packed& block = packed_[slot.block];
     if (!packBuffer_) packBuffer_ = std::make_unique_for_overwrite<unsigned char[]>(codec_.bound(BlockBytes));
     const std::size_t size = codec_.compress(slot.bytes.get(), block.used, packBuffer_.get());
