@@ -200,6 +200,7 @@ const unsigned char* RowBlocks::at(Place place) const { return rowAt(place); }
 unsigned char* RowBlocks::rowAt(Place place) const {
     const std::size_t block = place >> OffsetBits;
     const std::size_t offset = place & (BlockBytes - 1);
+    if (recent_ && recent_->block == block) return recent_->bytes.get() + offset;  // mostly
     if (block == packed_.size()) return filling_.get() + offset;
     if (BlockPacker::Job* job = pendingJob(block)) return job->plain.get() + offset;
     return slotOf(block).bytes.get() + offset;
