@@ -23,9 +23,14 @@ static_assert(RowWriter::MostBytes <= BlockBytes);
 // The compressed blocks follow each other in chunks of the scratch file.
 constexpr std::size_t ChunkBytes = 256 * 1024;
 
-// Texts of up to this many bytes (a cleared flag, a type, most cheque numbers) are kept in the
-// row: looking them up would cost more than they take.
-constexpr qsizetype ShortText = 6;
+// Every byte as a text of its own: a text of one byte (a cleared flag, a type) is kept in the
+// row, and read back as a view of its byte here, which never moves.
+constexpr auto SingleBytes = [] {
+    std::array<char, 256> bytes{};
+    for (int b = 0; b < 256; ++b) bytes[static_cast<std::size_t>(b)] = static_cast<char>(b);
+    return bytes;
+}();
+constexpr char NoText[1] = {0};
 
 // The texts kept once: their bytes in blocks of their own, found again by a hash table.
 constexpr std::size_t TextBlockBytes = 256 * 1024;
@@ -153,19 +158,20 @@ struct StagedTexts::Store {
 StagedTexts::StagedTexts(ScratchFile& file) : store_(std::make_unique<Store>(file)) {}
 StagedTexts::~StagedTexts() = default;
 
+// A text as one number: 0 for none, a byte b as 2b + 1, a text kept once as 2 (its number + 1).
 void StagedTexts::write(RowWriter& row, QByteArrayView utf8) {
-    if (utf8.size() <= ShortText) {
-        row.unsignedNumber(static_cast<std::uint64_t>(utf8.size()) << 1 | 1);
-        row.raw(utf8);
+    if (utf8.size() <= 1) {
+        row.unsignedNumber(utf8.isEmpty() ? 0 : std::uint64_t{static_cast<unsigned char>(utf8[0])} << 1 | 1);
         return;
     }
-    row.unsignedNumber(static_cast<std::uint64_t>(store_->idOfRecent(utf8)) << 1);
+    row.unsignedNumber((std::uint64_t{store_->idOfRecent(utf8)} + 1) << 1);
 }
 
 QByteArrayView StagedTexts::read(RowReader& row) const {
     const std::uint64_t tag = row.unsignedNumber();
-    if ((tag & 1) == 0) return store_->view(static_cast<std::uint32_t>(tag >> 1));
-    return row.raw(static_cast<qsizetype>(tag >> 1));
+    if (tag & 1) return QByteArrayView(SingleBytes.data() + (tag >> 1), 1);
+    if (tag == 0) return QByteArrayView(NoText, 0);
+    return store_->view(static_cast<std::uint32_t>((tag >> 1) - 1));
 }
 
 RowBlocks::RowBlocks(ScratchFile& file, BlockCodec::Kind packing)

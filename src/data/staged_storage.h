@@ -14,7 +14,7 @@
 class ScratchFile;
 
 // The compact memory the staging keeps its rows in: each row a run of variable-length
-// numbers (small values take one byte), its texts UTF-8 bytes, a short one inside the row and
+// numbers (small values take one byte), its texts UTF-8 bytes, one of a byte inside the row and
 // a longer one kept once for the whole staging however many rows repeat it. The rows of a table
 // are kept in compressed blocks (RowBlocks), in the pages of a scratch file like the texts kept
 // once: the pages written and read last stay resident, the others are handed back to the kernel,
@@ -75,8 +75,9 @@ private:
     const unsigned char* p_;
 };
 
-// The text fields of rows: a short text in the row itself, a longer one as the number of its
-// one stored copy.
+// The text fields of rows: a text of one byte in the row itself, a longer one as the number of
+// its one stored copy. A text read is a view that stays valid for as long as the storage lives,
+// whatever is read or changed meanwhile: a row's own bytes may be in a block that is dropped.
 class StagedTexts {
 public:
     explicit StagedTexts(ScratchFile& file);
@@ -98,9 +99,8 @@ private:
 // them; reads in order have the next blocks read ahead on that thread. A row changed in a compressed block is
 // changed in its decompressed copy, which is compressed again when it leaves them.
 //
-// The bytes at() returns, and the texts read from them, stay valid until the next at(),
-// append() or replace() of the same table: a caller that keeps a text longer copies it. Texts
-// kept once (StagedTexts) stay where they are for as long as the storage lives.
+// The bytes at() returns stay valid until the next at(), append() or replace() of the same
+// table; the texts read from them (StagedTexts) stay valid for as long as the storage lives.
 class RowBlocks {
 public:
     // A row's place: its block and the byte where it starts, in one 32-bit number.

@@ -87,14 +87,14 @@ void sortStably(It from, It to, Before before) {
         for (It j = i; j > from && before(*j, *(j - 1)); --j) std::iter_swap(j, j - 1);
 }
 
-// A cheque number's first seven bytes and its length (up to 255), as one number: two numbers
-// of seven bytes or fewer, or whose first seven bytes differ, compare as compareBytes compares
+// A cheque number's first three bytes and its length (up to 255), as one number: two numbers
+// of three bytes or fewer, or whose first three bytes differ, compare as compareBytes compares
 // them.
-std::uint64_t chequeKey(QByteArrayView cheqno) {
-    std::uint64_t key = 0;
-    for (qsizetype i = 0; i < 7; ++i)
+std::uint32_t chequeKey(QByteArrayView cheqno) {
+    std::uint32_t key = 0;
+    for (qsizetype i = 0; i < 3; ++i)
         key = key << 8 | (i < cheqno.size() ? static_cast<unsigned char>(cheqno[i]) : 0u);
-    return key << 8 | static_cast<std::uint64_t>(std::min<qsizetype>(cheqno.size(), 255));
+    return key << 8 | static_cast<std::uint32_t>(std::min<qsizetype>(cheqno.size(), 255));
 }
 
 }  // namespace
@@ -217,15 +217,15 @@ struct StagedTransactions::Tables {
                               (h.flags & Opngbalrec) != 0};
     }
 
-    QByteArray cheqnoOf(std::uint32_t recno) const {
+    QByteArrayView cheqnoOf(std::uint32_t recno) const {
         RowReader r(transactionRows.at(transactions[recno - 1]));
-        return readHead(r).cheqno.toByteArray();  // the row's bytes last only until the next read
+        return readHead(r).cheqno;
     }
 
     // The rows are read in the order they are kept, never by date: a read by place costs a
     // block, and a file out of date order would cost one for each row. The day keys and the
     // order take eight bytes a row while the days are sorted; then the heads of the cheque
-    // numbers, read in a second pass, take eight more, the days' four freed.
+    // numbers take the days' place, read in a second pass.
     void sortByDate() const {
         const auto n = static_cast<std::uint32_t>(transactions.size());
         std::vector<std::uint32_t> order(n);
@@ -247,15 +247,15 @@ struct StagedTransactions::Tables {
                 dayStarts[i] = i == 0 || dayOf(order[i]) != dayOf(order[i - 1]);
         }
         // Then the rows of each day by cheque number; ties keep the staging order.
-        std::vector<std::uint64_t> cheques(n);
+        std::vector<std::uint32_t> cheques(n);
         for (std::uint32_t recno = 1; recno <= n; ++recno) {
             RowReader r(transactionRows.at(transactions[recno - 1]));
             cheques[recno - 1] = chequeKey(readHead(r).cheqno);
         }
         const auto chequesBefore = [&](std::uint32_t a, std::uint32_t b) {
-            const std::uint64_t ka = cheques[a - 1], kb = cheques[b - 1];
+            const std::uint32_t ka = cheques[a - 1], kb = cheques[b - 1];
             if (ka >> 8 != kb >> 8) return ka >> 8 < kb >> 8;
-            if ((ka & 0xFF) <= 7 && (kb & 0xFF) <= 7) return (ka & 0xFF) < (kb & 0xFF);
+            if ((ka & 0xFF) <= 3 && (kb & 0xFF) <= 3) return (ka & 0xFF) < (kb & 0xFF);
             return compareBytes(cheqnoOf(a), cheqnoOf(b)) < 0;  // longer numbers with the same head
         };
         for (std::uint32_t from = 0; from < n;) {

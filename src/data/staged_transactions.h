@@ -41,8 +41,7 @@ public:
     qint64 tagCount() const;
     int highestTransno() const;
     std::optional<NewTran> transaction(qint64 recno) const;
-    // The row with its texts as the staging keeps them; the views last until the next read or
-    // change of the staged transactions.
+    // The row with its texts as the staging keeps them; the views last until the staging changes.
     std::optional<NewTranText> transactionText(qint64 recno) const;
     // What places the row in the listing and a posting, without its texts.
     std::optional<NewTranSummary> summary(qint64 recno) const;

@@ -198,8 +198,8 @@ TEST(StagedTransactions, EveryTextReadsBackAsStagedWhereverTheStorageKeepsIt) {
 }
 
 // Rows in no date order over many blocks: the date order is the one a plain stable sort by date,
-// then by cheque number as bytes, gives, with numbers that share their first bytes, numbers
-// longer than a row keeps inline, and numbers beyond ASCII.
+// then by cheque number as bytes, gives, with numbers that share their first bytes, long ones,
+// and numbers beyond ASCII.
 TEST(StagedTransactions, DateOrderOfManyRowsOutOfOrderIsAStableSortByDateThenChequeBytes) {
     const QString numbers[] = {"",           "9",   "10",  "100", "1000", "1001", "1002a",    "100100100",
                                "1001001001", "DEP", "EFT", "ATM", "Ü1",   "Ü",    "10\u00e9", "1"};
@@ -246,7 +246,14 @@ TEST(StagedTransactions, ChangesToRowsInCompressedBlocksAreKept) {
         delflags[static_cast<size_t>(recno - 1)] = "D";
         staged.setDisposition(recno, {.cleared = recno % 2 ? "X" : "*", .delflag = "D"});
     }
+    // The texts of a row read now stay as they were while every other row is read and changed.
+    const NewTranText held = *staged.transactionText(3);
+    const std::vector<QByteArray> heldTexts = {held.cheqno.toByteArray(), held.paidto.toByteArray(),
+                                               held.cleared.toByteArray(), held.xType.toByteArray()};
     staged.clearAllButOpeningBalances();
+    EXPECT_EQ((std::vector<QByteArray>{held.cheqno.toByteArray(), held.paidto.toByteArray(),
+                                       held.cleared.toByteArray(), held.xType.toByteArray()}),
+              heldTexts);
     std::vector<NewTranSummary> summaries;
     staged.forEachSummary([&](const NewTranSummary& s) { summaries.push_back(s); });
     ASSERT_EQ(summaries.size(), size_t{Rows});
