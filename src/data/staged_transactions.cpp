@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <array>
 #include <new>
+#include <numeric>
 
+#include "data/row_places.h"
 #include "data/scratch_file.h"
 #include "data/staged_storage.h"
 #include "data/tallivar_error.h"
@@ -61,22 +63,40 @@ int compareBytes(QByteArrayView a, QByteArrayView b) {
     return a.size() < b.size() ? -1 : a.size() > b.size() ? 1 : 0;
 }
 
+// A day holds a few rows: sorting them in place, one by one, costs less than a merge's buffer.
+template <class It, class Before>
+void sortStably(It from, It to, Before before) {
+    if (to - from > 32) return std::stable_sort(from, to, before);
+    for (It i = from + 1; i < to; ++i)
+        for (It j = i; j > from && before(*j, *(j - 1)); --j) std::iter_swap(j, j - 1);
+}
+
+// A cheque number's first three bytes and its length (up to 255), as one number: two numbers
+// of three bytes or fewer, or whose first three bytes differ, compare as compareBytes compares
+// them.
+std::uint32_t chequeKey(QByteArrayView cheqno) {
+    std::uint32_t key = 0;
+    for (qsizetype i = 0; i < 3; ++i)
+        key = key << 8 | (i < cheqno.size() ? static_cast<unsigned char>(cheqno[i]) : 0u);
+    return key << 8 | static_cast<std::uint32_t>(std::min<qsizetype>(cheqno.size(), 255));
+}
+
 }  // namespace
 
 struct StagedTransactions::Tables {
     ScratchFile scratch;  // the pages of the texts and rows
     StagedTexts texts{
         scratch};  // of all three tables: elements repeat their transactions' payees and numbers
-    RowBlocks transactionRows{scratch};
-    RowBlocks elementRows{scratch};
-    RowBlocks tagRows{scratch};
-    std::vector<Place> transactions;  // by recno - 1
+    RowBlocks transactionRows{scratch};  // read by place, and in date order: quick to read back
+    RowBlocks elementRows{scratch, BlockCodec::Kind::Dense};  // read in order only
+    RowBlocks tagRows{scratch, BlockCodec::Kind::Dense};
+    RowPlaces transactions;  // by recno - 1
     qint64 elements = 0;
     qint64 tags = 0;
     int highestTransno = 0;
     // The transactions' recnos in date order, made when first asked for and kept until a
     // transaction is added (a disposition changes neither a date nor a cheque number).
-    mutable std::vector<std::uint32_t> byDate;
+    mutable RowOrder byDate;
     mutable bool byDateKnown = false;
     RowWriter writer;
 
@@ -165,8 +185,8 @@ struct StagedTransactions::Tables {
     void replace(qint64 recno, const NewTran& t) {
         const unsigned char* end = nullptr;
         readTransaction(recno, &end);
-        Place& place = transactions[static_cast<size_t>(recno - 1)];
-        place = transactionRows.replace(place, end, write(t));
+        const auto row = static_cast<size_t>(recno - 1);
+        transactions.set(row, transactionRows.replace(transactions[row], end, write(t)));
     }
 
     bool has(qint64 recno) const { return recno >= 1 && recno <= static_cast<qint64>(transactions.size()); }
@@ -181,38 +201,49 @@ struct StagedTransactions::Tables {
         return readHead(r).cheqno;
     }
 
-    // The day keys take four bytes a row while the order is sorted, the order itself four.
+    // The rows are read in the order they are kept, never by date: a read by place costs a
+    // block, and a file out of date order would cost one for each row. The day keys and the
+    // order take eight bytes a row while the days are sorted; then the heads of the cheque
+    // numbers take the days' place, read in a second pass.
     void sortByDate() const {
-        std::vector<qint32> days;
-        days.reserve(transactions.size());
-        for (std::uint32_t recno = 1; recno <= transactions.size(); ++recno) {
-            RowReader r(transactionRows.at(transactions[recno - 1]));
-            r.integer();
-            r.unsignedNumber();
-            days.push_back(dateOrderKey(dateOf(r.unsignedNumber())));
-        }
-        std::vector<std::uint32_t> order(transactions.size());
-        for (std::uint32_t i = 0; i < order.size(); ++i) order[i] = i + 1;
-        // By day first; then the few rows of each day by cheque number, read once for each row.
-        const auto dayOf = [&](std::uint32_t recno) { return days[recno - 1]; };
-        std::sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) {
-            return dayOf(a) != dayOf(b) ? dayOf(a) < dayOf(b) : a < b;
-        });
-        std::vector<std::pair<QByteArrayView, std::uint32_t>> day;
-        for (auto from = order.begin(); from != order.end();) {
-            auto to = from;
-            while (to != order.end() && dayOf(*to) == dayOf(*from)) ++to;
-            if (to - from > 1) {
-                day.clear();
-                for (auto k = from; k != to; ++k) day.push_back({cheqnoOf(*k), *k});
-                std::stable_sort(day.begin(), day.end(), [](const auto& a, const auto& b) {
-                    return compareBytes(a.first, b.first) < 0;
-                });
-                for (auto k = from; const auto& entry : day) *k++ = entry.second;
+        const auto n = static_cast<std::uint32_t>(transactions.size());
+        std::vector<std::uint32_t> order(n);
+        std::iota(order.begin(), order.end(), 1u);
+        std::vector<bool> dayStarts(n);  // where a day's rows start in the order
+        {
+            std::vector<qint32> days(n);
+            for (std::uint32_t recno = 1; recno <= n; ++recno) {
+                RowReader r(transactionRows.at(transactions[recno - 1]));
+                r.integer();
+                r.unsignedNumber();
+                days[recno - 1] = dateOrderKey(dateOf(r.unsignedNumber()));
             }
+            const auto dayOf = [&](std::uint32_t recno) { return days[recno - 1]; };
+            std::sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) {
+                return dayOf(a) != dayOf(b) ? dayOf(a) < dayOf(b) : a < b;
+            });
+            for (std::uint32_t i = 0; i < n; ++i)
+                dayStarts[i] = i == 0 || dayOf(order[i]) != dayOf(order[i - 1]);
+        }
+        // Then the rows of each day by cheque number; ties keep the staging order.
+        std::vector<std::uint32_t> cheques(n);
+        for (std::uint32_t recno = 1; recno <= n; ++recno) {
+            RowReader r(transactionRows.at(transactions[recno - 1]));
+            cheques[recno - 1] = chequeKey(readHead(r).cheqno);
+        }
+        const auto chequesBefore = [&](std::uint32_t a, std::uint32_t b) {
+            const std::uint32_t ka = cheques[a - 1], kb = cheques[b - 1];
+            if (ka >> 8 != kb >> 8) return ka >> 8 < kb >> 8;
+            if ((ka & 0xFF) <= 3 && (kb & 0xFF) <= 3) return (ka & 0xFF) < (kb & 0xFF);
+            return compareBytes(cheqnoOf(a), cheqnoOf(b)) < 0;  // longer numbers with the same head
+        };
+        for (std::uint32_t from = 0; from < n;) {
+            std::uint32_t to = from + 1;
+            while (to < n && !dayStarts[to]) ++to;
+            if (to - from > 1) sortStably(order.begin() + from, order.begin() + to, chequesBefore);
             from = to;
         }
-        byDate = std::move(order);
+        byDate.assign(order);
         byDateKnown = true;
     }
 
@@ -415,5 +446,5 @@ void StagedTransactions::forEachSummary(const std::function<void(const NewTran&)
 void StagedTransactions::forEachSummaryByDate(const std::function<void(const NewTran&)>& visit) const {
     if (!tables_) return;
     if (!tables_->byDateKnown) tables_->sortByDate();
-    for (std::uint32_t recno : tables_->byDate) visit(tables_->summary(recno));
+    tables_->byDate.forEach([&](std::uint32_t recno) { visit(tables_->summary(recno)); });
 }

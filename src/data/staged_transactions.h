@@ -8,10 +8,10 @@
 #include "data/staged_rows.h"
 
 // The tables NewTrans, newElts and newTags of the staging workspace, kept in memory in a compact
-// form (StagedStorage): a staged transaction takes some forty bytes, its texts kept as UTF-8 and
-// a repeated text once, in the pages of a scratch file of which only the part in use stays
-// resident. Nothing goes through SQLite until posting writes the rows, once, into the
-// bookkeeping tables.
+// form (staged_storage.h): rows of variable-length numbers in blocks compressed once filled, a
+// few read back at a time, each text kept once as UTF-8, in the pages of an unnamed scratch
+// file. A staged transaction with its elements and tags takes some thirty bytes. Nothing goes
+// through SQLite until posting writes the rows, once, into the bookkeeping tables.
 class StagedTransactions {
 public:
     StagedTransactions();

@@ -90,10 +90,26 @@ TEST_F(NothingWrittenTest, ZapOnADamagedFileRefusesBeforeCopying) {
     }
 }
 
+// The sample's transactions after its opening balance, again and again: staged rows that fill
+// more than the first pages of a scratch file.
+QString repeatedSample(const QString& to) {
+    QFile in(Sample);
+    if (!in.open(QIODevice::ReadOnly)) return {};
+    const QByteArray all = in.readAll();
+    const qsizetype afterOpening = all.indexOf("^\n", all.indexOf("!Type:Bank")) + 2;
+    QByteArray out = all.left(afterOpening);
+    for (int i = 0; i < 1000; ++i) out += all.mid(afterOpening);
+    QFile file(to);
+    if (!file.open(QIODevice::WriteOnly) || file.write(out) != out.size()) return {};
+    return to;
+}
+
 // Over the file-size limit the write fails (the signal is ignored) and is reported like a full
 // disk: the folder and the limit. What was written belongs to whole transactions.
 TEST_F(NothingWrittenTest, AFileSizeLimitIsAMessageAndExit3) {
     ASSERT_EQ(bs419({"init"}).exit, 0);
+    const QString larger = repeatedSample(path("larger.qif"));
+    ASSERT_FALSE(larger.isEmpty());
     const rlim_t limit = QFileInfo(books()).size() + 16 * 1024;
     for (const char* tmp : {"", "scratch"}) {
         SCOPED_TRACE(tmp);
@@ -103,7 +119,7 @@ TEST_F(NothingWrittenTest, AFileSizeLimitIsAMessageAndExit3) {
             environment << "TMPDIR=" + path(tmp);
         }
         const ProgramRun r =
-            bs419({"import", Sample, "--yes"}, {.fileSizeLimit = limit, .environment = environment});
+            bs419({"import", larger, "--yes"}, {.fileSizeLimit = limit, .environment = environment});
         EXPECT_EQ(r.exit, 3) << r.err.toStdString();
         EXPECT_TRUE(r.err.contains(
             QStringLiteral("reached the largest size this process may write (%1 bytes, ulimit -f)")

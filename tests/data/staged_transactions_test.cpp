@@ -195,3 +195,76 @@ TEST(StagedTransactions, EveryTextReadsBackAsStagedWhereverTheStorageKeepsIt) {
     EXPECT_EQ(staged.transactionNumbered(300)->paidto, written[299].paidto);
     EXPECT_EQ(staged.elementsOf(300).size(), 1u);
 }
+
+// Rows in no date order over many blocks: the date order is the one a plain stable sort by date,
+// then by cheque number as bytes, gives, with numbers that share their first bytes, long ones,
+// and numbers beyond ASCII.
+TEST(StagedTransactions, DateOrderOfManyRowsOutOfOrderIsAStableSortByDateThenChequeBytes) {
+    const QByteArray numbers[] = {"",      "9",         "10",         "100", "1000", "1001",
+                                  "1002a", "100100100", "1001001001", "DEP", "EFT",  "ATM",
+                                  "Ü1",    "Ü",         "10\xc3\xa9", "1"};
+    constexpr int Rows = 30000;
+    StagedTransactions staged;
+    struct Row {
+        QDate date;
+        QByteArray cheqno;
+        int transno;
+    };
+    std::vector<Row> rows;
+    std::uint32_t draw = 12345;
+    for (int i = 0; i < Rows; ++i) {
+        draw = draw * 1103515245u + 12345u;
+        const QDate date = draw % 50 == 0 ? QDate() : QDate(2001, 1, 1).addDays((draw >> 8) % 3000);
+        const QByteArray& cheqno = numbers[(draw >> 20) % std::size(numbers)];
+        staged.add(dated(date, cheqno, i + 1));
+        rows.push_back({date, cheqno, i + 1});
+    }
+    std::stable_sort(rows.begin(), rows.end(), [](const Row& a, const Row& b) {
+        if (a.date != b.date) return !a.date.isValid() || (b.date.isValid() && a.date < b.date);
+        return a.cheqno < b.cheqno;  // QByteArray compares as bytes, a shorter text first
+    });
+    std::vector<int> expected;
+    for (const Row& r : rows) expected.push_back(r.transno);
+    EXPECT_EQ(transnosByDate(staged), expected);
+}
+
+// Rows changed after their blocks were compressed, in many blocks at once so that the blocks
+// read back by place are dropped and read again: every change is kept, by row and in a visit,
+// and the rows around them are left alone.
+TEST(StagedTransactions, ChangesToRowsInCompressedBlocksAreKept) {
+    constexpr int Rows = 40000;
+    StagedTransactions staged;
+    KeptTexts kept;
+    for (int i = 0; i < Rows; ++i) {
+        NewTran t = dated(QDate(2003, 5, 1).addDays(i / 10), kept(QString::number(i % 1000)), i + 1);
+        t.paidto = kept(QStringLiteral("Payee %1").arg(i % 300));
+        t.cleared = i % 3 ? "X" : "";
+        staged.add(t);
+    }
+    std::vector<QString> delflags(Rows);
+    for (int i = 0; i < Rows; i += 97) {  // every block, in an order that keeps none resident
+        const int recno = (i * 7919) % Rows + 1;
+        delflags[static_cast<size_t>(recno - 1)] = "D";
+        staged.setDisposition(recno, recno % 2 ? "X" : "*", "D", false, false);
+    }
+    // The texts of a row read now stay as they were while every other row is read and changed.
+    const NewTran held = *staged.transaction(3);
+    const std::vector<QByteArray> heldTexts = {held.cheqno.toByteArray(), held.paidto.toByteArray(),
+                                               held.cleared.toByteArray(), held.xType.toByteArray()};
+    staged.clearAllButOpeningBalances();
+    EXPECT_EQ((std::vector<QByteArray>{held.cheqno.toByteArray(), held.paidto.toByteArray(),
+                                       held.cleared.toByteArray(), held.xType.toByteArray()}),
+              heldTexts);
+    std::vector<NewTran> summaries;
+    staged.forEachSummary([&](const NewTran& s) { summaries.push_back(s); });
+    ASSERT_EQ(summaries.size(), size_t{Rows});
+    for (int i = 0; i < Rows; ++i) {
+        const NewTran& s = summaries[static_cast<size_t>(i)];
+        ASSERT_EQ(std::make_tuple(s.transno, textOf(s.cleared), textOf(s.delflag)),
+                  std::make_tuple(i + 1, QString("X"), delflags[static_cast<size_t>(i)]))
+            << "row " << i + 1;
+        const std::optional<NewTran> t = staged.transaction(Rows - i);
+        ASSERT_EQ(textOf(t->paidto), QStringLiteral("Payee %1").arg((Rows - i - 1) % 300))
+            << "row " << Rows - i;
+    }
+}
