@@ -1,15 +1,18 @@
 #include "data/books_copy.h"
 
-#include <QCryptographicHash>
+#include <openssl/evp.h>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QStringList>
+#include <charconv>
 #include <memory>
 #include <optional>
 
 #include "data/database.h"
 #include "data/schema.h"
+#include "data/sqlite_settings.h"
 #include "data/table_emptying.h"
 #include "data/tallivar_error.h"
 
@@ -21,10 +24,88 @@ QStringList columnsOf(const TableDef& t) {
     return columns;
 }
 
+void appendNumber(QByteArray& line, qint64 value) {
+    char digits[24];
+    const auto [end, error] = std::to_chars(digits, digits + sizeof digits, value);
+    line.append(digits, end - digits);
+}
+
+constexpr bool isUnreserved(unsigned char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ||
+           c == '.' || c == '_' || c == '~';
+}
+
+// As QByteArray::toPercentEncoding() writes them; a run of plain characters is appended at once.
+void appendPercentEncoded(QByteArray& line, QByteArrayView bytes) {
+    static constexpr char hex[] = "0123456789ABCDEF";
+    qsizetype plain = 0;
+    for (qsizetype i = 0; i < bytes.size(); ++i) {
+        const auto u = static_cast<unsigned char>(bytes[i]);
+        if (isUnreserved(u)) continue;
+        line.append(bytes.data() + plain, i - plain);
+        const char escaped[3] = {'%', hex[u >> 4], hex[u & 15]};
+        line.append(escaped, 3);
+        plain = i + 1;
+    }
+    line.append(bytes.data() + plain, bytes.size() - plain);
+}
+
+// As QDate::toString(Qt::ISODate) writes it.
+void appendDate(QByteArray& line, const QDate& d) {
+    if (!d.isValid()) {
+        line += "\\N";
+        return;
+    }
+    int year = 0, month = 0, day = 0;
+    d.getDate(&year, &month, &day);
+    if (year < 1 || year > 9999) {
+        line += d.toString(Qt::ISODate).toLatin1();
+        return;
+    }
+    const char text[10] = {char('0' + year / 1000),
+                           char('0' + year / 100 % 10),
+                           char('0' + year / 10 % 10),
+                           char('0' + year % 10),
+                           '-',
+                           char('0' + month / 10),
+                           char('0' + month % 10),
+                           '-',
+                           char('0' + day / 10),
+                           char('0' + day % 10)};
+    line.append(text, 10);
+}
+
+// SHA-256 by OpenSSL, which uses the processor's instructions for it: a copy hashes every row
+// twice, as read from the source and as read back.
+class RowHash {
+public:
+    RowHash() : context_(EVP_MD_CTX_new()) {
+        if (!context_ || EVP_DigestInit_ex(context_, EVP_sha256(), nullptr) != 1)
+            throw TallivarError(ErrorNumber::OutOfMemory, QStringLiteral("Cannot start a SHA-256 checksum"));
+    }
+    ~RowHash() { EVP_MD_CTX_free(context_); }
+    RowHash(const RowHash&) = delete;
+    RowHash& operator=(const RowHash&) = delete;
+    void add(const QByteArray& bytes) { EVP_DigestUpdate(context_, bytes.constData(), bytes.size()); }
+    QString hex() {
+        unsigned char digest[EVP_MAX_MD_SIZE];
+        unsigned int length = 0;
+        EVP_DigestFinal_ex(context_, digest, &length);
+        return QString::fromLatin1(QByteArray(reinterpret_cast<const char*>(digest), length).toHex());
+    }
+
+private:
+    EVP_MD_CTX* context_;
+};
+
 // One row's values in a form both engines give alike, added to the table's checksum; each
-// value is bound into `insert` when there is one.
-void takeRow(const TableDef& t, const Statement& row, QCryptographicHash& hash, Statement* insert) {
-    QByteArray line = QByteArray::number(row.integer(0)) + '|' + QByteArray::number(row.integer(1));
+// value is bound into `insert` when there is one. Texts travel as the bytes stored, so a row
+// costs no conversions; `line` is the caller's, reused from row to row.
+void takeRow(const TableDef& t, const Statement& row, RowHash& hash, Statement* insert, QByteArray& line) {
+    line.resize(0);
+    appendNumber(line, row.integer(0));
+    line += '|';
+    appendNumber(line, row.integer(1));
     if (insert) insert->bind(1, row.integer(0)).bind(2, row.integer(1) != 0);
     int column = 2;
     for (const FieldDef& f : t.fields) {
@@ -34,20 +115,26 @@ void takeRow(const TableDef& t, const Statement& row, QCryptographicHash& hash, 
             case FieldKind::Text:
             case FieldKind::Memo:
             case FieldKind::DateTime: {
-                const QString text = row.text(at);
-                line += row.isNull(at) ? QByteArray("\\N") : text.toUtf8().toPercentEncoding();
-                if (insert && !row.isNull(at)) insert->bind(at + 1, text);
+                if (row.isNull(at)) {
+                    line += "\\N";
+                    break;
+                }
+                const QByteArrayView text = row.textBytes(at);
+                appendPercentEncoded(line, text);
+                if (insert) insert->bind(at + 1, text);
                 break;
             }
             case FieldKind::Number:
             case FieldKind::Money:
-            case FieldKind::Logical:
-                line += QByteArray::number(row.integer(at));
-                if (insert) insert->bind(at + 1, row.integer(at));
+            case FieldKind::Logical: {
+                const qint64 value = row.integer(at);
+                appendNumber(line, value);
+                if (insert) insert->bind(at + 1, value);
                 break;
+            }
             case FieldKind::Date: {
                 const QDate d = row.date(at);
-                line += d.isValid() ? d.toString(Qt::ISODate).toLatin1() : QByteArray("\\N");
+                appendDate(line, d);
                 if (insert) insert->bind(at + 1, d);
                 break;
             }
@@ -59,7 +146,8 @@ void takeRow(const TableDef& t, const Statement& row, QCryptographicHash& hash, 
             }
         }
     }
-    hash.addData(line + '\n');
+    line += '\n';
+    hash.add(line);
 }
 
 QByteArray selectAll(const TableDef& t) {
@@ -79,14 +167,15 @@ TableCopied readTable(Database& from, const TableDef& t, Database* to) {
     Statement rows = from.prepare(selectAll(t).constData());
     std::optional<Statement> insert;
     if (to) insert.emplace(to->prepare(insertAll(t).constData()));
-    QCryptographicHash hash(QCryptographicHash::Sha256);
+    RowHash hash;
     TableCopied out{QString::fromLatin1(t.name)};
+    QByteArray line;
     while (rows.step()) {
-        takeRow(t, rows, hash, insert ? &*insert : nullptr);
+        takeRow(t, rows, hash, insert ? &*insert : nullptr, line);
         if (insert) insert->run();
         ++out.rows;
     }
-    out.checksum = QString::fromLatin1(hash.result().toHex());
+    out.checksum = hash.hex();
     return out;
 }
 
@@ -156,7 +245,12 @@ void copyBooksToFile(Database& from, const QString& path) {
     try {
         {
             const std::unique_ptr<Database> copy = Database::open(work, Database::Folder::Data);
+            // A file no one else has open yet, checked and moved into place only once whole: its
+            // writing needs no log beside it and no sync before the caller's.
+            copy->exec("PRAGMA journal_mode=MEMORY");
+            copy->exec("PRAGMA synchronous=OFF");
             copyBooks(from, *copy);
+            copy->exec(SqliteSettings::JournalMode);
         }
         if (!QFile::rename(QDir(work).filePath(QString::fromLatin1(Database::FileName)), path))
             throw TallivarError(ErrorNumber::WriteFailed, QStringLiteral("Cannot write %1").arg(path),
