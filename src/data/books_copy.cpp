@@ -195,6 +195,25 @@ void resetSequence(Database& to, const TableDef& t) {
                 .constData());
 }
 
+// A new file's indexes are built once its rows are in: sorting each key once costs less than
+// keeping every index in order row by row. They are the schema's own, under its names.
+void dropIndexes(Database& file) {
+    for (const TableDef* t : Schema::tablesIn(DataFolder))
+        for (const IndexDef& ix : t->indexes)
+            file.exec(QStringLiteral("DROP INDEX IF EXISTS %1")
+                          .arg(Schema::indexName(*t, ix))
+                          .toUtf8()
+                          .constData());
+}
+
+void createIndexes(Database& file) {
+    Transaction tx(file);
+    for (const TableDef* t : Schema::tablesIn(DataFolder))
+        for (const IndexDef& ix : t->indexes)
+            file.exec(Schema::createIndexStatement(*t, ix).toUtf8().constData());
+    tx.commit();
+}
+
 }  // namespace
 
 // The books are the tables that clearing all data empties; the others (seqnumbs among them)
@@ -249,7 +268,9 @@ void copyBooksToFile(Database& from, const QString& path) {
             // writing needs no log beside it and no sync before the caller's.
             copy->exec("PRAGMA journal_mode=MEMORY");
             copy->exec("PRAGMA synchronous=OFF");
+            dropIndexes(*copy);
             copyBooks(from, *copy);
+            createIndexes(*copy);
             copy->exec(SqliteSettings::JournalMode);
         }
         if (!QFile::rename(QDir(work).filePath(QString::fromLatin1(Database::FileName)), path))
