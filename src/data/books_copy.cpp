@@ -7,8 +7,15 @@
 #include <QFileInfo>
 #include <QStringList>
 #include <charconv>
+#include <condition_variable>
+#include <deque>
+#include <exception>
 #include <memory>
+#include <mutex>
 #include <optional>
+#include <thread>
+#include <utility>
+#include <vector>
 
 #include "data/database.h"
 #include "data/schema.h"
@@ -98,15 +105,39 @@ private:
     EVP_MD_CTX* context_;
 };
 
-// One row's values in a form both engines give alike, added to the table's checksum; each
-// value is bound into `insert` when there is one. Texts travel as the bytes stored, so a row
-// costs no conversions; `line` is the caller's, reused from row to row.
-void takeRow(const TableDef& t, const Statement& row, RowHash& hash, Statement* insert, QByteArray& line) {
+// A row's values as read from the source, kept until the destination writes them.
+struct Cell {
+    enum class Kind : unsigned char { Null, Integer, Text, Bytes, Date };
+    Kind kind = Kind::Null;
+    qint64 value = 0;      // Integer; Date: its Julian day; Text, Bytes: where they start in the batch
+    qsizetype length = 0;  // Text, Bytes
+};
+
+// Rows on their way from the source to the destination: every row has a cell per column.
+struct RowBatch {
+    std::vector<Cell> cells;
+    QByteArray bytes;
+    int rows = 0;
+
+    void addInteger(qint64 v) { cells.push_back({Cell::Kind::Integer, v, 0}); }
+    void addText(QByteArrayView text, Cell::Kind kind) {
+        cells.push_back({kind, bytes.size(), text.size()});
+        bytes.append(text.data(), text.size());
+    }
+};
+
+// One row's values in a form both engines give alike, added to the table's checksum, and into
+// the batch when there is one. Texts travel as the bytes stored, so a row costs no
+// conversions; `line` is the caller's, reused from row to row.
+void takeRow(const TableDef& t, const Statement& row, RowHash& hash, RowBatch* batch, QByteArray& line) {
     line.resize(0);
     appendNumber(line, row.integer(0));
     line += '|';
     appendNumber(line, row.integer(1));
-    if (insert) insert->bind(1, row.integer(0)).bind(2, row.integer(1) != 0);
+    if (batch) {
+        batch->addInteger(row.integer(0));
+        batch->addInteger(row.integer(1) != 0 ? 1 : 0);
+    }
     int column = 2;
     for (const FieldDef& f : t.fields) {
         const int at = column++;
@@ -117,11 +148,12 @@ void takeRow(const TableDef& t, const Statement& row, RowHash& hash, Statement* 
             case FieldKind::DateTime: {
                 if (row.isNull(at)) {
                     line += "\\N";
+                    if (batch) batch->cells.emplace_back();
                     break;
                 }
                 const QByteArrayView text = row.textBytes(at);
                 appendPercentEncoded(line, text);
-                if (insert) insert->bind(at + 1, text);
+                if (batch) batch->addText(text, Cell::Kind::Text);
                 break;
             }
             case FieldKind::Number:
@@ -129,26 +161,102 @@ void takeRow(const TableDef& t, const Statement& row, RowHash& hash, Statement* 
             case FieldKind::Logical: {
                 const qint64 value = row.integer(at);
                 appendNumber(line, value);
-                if (insert) insert->bind(at + 1, value);
+                if (batch) batch->addInteger(value);
                 break;
             }
             case FieldKind::Date: {
                 const QDate d = row.date(at);
                 appendDate(line, d);
-                if (insert) insert->bind(at + 1, d);
+                if (batch)
+                    batch->cells.push_back(d.isValid() ? Cell{Cell::Kind::Date, d.toJulianDay(), 0} : Cell{});
                 break;
             }
             case FieldKind::Picture: {
                 const QByteArray bytes = row.bytes(at);
                 line += bytes.toHex();
-                if (insert) insert->bindBytes(at + 1, bytes);
+                if (batch) batch->addText(bytes, Cell::Kind::Bytes);
                 break;
             }
         }
     }
     line += '\n';
     hash.add(line);
+    if (batch) ++batch->rows;
 }
+
+// Inserts the batch's rows; a NULL is the parameter left unbound.
+void writeRows(Statement& insert, const RowBatch& batch) {
+    const std::size_t columns =
+        batch.rows > 0 ? batch.cells.size() / static_cast<std::size_t>(batch.rows) : 0;
+    for (std::size_t r = 0; r < static_cast<std::size_t>(batch.rows); ++r) {
+        for (std::size_t c = 0; c < columns; ++c) {
+            const Cell& cell = batch.cells[r * columns + c];
+            const int parameter = static_cast<int>(c) + 1;
+            switch (cell.kind) {
+                case Cell::Kind::Null:
+                    break;
+                case Cell::Kind::Integer:
+                    insert.bind(parameter, cell.value);
+                    break;
+                case Cell::Kind::Text:
+                    insert.bind(parameter, QByteArrayView(batch.bytes.constData() + cell.value, cell.length));
+                    break;
+                case Cell::Kind::Bytes:
+                    insert.bindBytes(parameter, batch.bytes.mid(cell.value, cell.length));
+                    break;
+                case Cell::Kind::Date:
+                    insert.bind(parameter, QDate::fromJulianDay(cell.value));
+                    break;
+            }
+        }
+        insert.run();
+    }
+}
+
+// Batches handed from the thread that reads the source to the one that writes the
+// destination; at most a few wait, so a table of any size takes a few thousand rows of memory.
+class BatchQueue {
+public:
+    // False when the writer has given up.
+    bool push(RowBatch&& batch) {
+        std::unique_lock lock(mutex_);
+        changed_.wait(lock, [&] { return waiting_.size() < Capacity || cancelled_; });
+        if (cancelled_) return false;
+        waiting_.push_back(std::move(batch));
+        changed_.notify_all();
+        return true;
+    }
+    // Nothing once the reader has finished and every batch is taken.
+    std::optional<RowBatch> pop() {
+        std::unique_lock lock(mutex_);
+        changed_.wait(lock, [&] { return !waiting_.empty() || finished_; });
+        if (waiting_.empty()) return std::nullopt;
+        RowBatch batch = std::move(waiting_.front());
+        waiting_.pop_front();
+        changed_.notify_all();
+        return batch;
+    }
+    void finish() {
+        const std::lock_guard lock(mutex_);
+        finished_ = true;
+        changed_.notify_all();
+    }
+    void cancel() {
+        const std::lock_guard lock(mutex_);
+        cancelled_ = true;
+        changed_.notify_all();
+    }
+
+private:
+    static constexpr std::size_t Capacity = 4;
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    std::deque<RowBatch> waiting_;
+    bool finished_ = false;
+    bool cancelled_ = false;
+};
+
+constexpr int BatchRows = 2048;
 
 QByteArray selectAll(const TableDef& t) {
     return QStringLiteral("SELECT %1 FROM %2 ORDER BY recno").arg(columnsOf(t).join(", "), t.name).toUtf8();
@@ -162,20 +270,54 @@ QByteArray insertAll(const TableDef& t) {
         .toUtf8();
 }
 
-// Reads the table (copying each row into `to` when given): its row count and checksum.
-TableCopied readTable(Database& from, const TableDef& t, Database* to) {
+// Reads the table: its row count and checksum.
+TableCopied readTable(Database& from, const TableDef& t) {
     Statement rows = from.prepare(selectAll(t).constData());
-    std::optional<Statement> insert;
-    if (to) insert.emplace(to->prepare(insertAll(t).constData()));
     RowHash hash;
-    TableCopied out{QString::fromLatin1(t.name)};
+    TableCopied out{QString::fromLatin1(t.name), 0, {}};
     QByteArray line;
     while (rows.step()) {
-        takeRow(t, rows, hash, insert ? &*insert : nullptr, line);
-        if (insert) insert->run();
+        takeRow(t, rows, hash, nullptr, line);
         ++out.rows;
     }
     out.checksum = hash.hex();
+    return out;
+}
+
+// Copies the table's rows into `to`: a thread of its own reads and checksums the source while
+// this one writes, each on its own connection. The source's row count and checksum.
+TableCopied copyTable(Database& from, const TableDef& t, Database& to) {
+    Statement insert = to.prepare(insertAll(t).constData());
+    BatchQueue queue;
+    TableCopied out{QString::fromLatin1(t.name), 0, {}};
+    std::exception_ptr readFailure;
+    std::thread reader([&] {
+        try {
+            Statement rows = from.prepare(selectAll(t).constData());
+            RowHash hash;
+            QByteArray line;
+            RowBatch batch;
+            while (rows.step()) {
+                takeRow(t, rows, hash, &batch, line);
+                ++out.rows;
+                if (batch.rows == BatchRows && !queue.push(std::exchange(batch, RowBatch()))) break;
+            }
+            if (batch.rows > 0) queue.push(std::move(batch));
+            out.checksum = hash.hex();
+        } catch (...) {
+            readFailure = std::current_exception();
+        }
+        queue.finish();
+    });
+    try {
+        while (std::optional<RowBatch> batch = queue.pop()) writeRows(insert, *batch);
+    } catch (...) {
+        queue.cancel();
+        reader.join();
+        throw;
+    }
+    reader.join();
+    if (readFailure) std::rethrow_exception(readFailure);
     return out;
 }
 
@@ -232,9 +374,9 @@ std::vector<TableCopied> copyBooks(Database& from, Database& to) {
     for (const TableDef* t : tables) {
         const QString name = QString::fromLatin1(t->name);
         if (to.rawCount(name) > 0) emptyTable(to, name);  // replaced by the source's rows
-        const TableCopied source = readTable(from, *t, &to);
+        const TableCopied source = copyTable(from, *t, to);
         if (to.isServer()) resetSequence(to, *t);
-        const TableCopied landed = readTable(to, *t, nullptr);
+        const TableCopied landed = readTable(to, *t);
         if (landed.rows != source.rows || landed.checksum != source.checksum)
             throw TallivarError(
                 ErrorNumber::WriteFailed,
