@@ -7,16 +7,14 @@
 #include <QFileInfo>
 #include <QStringList>
 #include <charconv>
-#include <condition_variable>
-#include <deque>
 #include <exception>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <thread>
 #include <utility>
 #include <vector>
 
+#include "data/batch_queue.h"
 #include "data/database.h"
 #include "data/schema.h"
 #include "data/sqlite_settings.h"
@@ -213,49 +211,6 @@ void writeRows(Statement& insert, const RowBatch& batch) {
     }
 }
 
-// Batches handed from the thread that reads the source to the one that writes the
-// destination; at most a few wait, so a table of any size takes a few thousand rows of memory.
-class BatchQueue {
-public:
-    // False when the writer has given up.
-    bool push(RowBatch&& batch) {
-        std::unique_lock lock(mutex_);
-        changed_.wait(lock, [&] { return waiting_.size() < Capacity || cancelled_; });
-        if (cancelled_) return false;
-        waiting_.push_back(std::move(batch));
-        changed_.notify_all();
-        return true;
-    }
-    // Nothing once the reader has finished and every batch is taken.
-    std::optional<RowBatch> pop() {
-        std::unique_lock lock(mutex_);
-        changed_.wait(lock, [&] { return !waiting_.empty() || finished_; });
-        if (waiting_.empty()) return std::nullopt;
-        RowBatch batch = std::move(waiting_.front());
-        waiting_.pop_front();
-        changed_.notify_all();
-        return batch;
-    }
-    void finish() {
-        const std::lock_guard lock(mutex_);
-        finished_ = true;
-        changed_.notify_all();
-    }
-    void cancel() {
-        const std::lock_guard lock(mutex_);
-        cancelled_ = true;
-        changed_.notify_all();
-    }
-
-private:
-    static constexpr std::size_t Capacity = 4;
-    std::mutex mutex_;
-    std::condition_variable changed_;
-    std::deque<RowBatch> waiting_;
-    bool finished_ = false;
-    bool cancelled_ = false;
-};
-
 constexpr int BatchRows = 2048;
 
 QByteArray selectAll(const TableDef& t) {
@@ -288,7 +243,7 @@ TableCopied readTable(Database& from, const TableDef& t) {
 // this one writes, each on its own connection. The source's row count and checksum.
 TableCopied copyTable(Database& from, const TableDef& t, Database& to) {
     Statement insert = to.prepare(insertAll(t).constData());
-    BatchQueue queue;
+    BatchQueue<RowBatch> queue;  // a few batches of a few thousand rows, whatever the table's size
     TableCopied out{QString::fromLatin1(t.name), 0, {}};
     std::exception_ptr readFailure;
     std::thread reader([&] {
