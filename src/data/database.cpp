@@ -200,6 +200,12 @@ QString Statement::text(int column) const {
     return p ? QString::fromUtf8(p, sqlite3_column_bytes(stmt_, column)) : QString();
 }
 
+QByteArrayView Statement::textBytes(int column) const {
+    if (server_) return server_->textView(column);
+    const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, column));
+    return p ? QByteArrayView(p, sqlite3_column_bytes(stmt_, column)) : QByteArrayView();
+}
+
 namespace {
 
 // The value of `count` ASCII digits, or -1 when one of them is not a digit.

@@ -50,6 +50,8 @@ public:
     bool logical(int column) const { return integer(column) != 0; }
     Money money(int column) const { return Money::fromCents(integer(column)); }
     QString text(int column) const;
+    // A text's UTF-8 bytes as stored, without a copy: valid until the next step or reset.
+    QByteArrayView textBytes(int column) const;
     QDate date(int column) const;
     QByteArray bytes(int column) const;
     bool isNull(int column) const;

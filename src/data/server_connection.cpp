@@ -4,8 +4,10 @@
 #include <unistd.h>
 
 #include <QSysInfo>
+#include <utility>
 #include <vector>
 
+#include "data/server_statement.h"
 #include "data/tallivar_error.h"
 
 namespace {
@@ -83,7 +85,14 @@ void ServerConnection::fail(pg_result* result, const QString& statement) const {
     throw TallivarError(number, message, statement);
 }
 
-bool ServerConnection::inTransaction() const { return PQtransactionStatus(conn_) == PQTRANS_INTRANS; }
+void ServerConnection::settle() {
+    if (ServerStatement* reading = std::exchange(reading_, nullptr)) reading->takeRestIntoMemory();
+}
+
+bool ServerConnection::inTransaction() {
+    settle();
+    return PQtransactionStatus(conn_) == PQTRANS_INTRANS;
+}
 
 void ServerConnection::addCopyRow(const QByteArray& copySql, const QByteArray& row) {
     if (copies_.empty() || copies_.back().first != copySql) copies_.emplace_back(copySql, QByteArray());
@@ -93,6 +102,8 @@ void ServerConnection::addCopyRow(const QByteArray& copySql, const QByteArray& r
 }
 
 void ServerConnection::flushCopies() {
+    if (copies_.empty()) return;
+    settle();
     auto pending = std::move(copies_);
     copies_.clear();
     copyBytes_ = 0;
@@ -115,6 +126,7 @@ void ServerConnection::flushCopies() {
 }
 
 void ServerConnection::exec(const QByteArray& sql) {
+    settle();
     flushCopies();
     PGresult* r = PQexec(conn_, sql.constData());
     const ExecStatusType status = PQresultStatus(r);
@@ -125,6 +137,7 @@ void ServerConnection::exec(const QByteArray& sql) {
 // Only rollbacks come here: rows not yet sent were added after the last statement, so inside
 // what is being rolled back.
 bool ServerConnection::tryExec(const QByteArray& sql) {
+    settle();
     discardCopies();
     PGresult* r = PQexec(conn_, sql.constData());
     const bool ok = PQresultStatus(r) == PGRES_COMMAND_OK;
@@ -133,6 +146,7 @@ bool ServerConnection::tryExec(const QByteArray& sql) {
 }
 
 QString ServerConnection::value(const QByteArray& sql) {
+    settle();
     flushCopies();
     PGresult* r = PQexec(conn_, sql.constData());
     if (PQresultStatus(r) != PGRES_TUPLES_OK) fail(r, QString::fromUtf8(sql));
@@ -147,6 +161,7 @@ QByteArray ServerConnection::prepared(const QByteArray& sql, int* parameters) {
         *parameters = found->parameters;
         return found->name;
     }
+    settle();
     const QByteArray name = "bs419_" + QByteArray::number(prepared_.size() + 1);
     PGresult* r = PQprepare(conn_, name.constData(), sql.constData(), 0, nullptr);
     if (PQresultStatus(r) != PGRES_COMMAND_OK) fail(r, QString::fromUtf8(sql));

@@ -8,6 +8,7 @@
 
 #include "data/server_location.h"
 
+class ServerStatement;
 struct pg_conn;
 struct pg_result;
 
@@ -46,7 +47,19 @@ public:
     void addCopyRow(const QByteArray& copySql, const QByteArray& row);
     void flushCopies();
     void discardCopies() { copies_.clear(); }
-    bool inTransaction() const;
+    bool inTransaction();
+
+    // A query's rows come one at a time while it is stepped (single-row mode), so that reading
+    // a table never holds it whole; the session runs nothing else meanwhile. The statement
+    // reading says so here; anything else run on the session first has that statement take
+    // the rest of its rows into memory, so that statements may still be stepped inside one
+    // another's loops.
+    void startReading(ServerStatement* statement) { reading_ = statement; }
+    void stopReading(const ServerStatement* statement) {
+        if (reading_ == statement) reading_ = nullptr;
+    }
+    // Frees the session for another command.
+    void settle();
 
     // Rows changed by the last statement run.
     qint64 changes() const { return changes_; }
@@ -70,4 +83,5 @@ private:
     qint64 changes_ = 0;
     std::vector<std::pair<QByteArray, QByteArray>> copies_;  // COPY statement -> its rows
     qsizetype copyBytes_ = 0;
+    ServerStatement* reading_ = nullptr;
 };

@@ -46,6 +46,17 @@ QString createIndex(const TableDef& table, const IndexDef& index) {
              QLatin1String(table.name), QString::fromUtf8(serverDialect(index.columns)));
 }
 
+// The tables a posting fills hold half their pages free: taking an import back marks its rows
+// deleted, and an update that finds room on its row's page changes no index (a HOT update), so
+// marking a million rows costs a quarter as much. Their pages take twice the disk.
+constexpr int PostedTablesFillfactor = 50;
+
+int fillfactorOf(const TableDef& table) {
+    for (const char* posted : {"trans", "expelts", "tags"})
+        if (qstrcmp(table.name, posted) == 0) return PostedTablesFillfactor;
+    return 100;
+}
+
 enum class Identity { Empty, Current, Older, Newer, Foreign };
 
 QSet<QString> tablesOfSchema(ServerConnection& server) {
@@ -126,6 +137,9 @@ QStringList serverCreateStatements(const TableDef& table) {
                         QStringLiteral("deleted boolean NOT NULL DEFAULT false")};
     for (const FieldDef& f : table.fields) columns << columnDefinition(f);
     QStringList out{QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (%2)").arg(table.name, columns.join(", "))};
+    // A table of an earlier version takes it for the pages it writes from now on.
+    if (const int fillfactor = fillfactorOf(table); fillfactor != 100)
+        out << QStringLiteral("ALTER TABLE %1 SET (fillfactor = %2)").arg(table.name).arg(fillfactor);
     // A table of an earlier version gains the columns it lacks.
     for (const FieldDef& f : table.fields)
         out << QStringLiteral("ALTER TABLE %1 ADD COLUMN IF NOT EXISTS %2")

@@ -62,7 +62,10 @@ ServerStatement::ServerStatement(ServerConnection& connection, const char* sqlit
     binary_.assign(static_cast<size_t>(parameters), 0);
 }
 
-ServerStatement::~ServerStatement() { PQclear(result_); }
+ServerStatement::~ServerStatement() {
+    discardRest();
+    PQclear(result_);
+}
 
 // A parameter the statement does not have is left alone, as on SQLite.
 void ServerStatement::bindText(int index, QByteArray utf8) {
@@ -98,6 +101,7 @@ void ServerStatement::addCopyRow() {
 void ServerStatement::execute() {
     if (!copySql_.isEmpty() && connection_.inTransaction()) return addCopyRow();
     connection_.flushCopies();
+    connection_.settle();
     std::vector<const char*> values(values_.size());
     std::vector<int> lengths(values_.size());
     for (size_t i = 0; i < values_.size(); ++i) {
@@ -105,25 +109,89 @@ void ServerStatement::execute() {
         values[i] = values_[i] ? (values_[i]->isNull() ? "" : values_[i]->constData()) : nullptr;
         lengths[i] = values_[i] ? static_cast<int>(values_[i]->size()) : 0;
     }
-    PGresult* r = PQexecPrepared(connection_.handle(), name_.constData(), static_cast<int>(values.size()),
-                                 values.data(), lengths.data(), binary_.data(), 0);
-    const ExecStatusType status = PQresultStatus(r);
-    if (status != PGRES_TUPLES_OK && status != PGRES_COMMAND_OK) connection_.fail(r, sql_);
-    const char* changed = PQcmdTuples(r);
-    connection_.setChanges(changed && *changed ? std::atoll(changed) : 0);
-    result_ = r;
-    rows_ = status == PGRES_TUPLES_OK ? PQntuples(r) : 0;
-    row_ = -1;
     ran_ = true;
+    if (!PQsendQueryPrepared(connection_.handle(), name_.constData(), static_cast<int>(values.size()),
+                             values.data(), lengths.data(), binary_.data(), 0))
+        connection_.fail(nullptr, sql_);
+    PQsetSingleRowMode(connection_.handle());  // else the rows come as one result, still read alike
+    reading_ = true;
+    connection_.startReading(this);
+}
+
+pg_result* ServerStatement::nextResult() {
+    if (!taken_.empty()) {
+        pg_result* r = taken_.front();
+        taken_.pop_front();
+        return r;
+    }
+    if (!reading_) return nullptr;
+    pg_result* r = PQgetResult(connection_.handle());
+    if (!r) finishReading();
+    return r;
+}
+
+void ServerStatement::finishReading() {
+    reading_ = false;
+    connection_.stopReading(this);
+}
+
+void ServerStatement::takeRestIntoMemory() {
+    while (reading_) {
+        if (pg_result* r = PQgetResult(connection_.handle()))
+            taken_.push_back(r);
+        else
+            finishReading();
+    }
+}
+
+void ServerStatement::discardRest() {
+    while (reading_) {
+        if (pg_result* r = PQgetResult(connection_.handle()))
+            PQclear(r);
+        else
+            finishReading();
+    }
+    for (pg_result* r : taken_) PQclear(r);
+    taken_.clear();
+}
+
+// Makes the result the current one; false when it has no row. A failure (which may come after
+// rows) is thrown once the session is free again.
+bool ServerStatement::take(pg_result* r) {
+    const ExecStatusType status = PQresultStatus(r);
+    if (status != PGRES_SINGLE_TUPLE && status != PGRES_TUPLES_OK && status != PGRES_COMMAND_OK) {
+        discardRest();
+        connection_.fail(r, sql_);
+    }
+    if (status != PGRES_SINGLE_TUPLE) {
+        const char* changed = PQcmdTuples(r);
+        connection_.setChanges(changed && *changed ? std::atoll(changed) : 0);
+    }
+    result_ = r;
+    rows_ = PQntuples(r);
+    row_ = 0;
+    return rows_ > 0;
 }
 
 bool ServerStatement::step() {
     if (!ran_) execute();
-    if (row_ < rows_) ++row_;
-    return row_ < rows_;
+    if (result_ && row_ + 1 < rows_) {
+        ++row_;
+        return true;
+    }
+    for (;;) {
+        PQclear(result_);
+        result_ = nullptr;
+        row_ = -1;
+        rows_ = 0;
+        pg_result* r = nextResult();
+        if (!r) return false;
+        if (take(r)) return true;
+    }
 }
 
 void ServerStatement::reset() {
+    discardRest();
     PQclear(result_);
     result_ = nullptr;
     ran_ = false;
@@ -156,6 +224,11 @@ QString ServerStatement::text(int column) const {
 QByteArray ServerStatement::rawText(int column) const {
     const char* v = value(column);
     return v ? QByteArray(v, PQgetlength(result_, row_, column)) : QByteArray();
+}
+
+QByteArrayView ServerStatement::textView(int column) const {
+    const char* v = value(column);
+    return v ? QByteArrayView(v, PQgetlength(result_, row_, column)) : QByteArrayView();
 }
 
 QByteArray ServerStatement::bytes(int column) const {

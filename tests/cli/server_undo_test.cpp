@@ -2,6 +2,7 @@
 #include <signal.h>
 
 #include <QDate>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -220,6 +221,31 @@ TEST_F(ServerUndoTest, RefusalsSayWhyAndChangeNothing) {
     EXPECT_EQ(liveRowsOnServer(schema.ownerSetting()), edited);
     EXPECT_EQ(ownerValue("SELECT undone FROM imports WHERE importno = 1").toStdString(), "f");
     EXPECT_TRUE(safetyCopies().isEmpty()) << safetyCopies().join(' ').toStdString();
+}
+
+// The safety copy is written on a session of its own while the undo writes: a copy that cannot
+// be written (its name taken, for every second the undo may start in) takes the undo back.
+TEST_F(ServerUndoTest, AnUndoWhoseSafetyCopyFailsChangesNothing) {
+    REQUIRE_TEST_SERVER();
+    ASSERT_EQ(onServer({"init"}).exit, 0);
+    ASSERT_EQ(importSample(schema.ownerSetting()), 1);
+    const QString before = liveRowsOnServer(schema.ownerSetting());
+    const QDateTime now = QDateTime::currentDateTime();
+    for (int second = 0; second < 60; ++second) {
+        QFile taken(QDir(home()).filePath("tallivar-before-undo-1-" +
+                                          now.addSecs(second).toString("yyyyMMdd-HHmmss") + ".db"));
+        ASSERT_TRUE(taken.open(QIODevice::WriteOnly));
+    }
+
+    const Outcome undo = onServer({"undo-import", "1", "--yes"});
+    EXPECT_EQ(undo.exit, 1);
+    EXPECT_TRUE(
+        undo.err.contains("Import 1 cannot be undone: the safety copy of the database could not be "
+                          "written"))
+        << undo.err.toStdString();
+    EXPECT_TRUE(undo.err.contains("already exists")) << undo.err.toStdString();
+    EXPECT_EQ(liveRowsOnServer(schema.ownerSetting()), before);
+    EXPECT_EQ(ownerValue("SELECT undone FROM imports WHERE importno = 1").toStdString(), "f");
 }
 
 // Another session's change to the account, committed while the posting waits for it, is in the

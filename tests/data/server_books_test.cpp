@@ -210,6 +210,52 @@ TEST_F(ServerBooksTest, BulkRowsLandAsInsertedAndGoWithARollback) {
     EXPECT_FALSE(s.step());
 }
 
+// A query's rows come from the server one at a time: other statements run inside its loop (the
+// rows not yet read are then taken first), a failure after some rows is thrown at the row it
+// hits, and the session serves the next statement either way.
+TEST_F(ServerBooksTest, RowsReadOneAtATimeLeaveTheSessionFreeForOtherStatements) {
+    REQUIRE_TEST_SERVER();
+    auto db = server();
+    for (int n = 1; n <= 5; ++n)
+        db->exec(QByteArray("INSERT INTO seqnumbs (seqname, seqno) VALUES ('s") + QByteArray::number(n) +
+                 "', " + QByteArray::number(n) + ")");
+    {
+        Transaction tx(*db);
+        Statement rows = db->prepare("SELECT seqname, seqno FROM seqnumbs ORDER BY seqno");
+        Statement doubled = db->prepare("UPDATE seqnumbs SET seqno = seqno * 10 WHERE seqname = ?1");
+        QStringList seen;
+        while (rows.step()) {
+            seen << QStringLiteral("%1=%2").arg(rows.text(0)).arg(rows.integer(1));
+            doubled.bind(1, rows.text(0)).run();
+            EXPECT_EQ(db->rawCount("seqnumbs"), 5);
+        }
+        EXPECT_EQ(seen, (QStringList{"s1=1", "s2=2", "s3=3", "s4=4", "s5=5"}));
+        tx.commit();
+    }
+    Statement total = db->prepare("SELECT sum(seqno) FROM seqnumbs");
+    ASSERT_TRUE(total.step());
+    EXPECT_EQ(total.integer(0), 150);
+
+    // 100 / (seqno - 30) fails at the third row: never taken for the end of the rows.
+    Statement failing =
+        db->prepare("SELECT 100 / (seqno - 30) FROM (SELECT seqno FROM seqnumbs ORDER BY seqno) sorted");
+    int before = 0;
+    const auto readAll = [&] {
+        while (failing.step()) ++before;
+    };
+    EXPECT_THROW(readAll(), TallivarError);
+    EXPECT_LE(before, 2);
+    failing.reset();
+    Statement after = db->prepare("SELECT count(*) FROM seqnumbs");
+    ASSERT_TRUE(after.step());
+    EXPECT_EQ(after.integer(0), 5);
+
+    Statement abandoned = db->prepare("SELECT seqname FROM seqnumbs ORDER BY seqno");
+    ASSERT_TRUE(abandoned.step());
+    abandoned.reset();  // its other rows are never read
+    EXPECT_EQ(db->rawCount("seqnumbs"), 5);
+}
+
 TEST_F(ServerBooksTest, RefusesAForeignOrNewerSchemaUntouched) {
     REQUIRE_TEST_SERVER();
     ServerConnection owner(ServerLocation::parse(schema.ownerSetting()));

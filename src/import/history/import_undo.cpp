@@ -5,7 +5,9 @@
 #include <QHash>
 #include <QSet>
 #include <algorithm>
+#include <future>
 #include <map>
+#include <memory>
 #include <optional>
 #include <variant>
 
@@ -299,6 +301,58 @@ std::vector<ExpectedRows> rowsOfTablesWritten(Database& db) {
     return rows;
 }
 
+UndoResult copyRefused(int importno, const TallivarError& e) {
+    return refused(
+        QStringLiteral(
+            "Import %1 cannot be undone: the safety copy of the database could not be written\n\n%2")
+            .arg(importno)
+            .arg(e.message()));
+}
+
+// Writes the safety copy; why the undo cannot go on when it cannot be written.
+std::optional<UndoResult> safetyCopyRefusal(Database& source, const QString& copy,
+                                            const std::vector<ExpectedRows>& expected, int importno) {
+    try {
+        writeCheckedCopy(source, copy, copy + IncompleteSuffix, expected);
+    } catch (const TallivarError& e) {
+        return copyRefused(importno, e);
+    }
+    return std::nullopt;
+}
+
+// The undo's writes, inside the caller's transaction.
+void takeBack(Database& db, const UndoPlan& p, const QDateTime& now, int usercd) {
+    ImportHistoryQueries history(db);
+    // Undone first, so that the triggers do not keep the undo's own writes as changes to it.
+    history.markUndone(p.entry.importno, now, usercd);
+    markCreatedRowsDeleted(db, p);
+    for (const ImportRows& r : p.changed) BookRows::restore(db, r.table, r.firstrec, r.image);
+    history.forgetChangesOf(p.entry.importno, p.entry.chgstart);
+}
+
+// Books on a server are copied on a session of their own while this one writes the undo: that
+// session sees only what is committed, so the books as they were before the undo, and the undo
+// commits only once the copy is whole; a copy that fails takes the undo back with it.
+std::optional<UndoResult> undoBesideItsCopy(Database& db, const UndoPlan& p, const QString& copy,
+                                            const std::vector<ExpectedRows>& expected, const QDateTime& now,
+                                            int usercd) {
+    std::unique_ptr<Database> reader;
+    try {
+        reader = Database::open(db.folder(), Database::Folder::Data, Database::Mode::ReadOnly);
+    } catch (const TallivarError& e) {
+        return copyRefused(p.entry.importno, e);
+    }
+    Transaction tx(db);
+    // Declared after the transaction: should the undo fail, the copy is waited for before the
+    // transaction rolls back.
+    std::future<std::optional<UndoResult>> copying = std::async(
+        std::launch::async, [&] { return safetyCopyRefusal(*reader, copy, expected, p.entry.importno); });
+    takeBack(db, p, now, usercd);
+    if (std::optional<UndoResult> refusal = copying.get()) return refusal;
+    tx.commit();
+    return std::nullopt;
+}
+
 }  // namespace
 
 QString undoSafetyCopyName(int importno, const QDateTime& at) {
@@ -342,23 +396,15 @@ UndoResult undoImport(Database& db, TableHolds& holds, int importno, int usercd,
     removeIncompleteCopies(copyFolder);
     const QDateTime now = hooks.now ? hooks.now() : QDateTime::currentDateTime();
     const QString copy = QDir(copyFolder).filePath(undoSafetyCopyName(importno, now));
-    try {
-        writeCheckedCopy(db, copy, copy + IncompleteSuffix, rowsOfTablesWritten(db));
-    } catch (const TallivarError& e) {
-        return refused(
-            QStringLiteral("Import %1 cannot be undone: the safety copy of the database could not be "
-                           "written\n\n%2")
-                .arg(importno)
-                .arg(e.message()));
+    const std::vector<ExpectedRows> expected = rowsOfTablesWritten(db);
+    if (db.isServer()) {
+        if (auto r = undoBesideItsCopy(db, p, copy, expected, now, usercd)) return *r;
+    } else {
+        if (auto r = safetyCopyRefusal(db, copy, expected, importno)) return *r;
+        Transaction tx(db);
+        takeBack(db, p, now, usercd);
+        tx.commit();
     }
-    Transaction tx(db);
-    ImportHistoryQueries history(db);
-    // Undone first, so that the triggers do not keep the undo's own writes as changes to it.
-    history.markUndone(importno, now, usercd);
-    markCreatedRowsDeleted(db, p);
-    for (const ImportRows& r : p.changed) BookRows::restore(db, r.table, r.firstrec, r.image);
-    history.forgetChangesOf(importno, p.entry.chgstart);
-    tx.commit();
 
     UndoResult r = outcomeOf(p);
     r.undone = true;
