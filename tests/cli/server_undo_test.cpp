@@ -20,33 +20,23 @@
 #include "data/server_location.h"
 #include "qif_generator.h"
 #include "support/test_server.h"
+#include "support/undo_runs.h"
 
 // The import history and undo-import on books on a PostgreSQL server, run as the real
 // program: what they do there is what they do on a SQLite file.
 
 namespace {
 
-const QString Samples = QDir(QStringLiteral(FIXTURES_DIR)).filePath("../../samples/");
-const QString Sample = Samples + "quicken_sample.qif";
-const QString April = Samples + "quicken_sample_april.qif";
-
-struct Outcome {
-    int exit = -1;
-    QByteArray out;
-    QString err;
-    QJsonObject json() const { return QJsonDocument::fromJson(out).object(); }
-};
+using namespace undo_runs;
 
 // Every live row (not marked deleted) of every bookkeeping table on the server, as the server
 // prints a row; the history tables, the error logs and seqnumbs are left out as the SQLite
 // comparison leaves them out.
 QString liveRowsOnServer(const QString& setting) {
-    static const std::set<std::string> skipped = {"imports", "importrows", "importchanges",
-                                                  "errfile", "errlog",     "seqnumbs"};
     ServerConnection server(ServerLocation::parse(setting));
     QString out;
     for (const TableDef* t : Schema::tablesIn(DataFolder)) {
-        if (skipped.count(QString::fromLatin1(t->name).toLower().toStdString())) continue;
+        if (!comparedTable(QString::fromLatin1(t->name).toLower().toStdString())) continue;
         out += QLatin1String(t->name) + QLatin1Char('\n') +
                server.value(QByteArray("SELECT string_agg(t::text, E'\\n' ORDER BY recno) FROM ") + t->name +
                             " t WHERE NOT deleted") +
@@ -63,14 +53,7 @@ struct ServerUndoTest : ::testing::Test {
 
     Outcome bs419(QStringList arguments, const QString& data, const QString& homeName = "server") const {
         arguments << "--home" << home(homeName) << "--data" << data;
-        QProcess p;
-        p.setProgram(QStringLiteral(BS419_BINARY));
-        p.setArguments(arguments);
-        p.setStandardInputFile(QProcess::nullDevice());
-        p.start();
-        p.waitForFinished(120000);
-        return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, p.readAllStandardOutput(),
-                QString::fromUtf8(p.readAllStandardError())};
+        return runBs419(arguments);
     }
     Outcome onServer(const QStringList& arguments) const { return bs419(arguments, schema.ownerSetting()); }
 

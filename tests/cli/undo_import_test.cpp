@@ -9,35 +9,19 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <set>
 
 #include "data/database.h"
 #include "data/raw_sqlite.h"
+#include "support/undo_runs.h"
 
 // The import history and undo-import, run as the real program: the live rows of the books
 // after an undo are those before the import, whatever the import did to them.
 
 namespace {
 
-const QString Samples = QDir(QStringLiteral(FIXTURES_DIR)).filePath("../../samples/");
-const QString Sample = Samples + "quicken_sample.qif";
-const QString April = Samples + "quicken_sample_april.qif";
-
-struct Outcome {
-    int exit = -1;
-    QByteArray out;
-    QString err;
-    QJsonObject json() const { return QJsonDocument::fromJson(out).object(); }
-};
-
-// Tables whose rows an undo need not give back: the history itself, the error logs, seqnumbs.
-bool comparedTable(const std::string& name) {
-    static const std::set<std::string> skipped = {"imports", "importrows", "importchanges",
-                                                  "errfile", "errlog",     "seqnumbs"};
-    return !skipped.count(name);
-}
+using namespace undo_runs;
 
 // Every live row (not marked deleted) of every bookkeeping table, one line each.
 std::vector<std::string> liveRows(const QString& path) {
@@ -89,14 +73,7 @@ struct UndoImportTest : ::testing::Test {
 
     Outcome bs419(QStringList arguments) const {
         arguments << "--home" << home() << "--data" << data();
-        QProcess p;
-        p.setProgram(QStringLiteral(BS419_BINARY));
-        p.setArguments(arguments);
-        p.setStandardInputFile(QProcess::nullDevice());
-        p.start();
-        p.waitForFinished(120000);
-        return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, p.readAllStandardOutput(),
-                QString::fromUtf8(p.readAllStandardError())};
+        return runBs419(arguments);
     }
 
     QString qif(const char* name, const QByteArray& content) const {
